@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages the build, the program and its tests need; does
+# nothing when all are present. Uses sudo when not run as root.
+set -eu
+PACKAGES="build-essential cmake ninja-build pkg-config python3 \
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6charts6-dev libgl-dev \
+libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev \
+poppler-utils fonts-dejavu-core"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

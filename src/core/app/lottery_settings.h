@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The chosen lottery as "Lottery_Set.ini" names it, with the paths derived from it.
+struct ChosenLottery
+{
+    QString name;
+    int from = 9;
+    int match = 4;
+    int bouns = 1;
+    QString lotteryFile;
+
+    QString lotteryFolder; // program folder + name + "/"
+    QString drawingsFile;  // program folder + "Drawings/" + lotteryFile
+    QString ticketsFile;   // program folder + "Data/Tickets.Txt", shared by every lottery
+};
+
+// Reads section "PlayLottery" of appFolder + "Lottery_Set.ini"; a missing file, section
+// or key gives the defaults ("Delaware Midday Pick-4", 9, 4, 1).
+ChosenLottery ReadChosenLottery(const QString& appFolder);
+
+// Creates the lottery's folder when it is missing. Returns true when it was missing,
+// whether or not it could be created (a name that is no valid folder name): the steps
+// that follow a first load go on regardless.
+bool CreateLotteryFolderIfMissing(const QString& lotteryFolder);
+
+// Copies the template state file into the lottery folder when the folder has none.
+// Returns whether the lottery now has a state file.
+bool EnsureLotteryStateFile(const QString& appFolder, const QString& lotteryFolder);
+
+inline const QString kLotterySetIni = QStringLiteral("Lottery_Set.ini");
+inline const QString kCurrentSetIni = QStringLiteral("Current_Set.ini");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The drawing history of a lottery: one drawing per line, "M/D/YYYY n n n", oldest
+// first. A missing or empty file is an empty history.
+QStringList LoadDrawingLines(const QString& path);
+
+// The label of a drawing line: its text before the first blank ("" without a blank).
+QString DrawingLabel(const QString& line);
+
+// The numbers text of a drawing line: its text after the first blank (the whole line
+// without a blank).
+QString DrawingNumbersText(const QString& line);
+
+// The drawn numbers of a line, read with ParseNumberList; EConvertError on a bad line.
+std::vector<int> DrawingNumbers(const QString& line);
+
+// Month, day and year of a label, split at "-" when it holds one, else at "/".
+// EConvertError when a field is not an integer or a field is missing.
+struct DrawingDate
+{
+    int month = 0;
+    int day = 0;
+    int year = 0;
+};
+DrawingDate ParseDrawingDate(const QString& label);
+
+// The n lines that end at line `last` (inclusive); fewer when the history starts later.
+QStringList DrawingWindow(const QStringList& lines, int last, int n);
+
+// The numbers texts of the last n drawings of the history, oldest first.
+QStringList LastDrawingNumbers(const QStringList& lines, int n);

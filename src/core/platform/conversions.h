@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// Text-to-integer the way the program has always read numbers: an optional sign,
+// then decimal digits, or hexadecimal digits behind "$", "x", "X", "0x" or "0X".
+// Nothing else is accepted, not even surrounding blanks; the value must fit 32 bits.
+std::optional<int> TryStrToInt(QStringView text);
+
+// As TryStrToInt, raising EConvertError with the text on failure.
+int StrToInt(QStringView text);
+
+// As TryStrToInt, giving fallback on failure.
+int StrToIntDef(QStringView text, int fallback);
+
+// Trims leading and trailing blanks and control characters (code 32 and below).
+QString TrimText(const QString& text);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string_view>
+
+// A read-only memory view of a whole file, released when the object goes. An empty
+// file has no view: Data() is null and Size() is 0. Opening or mapping failures raise
+// EFileError with the caller's message.
+class MappedFile
+{
+public:
+    MappedFile(const QString& path, const QString& failureMessage);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+    std::string_view View() const { return {m_data, m_size}; }
+
+private:
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};

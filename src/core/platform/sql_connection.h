@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Opens (or reopens) the named SQLite connection on an existing database file. The
+// file must already exist: the program never creates an empty database by accident.
+// Raises EDatabaseError with a message naming the file when it cannot be opened.
+QSqlDatabase OpenSqliteConnection(const QString& connectionName, const QString& path);
+
+// The database file last given for the named connection ("" when none was).
+QString ConnectionTarget(const QString& connectionName);
+
+// Closes and forgets the named connection; nothing happens when it does not exist.
+void CloseSqliteConnection(const QString& connectionName);
+
+// A connection name of the calling thread for the given database file, so that each
+// thread works through a connection of its own.
+QString ThreadConnectionName(const QString& base);
+
+// Groups writes into one transaction; rolled back unless Commit() was reached, so an
+// error midway leaves the tables as they were.
+class SqlTransaction
+{
+public:
+    explicit SqlTransaction(const QString& connectionName);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+    void Commit();
+
+private:
+    QString m_connection;
+    bool m_open = false;
+};

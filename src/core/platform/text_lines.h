@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Plain text files as lists of lines, the way every list and history file is read:
+// a line ends at CR LF, LF or CR, a last line without an end is read all the same,
+// and the readable text stops at the first NUL byte. A missing file reads as empty.
+QStringList LoadTextLines(const QString& path);
+
+// Splits text already in memory by the same rules.
+QStringList SplitTextLines(QStringView text);
+
+// Writes the lines with CR LF after each, the last one included, through a temporary
+// file in the same folder renamed over the target, so a failed write leaves the old
+// file as it was. Raises EFileError with the path on failure.
+void SaveTextLines(const QString& path, const QStringList& lines);
+
+// Writes raw bytes the same safe way.
+void SaveFileBytes(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,441 @@
+#include "app/main_window.h"
+
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/lottery_settings.h"
+#include "common/class_names.h"
+#include "common/number_list.h"
+#include "common/progress_form.h"
+#include "lottery/drawing_history.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/query_model.h"
+#include "platform/sql_connection.h"
+#include "platform/text_lines.h"
+#include "widgets/application.h"
+#include "widgets/control_kit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+
+TfrmMaim* frmMaim = nullptr;
+
+namespace {
+
+// The colour number of a selected digit button.
+constexpr int kSelectedColor = 17919;
+
+} // namespace
+
+void SetHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
+    : QMainWindow(owner),
+      m_appFolder(appFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : appFolder)
+{
+    setObjectName(QStringLiteral("frmMaim"));
+    setWindowTitle(QStringLiteral("Trellisgram Generator"));
+    resize(798, 568);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    BuildMenus();
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
+    BuildGeneratorPanel(central, left);
+    BuildTicketsPanel(central, right);
+    BuildFiltersPanel(central, left);
+    setCentralWidget(central);
+
+    RzFieldStatus = new TRzFieldStatus(this);
+    RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));
+    statusBar()->addWidget(RzFieldStatus, 1);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+    Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
+
+    g_iCurrentPage = 1;
+    g_StatisticFormOpen = 0;
+}
+
+TfrmMaim::~TfrmMaim()
+{
+    ActiveFilters.clear();
+    if (frmMaim == this)
+        frmMaim = nullptr;
+}
+
+void TfrmMaim::BuildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MnuFile = MainMenu1->addMenu(QStringLiteral("File"));
+    MnuStatistics = MainMenu1->addMenu(QStringLiteral("Statistics"));
+    MnuTickets = MainMenu1->addMenu(QStringLiteral("&Tickets(&T)"));
+    MnuSystem = MainMenu1->addMenu(QStringLiteral("&System(S)"));
+    MnuHelp = MainMenu1->addMenu(QStringLiteral("&Help(H)"));
+    MnuExit = MnuFile->addAction(QStringLiteral("E&xit"));
+    MnuExit->setObjectName(QStringLiteral("MnuExit"));
+    MnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(MnuExit, &QAction::triggered, this, &TfrmMaim::BtnExitClick);
+
+    TbrMain = addToolBar(QStringLiteral("TbrMain"));
+    TbrMain->setObjectName(QStringLiteral("TbrMain"));
+    BtnExit = new TRzToolButton(TbrMain);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnExit->setText(QStringLiteral("Exit"));
+    SetHint(BtnExit, QStringLiteral("Exit Program"));
+    TbrMain->addWidget(BtnExit);
+    connect(BtnExit, &QToolButton::clicked, this, &TfrmMaim::BtnExitClick);
+}
+
+void TfrmMaim::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        // A failing step ends the show handler there; the window stays up and usable.
+        ShowException(e);
+    }
+}
+
+void TfrmMaim::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveGridRunSettings();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TfrmMaim::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowHintInStatus(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMaim::ShowHintInStatus(const QString& hint)
+{
+    RzFieldStatus->setText(hint);
+}
+
+void TfrmMaim::BtnExitClick()
+{
+    close();
+}
+
+QString TfrmMaim::StateFile() const
+{
+    return g_LotteryFolder + kCurrentSetIni;
+}
+
+int TfrmMaim::GameIndex() const
+{
+    return ballsRzComboBox->currentIndex();
+}
+
+void TfrmMaim::FormShow()
+{
+    if (!DataMod)
+        throw EDatabaseError(QStringLiteral("The data module is missing"));
+    AttachDataModule();
+    for (Query* q : {DataMod->QueTickets, DataMod->QueFilters}) {
+        q->Open();
+        q->First();
+    }
+    LoadChosenLottery();
+    if (QFileInfo::exists(StateFile())) {
+        RzRegIniFile.SetPath(StateFile());
+        for (int k = 0; k < 9; ++k)
+            GridCells[k]->setCurrentIndex(
+                RzRegIniFile.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run%1").arg(k), k));
+    }
+    LoadCurrentSettings();
+    RzPageControl2Change();
+    const int positions = GameIndex() == 0 ? 3 : 4;
+    for (int p = 0; p < positions; ++p)
+        PositionLabels[p]->setText(QStringLiteral("Positon %1:").arg(p + 1));
+    RefreshPositionInfo();
+    g_AssistantDefaultValue.clear();
+}
+
+void TfrmMaim::LoadChosenLottery()
+{
+    const ChosenLottery chosen = ReadChosenLottery(m_appFolder);
+    g_AppFolder = m_appFolder;
+    g_TicketsFile = chosen.ticketsFile;
+    RzRegIniFile.SetPath(m_appFolder + kLotterySetIni);
+    g_LotteryName = chosen.name;
+    g_LotteryFolder = chosen.lotteryFolder;
+    g_From = chosen.from;
+    g_Match = chosen.match;
+    g_Bouns = chosen.bouns;
+    g_DrawingsFile = chosen.drawingsFile;
+
+    // The layout follows the game list; keep the list on the chosen lottery's game so
+    // a four-position lottery gets its fourth row.
+    {
+        const QSignalBlocker block(ballsRzComboBox);
+        ballsRzComboBox->setCurrentIndex(g_Match >= 4 ? 1 : 0);
+    }
+    ballsRzComboBoxChange();
+
+    sdtRzComboBox->clear();
+    const bool four = GameIndex() == 1;
+    QList<QWidget*> fourthRow = {PositionLabels[3], Panel13, PickCombos[3], AssistantButtons[3],
+                                 InputButtons[3], ClearButtons[3], AllButtons[3]};
+    for (int i = 30; i < 40; ++i)
+        fourthRow << DigitButtons[i];
+    for (QWidget* w : fourthRow)
+        w->setVisible(four);
+    sdtRzComboBox->addItems({QStringLiteral("All"), QStringLiteral("Single"), QStringLiteral("Double"),
+                             QStringLiteral("Triple")});
+    if (four)
+        sdtRzComboBox->addItem(QStringLiteral("Quadruple"));
+    sdtRzComboBox->setCurrentIndex(0);
+
+    LabelLotteryName->setText(QStringLiteral("Lottery  Name: ") + g_LotteryName);
+    FillDrawnIndexCombo();
+    for (int p = 0; p < (four ? 4 : 3); ++p)
+        PositionLabels[p]->setText(QStringLiteral("Position %1:").arg(p + 1));
+    for (TRzCheckBox* box : findChildren<TRzCheckBox*>()) {
+        if (!IsClassNamed(box, QStringLiteral("TRzCheckBox")) || box->Tag() < 1 || box->Tag() > 37)
+            continue;
+        box->setVisible(four || box->Tag() <= 28);
+    }
+
+    if (CreateLotteryFolderIfMissing(g_LotteryFolder))
+        GenerateDefaultConditions(20);
+    EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
+}
+
+void TfrmMaim::FillDrawnIndexCombo()
+{
+    if (!QFileInfo::exists(g_DrawingsFile))
+        return;
+    const QStringList lines = LoadDrawingLines(g_DrawingsFile);
+    {
+        const QSignalBlocker block(ComboDrawndata);
+        ComboDrawndata->clear();
+        for (const QString& line : lines)
+            ComboDrawndata->addItem(DrawingLabel(line));
+        ComboDrawndata->setCurrentIndex(static_cast<int>(lines.size()) - 1);
+    }
+    ComboDrawndataChange();
+}
+
+void TfrmMaim::ComboDrawndataChange()
+{
+    if (!QFileInfo::exists(g_DrawingsFile))
+        return;
+    const QStringList lines = LoadDrawingLines(g_DrawingsFile);
+    const int index = ComboDrawndata->currentIndex();
+    // An empty history or a selection beyond it names no drawing: keep the last one.
+    if (index < 0 || index >= lines.size())
+        return;
+    try {
+        g_LastDrawingDigits = DrawingNumbers(lines[index]);
+    } catch (const EConvertError&) {
+        // A drawing that does not read leaves the previous digits in force.
+    }
+}
+
+void TfrmMaim::ballsRzComboBoxChange()
+{
+    RzComboBox6->clear();
+    if (GameIndex() == 0)
+        RzComboBox6->addItems({QStringLiteral("111 Rundown"), QStringLiteral("123  Rundown"),
+                               QStringLiteral("321 Rundown"), QStringLiteral("317 Rundown")});
+    else
+        RzComboBox6->addItems({QStringLiteral("1111 Rundown"), QStringLiteral("1234  Rundown"),
+                               QStringLiteral("3214 Rundown"), QStringLiteral("3172 Rundown")});
+    RzComboBox6->setCurrentIndex(0);
+}
+
+void TfrmMaim::SaveGridRunSettings()
+{
+    // Without a lottery folder there is no state file to keep the grid in.
+    if (g_LotteryFolder.isEmpty() || !QFileInfo(g_LotteryFolder).isDir())
+        return;
+    RzRegIniFile.SetPath(StateFile());
+    for (int k = 0; k < 9; ++k)
+        RzRegIniFile.WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run%1").arg(k),
+                                  GridCells[k]->currentIndex());
+}
+
+void TfrmMaim::LoadCurrentSettings()
+{
+    if (QFileInfo::exists(StateFile())) {
+        RzRegIniFile.SetPath(StateFile());
+        const QString section = QStringLiteral("LotteryParam");
+        const auto text = [&](const char* key, const QString& fallback = QString()) {
+            return RzRegIniFile.ReadString(section, QString::fromLatin1(key), fallback);
+        };
+        const int drawingIndex = RzRegIniFile.ReadInteger(section, QStringLiteral("DraingsIndex"), -1);
+        if (drawingIndex > 0 && drawingIndex < ComboDrawndata->count()) {
+            const QSignalBlocker block(ComboDrawndata);
+            ComboDrawndata->setCurrentIndex(drawingIndex);
+        }
+        const QString s1 = text("SelectedNumbers_1"), s2 = text("SelectedNumbers_2"),
+                      s3 = text("SelectedNumbers_3"), s4 = text("SelectedNumbers_4");
+        ProgramName = text("ProgramName");
+        Websiteurl = text("Websiteurl");
+        Websitehelpurl = text("Websitehelpurl");
+        WatchVideoTutorialurl = text("WatchVideoTutorialurl");
+        Mailtourl = text("Mailtourl");
+        Facebook = text("Facebook");
+        Twritter = text("Twritter");
+        Blog = text("Blog");
+        Websitemylotto = text("Websitemylotto");
+        Websiteshare = text("Websiteshare");
+        ApplySelectedNumbers(s1, s2, s3, s4);
+        ComboRight->setCurrentText(text("RightCountValue", QStringLiteral("AND")));
+        // The page and ticket counters: the tickets file is the truth; the ticket store
+        // recounts them from it.
+        g_TotalPages = RzRegIniFile.ReadInteger(section, QStringLiteral("i_TotalPage"), 0);
+        g_iCurrentPage = RzRegIniFile.ReadInteger(section, QStringLiteral("g_iCurrentPage"), 0);
+        g_TicketCount = RzRegIniFile.ReadInteger(section, QStringLiteral("iz_Count"), 0);
+        ComboDrawndataChange();
+        LabelPage->setText(QStringLiteral("Total: %1 Pages.").arg(g_TotalPages));
+        LabelTotal->setText(QStringLiteral("Total: %1 Tickets.").arg(g_TicketCount));
+        SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+        GenRzPageControl->setCurrentIndex(
+            RzRegIniFile.ReadInteger(QStringLiteral("GenActivePageIndex"), QStringLiteral("PageIndex"), 0));
+        randomRzComboBox->setCurrentIndex(
+            RzRegIniFile.ReadInteger(QStringLiteral("randomComboBox"), QStringLiteral("ranComboBox"), 0));
+        RzPageControl2Change();
+        RzFieldStatus->setText(QStringLiteral("Velmora Generator"));
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora Generator"));
+        setWindowTitle(QStringLiteral("Velmora Generator"));
+    }
+    const QString randomLines = m_appFolder + QStringLiteral("randomlines.txt");
+    if (QFileInfo::exists(randomLines)) {
+        randomRzListBox->clear();
+        randomRzListBox->addItems(LoadTextLines(randomLines));
+    }
+}
+
+void TfrmMaim::ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
+{
+    std::array<std::vector<int>, 4> lists;
+    const std::array<QString, 4> texts = {t1, t2, t3, t4};
+    try {
+        for (int p = 0; p < 4; ++p)
+            lists[p] = ParseNumberList(TrimText(texts[p]));
+    } catch (const EConvertError&) {
+        // A text that does not read ends the reading: the positions before it stand, the
+        // failing one and those after it stay empty.
+    }
+    RzButton41->click();
+    for (int p = 0; p < 4; ++p) {
+        for (int n : lists[p])
+            for (TRzButton* b : findChildren<TRzButton*>())
+                if (IsClassNamed(b, QStringLiteral("TRzButton")) && b->Tag() >= 10 * p + 1 &&
+                    b->Tag() <= 10 * p + 10 && StrToIntDef(b->text(), -1) == n)
+                    b->SetFontColor(kSelectedColor);
+        g_PositionDigits[p].clear();
+        for (int n : lists[p])
+            g_PositionDigits[p] << QString::number(n);
+    }
+    RefreshPositionInfo();
+}
+
+void TfrmMaim::RzButton41Click()
+{
+    for (QStringList& digits : g_PositionDigits)
+        digits.clear();
+    for (TRzButton* b : DigitButtons)
+        if (b->isVisibleTo(this) && b->FontColor() == kSelectedColor)
+            b->SetFontColor(0);
+    sumclearRzBitBtn->click();
+    RefreshPositionInfo();
+}
+
+void TfrmMaim::sumclearRzBitBtnClick()
+{
+    const int last = GameIndex() == 0 ? 28 : 37;
+    for (TRzCheckBox* box : SumBoxes)
+        if (box->Tag() >= 1 && box->Tag() <= last)
+            box->setChecked(false);
+}
+
+void TfrmMaim::RefreshPositionInfo()
+{
+    // The selection summary of the position panel comes with the panel's own commands;
+    // until then the memo is left as it is.
+}
+
+void TfrmMaim::RzPageControl2Change()
+{
+    if (!DataMod)
+        return;
+    Query* q = DataMod->QueFilters;
+    const int page = RzPageControl2->currentIndex();
+    if (page == 0)
+        q->Close(), q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '1'")), q->Open();
+    else if (page == 1)
+        q->Close(),
+            q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '2' or Condition_Type = '3'")),
+            q->Open();
+}
+
+void TfrmMaim::GenerateDefaultConditions(int n)
+{
+    if (!DataMod || !QFileInfo::exists(g_DrawingsFile))
+        return;
+    const QStringList lines = LoadDrawingLines(g_DrawingsFile);
+    if (lines.isEmpty())
+        return;
+    const QStringList window = DrawingWindow(lines, ComboDrawndata->currentIndex(), n);
+    Q_UNUSED(window); // the default conditions of each kind are derived from this window
+    {
+        const QSignalBlocker block(RzPageControl2);
+        RzPageControl2->setCurrentIndex(0);
+    }
+    RzPageControl2Change();
+    Query* q = DataMod->QueFilters;
+    ProgressScope progress(this, q->RecordCount(),
+                           QStringLiteral("Building filters default value now, please wait..."));
+    QString positions;
+    for (int p = 1; p <= g_Match; ++p)
+        positions += (p > 1 ? QStringLiteral(" ") : QString()) + QString::number(p);
+    // All rows change together or none does.
+    SqlTransaction transaction(q->ConnectionName());
+    for (q->First(); !q->Eof(); q->Next()) {
+        q->Edit();
+        q->SetFieldByName(QStringLiteral("IncludePos"), positions);
+        // The default Condition per kind waits for the default-condition generator.
+        q->Post();
+        progress.Step();
+    }
+    transaction.Commit();
+    q->First();
+}

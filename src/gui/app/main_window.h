@@ -1,0 +1,151 @@
+#pragma once
+
+#include "filters/run/filter_record.h"
+#include "platform/ini_file.h"
+
+#include <QMainWindow>
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QueryModel;
+class TDBGridEh;
+class TLabel;
+class TRzBitBtn;
+class TRzButton;
+class TRzCheckBox;
+class TRzComboBox;
+class TRzFieldStatus;
+class TRzListBox;
+class TRzMemo;
+class TRzPageControl;
+class TRzPanel;
+class TRzToolButton;
+
+// The main window: the generator panels, the 3x3 grid, the tickets page, the filter
+// grids, and the working state of the run. It loads the chosen lottery when it is first
+// shown and stores the grid when it closes.
+class TfrmMaim final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // appFolder is the program folder with a trailing "/"; by default the executable's.
+    explicit TfrmMaim(QWidget* owner = nullptr, const QString& appFolder = QString());
+    ~TfrmMaim() override;
+
+    // Start-up and lottery loading.
+    void FormShow();
+    void LoadChosenLottery();
+    void LoadCurrentSettings();
+    void ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4);
+    void FillDrawnIndexCombo();
+    void ComboDrawndataChange();
+    void ballsRzComboBoxChange();
+    void ShowHintInStatus(const QString& hint);
+    void SaveGridRunSettings();
+    void BtnExitClick();
+
+    // Calls into the filter editing, the position panel and the sums page.
+    void GenerateDefaultConditions(int n);
+    void RzPageControl2Change();
+    void RefreshPositionInfo();
+    void RzButton41Click();
+    void sumclearRzBitBtnClick();
+
+    // Game layout: index 0 three positions, 1 four positions.
+    int GameIndex() const;
+    const QString& AppFolder() const { return m_appFolder; }
+
+    // Texts of the lottery's state file.
+    QString ProgramName, Websiteurl, Websitehelpurl, WatchVideoTutorialurl, Mailtourl, Facebook, Twritter, Blog,
+        Websitemylotto, Websiteshare;
+    // The compiled filters of the current filtering run.
+    std::vector<TFilters_Structure> ActiveFilters;
+
+    IniFile RzRegIniFile;
+
+    // Frame.
+    QMenuBar* MainMenu1;
+    QMenu* MnuFile;
+    QMenu* MnuStatistics;
+    QMenu* MnuTickets;
+    QMenu* MnuSystem;
+    QMenu* MnuHelp;
+    QAction* MnuExit;
+    QToolBar* TbrMain;
+    TRzToolButton* BtnExit;
+    TRzFieldStatus* RzFieldStatus;
+    QTimer* Timer;
+    TLabel* LabelLotteryName;
+
+    // Drawing list, game type, rundown.
+    TRzComboBox* ComboDrawndata;
+    TRzComboBox* RzComboBox5;
+    TRzComboBox* ballsRzComboBox;
+    TRzComboBox* RzComboBox6;
+    TRzComboBox* sdtRzComboBox;
+
+    // Generator pages.
+    TRzPageControl* GenRzPageControl;
+    std::array<TLabel*, 4> PositionLabels; // Label1 .. Label4
+    std::array<TRzButton*, 40> DigitButtons; // RzButton1 .. RzButton40, Tag 1 .. 40
+    std::array<TRzComboBox*, 4> PickCombos;  // RzComboBox1 .. RzComboBox4
+    std::array<TRzButton*, 4> InputButtons;  // RzButton82, 42, 45, 48
+    std::array<TRzButton*, 4> ClearButtons;  // RzButton83, 43, 46, 49
+    std::array<TRzBitBtn*, 4> AllButtons;    // charRzBitBtn, RzBitBtn2, 3, 4
+    std::array<TRzBitBtn*, 4> AssistantButtons; // gensteRzBitBtn, RzBitBtn15, 16, 17
+    TRzPanel* Panel13;
+    TRzButton* RzButton41;
+    TRzButton* RzButton51;
+    TRzMemo* MemInfo;
+    TRzComboBox* randomRzComboBox;
+    TRzListBox* randomRzListBox;
+    std::array<TRzCheckBox*, 37> SumBoxes; // sumChecked0 .. sumChecked36, Tag sum + 1
+    TRzMemo* sumRzMemo;
+    TRzBitBtn* sumchekedRzBitBtn;
+    TRzBitBtn* sumclearRzBitBtn;
+    TRzBitBtn* assistantRzBitBtn2;
+
+    // The 3x3 grid and the build.
+    std::array<TRzComboBox*, 9> GridCells; // TrellisgramComboBox1 .. 9, Tag 111 .. 119
+    TRzButton* RzButton61;
+    TRzBitBtn* BitBtnBuild;
+
+    // Tickets page.
+    TDBGridEh* DBGridEhTickets;
+    QueryModel* TicketsModel;
+    TLabel* LabelPage;
+    TLabel* LabelTotal;
+
+    // Filters.
+    TRzPageControl* RzPageControl2;
+    TDBGridEh* DBGridEhFBase;
+    TDBGridEh* DBGridEhFAdv;
+    QueryModel* FiltersModel;
+    TRzComboBox* ComboRight;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildGeneratorPanel(QWidget* parent, class QVBoxLayout* into);
+    void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
+    void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
+    void AttachDataModule();
+    QString StateFile() const;
+
+    QString m_appFolder;
+    bool m_firstShowDone = false;
+};
+
+extern TfrmMaim* frmMaim;
+
+// Sets a control's hint, shown as tooltip and in the status field.
+void SetHint(QWidget* widget, const QString& hint);

@@ -1,0 +1,228 @@
+// The main window's controls, built in code in the order the windows walk them.
+#include "app/data_module.h"
+#include "app/main_window.h"
+#include "platform/query_model.h"
+#include "widgets/control_kit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T>
+T* Make(QWidget* parent, const QString& name, const QString& text = QString(), int tag = 0)
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    w->SetTag(tag);
+    if constexpr (requires { w->setText(text); })
+        if (!text.isNull())
+            w->setText(text);
+    return w;
+}
+
+TRzComboBox* MakeList(QWidget* parent, const QString& name, const QStringList& items, int index = 0)
+{
+    auto* c = Make<TRzComboBox>(parent, name);
+    c->addItems(items);
+    c->setCurrentIndex(items.isEmpty() ? -1 : index);
+    return c;
+}
+
+} // namespace
+
+void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
+{
+    // Lottery name, drawing list, game type.
+    auto* top = new QHBoxLayout;
+    LabelLotteryName = Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
+    ComboDrawndata = Make<TRzComboBox>(parent, QStringLiteral("ComboDrawndata"));
+    SetHint(ComboDrawndata, QStringLiteral("Last Drawn Index"));
+    RzComboBox5 = Make<TRzComboBox>(parent, QStringLiteral("RzComboBox5"));
+    SetHint(RzComboBox5, QStringLiteral("Select Last Drawn"));
+    ballsRzComboBox = MakeList(parent, QStringLiteral("ballsRzComboBox"),
+                               {QStringLiteral("Pick 3 Games"), QStringLiteral("Pick 4 Games")});
+    SetHint(ballsRzComboBox, QStringLiteral("Wheel Reduction Guarantee"));
+    RzComboBox6 = MakeList(parent, QStringLiteral("RzComboBox6"),
+                           {QStringLiteral("111 Rundown"), QStringLiteral("123 Rundown"), QStringLiteral("321 Rundown"),
+                            QStringLiteral("317 Rundown")});
+    sdtRzComboBox = Make<TRzComboBox>(parent, QStringLiteral("sdtRzComboBox"));
+    top->addWidget(LabelLotteryName, 1);
+    top->addWidget(ComboDrawndata);
+    top->addWidget(RzComboBox5);
+    top->addWidget(ballsRzComboBox);
+    top->addWidget(RzComboBox6);
+    top->addWidget(sdtRzComboBox);
+    into->addLayout(top);
+    connect(ComboDrawndata, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    connect(RzComboBox5, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    connect(ballsRzComboBox, &QComboBox::currentIndexChanged, this, [this] { ballsRzComboBoxChange(); });
+
+    auto* middle = new QHBoxLayout;
+    // The 3x3 grid.
+    auto* gridBox = Make<TRzPanel>(parent, QStringLiteral("TrellisgramPanel"));
+    auto* grid = new QGridLayout(gridBox);
+    grid->addWidget(new QLabel(QStringLiteral("Set Trellisgram: "), gridBox), 0, 0, 1, 3);
+    QStringList digits;
+    for (int d = 0; d < 10; ++d)
+        digits << QString::number(d);
+    for (int k = 0; k < 9; ++k) {
+        GridCells[k] = MakeList(gridBox, QStringLiteral("TrellisgramComboBox%1").arg(k + 1), digits, k);
+        GridCells[k]->SetTag(111 + k);
+        grid->addWidget(GridCells[k], 1 + k / 3, k % 3);
+    }
+    RzButton61 = Make<TRzButton>(gridBox, QStringLiteral("RzButton61"), QStringLiteral("Mirror "));
+    SetHint(RzButton61, QStringLiteral("Clear Selected All Numbers"));
+    BitBtnBuild = Make<TRzBitBtn>(gridBox, QStringLiteral("BitBtnBuild"), QStringLiteral("Trellisgram Generator"));
+    SetHint(BitBtnBuild, QStringLiteral("Click Here Generate Tickets Now"));
+    grid->addWidget(RzButton61, 4, 0, 1, 3);
+    grid->addWidget(BitBtnBuild, 5, 0, 1, 3);
+    middle->addWidget(gridBox);
+
+    GenRzPageControl = Make<TRzPageControl>(parent, QStringLiteral("GenRzPageControl"));
+    SetHint(GenRzPageControl, QStringLiteral("Generate by Numbers SUM"));
+    middle->addWidget(GenRzPageControl, 1);
+    into->addLayout(middle, 3);
+
+    // "Position": four rows of digit buttons with their row commands.
+    auto* positionPage = new QWidget(GenRzPageControl);
+    positionPage->setObjectName(QStringLiteral("PositionTabSheet"));
+    auto* rows = new QGridLayout(positionPage);
+    const QStringList picks = {QStringLiteral("Random"), QStringLiteral("Odd"), QStringLiteral("Even"),
+                               QStringLiteral("High"), QStringLiteral("Low")};
+    const char* inputNames[] = {"RzButton82", "RzButton42", "RzButton45", "RzButton48"};
+    const char* clearNames[] = {"RzButton83", "RzButton43", "RzButton46", "RzButton49"};
+    const char* allNames[] = {"charRzBitBtn", "RzBitBtn2", "RzBitBtn3", "RzBitBtn4"};
+    const char* assistantNames[] = {"gensteRzBitBtn", "RzBitBtn15", "RzBitBtn16", "RzBitBtn17"};
+    Panel13 = Make<TRzPanel>(positionPage, QStringLiteral("Panel13"));
+    Panel13->setFrameShape(QFrame::HLine);
+    for (int r = 0; r < 4; ++r) {
+        const int row = r * 2 + (r == 3 ? 1 : 0);
+        if (r == 3)
+            rows->addWidget(Panel13, row - 1, 0, 1, 15);
+        PositionLabels[r] = Make<TLabel>(positionPage, QStringLiteral("Label%1").arg(r + 1),
+                                         QStringLiteral("Position %1:").arg(r + 1));
+        rows->addWidget(PositionLabels[r], row, 0);
+        for (int d = 0; d < 10; ++d) {
+            const int tag = 10 * r + d + 1;
+            auto* b = Make<TRzButton>(positionPage, QStringLiteral("RzButton%1").arg(tag), QString::number(d), tag);
+            QFont f = b->font();
+            f.setBold(true);
+            b->setFont(f);
+            b->setMaximumWidth(32);
+            DigitButtons[tag - 1] = b;
+            rows->addWidget(b, row, 1 + d);
+        }
+        PickCombos[r] = MakeList(positionPage, QStringLiteral("RzComboBox%1").arg(r + 1), picks);
+        InputButtons[r] = Make<TRzButton>(positionPage, QString::fromLatin1(inputNames[r]), QStringLiteral("Input"));
+        SetHint(InputButtons[r], QStringLiteral("Input Numbers"));
+        ClearButtons[r] = Make<TRzButton>(positionPage, QString::fromLatin1(clearNames[r]), QStringLiteral("Clear"));
+        AllButtons[r] = Make<TRzBitBtn>(positionPage, QString::fromLatin1(allNames[r]), QStringLiteral("All"));
+        AssistantButtons[r] = Make<TRzBitBtn>(positionPage, QString::fromLatin1(assistantNames[r]), QStringLiteral("~"));
+        rows->addWidget(PickCombos[r], row + 1, 1, 1, 3);
+        rows->addWidget(InputButtons[r], row + 1, 4, 1, 2);
+        rows->addWidget(ClearButtons[r], row + 1, 6, 1, 2);
+        rows->addWidget(AllButtons[r], row + 1, 8, 1, 2);
+        rows->addWidget(AssistantButtons[r], row + 1, 10);
+    }
+    RzButton51 = Make<TRzButton>(positionPage, QStringLiteral("RzButton51"), QStringLiteral("Select All"));
+    RzButton41 = Make<TRzButton>(positionPage, QStringLiteral("RzButton41"), QStringLiteral("Clear All"));
+    MemInfo = Make<TRzMemo>(positionPage, QStringLiteral("MemInfo"));
+    SetHint(MemInfo, QStringLiteral("Selected Numbers Information"));
+    MemInfo->setReadOnly(true);
+    MemInfo->setMaximumHeight(60);
+    rows->addWidget(RzButton51, 9, 1, 1, 4);
+    rows->addWidget(RzButton41, 9, 5, 1, 4);
+    rows->addWidget(MemInfo, 10, 0, 1, 15);
+    connect(RzButton41, &QPushButton::clicked, this, &TfrmMaim::RzButton41Click);
+    GenRzPageControl->addTab(positionPage, QStringLiteral("Position"));
+
+    // "Wheel": the one-line page.
+    auto* wheelPage = new QWidget(GenRzPageControl);
+    wheelPage->setObjectName(QStringLiteral("WheelTabSheet"));
+    auto* wheel = new QVBoxLayout(wheelPage);
+    randomRzComboBox = MakeList(wheelPage, QStringLiteral("randomRzComboBox"),
+                                {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
+                                 QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200")},
+                                1);
+    randomRzListBox = Make<TRzListBox>(wheelPage, QStringLiteral("randomRzListBox"));
+    wheel->addWidget(randomRzComboBox);
+    wheel->addWidget(randomRzListBox);
+    connect(randomRzComboBox, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    GenRzPageControl->addTab(wheelPage, QStringLiteral("Wheel"));
+
+    // "SUM": one box per digit sum, Tag = sum + 1.
+    auto* sumPage = new QWidget(GenRzPageControl);
+    sumPage->setObjectName(QStringLiteral("SumTabSheet"));
+    auto* sums = new QGridLayout(sumPage);
+    for (int s = 0; s <= 36; ++s) {
+        SumBoxes[s] = Make<TRzCheckBox>(sumPage, QStringLiteral("sumChecked%1").arg(s), QString::number(s), s + 1);
+        sums->addWidget(SumBoxes[s], s / 8, s % 8);
+    }
+    sumchekedRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Cheked All"));
+    sumclearRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumclearRzBitBtn"), QStringLiteral("Clear All"));
+    assistantRzBitBtn2 = Make<TRzBitBtn>(sumPage, QStringLiteral("assistantRzBitBtn2"), QStringLiteral("Assistant"));
+    sumRzMemo = Make<TRzMemo>(sumPage, QStringLiteral("sumRzMemo"));
+    SetHint(sumRzMemo, QStringLiteral("Selected Numbers Information"));
+    sumRzMemo->setReadOnly(true);
+    sumRzMemo->setMaximumHeight(60);
+    sums->addWidget(sumchekedRzBitBtn, 5, 0, 1, 2);
+    sums->addWidget(sumclearRzBitBtn, 5, 2, 1, 2);
+    sums->addWidget(assistantRzBitBtn2, 5, 4, 1, 2);
+    sums->addWidget(sumRzMemo, 6, 0, 1, 8);
+    connect(sumclearRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumclearRzBitBtnClick);
+    GenRzPageControl->addTab(sumPage, QStringLiteral("SUM"));
+}
+
+void TfrmMaim::BuildTicketsPanel(QWidget* parent, QVBoxLayout* into)
+{
+    auto* labels = new QHBoxLayout;
+    LabelPage = Make<TLabel>(parent, QStringLiteral("LabelPage"), QStringLiteral("Total: 0 Pages."));
+    LabelTotal = Make<TLabel>(parent, QStringLiteral("LabelTotal"), QStringLiteral("Total: 0 Tickets."));
+    labels->addWidget(LabelPage);
+    labels->addWidget(LabelTotal);
+    into->addLayout(labels);
+    DBGridEhTickets = Make<TDBGridEh>(parent, QStringLiteral("DBGridEhTickets"));
+    DBGridEhTickets->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEhTickets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEhTickets->horizontalHeader()->setStretchLastSection(true);
+    into->addWidget(DBGridEhTickets, 1);
+    TicketsModel = nullptr;
+}
+
+void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
+{
+    RzPageControl2 = Make<TRzPageControl>(parent, QStringLiteral("RzPageControl2"));
+    DBGridEhFBase = Make<TDBGridEh>(RzPageControl2, QStringLiteral("DBGridEhFBase"));
+    DBGridEhFAdv = Make<TDBGridEh>(RzPageControl2, QStringLiteral("DBGridEhFAdv"));
+    auto* advanced2 = new QWidget(RzPageControl2);
+    advanced2->setObjectName(QStringLiteral("Advanced2TabSheet"));
+    RzPageControl2->addTab(DBGridEhFBase, QStringLiteral("Base Filters"));
+    RzPageControl2->addTab(DBGridEhFAdv, QStringLiteral("Advanced Filters"));
+    RzPageControl2->addTab(advanced2, QStringLiteral("Advanced 2"));
+    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
+    auto* logic = new QHBoxLayout;
+    logic->addWidget(new QLabel(QStringLiteral("Logical Condition:"), parent));
+    ComboRight = MakeList(parent, QStringLiteral("ComboRight"), {QStringLiteral("AND"), QStringLiteral("OR")});
+    ComboRight->setEditable(true);
+    logic->addWidget(ComboRight, 1);
+    into->addWidget(RzPageControl2, 2);
+    into->addLayout(logic);
+    FiltersModel = nullptr;
+}
+
+void TfrmMaim::AttachDataModule()
+{
+    if (!DataMod || TicketsModel)
+        return;
+    TicketsModel = new QueryModel(DataMod->QueTickets, this);
+    DBGridEhTickets->setModel(TicketsModel);
+    FiltersModel = new QueryModel(DataMod->QueFilters, this);
+    FiltersModel->SetReadOnly(false);
+    FiltersModel->SetCheckColumn(QStringLiteral("Checked"), QStringLiteral("1"), QStringLiteral("0"));
+    FiltersModel->SetColumnTitle(QStringLiteral("Condition_Caption"), QStringLiteral("Filter Name"));
+    DBGridEhFBase->setModel(FiltersModel);
+    DBGridEhFAdv->setModel(FiltersModel);
+}

@@ -1,0 +1,16 @@
+#include "widgets/control_kit.h"
+
+#include <QPalette>
+
+QColor ColorFromTColor(int color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void TRzButton::SetFontColor(int color)
+{
+    m_fontColor = color;
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, ColorFromTColor(color));
+    setPalette(p);
+}

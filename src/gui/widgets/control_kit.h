@@ -1,0 +1,239 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+// The control kit: thin subclasses named like the controls the windows were designed
+// with, each with an integer Tag. Windows walk their controls by class name and Tag
+// (IsClassNamed), so the class names matter and each needs its own meta-object.
+
+// A push button; digit buttons keep their selected state in the font colour.
+class TRzButton : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QPushButton::QPushButton;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    // The font colour as the old colour number (blue-green-red); 17919 marks a selected
+    // digit, 0 an unselected one.
+    int FontColor() const { return m_fontColor; }
+    void SetFontColor(int color);
+
+private:
+    int m_tag = 0;
+    int m_fontColor = 0;
+};
+
+// A command button.
+class TRzBitBtn : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QPushButton::QPushButton;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A tool bar button.
+class TRzToolButton : public QToolButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QToolButton::QToolButton;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A check box; its change fires on programmatic changes too (connect to toggled).
+class TRzCheckBox : public QCheckBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QCheckBox::QCheckBox;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    // The caption as text, without the mnemonic marker.
+    QString Caption() const { return text().remove(QLatin1Char('&')); }
+
+private:
+    int m_tag = 0;
+};
+
+// A drop-down list.
+class TRzComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QComboBox::QComboBox;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A one-line edit field.
+class TRzEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QLineEdit::QLineEdit;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A multi-line text field.
+class TRzMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A caption.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QLabel::QLabel;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A panel that groups controls.
+class TRzPanel : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QFrame::QFrame;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A page control.
+class TRzPageControl : public QTabWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QTabWidget::QTabWidget;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A list of texts.
+class TRzListBox : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QListWidget::QListWidget;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A list of texts with a tick per item.
+class TRzCheckList : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QListWidget::QListWidget;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A data grid over a query model.
+class TDBGridEh : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QTableView::QTableView;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// A field of the status bar.
+class TRzFieldStatus : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    using QLabel::QLabel;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};
+
+// The old colour number (0x00BBGGRR) as a colour.
+QColor ColorFromTColor(int color);

@@ -1,0 +1,40 @@
+// Start-up: the application, then the main window, then the data module, in that
+// order; the main window loads the chosen lottery when it is first shown.
+#include "app/data_module.h"
+#include "app/main_window.h"
+#include "widgets/application.h"
+#include "widgets/desktop_shell.h"
+#include "widgets/widget_prompter.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    TrellisApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Trellisgram Generator"));
+    WidgetPrompter widgetPrompter;
+    SetPrompter(&widgetPrompter);
+    DesktopShell desktopShell;
+    SetShell(&desktopShell);
+    int result = 0;
+    try {
+        frmMaim = new TfrmMaim;
+        DataMod = new TDataMod;
+        try {
+            DataMod->DataModuleCreate(frmMaim->AppFolder());
+        } catch (const std::exception& e) {
+            // Start-up goes on without the database; every later query reports it again.
+            ShowException(e);
+        }
+        frmMaim->show();
+        result = app.exec();
+    } catch (const std::exception& e) {
+        ShowException(e);
+        result = 1;
+    }
+    delete frmMaim;
+    delete DataMod;
+    SetShell(nullptr);
+    SetPrompter(nullptr);
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/core_fixture.h"
+#include "support/scripted_prompter.h"
+
+#include <QString>
+#include <memory>
+
+class TfrmMaim;
+
+// Starts the program as main() does (main window, then data module) on a temporary
+// program folder, offscreen, with a scripted prompter answering every question.
+class ProgramHarness
+{
+public:
+    explicit ProgramHarness(TempProgramFolder& folder);
+    ~ProgramHarness();
+    ProgramHarness(const ProgramHarness&) = delete;
+    ProgramHarness& operator=(const ProgramHarness&) = delete;
+
+    // Creates and shows the main window; returns it.
+    TfrmMaim* Start();
+    // Closes the main window (saving its state) and frees it and the data module.
+    void Stop();
+    TfrmMaim* Window() const { return m_window; }
+    ScriptedPrompter& Prompts() { return m_prompter; }
+
+private:
+    TempProgramFolder& m_folder;
+    ScriptedPrompter m_prompter;
+    TfrmMaim* m_window = nullptr;
+};
+
+// Lottery_Set.ini naming a lottery of the folder.
+void ChooseLottery(TempProgramFolder& folder, const QString& name, int match, const QString& file, int bouns = 0);
