@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filters/measures/value_set.h"
+
 #include <QString>
 #include <vector>
 
@@ -21,4 +23,6 @@ struct TFilters_Structure
     std::vector<std::vector<int>> ItemPositions;
     std::vector<std::vector<int>> ItemAllowed;
     std::vector<int> Combination;
+    // Values compiled for the ticket tests; the start of a run fills it from Values.
+    ValueSet Allowed;
 };
