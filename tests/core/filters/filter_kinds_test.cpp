@@ -44,6 +44,16 @@ TEST(EvaluateFilter, CountKindsSelectAtTheRecordPositions)
     EXPECT_FALSE(Eval(Record(1, {}, {1, 2, 3}), {1, 2, 3}));
 }
 
+TEST(EvaluateFilter, SumKinds)
+{
+    EXPECT_TRUE(Eval(Record(6, {10, 11, 12, 13, 14, 15}, {1, 2, 3}), {5, 5, 5, 9}));
+    EXPECT_FALSE(Eval(Record(6, {10, 11, 12, 13, 14, 15}, {1, 2, 3, 4}), {5, 5, 5, 9}));
+    EXPECT_TRUE(Eval(Record(7, {2}, {1, 2, 3}), {1, 2, 4}));
+    // No selected number, no average: the filter fails the ticket.
+    EXPECT_FALSE(Eval(Record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}), {1, 2, 4}));
+    EXPECT_TRUE(Eval(Record(56, {1}, {1, 2, 3, 4}), {9, 9, 1, 0}));
+}
+
 TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
 {
     std::vector<int> positions(200, 1); // the first number, two hundred times
