@@ -3,6 +3,7 @@
 #include "filters/measures/count_measures.h"
 #include "filters/measures/measure_forms.h"
 #include "filters/measures/sum_measures.h"
+#include "filters/measures/units_measures.h"
 
 #include <array>
 
@@ -15,7 +16,7 @@ constexpr std::size_t kStackSelection = 64;
 // Kinds whose test looks at the ticket's numbers at the record's positions.
 bool IsSelectionKind(int tag)
 {
-    return (tag >= 1 && tag <= 7) || (tag >= 45 && tag <= 56);
+    return (tag >= 1 && tag <= 9) || (tag >= 45 && tag <= 56);
 }
 
 bool TestSelection(int tag, std::span<const int> selection, const ValueSet& values)
@@ -28,6 +29,8 @@ bool TestSelection(int tag, std::span<const int> selection, const ValueSet& valu
     case 5: return PrimeCountTest(selection, values);
     case 6: return NumberSumTest(selection, values);
     case 7: return AverageValueTest(selection, values);
+    case 8: return UnitNumberSumTest(selection, values);
+    case 9: return UnitNumberDifferentTest(selection, values);
     case 56: return RootSumTest(selection, values);
     case 45: return DifferentNumberCountTest(selection, values);
     default: break;
