@@ -54,6 +54,21 @@ TEST(EvaluateFilter, SumKinds)
     EXPECT_TRUE(Eval(Record(56, {1}, {1, 2, 3, 4}), {9, 9, 1, 0}));
 }
 
+TEST(EvaluateFilter, RunAndSameLastDrawnKinds)
+{
+    // The order of the positions is the order of the neighbours.
+    EXPECT_TRUE(Eval(Record(10, {3}, {1, 2, 3}), {1, 2, 3}));
+    EXPECT_TRUE(Eval(Record(10, {0}, {3, 2, 1}), {1, 2, 3}));
+    EXPECT_TRUE(Eval(Record(11, {2}, {1, 2, 3, 4}), {1, 2, 4, 5}));
+    EXPECT_TRUE(Eval(Record(12, {3}, {1, 2, 3}), {5, 7, 9}));
+    EXPECT_TRUE(Eval(Record(13, {2}, {1, 2, 3}), {2, 4, 5}));
+    const std::vector<int> saved = g_LastDrawingDigits;
+    g_LastDrawingDigits = {1, 2, 3, 4};
+    // The reference drawing is whole; only the ticket is cut to the positions.
+    EXPECT_TRUE(Eval(Record(21, {2}, {1, 2}), {3, 4, 1, 2}));
+    g_LastDrawingDigits = saved;
+}
+
 TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
 {
     std::vector<int> positions(200, 1); // the first number, two hundred times

@@ -2,6 +2,8 @@
 
 #include "filters/measures/count_measures.h"
 #include "filters/measures/measure_forms.h"
+#include "filters/measures/run_measures.h"
+#include "filters/measures/same_last_drawn.h"
 #include "filters/measures/sum_measures.h"
 #include "filters/measures/units_measures.h"
 
@@ -16,7 +18,7 @@ constexpr std::size_t kStackSelection = 64;
 // Kinds whose test looks at the ticket's numbers at the record's positions.
 bool IsSelectionKind(int tag)
 {
-    return (tag >= 1 && tag <= 9) || (tag >= 45 && tag <= 56);
+    return (tag >= 1 && tag <= 13) || tag == 21 || (tag >= 45 && tag <= 56);
 }
 
 bool TestSelection(int tag, std::span<const int> selection, const ValueSet& values)
@@ -31,6 +33,11 @@ bool TestSelection(int tag, std::span<const int> selection, const ValueSet& valu
     case 7: return AverageValueTest(selection, values);
     case 8: return UnitNumberSumTest(selection, values);
     case 9: return UnitNumberDifferentTest(selection, values);
+    case 10: return SuccessiveTest(selection, values);
+    case 11: return SuccessiveGroupsTest(selection, values);
+    case 12: return OddSuccessiveTest(selection, values);
+    case 13: return EvenSuccessiveTest(selection, values);
+    case 21: return SameLastDrawnTest(selection, values);
     case 56: return RootSumTest(selection, values);
     case 45: return DifferentNumberCountTest(selection, values);
     default: break;
