@@ -69,6 +69,18 @@ TEST(EvaluateFilter, RunAndSameLastDrawnKinds)
     g_LastDrawingDigits = saved;
 }
 
+TEST(EvaluateFilter, DistanceKinds)
+{
+    EXPECT_TRUE(Eval(Record(17, {0, 1, 2}, {1, 2, 3}), {1, 2, 3}));
+    EXPECT_FALSE(Eval(Record(17, {0, 1, 2}, {1, 2, 3, 4}), {0, 9, 4, 4}));
+    // A three-number ticket under four positions is measured on its three numbers.
+    EXPECT_TRUE(Eval(Record(20, {3}, {1, 2, 3, 4}), {1, 5, 2}));
+    EXPECT_TRUE(Eval(Record(18, {1}, {1, 3, 2}), {1, 5, 2}));
+    // One selected number has no neighbour distance: the filter fails the ticket.
+    EXPECT_FALSE(Eval(Record(18, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {2}), {1, 5, 2}));
+    EXPECT_TRUE(Eval(Record(19, {0}, {2}), {1, 5, 2}));
+}
+
 TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
 {
     std::vector<int> positions(200, 1); // the first number, two hundred times

@@ -1,6 +1,7 @@
 #include "filters/measures/filter_kinds.h"
 
 #include "filters/measures/count_measures.h"
+#include "filters/measures/distance_measures.h"
 #include "filters/measures/measure_forms.h"
 #include "filters/measures/run_measures.h"
 #include "filters/measures/same_last_drawn.h"
@@ -18,7 +19,7 @@ constexpr std::size_t kStackSelection = 64;
 // Kinds whose test looks at the ticket's numbers at the record's positions.
 bool IsSelectionKind(int tag)
 {
-    return (tag >= 1 && tag <= 13) || tag == 21 || (tag >= 45 && tag <= 56);
+    return (tag >= 1 && tag <= 21) || (tag >= 45 && tag <= 56);
 }
 
 bool TestSelection(int tag, std::span<const int> selection, const ValueSet& values)
@@ -37,6 +38,13 @@ bool TestSelection(int tag, std::span<const int> selection, const ValueSet& valu
     case 11: return SuccessiveGroupsTest(selection, values);
     case 12: return OddSuccessiveTest(selection, values);
     case 13: return EvenSuccessiveTest(selection, values);
+    case 14: return MinimumNumberTest(selection, values);
+    case 15: return MaximumNumberTest(selection, values);
+    case 16: return FirstLastDistanceTest(selection, values);
+    case 17: return MaxDistanceTest(selection, values);
+    case 18: return SmallestDistanceTest(selection, values);
+    case 19: return DifferentDistanceTest(selection, values);
+    case 20: return ACValueTest(selection, values);
     case 21: return SameLastDrawnTest(selection, values);
     case 56: return RootSumTest(selection, values);
     case 45: return DifferentNumberCountTest(selection, values);
