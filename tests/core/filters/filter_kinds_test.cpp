@@ -81,6 +81,20 @@ TEST(EvaluateFilter, DistanceKinds)
     EXPECT_TRUE(Eval(Record(19, {0}, {2}), {1, 5, 2}));
 }
 
+TEST(EvaluateFilter, PositionDigitKindsReadTheGameNotThePositions)
+{
+    const int saved = g_Match;
+    g_Match = 4;
+    EXPECT_TRUE(Eval(Record(42, {2}, {1}), {1, 2, 3, 4}));
+    EXPECT_TRUE(Eval(Record(44, {4}, {}), {1, 2, 3, 4}));
+    EXPECT_FALSE(Eval(Record(44, {3}, {}), {1, 2, 3}));
+    g_Match = 3;
+    EXPECT_TRUE(Eval(Record(42, {1}, {2}), {1, 2, 3}));
+    EXPECT_TRUE(Eval(Record(41, {1}, {2}), {1, 2, 3}));
+    EXPECT_TRUE(Eval(Record(44, {3}, {}), {1, 2, 3}));
+    g_Match = saved;
+}
+
 TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
 {
     std::vector<int> positions(200, 1); // the first number, two hundred times
