@@ -93,8 +93,9 @@ TEST_F(DefaultConditionsGui, AFailureLeavesEveryRowAsItWasAndClosesTheProgress)
     EXPECT_TRUE(w->findChildren<TprogresForm*>().isEmpty());
     Query* q = DataMod->QueFilters;
     for (q->First(); !q->Eof(); q->Next()) {
-        if (q->FieldByName(QStringLiteral("Condition_Tag")) == QStringLiteral("6"))
+        if (q->FieldByName(QStringLiteral("Condition_Tag")) == QStringLiteral("6")) {
             EXPECT_EQ(q->FieldByName(QStringLiteral("Condition")), sumBefore.first);
+        }
     }
 }
 
