@@ -46,20 +46,35 @@ void BM_EverySeries(benchmark::State& state)
         window << line.section(QLatin1Char(' '), 1);
     const std::vector<int> all = {1, 2, 3, 4};
     using Series = QStringList (*)(QStringList, std::vector<int>);
-    const Series series[] = {OddCountSeries,        EvenCountSeries,       HighCountSeries,
-                             LowCountSeries,        PrimeCountSeries,      NumberSumSeries,
-                             AverageValueSeries,    UnitNumberSumSeries,   UnitNumberDifferentSeries,
-                             SuccessiveSeries,      SuccessiveGroupsSeries, OddSuccessiveSeries,
-                             EvenSuccessiveSeries,  MinimumNumberSeries,   MaximumNumberSeries,
-                             FirstLastDistanceSeries, MaxDistanceSeries,   SmallestDistanceSeries,
-                             DifferentDistanceSeries, ACValueSeries,       SameLastDrawnSeries,
+    const Series series[] = {OddCountSeries,
+                             EvenCountSeries,
+                             HighCountSeries,
+                             LowCountSeries,
+                             PrimeCountSeries,
+                             NumberSumSeries,
+                             AverageValueSeries,
+                             UnitNumberSumSeries,
+                             UnitNumberDifferentSeries,
+                             SuccessiveSeries,
+                             SuccessiveGroupsSeries,
+                             OddSuccessiveSeries,
+                             EvenSuccessiveSeries,
+                             MinimumNumberSeries,
+                             MaximumNumberSeries,
+                             FirstLastDistanceSeries,
+                             MaxDistanceSeries,
+                             SmallestDistanceSeries,
+                             DifferentDistanceSeries,
+                             ACValueSeries,
+                             SameLastDrawnSeries,
                              RootSumSeries};
     for (auto _ : state) {
         for (Series s : series)
             benchmark::DoNotOptimize(s(window, all));
         for (int k = 0; k <= 9; ++k)
             benchmark::DoNotOptimize(UnitsNumberCountSeries(window, all, k));
-        for (DigitPlace place : {DigitPlace::Thousand, DigitPlace::Hundred, DigitPlace::Ten, DigitPlace::Units})
+        for (DigitPlace place :
+             {DigitPlace::Thousand, DigitPlace::Hundred, DigitPlace::Ten, DigitPlace::Units})
             benchmark::DoNotOptimize(PositionDigitSeries(window, place, 4));
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -42,7 +42,15 @@ void BM_EvaluateFilter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTickets);
 }
 // Odd count, number sum, average, successive, AC, same last drawn, units digit, units (3) count.
-BENCHMARK(BM_EvaluateFilter)->Arg(1)->Arg(6)->Arg(7)->Arg(10)->Arg(20)->Arg(21)->Arg(44)->Arg(49)
+BENCHMARK(BM_EvaluateFilter)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(21)
+    ->Arg(44)
+    ->Arg(49)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

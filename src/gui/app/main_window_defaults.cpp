@@ -1,9 +1,8 @@
 // The main window's default conditions: the base filters' conditions taken from the
 // last drawings of the history.
-#include "app/main_window.h"
-
 #include "app/data_module.h"
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "common/progress_form.h"
 #include "filters/editing/default_conditions.h"
 #include "lottery/drawing_history.h"
@@ -29,7 +28,8 @@ void TfrmMaim::GenerateDefaultConditions(int n)
                            QStringLiteral("Building filters default value now, please wait..."));
     // Everything is computed before the first row changes, and the rows are written in
     // one transaction: an error leaves every filter as it was.
-    const DefaultConditions defaults = ComputeDefaultConditions(lines, ComboDrawndata->currentIndex(), n, g_Match);
+    const DefaultConditions defaults =
+        ComputeDefaultConditions(lines, ComboDrawndata->currentIndex(), n, g_Match);
     try {
         SqlTransaction transaction(q->ConnectionName());
         for (q->First(); !q->Eof(); q->Next()) {

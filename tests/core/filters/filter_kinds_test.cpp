@@ -126,21 +126,41 @@ TEST(EvaluateFilter, EveryKindAgreesWithItsSeries)
     g_Match = 4;
     using Series = std::function<QStringList(const QStringList&, const std::vector<int>&)>;
     std::map<int, Series> series = {
-        {1, OddCountSeries},          {2, EvenCountSeries},          {3, HighCountSeries},
-        {4, LowCountSeries},          {5, PrimeCountSeries},         {6, NumberSumSeries},
-        {7, AverageValueSeries},      {8, UnitNumberSumSeries},      {9, UnitNumberDifferentSeries},
-        {10, SuccessiveSeries},       {11, SuccessiveGroupsSeries},  {12, OddSuccessiveSeries},
-        {13, EvenSuccessiveSeries},   {14, MinimumNumberSeries},     {15, MaximumNumberSeries},
-        {16, FirstLastDistanceSeries}, {17, MaxDistanceSeries},      {18, SmallestDistanceSeries},
-        {19, DifferentDistanceSeries}, {20, ACValueSeries},          {56, RootSumSeries},
+        {1, OddCountSeries},
+        {2, EvenCountSeries},
+        {3, HighCountSeries},
+        {4, LowCountSeries},
+        {5, PrimeCountSeries},
+        {6, NumberSumSeries},
+        {7, AverageValueSeries},
+        {8, UnitNumberSumSeries},
+        {9, UnitNumberDifferentSeries},
+        {10, SuccessiveSeries},
+        {11, SuccessiveGroupsSeries},
+        {12, OddSuccessiveSeries},
+        {13, EvenSuccessiveSeries},
+        {14, MinimumNumberSeries},
+        {15, MaximumNumberSeries},
+        {16, FirstLastDistanceSeries},
+        {17, MaxDistanceSeries},
+        {18, SmallestDistanceSeries},
+        {19, DifferentDistanceSeries},
+        {20, ACValueSeries},
+        {56, RootSumSeries},
         {45, [](const QStringList& d, const std::vector<int>&) { return DifferentNumberCountSeries(d); }},
-        {41, [](const QStringList& d, const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Thousand); }},
-        {42, [](const QStringList& d, const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Hundred, 4); }},
-        {43, [](const QStringList& d, const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Ten, 4); }},
-        {44, [](const QStringList& d, const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Units, 4); }},
+        {41, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Thousand); }},
+        {42, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Hundred, 4); }},
+        {43, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Ten, 4); }},
+        {44, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Units, 4); }},
     };
     for (int k = 0; k <= 9; ++k)
-        series[46 + k] = [k](const QStringList& d, const std::vector<int>& p) { return UnitsNumberCountSeries(d, p, k); };
+        series[46 + k] = [k](const QStringList& d, const std::vector<int>& p) {
+            return UnitsNumberCountSeries(d, p, k);
+        };
 
     std::mt19937 random(3);
     std::uniform_int_distribution<int> digit(0, 9);

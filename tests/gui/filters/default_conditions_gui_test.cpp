@@ -5,9 +5,9 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +28,8 @@ protected:
     {
         Query* q = DataMod->tmpQuery;
         q->Close();
-        q->SetSQL(QStringLiteral("select Condition, IncludePos from Filters where Condition_Tag = '%1'").arg(tag));
+        q->SetSQL(
+            QStringLiteral("select Condition, IncludePos from Filters where Condition_Tag = '%1'").arg(tag));
         q->Open();
         const std::pair<QString, QString> row = {q->Field(0), q->Field(1)};
         q->Close();
@@ -84,8 +85,9 @@ TEST_F(DefaultConditionsGui, AFailureLeavesEveryRowAsItWasAndClosesTheProgress)
     const std::pair<QString, QString> sumBefore = Row(6);
     // A row the database refuses to change, met late in the walk.
     QSqlQuery trigger(QSqlDatabase::database(TDataMod::daConnect));
-    ASSERT_TRUE(trigger.exec(QStringLiteral("create trigger refuse before update on Filters "
-                                            "when old.Condition_Tag = '20' begin select raise(abort, 'refused'); end")));
+    ASSERT_TRUE(trigger.exec(
+        QStringLiteral("create trigger refuse before update on Filters "
+                       "when old.Condition_Tag = '20' begin select raise(abort, 'refused'); end")));
     w->ComboDrawndata->setCurrentIndex(0);
     EXPECT_THROW(w->GenerateDefaultConditions(1), EDatabaseError);
     EXPECT_EQ(Row(6), sumBefore);

@@ -104,7 +104,9 @@ DefaultConditions ComputeDefaultConditions(const QStringList& lines, int chosenI
     for (const std::vector<int>& numbers : drawings)
         selections.push_back(SelectDigitsAtPositions(numbers, positions));
 
-    const auto plain = [](int (*f)(Selection)) { return Measure([f](Selection s) { return std::optional<int>(f(s)); }); };
+    const auto plain = [](int (*f)(Selection)) {
+        return Measure([f](Selection s) { return std::optional<int>(f(s)); });
+    };
     std::vector<std::pair<int, Measure>> rangeKinds = {
         {1, plain(OddCountMeasure)},
         {2, plain(EvenCountMeasure)},
@@ -129,8 +131,8 @@ DefaultConditions ComputeDefaultConditions(const QStringList& lines, int chosenI
         {56, plain(RootSumMeasure)},
     };
     for (int k = 0; k <= 9; ++k)
-        rangeKinds.emplace_back(46 + k,
-                                [k](Selection s) { return std::optional<int>(UnitsNumberCountMeasure(s, k)); });
+        rangeKinds.emplace_back(
+            46 + k, [k](Selection s) { return std::optional<int>(UnitsNumberCountMeasure(s, k)); });
 
     // A drawing too short to have a measure (no numbers, one number for a distance)
     // adds nothing to the range rather than a made-up value.
@@ -162,8 +164,10 @@ DefaultConditions ComputeDefaultConditions(const QStringList& lines, int chosenI
 
     // The position digit kinds: the digits drawn at the place. A drawing too short for
     // the place adds no digit.
-    const std::pair<int, DigitPlace> places[] = {
-        {41, DigitPlace::Thousand}, {42, DigitPlace::Hundred}, {43, DigitPlace::Ten}, {44, DigitPlace::Units}};
+    const std::pair<int, DigitPlace> places[] = {{41, DigitPlace::Thousand},
+                                                 {42, DigitPlace::Hundred},
+                                                 {43, DigitPlace::Ten},
+                                                 {44, DigitPlace::Units}};
     for (const auto& [tag, place] : places) {
         if (place == DigitPlace::Thousand && match != 4) {
             // A game of three positions has no thousands place: its filter stays empty.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <map>
 #include <QString>
 #include <QStringList>
-#include <map>
 
 // The default conditions of the base filters, taken from a window of recent drawings:
 // for most kinds the range of the kind's measure over the window ("2-7", or "5" when

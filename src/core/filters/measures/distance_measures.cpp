@@ -45,9 +45,11 @@ bool Allowed(const ValueSet& values, std::optional<int> value)
 }
 
 template <typename OptionalMeasure>
-QStringList OptionalSeries(const QStringList& drawings, const std::vector<int>& positions, OptionalMeasure measure)
+QStringList OptionalSeries(const QStringList& drawings, const std::vector<int>& positions,
+                           OptionalMeasure measure)
 {
-    return MeasureSeries(drawings, positions, [measure](std::span<const int> s) { return measure(s).value_or(0); });
+    return MeasureSeries(drawings, positions,
+                         [measure](std::span<const int> s) { return measure(s).value_or(0); });
 }
 
 } // namespace
