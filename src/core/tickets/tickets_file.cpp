@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -108,7 +109,7 @@ private:
         m_file.cancelWriting();
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
-    static constexpr std::size_t kFlush = 1 << 20;
+    static constexpr std::size_t kFlush = 8 << 20; // large writes: see TicketsFileWriter
     QString m_path;
     QSaveFile m_file;
     std::string m_buffer;
@@ -204,7 +205,12 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
 
     const int firstId = (page - 1) * 100;
     int row = firstId;
-    SqlTransaction transaction(query->ConnectionName());
+    // One transaction for the page's rows, unless the caller already holds one open.
+    std::optional<SqlTransaction> transaction;
+    try {
+        transaction.emplace(query->ConnectionName());
+    } catch (const EDatabaseError&) {
+    }
     QString text;
     ScanTickets(
         bytes.substr(start),
@@ -229,7 +235,8 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
             return true;
         },
         TicketScanOptions{tagged, false});
-    transaction.Commit();
+    if (transaction)
+        transaction->Commit();
 }
 
 void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
