@@ -22,7 +22,7 @@ constexpr int kTicketsPerPage = 100;
 
 // Counts the filters that count a ticket; `weight` is added to the HitCount of each.
 // An error inside a test fails that test: one faulty record never stops the pass.
-int CountTicket(std::vector<TFilters_Structure>& filters, const std::vector<char>& defined,
+int CountTicket(FilterVerdict verdict, std::vector<TFilters_Structure>& filters, const std::vector<char>& defined,
                 std::span<const int> numbers, int weight)
 {
     int counted = 0;
@@ -32,7 +32,7 @@ int CountTicket(std::vector<TFilters_Structure>& filters, const std::vector<char
         TFilters_Structure& record = filters[i];
         bool passes = false;
         try {
-            passes = EvaluateFilter(record, numbers);
+            passes = verdict(record, numbers);
         } catch (...) {
             passes = false;
         }
@@ -84,7 +84,8 @@ public:
     void Seen(int key) { ++m_seen[static_cast<std::size_t>(key)]; }
 
     // Adds the hits of every cached list, as many times as it was seen.
-    void AddHits(std::vector<TFilters_Structure>& filters, const std::vector<char>& defined) const
+    void AddHits(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
+                 const std::vector<char>& defined) const
     {
         std::array<int, kMaxLength> digits{};
         for (int length = 0; length <= kMaxLength; ++length) {
@@ -99,7 +100,7 @@ public:
                     digits[static_cast<std::size_t>(i)] = value % 10;
                     value /= 10;
                 }
-                CountTicket(filters, defined, std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
+                CountTicket(verdict, filters, defined, std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
                             static_cast<int>(seen));
             }
         }
@@ -164,8 +165,9 @@ private:
 
 FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
                                   const QString& ticketsFile, const std::atomic<bool>& abort,
-                                  const std::function<void(int)>& afterTicket)
+                                  const FilteringHooks& hooks)
 {
+    const FilterVerdict verdict = hooks.Verdict ? hooks.Verdict : &EvaluateFilter;
     FilteringOutcome outcome;
     std::vector<int> combination;
     try {
@@ -209,13 +211,13 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
             if (key >= 0) {
                 std::uint8_t& state = cache.State(key);
                 if (state == 0)
-                    state = CombinationHolds(combination, members, CountTicket(filters, defined, ticket.Numbers, 0))
+                    state = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, ticket.Numbers, 0))
                                 ? 1
                                 : 2;
                 cache.Seen(key);
                 passes = state == 1;
             } else {
-                passes = CombinationHolds(combination, members, CountTicket(filters, defined, ticket.Numbers, 1));
+                passes = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, ticket.Numbers, 1));
             }
             ++outcome.TicketsRead;
             ++(passes ? outcome.TicketsPassed : outcome.TicketsFilteredOut);
@@ -226,8 +228,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
             writer.Put('p');
             onPage = 0;
         }
-        if (afterTicket && !carrying)
-            afterTicket(outcome.TicketsRead);
+        if (hooks.AfterTicket && !carrying)
+            hooks.AfterTicket(outcome.TicketsRead);
     };
     // The scanner stops at a line feed or NUL; such a byte is carried through and the
     // scan goes on after it, so no ticket behind it is lost.
@@ -244,7 +246,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
     if (!output.commit())
         throw EFileError(QStringLiteral("File write error!"));
 
-    cache.AddHits(filters, defined);
+    cache.AddHits(verdict, filters, defined);
     outcome.Aborted = carrying;
     outcome.Completed = !carrying;
     outcome.Filters = std::move(filters);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <span>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -24,18 +25,27 @@ struct FilteringOutcome
     std::vector<TFilters_Structure> Filters;  // the pass's records, HitCount counted
 };
 
+// The verdict of one record on one ticket's numbers.
+using FilterVerdict = bool (*)(const TFilters_Structure& record, std::span<const int> ticket);
+
+// Optional companions of a pass.
+struct FilteringHooks
+{
+    std::function<void(int ticketsJudged)> AfterTicket;  // called after each judged ticket
+    FilterVerdict Verdict = nullptr;                      // the kinds' own tests when null
+};
+
 // One filtering pass over the tickets file: judges every ticket with the records and
 // the logical condition, and writes the file anew with marks "t" (passed) or "y"
 // (filtered out) and a page mark after every 100th ticket and after a partial last
 // page. The new file is written beside the old one and renamed over it only when
 // complete, so an error leaves the old file untouched. When `abort` is found set at a
 // ticket end, that ticket and all after it are carried over with their old marks.
-// A record whose test raises an error fails its test for that ticket. afterTicket, when
-// given, is called after each judged ticket with the count of tickets judged.
+// A record whose test raises an error fails its test for that ticket.
 // Raises EFileError when the tickets file cannot be read or the new file not written.
 FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
                                   const QString& ticketsFile, const std::atomic<bool>& abort,
-                                  const std::function<void(int)>& afterTicket = {});
+                                  const FilteringHooks& hooks = {});
 
 // Rewrites FilterReport through the named connection: one row per record (its number,
 // caption and the tickets it did not count), a separator row and the four totals.
