@@ -138,6 +138,9 @@ public:
     void DBGridEhFBaseCellClick(const QModelIndex& index);
     void DBGridEhAdv2CellClick(const QModelIndex& index);
     void DBGridEhTicketsColEnter();
+    // The ticket store's "Delete 'x' Tag Tickets": drops the tickets marked filtered out
+    // and shows page 1 with the new totals.
+    void DeleteFilteredOutTickets();
     QWidget* TabSheet4;
     QWidget* TabSheet5;
     QWidget* TabSheet6;
