@@ -377,8 +377,12 @@ void TfrmMaim::BitBtnFilteringClick()
 
     QString failure;
     {
-        FilteringInputs inputs{logicalCondition, ActiveFilters, g_TicketsFile, g_LotteryFolder,
-                               ConnectionTarget(TDataMod::daConnect)};
+        FilteringInputs inputs;
+        inputs.LogicalConditionText = logicalCondition;
+        inputs.Filters = ActiveFilters;
+        inputs.TicketsFile = g_TicketsFile;
+        inputs.LotteryFolder = g_LotteryFolder;
+        inputs.DatabasePath = ConnectionTarget(TDataMod::daConnect);
         filteringForm = new TfilteringForm(this, std::move(inputs));
         filteringForm->exec();
         if (const TBeginFiltering* worker = filteringForm->Worker())

@@ -303,7 +303,7 @@ void TBeginFiltering::Execute()
 {
     try {
         m_outcome = RunFilteringPass(m_inputs.LogicalConditionText, std::move(m_inputs.Filters), m_inputs.TicketsFile,
-                                     m_abort);
+                                     m_abort, m_inputs.Hooks);
         // An aborted pass leaves the report of the last complete one in place.
         if (m_outcome.Completed) {
             const QString connection = ThreadConnectionName(QStringLiteral("filtering"));

@@ -59,6 +59,7 @@ struct FilteringInputs
     QString TicketsFile;
     QString LotteryFolder;
     QString DatabasePath;                     // the main database, for the report rows
+    FilteringHooks Hooks;                     // normally none
 };
 
 // The filtering worker: runs one pass on a thread of its own as soon as it is created,

@@ -279,7 +279,12 @@ TEST_F(FilteringPass, TheWorkerWritesTheReportOnItsOwnConnectionAndRaisesDone)
     const std::vector<Ticket> tickets = MakeTickets(250);
     WriteTickets(Encode(tickets, 37));
     const QString database = m_folder.File(QStringLiteral("Data/Corvandrel_data.mdb"));
-    FilteringInputs inputs{QStringLiteral("OR"), ThreeFilters(), TicketsPath(), m_folder.Path(), database};
+    FilteringInputs inputs;
+    inputs.LogicalConditionText = QStringLiteral("OR");
+    inputs.Filters = ThreeFilters();
+    inputs.TicketsFile = TicketsPath();
+    inputs.LotteryFolder = m_folder.Path();
+    inputs.DatabasePath = database;
     {
         TBeginFiltering worker(inputs, m_abort);
         while (!worker.Done.load())
