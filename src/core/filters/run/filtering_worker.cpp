@@ -231,13 +231,29 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
         if (hooks.AfterTicket && !carrying)
             hooks.AfterTicket(outcome.TicketsRead);
     };
-    // The scanner stops at a line feed or NUL; such a byte is carried through and the
-    // scan goes on after it, so no ticket behind it is lost.
+    // The scan goes in stretches of whole tickets, releasing the mapped pages behind it.
+    // The scanner also stops at a line feed or NUL; such a byte is carried through and
+    // the scan goes on after it, so no ticket behind it is lost.
+    const std::size_t stretch = std::max<std::size_t>(hooks.StretchBytes, 1);
+    std::size_t stretchEnd = stretch;
+    bool stretchDone = false;
+    const auto onTicketInStretch = [&](const ScannedTicket& ticket) {
+        onTicket(ticket);
+        stretchDone = written >= stretchEnd;
+        return !stretchDone;
+    };
     while (base < bytes.size()) {
-        const std::size_t stop = base + ScanTickets(bytes.substr(base), onTicket);
-        if (stop >= bytes.size())
+        stretchDone = false;
+        const std::size_t stop = base + ScanTickets(bytes.substr(base), onTicketInStretch);
+        if (stretchDone) {
+            input.ReleaseBefore(written);
+            stretchEnd = written + stretch;
+            base = written;
+        } else if (stop < bytes.size()) {
+            base = stop + 1;  // past a line feed or NUL
+        } else {
             break;
-        base = stop + 1;
+        }
     }
     writer.PutWithoutMarks(bytes.data() + written, bytes.size() - written);
     if (onPage != 0)

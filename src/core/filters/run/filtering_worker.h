@@ -33,6 +33,7 @@ struct FilteringHooks
 {
     std::function<void(int ticketsJudged)> AfterTicket;  // called after each judged ticket
     FilterVerdict Verdict = nullptr;                      // the kinds' own tests when null
+    std::size_t StretchBytes = std::size_t(32) << 20;     // input scanned between page releases
 };
 
 // One filtering pass over the tickets file: judges every ticket with the records and

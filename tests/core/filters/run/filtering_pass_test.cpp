@@ -135,11 +135,13 @@ TEST_F(FilteringPass, MarksEveryTicketAsAnIndependentCountSays)
         {"null", [](int) { return false; }},
         {"AND ", [](int) { return false; }},
     };
+    FilteringHooks hooks;
+    hooks.StretchBytes = 1000;  // several stretches over the file
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
         WriteTickets(Encode(tickets, 37));
         const FilteringOutcome outcome =
-            RunFilteringPass(QString::fromUtf8(c.condition), ThreeFilters(), TicketsPath(), m_abort);
+            RunFilteringPass(QString::fromUtf8(c.condition), ThreeFilters(), TicketsPath(), m_abort, hooks);
         std::vector<bool> passes;
         int passed = 0;
         for (int k : counted) {
@@ -181,8 +183,9 @@ TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
 {
     // Blanks and carriage returns end numbers like "k"; a line feed and a NUL are carried
     // through; numbers of two and three digits are read whole.
-    const QByteArray before = QByteArray("12k5kyw1 2\r3 tw7k\n8kyw123k", 26) + '\0' + QByteArray("4ktw123k6kywp");
-    const QByteArray after = QByteArray("12k5ktw1 2\r3 tw7k\n8ktw123k", 26) + '\0' + QByteArray("4ktw123k6ktwp");
+    const QByteArray nul(1, '\0');
+    const QByteArray before = "12k5kyw\n1 2\r3 tw7k\n8kyw123k" + nul + "4ktw123k6kywp";
+    const QByteArray after = "12k5ktw\n1 2\r3 tw7k\n8ktw123k" + nul + "4ktw123k6ktwp";
     WriteTickets(before);
     g_seen.clear();
     FilteringHooks hooks;
@@ -190,6 +193,12 @@ TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
     const FilteringOutcome outcome = RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")},
                                                       TicketsPath(), m_abort, hooks);
     EXPECT_EQ(outcome.TicketsRead, 5);
+    EXPECT_EQ(ReadTickets(), after);
+    // The same when the scan resumes after every ticket, a line feed right behind one.
+    WriteTickets(before);
+    hooks.StretchBytes = 1;
+    EXPECT_EQ(RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(), m_abort,
+                               hooks).TicketsRead, 5);
     EXPECT_EQ(ReadTickets(), after);
     // A ticket split by a line feed or NUL is judged on the numbers after it.
     std::sort(g_seen.begin(), g_seen.end());
