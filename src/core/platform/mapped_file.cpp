@@ -47,3 +47,17 @@ void MappedFile::ReleaseBefore(std::size_t offset) const
     if (length > 0)
         ::madvise(const_cast<char*>(m_data), length, MADV_DONTNEED);
 }
+
+void MappedFile::Prefetch(std::size_t offset, std::size_t length) const
+{
+    if (!m_data || offset >= m_size)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t start = offset / page * page;
+    const std::size_t end = std::min(m_size, offset + length);
+#ifdef MADV_POPULATE_READ
+    ::madvise(const_cast<char*>(m_data) + start, end - start, MADV_POPULATE_READ);
+#else
+    ::madvise(const_cast<char*>(m_data) + start, end - start, MADV_WILLNEED);
+#endif
+}

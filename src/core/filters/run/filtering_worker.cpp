@@ -1,6 +1,7 @@
 #include "filters/run/filtering_worker.h"
 
 #include "filters/measures/filter_kinds.h"
+#include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
@@ -8,7 +9,9 @@
 #include "tickets/tickets_reader.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -82,6 +85,16 @@ public:
 
     std::uint8_t& State(int key) { return m_state[static_cast<std::size_t>(key)]; }
     void Seen(int key) { ++m_seen[static_cast<std::size_t>(key)]; }
+    std::uint8_t* StateData() { return m_state.data(); }
+    std::uint32_t* SeenData() { return m_seen.data(); }
+    int Offset4() const { return m_offsets[4]; }
+    // The key of four digits d0 d1 d2 d3.
+    int Key4(std::uint64_t digitsWord) const
+    {
+        return m_offsets[4] + static_cast<int>(digitsWord & 0xFF) * 1000 +
+               static_cast<int>((digitsWord >> 16) & 0xFF) * 100 + static_cast<int>((digitsWord >> 32) & 0xFF) * 10 +
+               static_cast<int>((digitsWord >> 48) & 0xFF);
+    }
 
     // Adds the hits of every cached list, as many times as it was seen.
     void AddHits(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
@@ -138,6 +151,15 @@ public:
         }
     }
 
+    // Room for n more bytes (n no more than a block); Advance(n) keeps what was put there.
+    char* Reserve(std::size_t n)
+    {
+        if (kBufferSize - m_used < n)
+            Flush();
+        return m_buffer.data() + m_used;
+    }
+    void Advance(std::size_t n) { m_used += n; }
+
     void Put(char c)
     {
         if (m_used == kBufferSize)
@@ -161,6 +183,129 @@ private:
     std::size_t m_used = 0;
 };
 
+// The longest ticket read in the plain form; longer ones go through the scanner.
+constexpr int kMaxPlainNumbers = 8;
+
+// Four digits each followed by "k" in one 8-byte word: true and the digits, one per
+// 16-bit lane, when the word is exactly that.
+inline bool FourPlainDigitsWord(std::uint64_t word, std::uint64_t& digits)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if ((word & 0xFF00FF00FF00FF00ull) != 0x6B006B006B006B00ull)  // "k" at every odd byte
+        return false;
+    digits = (word & 0x00FF00FF00FF00FFull) - 0x0030003000300030ull;
+    // A byte below "0" borrows into the odd byte above it; one above "9" sets bit 7 once 0x76 is added.
+    return (digits & 0xFF00FF00FF00FF00ull) == 0 && (((digits + 0x0076007600760076ull) | digits) & 0x0080008000800080ull) == 0;
+}
+
+inline bool FourPlainDigits(const char* p, std::array<int, kMaxPlainNumbers>& numbers)
+{
+    std::uint64_t word, digits;
+    std::memcpy(&word, p, sizeof word);
+    if (!FourPlainDigitsWord(word, digits))
+        return false;
+    numbers[0] = static_cast<int>(digits & 0xFF);
+    numbers[1] = static_cast<int>((digits >> 16) & 0xFF);
+    numbers[2] = static_cast<int>((digits >> 32) & 0xFF);
+    numbers[3] = static_cast<int>((digits >> 48) & 0xFF);
+    return true;
+}
+
+// Where the common case goes fast: tickets of four digits in the plain form whose
+// verdict is known, written with the verdict's mark and the page marks, all in local
+// variables. Stops before the first ticket it cannot take (another form, one not yet
+// judged), at `stop`, or when the abort flag is set; returns where it stopped.
+struct FastCounters
+{
+    int onPage = 0;
+    int read = 0;
+    int passed = 0;
+    char lastMark = 't';
+};
+
+std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop, const std::uint8_t* state,
+                             std::uint32_t* seen, int offset4, TicketsWriter& writer, FastCounters& counters,
+                             const std::atomic<bool>& abort)
+{
+    constexpr std::size_t kBatch = 1 << 16;
+    int onPage = counters.onPage, read = counters.read, passed = counters.passed;
+    char lastMark = counters.lastMark;
+    bool more = true;
+    while (more && pos + 11 <= stop) {
+        char* const out = writer.Reserve(kBatch);
+        std::size_t used = 0;
+        while (used + 11 <= kBatch) {
+            if (pos + 11 > stop) {
+                more = false;
+                break;
+            }
+            if (data[pos] == 'p') {
+                ++pos;
+                continue;
+            }
+            std::uint64_t word, digits;
+            std::memcpy(&word, data + pos, sizeof word);
+            const char mark = data[pos + 8];
+            if (!FourPlainDigitsWord(word, digits) || (mark != 't' && mark != 'y') || data[pos + 9] != 'w' ||
+                abort.load(std::memory_order_relaxed)) {
+                more = false;
+                break;
+            }
+            const int key = offset4 + static_cast<int>(digits & 0xFF) * 1000 +
+                            static_cast<int>((digits >> 16) & 0xFF) * 100 +
+                            static_cast<int>((digits >> 32) & 0xFF) * 10 + static_cast<int>((digits >> 48) & 0xFF);
+            const std::uint8_t verdict = state[key];
+            if (verdict == 0) {
+                more = false;
+                break;
+            }
+            ++seen[key];
+            const bool passes = verdict == 1;
+            char* o = out + used;
+            std::memcpy(o, &word, sizeof word);
+            o[8] = passes ? 't' : 'y';
+            o[9] = 'w';
+            used += 10;
+            if (++onPage == kTicketsPerPage) {
+                o[10] = 'p';
+                onPage = 0;
+                ++used;
+            }
+            ++read;
+            passed += passes;
+            lastMark = mark;
+            pos += 10;
+        }
+        writer.Advance(used);
+    }
+    counters.onPage = onPage;
+    counters.read = read;
+    counters.passed = passed;
+    counters.lastMark = lastMark;
+    return pos;
+}
+
+// A ticket in the plain form at p: single digits each followed by "k", then "t" or "y"
+// and "w". Gives the count of its numbers (filled in), or 0 when the bytes are any
+// other form.
+inline int PlainTicket(const char* p, std::size_t available, std::array<int, kMaxPlainNumbers>& numbers)
+{
+    int count = 0;
+    std::size_t i = 0;
+    if (available >= 10 && FourPlainDigits(p, numbers)) {
+        count = 4;
+        i = 8;
+    }
+    while (count < kMaxPlainNumbers && i + 1 < available && p[i] >= '0' && p[i] <= '9' && p[i + 1] == 'k') {
+        numbers[static_cast<std::size_t>(count++)] = p[i] - '0';
+        i += 2;
+    }
+    if (count == 0 || i + 1 >= available || (p[i] != 't' && p[i] != 'y') || p[i + 1] != 'w')
+        return 0;
+    return count;
+}
+
 } // namespace
 
 FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
@@ -171,7 +316,11 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
     FilteringOutcome outcome;
     std::vector<int> combination;
     try {
-        combination = ReadLogicalCondition(LogicalConditionText);
+        // Read as the start of a run checked it: "AND" and "OR" with blanks around them
+        // are the words, not a number list that fails every ticket.
+        const QString trimmed = TrimText(LogicalConditionText);
+        const bool word = trimmed == QLatin1String("AND") || trimmed == QLatin1String("OR");
+        combination = ReadLogicalCondition(word ? trimmed : LogicalConditionText);
     } catch (const EConvertError&) {
         // An unreadable condition admits no count: every ticket is filtered out.
     }
@@ -194,36 +343,30 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
 
     bool carrying = false;  // after an abort: tickets keep their old marks
     int onPage = 0;
-    std::size_t written = 0;  // input bytes handled so far
-    std::size_t base = 0;     // where the current scan started
-    const auto onTicket = [&](const ScannedTicket& ticket) {
-        const std::size_t end = base + ticket.Offset - 1;  // the ticket's "w"
-        writer.PutWithoutMarks(bytes.data() + written, end - written);
-        written = end + 1;
-
+    // Judges a ticket: whether it passes; after an abort, its old mark stands.
+    const auto judge = [&](std::span<const int> numbers, bool tagged) {
         if (!carrying && abort.load(std::memory_order_relaxed))
             carrying = true;
+        if (carrying)
+            return !tagged;
         bool passes;
-        if (carrying) {
-            passes = !ticket.Tagged;
+        const int key = cache.Key(numbers);
+        if (key >= 0) {
+            std::uint8_t& state = cache.State(key);
+            if (state == 0)
+                state = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 0)) ? 1
+                                                                                                                 : 2;
+            cache.Seen(key);
+            passes = state == 1;
         } else {
-            const int key = cache.Key(ticket.Numbers);
-            if (key >= 0) {
-                std::uint8_t& state = cache.State(key);
-                if (state == 0)
-                    state = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, ticket.Numbers, 0))
-                                ? 1
-                                : 2;
-                cache.Seen(key);
-                passes = state == 1;
-            } else {
-                passes = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, ticket.Numbers, 1));
-            }
-            ++outcome.TicketsRead;
-            ++(passes ? outcome.TicketsPassed : outcome.TicketsFilteredOut);
+            passes = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 1));
         }
-        writer.Put(passes ? 't' : 'y');
-        writer.Put('w');
+        ++outcome.TicketsRead;
+        ++(passes ? outcome.TicketsPassed : outcome.TicketsFilteredOut);
+        return passes;
+    };
+    // After a ticket's mark and "w": the page mark of every 100th ticket.
+    const auto endTicket = [&] {
         if (++onPage == kTicketsPerPage) {
             writer.Put('p');
             onPage = 0;
@@ -231,37 +374,88 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
         if (hooks.AfterTicket && !carrying)
             hooks.AfterTicket(outcome.TicketsRead);
     };
-    // The scan goes in stretches of whole tickets, releasing the mapped pages behind it.
-    // The scanner also stops at a line feed or NUL; such a byte is carried through and
-    // the scan goes on after it, so no ticket behind it is lost.
+
+    // Tickets in the plain form the ticket store writes ("5k" per digit, then the mark
+    // and "w") are read here directly; they make up nearly every file. Any other form
+    // goes through the shared scanner one ticket at a time, so both read alike. Old
+    // page marks are dropped wherever they stand; a line feed or NUL, where the scanner
+    // stops, is carried through and the reading goes on after it.
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
     const std::size_t stretch = std::max<std::size_t>(hooks.StretchBytes, 1);
-    std::size_t stretchEnd = stretch;
-    bool stretchDone = false;
-    const auto onTicketInStretch = [&](const ScannedTicket& ticket) {
-        onTicket(ticket);
-        stretchDone = written >= stretchEnd;
-        return !stretchDone;
-    };
-    while (base < bytes.size()) {
-        stretchDone = false;
-        const std::size_t stop = base + ScanTickets(bytes.substr(base), onTicketInStretch);
-        if (stretchDone) {
-            input.ReleaseBefore(written);
-            stretchEnd = written + stretch;
-            base = written;
-        } else if (stop < bytes.size()) {
-            base = stop + 1;  // past a line feed or NUL
-        } else {
-            break;
+    std::size_t nextRelease = stretch;
+    input.Prefetch(0, stretch);
+    std::size_t pos = 0;
+    bool lastTagged = false;
+    std::array<int, kMaxPlainNumbers> numbers{};
+    while (pos < size) {
+        if (pos >= nextRelease) {
+            input.ReleaseBefore(pos);
+            input.Prefetch(pos, stretch);
+            nextRelease = pos + stretch;
         }
+        // The common case in a tight loop: four digits in the plain form, judged before.
+        // Whatever it does not take (a ticket met first, another form, an abort) is
+        // taken by the general reading below.
+        if (!carrying && !hooks.AfterTicket) {
+            FastCounters counters{onPage, outcome.TicketsRead, outcome.TicketsPassed, lastTagged ? 'y' : 't'};
+            pos = FastFourDigitRun(data, pos, std::min(size, nextRelease), cache.StateData(), cache.SeenData(),
+                                   cache.Offset4(), writer, counters, abort);
+            onPage = counters.onPage;
+            outcome.TicketsRead = counters.read;
+            outcome.TicketsPassed = counters.passed;
+            lastTagged = counters.lastMark == 'y';
+            if (pos >= size)
+                break;
+            if (pos >= nextRelease)
+                continue;
+        }
+        if (data[pos] == 'p') {
+            ++pos;
+            continue;
+        }
+        if (const int count = PlainTicket(data + pos, size - pos, numbers)) {
+            const std::size_t length = static_cast<std::size_t>(count) * 2 + 2;
+            const bool tagged = data[pos + length - 2] == 'y';
+            const bool passes = judge(std::span<const int>(numbers.data(), static_cast<std::size_t>(count)), tagged);
+            char* out = writer.Reserve(length);
+            std::memcpy(out, data + pos, length);
+            out[length - 2] = passes ? 't' : 'y';
+            writer.Advance(length);
+            lastTagged = tagged;
+            pos += length;
+            endTicket();
+            continue;
+        }
+        bool ended = false;
+        const std::size_t stop = ScanTickets(
+            bytes.substr(pos),
+            [&](const ScannedTicket& ticket) {
+                writer.PutWithoutMarks(data + pos, ticket.Offset - 1);
+                const bool passes = judge(ticket.Numbers, ticket.Tagged);
+                writer.Put(passes ? 't' : 'y');
+                writer.Put('w');
+                lastTagged = ticket.Tagged;
+                ended = true;
+                return false;
+            },
+            TicketScanOptions{lastTagged, true});
+        if (ended) {
+            pos += stop;
+            endTicket();
+            continue;
+        }
+        const std::size_t upto = std::min(size, pos + stop + 1);
+        writer.PutWithoutMarks(data + pos, upto - pos);
+        pos = upto;
     }
-    writer.PutWithoutMarks(bytes.data() + written, bytes.size() - written);
     if (onPage != 0)
         writer.Put('p');
     writer.Flush();
     if (!output.commit())
         throw EFileError(QStringLiteral("File write error!"));
 
+    outcome.TicketsFilteredOut = outcome.TicketsRead - outcome.TicketsPassed;
     cache.AddHits(verdict, filters, defined);
     outcome.Aborted = carrying;
     outcome.Completed = !carrying;

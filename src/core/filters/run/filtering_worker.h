@@ -33,7 +33,7 @@ struct FilteringHooks
 {
     std::function<void(int ticketsJudged)> AfterTicket;  // called after each judged ticket
     FilterVerdict Verdict = nullptr;                      // the kinds' own tests when null
-    std::size_t StretchBytes = std::size_t(32) << 20;     // input scanned between page releases
+    std::size_t StretchBytes = std::size_t(4) << 20;      // input scanned between page releases
 };
 
 // One filtering pass over the tickets file: judges every ticket with the records and
@@ -42,7 +42,9 @@ struct FilteringHooks
 // page. The new file is written beside the old one and renamed over it only when
 // complete, so an error leaves the old file untouched. When `abort` is found set at a
 // ticket end, that ticket and all after it are carried over with their old marks.
-// A record whose test raises an error fails its test for that ticket.
+// A record whose test raises an error fails its test for that ticket. The logical
+// condition is read as the start of a run checks it ("AND"/"OR" trimmed); a text that
+// does not read admits no ticket.
 // Raises EFileError when the tickets file cannot be read or the new file not written.
 FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
                                   const QString& ticketsFile, const std::atomic<bool>& abort,

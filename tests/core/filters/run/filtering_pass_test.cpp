@@ -133,7 +133,8 @@ TEST_F(FilteringPass, MarksEveryTicketAsAnIndependentCountSays)
         {"2", [](int c) { return c == 2; }},
         {"0 1", [](int c) { return c <= 1; }},
         {"null", [](int) { return false; }},
-        {"AND ", [](int) { return false; }},
+        {" OR ", [](int c) { return c >= 1; }},  // read as the start check reads it
+        {"1 ", [](int) { return false; }},
     };
     FilteringHooks hooks;
     hooks.StretchBytes = 1000;  // several stretches over the file
@@ -164,7 +165,8 @@ TEST_F(FilteringPass, MarksEveryTicketAsAnIndependentCountSays)
 TEST_F(FilteringPass, WithoutFiltersTheConditionAloneDecides)
 {
     const std::vector<Ticket> tickets = MakeTickets(200);
-    for (const auto& [condition, pass] : {std::pair{"AND", true}, {"OR", false}, {"0", true}}) {
+    for (const auto& [condition, pass] :
+         {std::pair{"AND", true}, {"OR", false}, {"0", true}, {"AND ", true}, {"and", false}}) {
         WriteTickets(Encode(tickets, 100));
         RunFilteringPass(QString::fromUtf8(condition), {}, TicketsPath(), m_abort);
         EXPECT_EQ(ReadTickets(), Expected(tickets, std::vector<bool>(tickets.size(), pass))) << condition;
