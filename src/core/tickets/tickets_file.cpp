@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,10 +33,12 @@ inline unsigned MaskCount(std::uint64_t mask)
     return static_cast<unsigned>(((mask >> 7) * kOnes) >> 56);
 }
 
-// Position of the n-th (1-based) byte c in bytes, or npos when there are fewer.
-std::size_t FindNthByte(std::string_view bytes, char c, std::size_t n)
+// Position of the n-th (1-based) page mark, or npos when the file has fewer before the
+// reading stops (at a line feed or NUL byte, as every reader stops there).
+std::size_t FindNthPageMark(std::string_view bytes, std::size_t n)
 {
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    const std::uint64_t marks = kOnes * static_cast<unsigned char>('p');
+    const std::uint64_t lineFeeds = kOnes * static_cast<unsigned char>('\n');
     const char* p = bytes.data();
     const std::size_t size = bytes.size();
     std::size_t seen = 0;
@@ -43,26 +46,18 @@ std::size_t FindNthByte(std::string_view bytes, char c, std::size_t n)
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
-        const unsigned hits = MaskCount(MatchMask(word, pattern));
-        if (seen + hits >= n)
+        const unsigned hits = MaskCount(MatchMask(word, marks));
+        if (seen + hits >= n || (MatchMask(word, lineFeeds) | MatchMask(word, 0)) != 0)
             break;
         seen += hits;
     }
-    for (; i < size; ++i)
-        if (p[i] == c && ++seen == n)
+    for (; i < size; ++i) {
+        if (p[i] == '\n' || p[i] == '\0')
+            return std::string_view::npos;
+        if (p[i] == 'p' && ++seen == n)
             return i;
+    }
     return std::string_view::npos;
-}
-
-// Where the reading rules stop: the first LF or NUL byte, else the end.
-std::size_t ReadableEnd(std::string_view bytes)
-{
-    std::size_t end = bytes.size();
-    if (const void* lf = std::memchr(bytes.data(), '\n', end))
-        end = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
-    if (const void* nul = std::memchr(bytes.data(), '\0', end))
-        end = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
-    return end;
 }
 
 bool IsNumberEnd(char c)
@@ -114,7 +109,7 @@ private:
         m_file.cancelWriting();
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
-    static constexpr std::size_t kFlush = 1 << 20;
+    static constexpr std::size_t kFlush = 8 << 20; // large writes: see TicketsFileWriter
     QString m_path;
     QSaveFile m_file;
     std::string m_buffer;
@@ -182,9 +177,7 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
     const MappedFile file(path, QStringLiteral("File error!"));
     if (file.Size() == 0 || page < 1)
         return;
-    const std::string_view all = file.View();
-    const std::size_t end = ReadableEnd(all);
-    const std::string_view bytes = all.substr(0, end);
+    const std::string_view bytes = file.View();
 
     // Jump close to the page instead of reading every ticket before it. The scan
     // restarts just after the last number end before the ticket that precedes the
@@ -194,7 +187,7 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
     int pagesBefore = 0;
     bool tagged = true; // the page loader's state before any tag mark
     if (page > 1) {
-        const std::size_t mark = FindNthByte(bytes, 'p', static_cast<std::size_t>(page - 1));
+        const std::size_t mark = FindNthPageMark(bytes, static_cast<std::size_t>(page - 1));
         if (mark == std::string_view::npos)
             return;
         const std::size_t lastEnd = bytes.substr(0, mark).rfind('w');
@@ -212,7 +205,12 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
 
     const int firstId = (page - 1) * 100;
     int row = firstId;
-    SqlTransaction transaction(query->ConnectionName());
+    // One transaction for the page's rows, unless the caller already holds one open.
+    std::optional<SqlTransaction> transaction;
+    try {
+        transaction.emplace(query->ConnectionName());
+    } catch (const EDatabaseError&) {
+    }
     QString text;
     ScanTickets(
         bytes.substr(start),
@@ -237,7 +235,8 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
             return true;
         },
         TicketScanOptions{tagged, false});
-    transaction.Commit();
+    if (transaction)
+        transaction->Commit();
 }
 
 void ExportTicketsText(const QString& ticketsPath, const QString& textPath)

@@ -43,7 +43,9 @@ private:
     void Flush();
     [[noreturn]] void Fail();
 
-    static constexpr std::size_t kFlushSize = 1 << 20;
+    // Large writes let the page cache keep the file in large pages, which later
+    // mappings of it read several times faster than a file written in small pieces.
+    static constexpr std::size_t kFlushSize = 8 << 20;
     QString m_path;
     QSaveFile m_file;
     std::string m_buffer;

@@ -154,11 +154,74 @@ public:
     QAction* UnselectAllFilters1;
     QAction* ClearFiltersValue1;
     QAction* FilteringNow1;
-    QAction* FiltersReport1;
+    QAction* FiltersReport2;  // "Filters Report" of the filter grids' menu (FiltersReport1 is the tickets grid's)
     QMenu* MnuFilters;
     QAction* FilteringNow2;
     QAction* ShowLastFilteringReport1;
     // --- end of filter grids and filtering runs ---
+    // --- Ticket store: page view, build, sums page, lottery filter sets ---------------
+    // Page view of the tickets file (main_window_tickets.cpp).
+    void RefreshTicketTotals();
+    void ShowTicketsPage();
+    void BitBtnPriorClick();
+    void BitBtnNextClick();
+    void Goto1Click();
+    void CopySelected1Click();
+    void PopupMenu3Popup();
+    void ClearTickets1Click();
+    // Building from the 3x3 grid or the checked sums, and the grid's mirror.
+    void BitBtnBuildClick();
+    void RzButton83Click();
+    // Sums page.
+    void sumChecked0Click();
+    void sumchekedRzBitBtnClick();
+    void CheckSumsOfLastDrawings(int n);
+    void Least1DrawingsSUMValue1Click();
+    void Least2DrawingsSUMValue1Click();
+    void Least3DrawingsSUMValue1Click();
+    void Least5DrawingsSUMValue1Click();
+    void Least10DrawingsSUMValue1Click();
+    void Least15DrawingsSUMValue1Click();
+    void Least20DrawingsSUMValue1Click();
+    void Least30DrawingsSUMValue1Click();
+    void assistantRzBitBtn2Click();
+    // The filter assistant on a measure; waits for the assistant window.
+    void OpenFilterAssistant(int filterTag, const QString& captionSuffix, const QStringList& positions);
+    // The lottery's own filter set.
+    void SaveFiltersToLotteryFolder();
+    void LoadFiltersFromFile(const QString& path);
+
+    TRzBitBtn* BitBtnPrior;
+    TRzBitBtn* BitBtnNext;
+    std::vector<TRzBitBtn*> TicketToolButtons; // the column beside the tickets grid
+    QMenu* PopupMenu3;
+    QAction* SaveToTxtFile1;
+    QAction* LoadFromTxtFile1;
+    QAction* Goto1;
+    QAction* SavetoTicketsFile1;
+    QAction* LoadTicketsFile1;
+    QMenu* LoadDrawings1;
+    QAction* FormateExport1;
+    QAction* AddTicket1;
+    QAction* DeleteTicket1;
+    QAction* ArraySmallBig1;
+    QAction* RemoveDuplicates1;
+    QAction* CopySelected1;
+    QAction* AddBonusNumber1;
+    QAction* StatNumbersCont1;
+    QAction* DeleteTagX1;
+    QAction* DeleteTag1;
+    QAction* ClearTickets1;
+    QAction* PrintTickets1;
+    QAction* FiltersReport1;
+    QAction* buildTickets1;
+    QAction* MnuClearTickets;
+    TLabel* wrgLabel;
+    TRzComboBox* wrgRzComboBox;
+    TRzBitBtn* RzMenuButton1;
+    QMenu* PopupMenu5;
+    std::array<QAction*, 8> LeastDrawingsSUMItems; // Least1DrawingsSUMValue1 .. Least30DrawingsSUMValue1
+    // --- end of the ticket store ------------------------------------------------------
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,6 +235,8 @@ private:
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
     void AttachFilterGrids();
     void AttachDataModule();
+    void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
+    void ConnectTicketCommands();                                       // ticket store
     QString StateFile() const;
 
     QString m_appFolder;

@@ -128,8 +128,11 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     FilteringNow1 =
         item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."), &TfrmMaim::BitBtnFilteringClick);
     PopupMenu2->addSeparator();
-    FiltersReport1 = item(PopupMenu2, "FiltersReport1", QStringLiteral("Filters Report"),
+    FiltersReport2 = item(PopupMenu2, "FiltersReport2", QStringLiteral("Filters Report"),
                           &TfrmMaim::ShowLastFilteringReport1Click);
+    // The tickets grid's "Filters Report" shows the same report.
+    if (FiltersReport1)
+        connect(FiltersReport1, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
     MenuButtonTwo->setMenu(PopupMenu2);
     for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -422,6 +425,8 @@ void TfrmMaim::BitBtnFilteringClick()
     if (prompter().MessageBox(QStringLiteral("Delete all Filtered out lines ?"), QStringLiteral("Tip!"),
                               Prompter::Yes | Prompter::No, Prompter::Icon::Warning) == Prompter::Yes)
         DeleteFilteredOutTickets();
+    wrgRzComboBox->setEnabled(true);
+    wrgLabel->setEnabled(true);
 }
 
 void TfrmMaim::DeleteFilteredOutTickets()
@@ -430,20 +435,11 @@ void TfrmMaim::DeleteFilteredOutTickets()
     if (!tickets->Active() || tickets->IsEmpty())
         return;
     DeleteTaggedTickets(g_TicketsFile);
-    tickets->Close();
-    tickets->SetSQL(QStringLiteral("delete from Tickets"));
-    tickets->ExecSQL();
-    g_TotalPages = CountTicketPages(g_TicketsFile);
-    LabelPage->setText(QStringLiteral("Total: %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = CountTickets(g_TicketsFile);
-    LabelTotal->setText(QStringLiteral("Total: %1 Tickets.").arg(g_TicketCount));
+    RefreshTicketTotals();
     g_iCurrentPage = 1;
     try {
-        LoadTicketsPage(1, tickets, g_TicketsFile, QStringLiteral("Tickets"));
+        ShowTicketsPage();
     } catch (const std::exception&) {
         // The totals stand; the page stays empty when it cannot be read.
     }
-    SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
-    if (tickets->Active())
-        tickets->First();
 }

@@ -189,6 +189,7 @@ void TfrmMaim::BuildTicketsPanel(QWidget* parent, QVBoxLayout* into)
     DBGridEhTickets->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEhTickets->horizontalHeader()->setStretchLastSection(true);
     into->addWidget(DBGridEhTickets, 1);
+    BuildTicketsPaging(parent, into);
     TicketsModel = nullptr;
 }
 

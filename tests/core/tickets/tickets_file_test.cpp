@@ -149,6 +149,8 @@ TEST_F(TicketsFileTest, PageJumpAgreesWithAFullReadOnIrregularFiles)
         const int size = 200 + static_cast<int>(random() % 800);
         for (int i = 0; i < size; ++i)
             bytes += alphabet[random() % alphabet.size()];
+        if (round % 3 == 0) // the reading ends at a line feed or NUL byte
+            bytes[random() % bytes.size()] = round % 2 ? '\n' : '\0';
         WriteBytes(QByteArray::fromStdString(bytes));
         const int pages = CountTicketPages(Tickets());
         for (int page = 1; page <= pages + 1; ++page) {
