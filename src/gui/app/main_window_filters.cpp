@@ -191,6 +191,7 @@ void TfrmMaim::AttachFilterGrids()
     connect(DBGridEhFBase, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
     connect(DBGridEhAdv1, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
     connect(DBGridEhAdv2, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhAdv2CellClick);
+    connect(DBGridEhFBase, &QAbstractItemView::doubleClicked, this, &TfrmMaim::DBGridEhFBaseDblClick);
     if (QItemSelectionModel* tickets = DBGridEhTickets->selectionModel())
         connect(tickets, &QItemSelectionModel::currentColumnChanged, this, [this] { DBGridEhTicketsColEnter(); });
 }
@@ -319,6 +320,20 @@ void TfrmMaim::DBGridEhAdv2CellClick(const QModelIndex& index)
     Query* q = DataMod->QueFilters;
     SetHint(DBGridEhAdv2, QStringLiteral("Filter Name: ") +
                               q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString());
+}
+
+void TfrmMaim::DBGridEhFBaseDblClick(const QModelIndex& index)
+{
+    if (!index.isValid() || !DataMod)
+        return;
+    // The Filters Assistant on the row's kind, the drawn positions ticked.
+    Query* q = DataMod->QueFilters;
+    const int tag = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Tag"))).toInt();
+    const QString caption = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
+    QStringList positions;
+    for (int n = 1; n <= g_Match; ++n)
+        positions << QString::number(n);
+    OpenFilterAssistant(tag, QStringLiteral(" - ") + caption, positions);
 }
 
 void TfrmMaim::DBGridEhTicketsColEnter()
