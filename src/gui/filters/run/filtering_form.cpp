@@ -81,7 +81,8 @@ void TfilteringForm::FormShow()
 
 void TfilteringForm::Timer1Timer()
 {
-    if (m_worker && m_worker->Done.load())
+    // Without a worker (it could not be started) there is nothing to wait for.
+    if (!m_worker || m_worker->Done.load())
         close();
 }
 
