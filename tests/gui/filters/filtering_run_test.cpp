@@ -230,6 +230,14 @@ TEST_F(FilteringRun, GridsTickSelectAndClearByPage)
     Tick(w, QStringLiteral("2"), true);
     EXPECT_EQ(Checked(QStringLiteral("2")), QStringLiteral("1"));
     EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Total Selected: 1 Filters"));
+    // A click in the "Filter Name" column names the filter in the hints; others change nothing.
+    QAbstractItemModel* grid = w->DBGridEhFBase->model();
+    const int captionColumn = DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"));
+    w->DBGridEhFBaseCellClick(grid->index(1, 0));
+    EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Total Selected: 1 Filters"));
+    w->DBGridEhFBaseCellClick(grid->index(1, captionColumn));
+    EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Filter Name: Even"));
+    EXPECT_EQ(w->DBGridEhAdv1->toolTip(), QStringLiteral("Filter Name: Even"));
 
     w->SelectAllFilters1Click();
     EXPECT_EQ(Checked(QStringLiteral("41")), QStringLiteral("0"));
