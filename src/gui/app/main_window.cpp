@@ -64,6 +64,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildTicketsPanel(central, right);
     BuildFiltersPanel(central, left);
     setCentralWidget(central);
+    BuildCheckingCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));

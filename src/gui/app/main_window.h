@@ -128,6 +128,17 @@ public:
     QueryModel* FiltersModel;
     TRzComboBox* ComboRight;
 
+    // --- Winnings check and printing (main_window_checking.cpp) ---
+    void BtnOKClick();
+    void BitBtnPrintClick();
+    QAction* CheckWinning1;  // Tickets menu "Check Winning"
+    QAction* PrintTickets1;  // Tickets menu "Print Tickets"
+    TRzToolButton* BtnOK;    // tool button "Check Win"
+    TRzToolButton* BtnPrint; // tool button "Print"
+    TRzBitBtn* RzBitBtn5;    // image button "Check Win"
+    TRzBitBtn* BitBtnPrint;  // button "Print Tickets >>"
+    // --- end of winnings check and printing ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +150,7 @@ private:
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
     void AttachDataModule();
+    void BuildCheckingCommands(); // winnings check and printing
     QString StateFile() const;
 
     QString m_appFolder;
