@@ -394,20 +394,6 @@ void TfrmMaim::RefreshPositionInfo()
     // until then the memo is left as it is.
 }
 
-void TfrmMaim::RzPageControl2Change()
-{
-    if (!DataMod)
-        return;
-    Query* q = DataMod->QueFilters;
-    const int page = RzPageControl2->currentIndex();
-    if (page == 0)
-        q->Close(), q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '1'")), q->Open();
-    else if (page == 1)
-        q->Close(),
-            q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '2' or Condition_Type = '3'")),
-            q->Open();
-}
-
 void TfrmMaim::GenerateDefaultConditions(int n)
 {
     if (!DataMod || !QFileInfo::exists(g_DrawingsFile))

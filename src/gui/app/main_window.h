@@ -124,7 +124,6 @@ public:
     // Filters.
     TRzPageControl* RzPageControl2;
     TDBGridEh* DBGridEhFBase;
-    TDBGridEh* DBGridEhFAdv;
     QueryModel* FiltersModel;
     TRzComboBox* ComboRight;
 
@@ -139,6 +138,39 @@ public:
     TRzBitBtn* BitBtnPrint;  // button "Print Tickets >>"
     // --- end of winnings check and printing ---
 
+    // --- Filter grids and filtering runs (main_window_filters.cpp) ---
+    void BitBtnFilteringClick();
+    void ShowLastFilteringReport1Click();
+    void SelectAllFilters1Click();
+    void UnselectAllFilters1Click();
+    void ClearFiltersValue1Click();
+    // A tick box of a filter grid changed on the row (0-based) of QueFilters.
+    void DBGridEhFBaseColumns1UpdateData(int row, const QString& checkedText);
+    void DBGridEhFBaseCellClick(const QModelIndex& index);
+    void DBGridEhAdv2CellClick(const QModelIndex& index);
+    void DBGridEhTicketsColEnter();
+    // The ticket store's "Delete 'x' Tag Tickets": drops the tickets marked filtered out
+    // and shows page 1 with the new totals.
+    void DeleteFilteredOutTickets();
+    QWidget* TabSheet4;
+    QWidget* TabSheet5;
+    QWidget* TabSheet6;
+    TDBGridEh* DBGridEhAdv1;
+    TDBGridEh* DBGridEhAdv2;
+    class FiltersGridModel* FiltersGrid;
+    TRzBitBtn* BitBtnFiltering;
+    TRzToolButton* MenuButtonTwo;
+    QMenu* PopupMenu2;
+    QAction* SelectAllFilters1;
+    QAction* UnselectAllFilters1;
+    QAction* ClearFiltersValue1;
+    QAction* FilteringNow1;
+    QAction* FiltersReport1;
+    QMenu* MnuFilters;
+    QAction* FilteringNow2;
+    QAction* ShowLastFilteringReport1;
+    // --- end of filter grids and filtering runs ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -149,6 +181,7 @@ private:
     void BuildGeneratorPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
+    void AttachFilterGrids();
     void AttachDataModule();
     void BuildCheckingCommands(); // winnings check and printing
     QString StateFile() const;
