@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "checking/bet_types.h"
 #include "checking/winnings_check.h"
+#include "common/grid_export_view.h"
 #include "common/number_list.h"
 #include "common/progress_form.h"
 #include "lottery/drawing_history.h"
@@ -294,7 +295,7 @@ void TcheckForm::SaveToExcel1Click()
 
 void TcheckForm::ExportGrid(int kind)
 {
-    Q_UNUSED(kind); // the shared grid export is wired in once it is available
+    ExportGridToFile(checkDBGridEh, true, kind);
 }
 
 void TcheckForm::BtnCancelClick()

@@ -97,6 +97,13 @@ TEST_F(CheckFormTest, ChecksTheTicketsAgainstTheChosenDrawingAndKeepsTheResults)
     TcheckForm again(window);
     again.show();
     EXPECT_EQ(GridColumn(again, 2), QStringList{"7 8 9 "});
+    // The popup's export commands write the whole grid in the chosen kind.
+    program.Prompts().QueueFile(folder.File(QStringLiteral("wins")));
+    again.SaveGridToTxtT1->trigger();
+    EXPECT_TRUE(folder.Read(QStringLiteral("wins.txt")).contains("7 8 9 "));
+    program.Prompts().QueueFile(folder.File(QStringLiteral("wins")));
+    again.SaveGridToHtmlH1->trigger();
+    EXPECT_TRUE(folder.Read(QStringLiteral("wins.html")).contains("7 8 9"));
     const auto asked = program.Prompts().Log().size();
     again.BtnHelp->click();
     EXPECT_EQ(again.checkDBGridEh->model()->rowCount(), 0);
