@@ -64,7 +64,6 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildTicketsPanel(central, right);
     BuildFiltersPanel(central, left);
     setCentralWidget(central);
-    BuildCheckingCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));
@@ -74,6 +73,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(1000);
     Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
+    BuildCheckingCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;

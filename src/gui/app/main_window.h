@@ -128,14 +128,15 @@ public:
     TRzComboBox* ComboRight;
 
     // --- Winnings check and printing (main_window_checking.cpp) ---
+    // Also bound, when the ticket store has made them: the tickets grid's popup item
+    // "PrintTickets1" and the buttons "BtnPrintToPaper" and "BtnCheckWin" beside the grid.
     void BtnOKClick();
     void BitBtnPrintClick();
-    QAction* CheckWinning1;  // Tickets menu "Check Winning"
-    QAction* PrintTickets1;  // Tickets menu "Print Tickets"
-    TRzToolButton* BtnOK;    // tool button "Check Win"
-    TRzToolButton* BtnPrint; // tool button "Print"
-    TRzBitBtn* RzBitBtn5;    // image button "Check Win"
-    TRzBitBtn* BitBtnPrint;  // button "Print Tickets >>"
+    QAction* CheckWinning1;   // Tickets menu "Check Winning"
+    QAction* MnuPrintTickets; // Tickets menu "Print Tickets"
+    TRzToolButton* BtnOK;     // tool button "Check Win"
+    TRzToolButton* BtnPrint;  // tool button "Print"
+    TRzBitBtn* BitBtnPrint;   // button "Print Tickets >>"
     // --- end of winnings check and printing ---
 
     // --- Filter grids and filtering runs (main_window_filters.cpp) ---

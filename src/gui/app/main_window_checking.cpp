@@ -9,21 +9,31 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QAbstractButton>
 #include <QMenu>
 #include <QToolBar>
 
 namespace {
 
-// The box layout that holds the widget, searched from the given layout down.
-QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget)
+// The innermost vertical layout that holds the widget, searched from the given layout down.
+QBoxLayout* ColumnHolding(QLayout* layout, QWidget* widget)
 {
-    if (!layout)
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box)
         return nullptr;
-    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
+    for (int i = 0; i < box->count(); ++i)
+        if (QBoxLayout* inner = ColumnHolding(box->itemAt(i)->layout(), widget))
+            return inner;
+    const bool vertical = box->direction() == QBoxLayout::TopToBottom;
+    if (!vertical)
+        return nullptr;
+    for (int i = 0; i < box->count(); ++i) {
+        QLayoutItem* item = box->itemAt(i);
+        if (item->widget() == widget)
+            return box;
+        if (QLayout* inner = item->layout(); inner && inner->indexOf(widget) >= 0)
+            return box;
+    }
     return nullptr;
 }
 
@@ -34,9 +44,9 @@ void TfrmMaim::BuildCheckingCommands()
     CheckWinning1 = MnuTickets->addAction(QStringLiteral("Check Winning"));
     CheckWinning1->setObjectName(QStringLiteral("CheckWinning1"));
     connect(CheckWinning1, &QAction::triggered, this, &TfrmMaim::BtnOKClick);
-    PrintTickets1 = MnuTickets->addAction(QStringLiteral("Print Tickets"));
-    PrintTickets1->setObjectName(QStringLiteral("PrintTickets1"));
-    connect(PrintTickets1, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
+    MnuPrintTickets = MnuTickets->addAction(QStringLiteral("Print Tickets"));
+    MnuPrintTickets->setObjectName(QStringLiteral("MnuPrintTickets"));
+    connect(MnuPrintTickets, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
 
     BtnOK = new TRzToolButton(TbrMain);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
@@ -51,21 +61,25 @@ void TfrmMaim::BuildCheckingCommands()
     TbrMain->addWidget(BtnPrint);
     connect(BtnPrint, &QToolButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
 
-    // The two buttons under the tickets page.
+    // The ticket store's own print and check controls, found by name so that this part
+    // does not depend on how the tickets panel is built.
+    if (auto* item = findChild<QAction*>(QStringLiteral("PrintTickets1")))
+        connect(item, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("BtnPrintToPaper")))
+        connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("BtnCheckWin")))
+        connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BtnOKClick);
+
+    // "Print Tickets >>" closes the tickets column.
     QWidget* panel = DBGridEhTickets->parentWidget();
-    RzBitBtn5 = new TRzBitBtn(QStringLiteral("Check Win"), panel);
-    RzBitBtn5->setObjectName(QStringLiteral("RzBitBtn5"));
-    SetHint(RzBitBtn5, QStringLiteral("Check Win"));
-    connect(RzBitBtn5, &QPushButton::clicked, this, &TfrmMaim::BtnOKClick);
     BitBtnPrint = new TRzBitBtn(QStringLiteral("Print Tickets >>"), panel);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
     connect(BitBtnPrint, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
-    if (QBoxLayout* column = LayoutHolding(panel->layout(), DBGridEhTickets)) {
+    if (QBoxLayout* column = ColumnHolding(panel->layout(), DBGridEhTickets)) {
         auto* row = new QHBoxLayout;
-        row->addWidget(RzBitBtn5);
-        row->addWidget(BitBtnPrint);
         row->addStretch(1);
-        column->insertLayout(column->indexOf(DBGridEhTickets) + 1, row);
+        row->addWidget(BitBtnPrint);
+        column->addLayout(row);
     }
 }
 

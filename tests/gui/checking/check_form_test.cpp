@@ -171,7 +171,7 @@ TEST_F(CheckFormTest, TheMainWindowCommandsOpenTheCheckAndPrintWindows)
     WriteTickets({{"1", "2", "3"}});
     seen = false;
     closeModal("TprintForm", &seen);
-    window->PrintTickets1->trigger();
+    window->MnuPrintTickets->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(printForm, nullptr);
 }
