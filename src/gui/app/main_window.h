@@ -127,6 +127,18 @@ public:
     QueryModel* FiltersModel;
     TRzComboBox* ComboRight;
 
+    // --- Winnings check and printing (main_window_checking.cpp) ---
+    // Also bound, when the ticket store has made them: the tickets grid's popup item
+    // "PrintTickets1" and the buttons "BtnPrintToPaper" and "BtnCheckWin" beside the grid.
+    void BtnOKClick();
+    void BitBtnPrintClick();
+    QAction* CheckWinning1;   // Tickets menu "Check Winning"
+    QAction* MnuPrintTickets; // Tickets menu "Print Tickets"
+    TRzToolButton* BtnOK;     // tool button "Check Win"
+    TRzToolButton* BtnPrint;  // tool button "Print"
+    TRzBitBtn* BitBtnPrint;   // button "Print Tickets >>"
+    // --- end of winnings check and printing ---
+
     // --- Filter grids and filtering runs (main_window_filters.cpp) ---
     void BitBtnFilteringClick();
     void ShowLastFilteringReport1Click();
@@ -238,6 +250,7 @@ private:
     void AttachDataModule();
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
     void ConnectTicketCommands();                                       // ticket store
+    void BuildCheckingCommands(); // winnings check and printing
     QString StateFile() const;
 
     QString m_appFolder;

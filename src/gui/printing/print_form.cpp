@@ -1,0 +1,250 @@
+#include "printing/print_form.h"
+
+#include "app/globals.h"
+#include "platform/conversions.h"
+#include "platform/prompter.h"
+#include "platform/text_lines.h"
+#include "printing/text_page_renderer.h"
+#include "printing/ticket_print_layout.h"
+#include "tickets/tickets_file.h"
+#include "widgets/application.h"
+#include "widgets/control_kit.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QVBoxLayout>
+
+TprintForm* printForm = nullptr;
+
+namespace {
+
+const QString kSection = QStringLiteral("Print_Set");
+
+template <class T>
+T* Make(QWidget* parent, const QString& name, const QString& text = QString())
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    if constexpr (requires { w->setText(text); })
+        if (!text.isNull())
+            w->setText(text);
+    return w;
+}
+
+QStringList NumberTexts(int from, int to)
+{
+    QStringList items;
+    for (int i = from; i <= to; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+// Short date and long time of the local clock, as the regional settings write them.
+QString LocalDateTimeText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(now.time(), QLocale::LongFormat);
+}
+
+} // namespace
+
+TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_unique<QPrinter>())
+{
+    setObjectName(QStringLiteral("printForm"));
+    setWindowTitle(QStringLiteral("Print to Paper"));
+    auto* layout = new QVBoxLayout(this);
+    RzPageControl1 = Make<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
+    auto* page = new QWidget(RzPageControl1);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    RzPageControl1->addTab(page, QStringLiteral("Print Tickets"));
+    auto* pageLayout = new QVBoxLayout(page);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Paper Set: "), page);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout(GroupBox1);
+    ComboBox1 = Make<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(NumberTexts(1, 16));
+    ComboBox1->setCurrentIndex(-1);
+    CheckBox1 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("Lines:"));
+    CheckBox1->setChecked(true);
+    ComboBox2 = Make<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(NumberTexts(1, 20));
+    ComboBox2->setCurrentIndex(4);
+    ComboBox2->setEnabled(false);
+    CheckBox4 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox4"), QStringLiteral("Print Title:"));
+    CheckBox4->setChecked(true);
+    RzEdit1 = Make<TRzEdit>(GroupBox1, QStringLiteral("RzEdit1"));
+    CheckBox3 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox3"), QStringLiteral("Print Date/Time"));
+    CheckBox3->setChecked(true);
+    auto* columnsLabel = new QLabel(QStringLiteral("Columns:"), GroupBox1);
+    columnsLabel->setObjectName(QStringLiteral("Label1"));
+    grid->addWidget(columnsLabel, 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(CheckBox1, 1, 0);
+    grid->addWidget(ComboBox2, 1, 1);
+    grid->addWidget(CheckBox4, 2, 0);
+    grid->addWidget(RzEdit1, 2, 1);
+    grid->addWidget(CheckBox3, 3, 0, 1, 2);
+    pageLayout->addWidget(GroupBox1);
+    layout->addWidget(RzPageControl1);
+
+    auto* buttons = new QHBoxLayout;
+    RzBitBtn3 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn3"), QStringLiteral("Select Printer"));
+    RzBitBtn1 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Preview"));
+    RzBitBtn2 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Print"));
+    BitBtnOk = Make<TRzBitBtn>(this, QStringLiteral("BitBtnOk"), QStringLiteral("Close"));
+    for (TRzBitBtn* b : {RzBitBtn3, RzBitBtn1, RzBitBtn2, BitBtnOk}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CheckBox1, &QCheckBox::toggled, this, &TprintForm::CheckBox1Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TprintForm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TprintForm::RzBitBtn2Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TprintForm::RzBitBtn3Click);
+    connect(BitBtnOk, &QPushButton::clicked, this, &TprintForm::BitBtnOkClick);
+}
+
+TprintForm::~TprintForm() = default;
+
+QString TprintForm::SettingsFile() const
+{
+    return g_AppFolder + QStringLiteral("Print_Set.ini");
+}
+
+QString TprintForm::WorkFile(const char* name) const
+{
+    return g_LotteryFolder + QLatin1String(name);
+}
+
+void TprintForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TprintForm::FormShow()
+{
+    if (QFileInfo::exists(SettingsFile())) {
+        RzRegIniFile.SetPath(SettingsFile());
+        ComboBox1->setCurrentIndex(RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox1"), 0));
+        ComboBox2->setCurrentIndex(RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox2"), 4));
+        RzEdit1->setText(RzRegIniFile.ReadString(kSection, QStringLiteral("RzEdit1"), QString()));
+        CheckBox1->setChecked(RzRegIniFile.ReadInteger(kSection, QStringLiteral("CheckBox1"), 0) != 0);
+        CheckBox4->setChecked(RzRegIniFile.ReadInteger(kSection, QStringLiteral("CheckBox4"), 0) != 0);
+        CheckBox3->setChecked(RzRegIniFile.ReadInteger(kSection, QStringLiteral("CheckBox3"), 0) != 0);
+    }
+    CheckBox1Click();
+}
+
+void TprintForm::CheckBox1Click()
+{
+    ComboBox2->setEnabled(CheckBox1->isChecked());
+}
+
+void TprintForm::BuildTicketPrintFile()
+{
+    TicketPrintSettings settings;
+    settings.PrintTitle = CheckBox4->isChecked();
+    settings.Title = RzEdit1->text();
+    settings.PrintDate = CheckBox3->isChecked();
+    settings.Lines = CheckBox1->isChecked();
+    const QString dateText = settings.PrintDate ? LocalDateTimeText() : QString();
+
+    const QString plainList = WorkFile("tmp_print.Txt");
+    ExportTicketsText(g_TicketsFile, plainList);
+    const QStringList tickets = LoadTextLines(plainList);
+    // An unchosen list has no number to read: the conversion error ends the command.
+    settings.Columns = StrToInt(ComboBox1->currentText());
+    settings.GroupSize = StrToInt(ComboBox2->currentText());
+
+    QStringList lines = BuildTicketPrintLines(tickets, settings, dateText);
+    SaveTextLines(WorkFile("Tickets_Print.Txt"), lines);
+    m_lines = std::move(lines);
+}
+
+void TprintForm::PrintTickets(QPrinter* printer)
+{
+    BuildTicketPrintFile();
+    TextPageRenderer(m_lines).Render(printer);
+}
+
+void TprintForm::RzBitBtn1Click()
+{
+    BuildTicketPrintFile();
+    QPrintPreviewDialog preview(m_printer.get(), this);
+    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    const TextPageRenderer renderer(m_lines);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&renderer](QPrinter* printer) { renderer.Render(printer); });
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
+}
+
+void TprintForm::RzBitBtn2Click()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        prompter().MessageBox(QStringLiteral("Please install the printer!"), QStringLiteral("Error!"), Prompter::Ok,
+                              Prompter::Icon::Error);
+        return;
+    }
+    PrintTickets(m_printer.get());
+}
+
+void TprintForm::RzBitBtn3Click()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.exec();
+}
+
+void TprintForm::BitBtnOkClick()
+{
+    close();
+}
+
+void TprintForm::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        try {
+            FormClose();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
+    QDialog::done(result);
+}
+
+void TprintForm::FormClose()
+{
+    QFile::remove(WorkFile("tmp_print.Txt"));
+    QFile::remove(WorkFile("Tickets_Print.Txt"));
+    RzRegIniFile.SetPath(SettingsFile());
+    RzRegIniFile.WriteInteger(kSection, QStringLiteral("ComboBox1"), ComboBox1->currentIndex());
+    RzRegIniFile.WriteInteger(kSection, QStringLiteral("ComboBox2"), ComboBox2->currentIndex());
+    RzRegIniFile.WriteString(kSection, QStringLiteral("RzEdit1"), RzEdit1->text());
+    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox1"), CheckBox1->isChecked() ? 1 : 0);
+    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox4"), CheckBox4->isChecked() ? 1 : 0);
+    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox3"), CheckBox3->isChecked() ? 1 : 0);
+}
