@@ -1,10 +1,34 @@
 #pragma once
 
+#include "platform/sql_connection.h"
 #include "statistics/per_drawing_analysis.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+// Rewrites an analysis table in one transaction: made, it has emptied the table; Add
+// writes one row (texts by field index, fields past the row's end empty, texts past
+// the table's last field dropped); Commit makes it all stay. Destroyed before
+// Commit, it leaves the table as it was. Raises EDatabaseError.
+class AnalysisTableWriter
+{
+public:
+    AnalysisTableWriter(const QString& connection, const QString& table);
+    AnalysisTableWriter(const AnalysisTableWriter&) = delete;
+    AnalysisTableWriter& operator=(const AnalysisTableWriter&) = delete;
+    void Add(const QStringList& row);
+    void Commit();
+
+private:
+    QString m_table;
+    SqlTransaction m_transaction;
+    QSqlQuery m_insert;
+    int m_width = 0;
+    QStringList m_bound;
+    bool m_first = true;
+};
 
 // Replaces every row of an analysis table by the given rows, in order, in one
 // transaction: a failure leaves the table as it was. Each row's texts fill the fields

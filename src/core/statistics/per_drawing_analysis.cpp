@@ -1,47 +1,10 @@
 #include "statistics/per_drawing_analysis.h"
 
-#include "common/number_list.h"
+#include "filters/measures/distance_measures.h"
+#include "filters/measures/measure_forms.h"
 #include "statistics/statistic_pages.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace {
-
-std::vector<int> SelectDigits(const std::vector<int>& numbers, const std::vector<int>& positions)
-{
-    std::vector<int> out;
-    out.reserve(positions.size());
-    for (const int p : positions)
-        if (p >= 1 && p <= static_cast<int>(numbers.size()))
-            out.push_back(numbers[static_cast<std::size_t>(p - 1)]);
-    return out;
-}
-
-bool IsPrimeNumber(int n)
-{
-    if (n < 2)
-        return false;
-    if (n % 2 == 0)
-        return n == 2;
-    for (int d = 3; d * d <= n; d += 2)
-        if (n % d == 0)
-            return false;
-    return true;
-}
-
-// Number of distinct |a - b| over all pairs of digits taken at two positions.
-int ACValue(const std::vector<int>& digits)
-{
-    std::vector<int> seen;
-    for (std::size_t i = 0; i < digits.size(); ++i)
-        for (std::size_t j = i + 1; j < digits.size(); ++j) {
-            const int d = std::abs(digits[i] - digits[j]);
-            if (std::find(seen.begin(), seen.end(), d) == seen.end())
-                seen.push_back(d);
-        }
-    return static_cast<int>(seen.size());
-}
 
 // One side of a two-way split (odd/even, low/high): its list text, count and sum.
 struct Side
@@ -71,15 +34,6 @@ QStringList SplitFields(const Side& first, const Side& second, const QString& pa
 }
 
 } // namespace
-
-std::vector<std::vector<int>> ChosenDigitLists(const QStringList& numbersTexts, const std::vector<int>& positions)
-{
-    std::vector<std::vector<int>> lists;
-    lists.reserve(static_cast<std::size_t>(numbersTexts.size()));
-    for (const QString& text : numbersTexts)
-        lists.push_back(SelectDigits(ParseNumberList(text.trimmed()), positions));
-    return lists;
-}
 
 int HighThreshold(int from)
 {
@@ -128,32 +82,32 @@ QStringList SumMeasures(const std::vector<int>& digits, int threshold)
         total += d;
         (d >= threshold ? high : low) += d;
         (d % 2 != 0 ? odd : even) += d;
-        if (IsPrimeNumber(d))
+        if (IsPrime(d))
             prime += d;
     }
     return {QString::number(total), QString::number(high),  QString::number(low),          QString::number(odd),
             QString::number(even),  QString::number(prime), QString::number(RootSum(total))};
 }
 
-QStringList DrawingNumberMeasures(const std::vector<int>& digits)
+void AppendDrawingNumberFields(QStringList& row, const std::vector<int>& digits)
 {
-    QStringList fields(kDrawingNumberColumns);
+    const qsizetype first = row.size();
+    row.resize(first + kDrawingNumberColumns);
     for (std::size_t i = 0; i < digits.size() && i < kDrawingNumberColumns; ++i)
-        fields[static_cast<qsizetype>(i)] = QString::number(digits[i]);
-    return fields;
+        row[first + static_cast<qsizetype>(i)] = QString::number(digits[i]);
 }
 
-QStringList DistributionMeasures(const std::vector<int>& digits)
+void AppendDistributionFields(QStringList& row, const std::vector<int>& digits)
 {
-    QStringList fields(kDistributionBlocks * 10);
+    const qsizetype first = row.size();
+    row.resize(first + kDistributionBlocks * 10);
     for (std::size_t i = 0; i < digits.size() && i < kDistributedPositions; ++i) {
         const int d = digits[i];
         // A larger number would spill into the next block's columns.
         if (d < 0 || d > 9)
             continue;
-        fields[static_cast<qsizetype>(i * 10) + d] = QString::number(d);
+        row[first + static_cast<qsizetype>(i * 10) + d] = QString::number(d);
     }
-    return fields;
 }
 
 bool IsPerDrawingPage(int page)
@@ -171,46 +125,76 @@ bool IsPerDrawingPage(int page)
     }
 }
 
+void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions, int from,
+                 const AnalysisRowSink& sink, AnalysisProgress* progress)
+{
+    const qsizetype width = page == kPageDrawingsDistributing ? 2 + kDistributionBlocks * 10
+                            : page == kPageDrawings           ? 2 + kDrawingNumberColumns
+                                                              : 9;
+    QStringList row;
+    row.reserve(width);
+    const auto startRow = [&](std::size_t i) -> QStringList& {
+        row.clear();
+        row << range[i].key << range[i].numbers;
+        return row;
+    };
+    if (!IsPerDrawingPage(page)) {
+        for (std::size_t i = 0; i < range.size(); ++i)
+            sink(startRow(i));
+        return;
+    }
+
+    const QStringList texts = RangeNumbersTexts(range);
+    if (page == kPageAC) {
+        // The AC value comes as one series over every drawing of the range.
+        if (progress)
+            progress->Begin(static_cast<int>(range.size()));
+        const QStringList ac = ACValueSeries(texts, positions);
+        for (std::size_t i = 0; i < range.size(); ++i) {
+            if (progress)
+                progress->Step();
+            sink(startRow(i) << ac[static_cast<qsizetype>(i)]);
+        }
+        return;
+    }
+
+    const std::vector<std::vector<int>> digitLists = SelectDrawings(texts, positions);
+    if (progress)
+        progress->Begin(static_cast<int>(range.size()));
+    const int threshold = HighThreshold(from);
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        if (progress)
+            progress->Step();
+        const std::vector<int>& digits = digitLists[i];
+        QStringList& r = startRow(i);
+        switch (page) {
+        case kPageOddEven:
+            r += OddEvenMeasures(digits);
+            break;
+        case kPageHighLow:
+            r += HighLowMeasures(digits, threshold);
+            break;
+        case kPageSum:
+            r += SumMeasures(digits, threshold);
+            break;
+        case kPageDrawings:
+            AppendDrawingNumberFields(r, digits);
+            break;
+        case kPageDrawingsDistributing:
+            AppendDistributionFields(r, digits);
+            break;
+        default:
+            break;
+        }
+        sink(r);
+    }
+}
+
 AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
                              int from, AnalysisProgress* progress)
 {
     AnalysisRows rows;
     rows.reserve(range.size());
-    for (const DrawingRangeRow& r : range)
-        rows.push_back({r.key, r.numbers});
-    if (!IsPerDrawingPage(page))
-        return rows;
-
-    const std::vector<std::vector<int>> digitLists = ChosenDigitLists(RangeNumbersTexts(range), positions);
-    if (progress)
-        progress->Begin(static_cast<int>(rows.size()));
-    const int threshold = HighThreshold(from);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (progress)
-            progress->Step();
-        const std::vector<int>& digits = digitLists[i];
-        switch (page) {
-        case kPageOddEven:
-            rows[i] += OddEvenMeasures(digits);
-            break;
-        case kPageHighLow:
-            rows[i] += HighLowMeasures(digits, threshold);
-            break;
-        case kPageSum:
-            rows[i] += SumMeasures(digits, threshold);
-            break;
-        case kPageAC:
-            rows[i] += QString::number(ACValue(digits));
-            break;
-        case kPageDrawings:
-            rows[i] += DrawingNumberMeasures(digits);
-            break;
-        case kPageDrawingsDistributing:
-            rows[i] += DistributionMeasures(digits);
-            break;
-        default:
-            break;
-        }
-    }
+    AnalyzePage(page, range, positions, from, [&rows](const QStringList& row) { rows.push_back(row); }, progress);
     return rows;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Told how a page analysis advances: Begin once the drawings are read (before any row
@@ -21,12 +22,6 @@ public:
 // then the page's measures.
 using AnalysisRows = std::vector<QStringList>;
 
-// The chosen digits of every drawing: the trimmed numbers text read as a number list,
-// kept at the 1-based positions in their given order; positions a drawing lacks are
-// skipped. Raises EConvertError on the first text that is no number list, before any
-// measure is taken.
-std::vector<std::vector<int>> ChosenDigitLists(const QStringList& numbersTexts, const std::vector<int>& positions);
-
 // The smallest high number: half the game's highest number, plus one (5 for 0 to 9).
 int HighThreshold(int from);
 
@@ -37,12 +32,13 @@ int RootSum(int total);
 QStringList OddEvenMeasures(const std::vector<int>& digits);
 QStringList HighLowMeasures(const std::vector<int>& digits, int threshold);
 QStringList SumMeasures(const std::vector<int>& digits, int threshold);
-// Fifteen fields: the digit at each chosen position, empty past the last one.
-QStringList DrawingNumberMeasures(const std::vector<int>& digits);
-// Eighty fields, eight blocks of ten digit columns: the first four chosen digits each
-// write their own text into their own column of their block. A number outside 0 to 9
-// has no column of its own and leaves its block empty.
-QStringList DistributionMeasures(const std::vector<int>& digits);
+// Appends fifteen fields to a row: the digit at each chosen position, empty past the
+// last one.
+void AppendDrawingNumberFields(QStringList& row, const std::vector<int>& digits);
+// Appends eighty fields to a row, eight blocks of ten digit columns: the first four
+// chosen digits each write their own text into their own column of their block. A
+// number outside 0 to 9 has no column of its own and leaves its block empty.
+void AppendDistributionFields(QStringList& row, const std::vector<int>& digits);
 
 inline constexpr int kDrawingNumberColumns = 15;
 inline constexpr int kDistributionBlocks = 8;
@@ -51,9 +47,18 @@ inline constexpr int kDistributedPositions = 4;
 // Whether the page's analysis is one of the per-drawing pages built here.
 bool IsPerDrawingPage(int page);
 
-// The rows of one page for a range of drawings: the range rows with the page's
-// measures appended (only key and numbers for a page whose analysis is not one of
-// the per-drawing pages). positions are the chosen 1-based positions, from the
-// game's highest number. Raises EConvertError for a drawing that cannot be read.
+// Receives the rows of an analysis one at a time, in range order; the row is only
+// valid during the call.
+using AnalysisRowSink = std::function<void(const QStringList& row)>;
+
+// Measures one page over a range of drawings and hands each row to the sink: the
+// range row with the page's measures appended (only key and numbers for a page whose
+// analysis is not one of the per-drawing pages). positions are the chosen 1-based
+// positions, from the game's highest number. Every drawing is read before the first
+// row is handed on: EConvertError for a drawing that cannot be read comes first.
+void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions, int from,
+                 const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr);
+
+// The same rows collected.
 AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
                              int from, AnalysisProgress* progress = nullptr);

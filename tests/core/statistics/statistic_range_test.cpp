@@ -106,6 +106,25 @@ TEST_F(AnalysisTableTest, WritesTheMeasuredRangeOverThePreviousRows)
     EXPECT_EQ(Rows("OddEven")[0], (QStringList{"1/1/2020", "2 4 6", "", "", "", "", "", "", ""}));
 }
 
+TEST_F(AnalysisTableTest, EachRowHoldsOnlyItsOwnDigitsInAWideTable)
+{
+    const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/3/2020 4 5 6", "1/4/2020 1 2"};
+    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, "1/1/2020", "",
+                            {1, 2, 3}, 9);
+    const auto rows = Rows("DrawingsDistributing");
+    ASSERT_EQ(rows.size(), 4u);
+    const int filled[4][3] = {{3, 14, 25}, {6, 17, 28}, {6, 17, 28}, {3, 14, -1}};
+    for (int r = 0; r < 4; ++r) {
+        QStringList expected(82);
+        expected[0] = lines[r].section(u' ', 0, 0);
+        expected[1] = lines[r].section(u' ', 1);
+        for (const int f : filled[r])
+            if (f >= 0)
+                expected[f] = QString::number((f - 2) % 10);
+        EXPECT_EQ(rows[static_cast<std::size_t>(r)], expected) << "row " << r;
+    }
+}
+
 TEST_F(AnalysisTableTest, ADrawingThatCannotBeReadLeavesTheRangeWithoutMeasures)
 {
     const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 x 7"};

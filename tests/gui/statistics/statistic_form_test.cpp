@@ -1,6 +1,8 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
+#include "platform/errors.h"
 #include "platform/query.h"
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
@@ -171,6 +173,35 @@ TEST_F(StatisticFormTest, AShortHistoryStartsWithoutARange)
     Run("ChartGraph1");
     EXPECT_EQ(StatisticWindowCount(), 1);
     EXPECT_EQ(form->RzPageControl->currentIndex(), kPageBase);
+}
+
+TEST_F(StatisticFormTest, ADrawingThatCannotBeReadEndsTheRunWithTheWindowUsable)
+{
+    QByteArray history = History(40);
+    history.replace("2/10/2024 8 6 4 3", "2/10/2024 8 x 4 3"); // drawing 38
+    folder.Write(QStringLiteral("Drawings/Test_Pick-3.dat"), history);
+    ChooseLottery(folder, QStringLiteral("Test Pick-3"), 3, QStringLiteral("Test_Pick-3.dat"), 1);
+    window = program.Start();
+    window->BtnInsertImage->click();
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+
+    // The AC series reads the drawings with its progress dialog already up.
+    EXPECT_THROW(form->RzPageControl->setCurrentIndex(kPageAC), EConvertError);
+    EXPECT_EQ(progresForm, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TprogresForm*>(w)) << "a progress dialog is left";
+    EXPECT_TRUE(form->acDBGridEh->updatesEnabled());
+    // The grid shows the range without measures.
+    ASSERT_TRUE(DataMod->tmpStatistic->Active());
+    EXPECT_EQ(DataMod->tmpStatistic->TableName(), QStringLiteral("ACA"));
+    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 30);
+    EXPECT_EQ(TableRow(27), (QStringList{"2/10/2024", "8 x 4 3", ""}));
+
+    // A range without the bad drawing computes again.
+    form->fromComboBox->setCurrentIndex(38);
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 2 Drawings"));
+    EXPECT_EQ(TableRow(0)[2], QStringLiteral("2")); // 9 8 7: distances 1, 2 and 1
 }
 
 } // namespace
