@@ -143,7 +143,6 @@ void TfrmMaim::ChartGraph1Click()
         return;
     }
     TstatisticForm* form = OpenStatisticForm(this);
-    const QModelIndex current = form->comDBGridEh->currentIndex();
-    form->comDBGridEh->setCurrentIndex(form->comDBGridEh->model()->index(std::max(0, current.row()), 2));
+    form->SelectColumn(kPageBase, 2);
     form->BtnInsertImageClick();
 }

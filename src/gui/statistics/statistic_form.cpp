@@ -11,10 +11,14 @@
 #include "statistics/drawing_range.h"
 #include "statistics/statistic_grid_model.h"
 #include "statistics/statistic_pages.h"
+#include "statistics/value_distribution.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <QChartView>
 #include <QCloseEvent>
+#include <QLineSeries>
+#include <QSplitter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -32,6 +36,42 @@ namespace {
 constexpr std::array<int, 4> kBlockColors{128, 32768, 8388608, 8421376};
 
 constexpr int kNumbersColumnWidth = 60;
+
+// The pages that chart a column: their chart, its caption and their value-frequency grid.
+struct ChartPage
+{
+    int page;
+    const char* chartName;
+    const char* caption;
+    const char* valueGridName;
+};
+constexpr std::array<ChartPage, 12> kChartPages{{
+    {kPageBase, "comChart2", "Base", "DBGridEh1"},
+    {kPageDrawings, "drawingsChart2", "Drawings Number", "DBGridEh5"},
+    {kPageOddEven, "oddevenChart2", "Odd-Even Analyze", "DBGridEh3"},
+    {kPageHighLow, "bigsmallChart2", "Big-Small Analyze", "DBGridEh4"},
+    {kPageSuccessive, "bejoinedChart2", "Be Joined Analyze", "DBGridEh2"},
+    {kPageSum, "sumChart2", "Sum Analyze", "DBGridEh6"},
+    {kPageDistance, "disChart2", "Apart Analyze", "DBGridEh8"},
+    {kPageRange, "intervalChart2", "Interval Analyze", "DBGridEh10"},
+    {kPageAC, "acChart2", "AC Analyze", "DBGridEh9"},
+    {kPageDivided, "divChart2", "Residue Analyze", "DBGridEh11"},
+    {kPageMultiple, "muChart2", "Multiple Analyze", "DBGridEh12"},
+    {kPagePriorDrawings, "priChart2", "Drawings Analyze", "DBGridEh13"},
+}};
+
+const ChartPage* FindChartPage(int page)
+{
+    for (const ChartPage& c : kChartPages)
+        if (c.page == page)
+            return &c;
+    return nullptr;
+}
+
+// Points a chart shows at once; the rest is reached by scrolling.
+constexpr int kChartPagePoints = 50;
+// The value-frequency table's field that is never written.
+constexpr int kUnusedValueField = 6;
 
 // The progress dialog of one analysis: shown once the drawings are read, gone when
 // the run ends, whether it ends well or on an error.
@@ -86,6 +126,7 @@ TstatisticForm::TstatisticForm(QWidget* owner)
         move(owner->geometry().center() - rect().center());
 
     m_tableModel = new QueryModel(DataMod->tmpStatistic, this);
+    m_valueModel = new QueryModel(DataMod->tmpQuery, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     BuildBars();
@@ -215,10 +256,15 @@ void TstatisticForm::BuildPages()
             grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
             grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
             const int index = page.index;
+            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this, index](const QModelIndex& current) {
+                        if (current.isValid())
+                            m_selectedColumns[static_cast<std::size_t>(index)] = current.column();
+                    });
             connect(grid, &QAbstractItemView::clicked, this, [this, index] { PageCellClick(index); });
             m_grids[static_cast<std::size_t>(page.index)] = grid;
             m_models[static_cast<std::size_t>(page.index)] = model;
-            column->addWidget(grid, 1);
+            column->addWidget(BuildChartPage(sheet, page.index, grid), 1);
         }
         RzPageControl->addTab(sheet, QString::fromLatin1(page.tabCaption));
     }
@@ -481,10 +527,113 @@ void TstatisticForm::SetUpDistributionColumns()
     }
 }
 
+QWidget* TstatisticForm::BuildChartPage(QWidget* sheet, int page, TDBGridEh* grid)
+{
+    const ChartPage* chartPage = FindChartPage(page);
+    if (!chartPage)
+        return grid;
+    auto* splitter = new QSplitter(Qt::Vertical, sheet);
+    auto* chart = new QChartView(new QChart, splitter);
+    chart->setObjectName(QString::fromLatin1(chartPage->chartName));
+    chart->chart()->setTitle(QString::fromLatin1(chartPage->caption));
+    chart->chart()->legend()->hide();
+    chart->setRubberBand(QChartView::HorizontalRubberBand);
+    auto* lower = new QWidget(splitter);
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(0, 0, 0, 0);
+    grid->setParent(lower);
+    row->addWidget(grid, 3);
+    auto* values = new TDBGridEh(lower);
+    values->setObjectName(QString::fromLatin1(chartPage->valueGridName));
+    values->setModel(m_valueModel);
+    values->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    row->addWidget(values, 2);
+    splitter->addWidget(chart);
+    splitter->addWidget(lower);
+    splitter->setSizes({308, 250});
+    m_charts[static_cast<std::size_t>(page)] = chart;
+    m_valueGrids[static_cast<std::size_t>(page)] = values;
+    return splitter;
+}
+
+QChartView* TstatisticForm::PageChart(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_charts[static_cast<std::size_t>(page)] : nullptr;
+}
+
+TDBGridEh* TstatisticForm::ValueGrid(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_valueGrids[static_cast<std::size_t>(page)] : nullptr;
+}
+
+int TstatisticForm::SelectedColumn(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_selectedColumns[static_cast<std::size_t>(page)] : 0;
+}
+
+void TstatisticForm::SelectColumn(int page, int column)
+{
+    TDBGridEh* grid = PageGrid(page);
+    if (!grid)
+        return;
+    m_selectedColumns[static_cast<std::size_t>(page)] = column;
+    const QModelIndex current = grid->currentIndex();
+    const QModelIndex cell = grid->model()->index(current.isValid() ? current.row() : 0, column);
+    if (cell.isValid())
+        grid->setCurrentIndex(cell);
+}
+
 void TstatisticForm::PageCellClick(int page)
 {
-    // The column chart of the clicked column belongs to the chart work, still to come.
-    Q_UNUSED(page);
+    if (FindChartPage(page))
+        ShowColumnDistribution(page);
+}
+
+void TstatisticForm::ShowColumnDistribution(int page)
+{
+    const ChartPage* chartPage = FindChartPage(page);
+    const int column = SelectedColumn(page);
+    Query* table = DataMod->tmpStatistic;
+    if (!chartPage || column < 2 || !table->Active() || column >= table->FieldCount())
+        return;
+
+    const int recNo = table->RecNo();
+    auto* series = new QLineSeries;
+    series->setColor(ColorFromTColor(255));
+    series->setPointsVisible(true);
+    series->setMarkerSize(2);
+    series->setPointLabelsVisible(true);
+    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    QStringList values;
+    const int rows = table->RecordCount();
+    for (int i = 0; i < rows; ++i) {
+        const QString text = table->Cell(i, column).toString();
+        if (text.isEmpty())
+            continue; // an empty cell still takes its place on the x axis
+        series->append(i, CellNumber(text));
+        values << text;
+    }
+    QChart* chart = PageChart(page)->chart();
+    chart->removeAllSeries();
+    chart->addSeries(series);
+    chart->createDefaultAxes();
+    if (!chart->axes(Qt::Horizontal).isEmpty() && rows > kChartPagePoints)
+        chart->axes(Qt::Horizontal).constFirst()->setRange(rows - kChartPagePoints, rows - 1);
+    chart->setTitle(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(chartPage->caption),
+                                                   PageGrid(page)->model()->headerData(column, Qt::Horizontal).toString()));
+
+    Query* tmp = DataMod->tmpQuery;
+    tmp->Close();
+    ReplaceAnalysisTableRows(tmp->ConnectionName(), QStringLiteral("tmp"), ValueDistributionRows(values));
+    tmp->SetSQL(QStringLiteral("select * from tmp"));
+    tmp->Open();
+    tmp->First();
+    for (TDBGridEh* grid : m_valueGrids)
+        if (grid)
+            grid->setColumnHidden(kUnusedValueField, true);
+    ValueGrid(page)->setColumnWidth(3, 70);
+    if (recNo > 0)
+        table->SetRecNo(recNo);
 }
 
 void TstatisticForm::BtnInsertImageClick()

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QAction;
+class QChartView;
 class QListWidgetItem;
 class QMenu;
 class QueryModel;
@@ -46,6 +47,15 @@ public:
 
     // The grid of a page (null for the report page).
     TDBGridEh* PageGrid(int page) const;
+    // The chart and the value-frequency grid of a page (null on pages without a chart).
+    QChartView* PageChart(int page) const;
+    TDBGridEh* ValueGrid(int page) const;
+    // The page grid's selected column, which the chart shows; kept across recomputes.
+    int SelectedColumn(int page) const;
+    void SelectColumn(int page, int column);
+    // Charts the page grid's selected column over the range and lists its values'
+    // distribution in table tmp; nothing on the key and numbers columns.
+    void ShowColumnDistribution(int page);
 
     TRzPageControl* RzPageControl;
     TRzComboBox* fromComboBox;
@@ -91,13 +101,18 @@ private:
     void AdjustPageColumns(int page);
     void SetUpDistributionColumns();
     void SetUpDrawingNumberColumns();
-    // The page grid's cell-click action: nothing on the key and numbers columns.
+    // The page grid's cell-click action: the column chart on pages that have one.
     void PageCellClick(int page);
+    QWidget* BuildChartPage(QWidget* sheet, int page, TDBGridEh* grid);
     StatisticGridModel* PageModel(int page) const;
 
     QueryModel* m_tableModel = nullptr;
     std::array<TDBGridEh*, 16> m_grids{};
     std::array<StatisticGridModel*, 16> m_models{};
+    std::array<QChartView*, 16> m_charts{};
+    std::array<TDBGridEh*, 16> m_valueGrids{};
+    std::array<int, 16> m_selectedColumns{};
+    QueryModel* m_valueModel = nullptr;
     bool m_shown = false;
 };
 

@@ -10,6 +10,9 @@
 #include "widgets/control_kit.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
@@ -41,13 +44,19 @@ int StatisticWindowCount()
     return count;
 }
 
-QStringList TableRow(int row)
+QStringList TableRow(int row, Query* q = DataMod->tmpStatistic)
 {
-    Query* q = DataMod->tmpStatistic;
     QStringList fields;
     for (int c = 0; c < q->FieldCount(); ++c)
         fields << q->Cell(row, c).toString();
     return fields;
+}
+
+// The points of a page's chart.
+int ChartPoints(TstatisticForm* form, int page)
+{
+    const QList<QAbstractSeries*> series = form->PageChart(page)->chart()->series();
+    return series.isEmpty() ? -1 : static_cast<int>(static_cast<QLineSeries*>(series.front())->count());
 }
 
 class StatisticFormTest : public ::testing::Test
@@ -99,6 +108,24 @@ TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
     EXPECT_EQ(form->RzPageControl->currentIndex(), kPageSum);
     EXPECT_EQ(TableRow(0), (QStringList{"3/15/2024", "1 2 3 1", "6", "0", "6", "4", "2", "5", "6"}));
 
+    // The Chart button charts the selected column and lists its values in tmp: totals
+    // 6, 12, 18, 14, 10, 16, 12, 18, 24, 0 three times over.
+    form->SelectColumn(kPageSum, 2);
+    form->BtnInsertImage->click();
+    EXPECT_EQ(ChartPoints(form, kPageSum), 30);
+    EXPECT_EQ(form->PageChart(kPageSum)->chart()->title(), QStringLiteral("Sum Analyze (Total_Sum)"));
+    Query* tmp = DataMod->tmpQuery;
+    ASSERT_EQ(tmp->RecordCount(), 8 + 6);
+    EXPECT_EQ(TableRow(0, tmp).mid(0, 6), (QStringList{"0", "3", "10.00%", "9-9", "9.00", "0"}));
+    EXPECT_EQ(TableRow(2, tmp).mid(0, 3), (QStringList{"12", "6", "20.00%"}));
+    EXPECT_EQ(TableRow(8, tmp).mid(0, 3), (QStringList{"Total", "30", "100%"}));
+    EXPECT_EQ(TableRow(13, tmp).mid(0, 2), (QStringList{"Average", "12.50"}));
+    EXPECT_TRUE(form->ValueGrid(kPageSum)->isColumnHidden(6));
+    // A click on the numbers column changes neither.
+    form->SelectColumn(kPageSum, 1);
+    form->BtnInsertImage->click();
+    EXPECT_EQ(tmp->RecordCount(), 14);
+
     // Closing ends it; the next command opens a new one.
     form->BtnExit->click();
     QApplication::processEvents();
@@ -108,6 +135,16 @@ TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
     EXPECT_EQ(StatisticWindowCount(), 1);
     EXPECT_EQ(statisticForm->RzPageControl->currentIndex(), kPageAC);
     EXPECT_EQ(TableRow(0)[2], QStringLiteral("2"));
+
+    // Chart/Graph on a closed window opens it on "Base" charting its first measure column.
+    statisticForm->close();
+    QApplication::processEvents();
+    Run("ChartGraph1");
+    ASSERT_NE(statisticForm, nullptr);
+    EXPECT_EQ(statisticForm->RzPageControl->currentIndex(), kPageBase);
+    EXPECT_EQ(statisticForm->SelectedColumn(kPageBase), 2);
+    EXPECT_EQ(statisticForm->PageChart(kPageBase)->chart()->title(), QStringLiteral("Base (Units_0_Count)"));
+    EXPECT_EQ(TableRow(0, tmp).mid(0, 3), (QStringList{"Total", "0", "100%"}));
 }
 
 TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
