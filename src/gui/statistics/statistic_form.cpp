@@ -649,6 +649,12 @@ void TstatisticForm::stayRzCheckBoxClick()
         show();
 }
 
+void TstatisticForm::SelectDivisor(int divisor)
+{
+    if (divisor >= 3 && divisor - 3 < divRzComboBox->count())
+        divRzComboBox->setCurrentIndex(divisor - 3);
+}
+
 void TstatisticForm::BtnExitClick()
 {
     close();

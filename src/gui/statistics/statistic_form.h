@@ -45,6 +45,9 @@ public:
     void BtnInsertImageClick();
     void BtnExitClick();
 
+    // Chooses the Divided page's divisor (3 to 10; others are ignored).
+    void SelectDivisor(int divisor);
+
     // The grid of a page (null for the report page).
     TDBGridEh* PageGrid(int page) const;
     // The chart and the value-frequency grid of a page (null on pages without a chart).

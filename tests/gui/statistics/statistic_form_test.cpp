@@ -186,7 +186,18 @@ TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
     EXPECT_TRUE(blocks->isSectionHidden(32));
     EXPECT_EQ(form->distributingDBGridEh->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("3"));
 
+    // The Divided page shows the remainder counts of its divisor only.
+    form->SwitchItems[kPageDivided]->trigger();
+    const QHeaderView* residues = form->divDBGridEh->horizontalHeader();
+    EXPECT_FALSE(residues->isSectionHidden(5));
+    EXPECT_TRUE(residues->isSectionHidden(6));
+    EXPECT_TRUE(residues->isSectionHidden(12));
+    form->SelectDivisor(10);
+    for (int c = 0; c < 13; ++c)
+        EXPECT_FALSE(residues->isSectionHidden(c)) << c;
+
     // The report page refills the table computed before with the range alone.
+    form->SwitchItems[kPageDrawingsDistributing]->trigger();
     form->SwitchItems[kPageHitsSkip]->trigger();
     EXPECT_EQ(g_AnalysisTable, QStringLiteral("DrawingsDistributing"));
     EXPECT_EQ(TableRow(0)[8], QString());
