@@ -5,10 +5,10 @@
 #include "statistics/per_drawing_analysis.h"
 #include "statistics/statistic_pages.h"
 
+#include <benchmark/benchmark.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
@@ -21,9 +21,13 @@ const std::vector<DrawingRangeRow>& Drawings()
         std::vector<DrawingRangeRow> rows;
         rows.reserve(30000);
         for (int i = 0; i < 30000; ++i) {
-            const QString numbers =
-                QStringLiteral("%1 %2 %3 %4").arg(digit(random)).arg(digit(random)).arg(digit(random)).arg(digit(random));
-            rows.push_back({QStringLiteral("%1/%2/%3").arg(i % 12 + 1).arg(i % 28 + 1).arg(1950 + i / 336), numbers});
+            const QString numbers = QStringLiteral("%1 %2 %3 %4")
+                                        .arg(digit(random))
+                                        .arg(digit(random))
+                                        .arg(digit(random))
+                                        .arg(digit(random));
+            rows.push_back(
+                {QStringLiteral("%1/%2/%3").arg(i % 12 + 1).arg(i % 28 + 1).arg(1950 + i / 336), numbers});
         }
         return rows;
     }();
@@ -36,7 +40,8 @@ void PageAnalysis(benchmark::State& state)
     const std::vector<int> positions{1, 2, 3, 4};
     for (auto _ : state) {
         qsizetype fields = 0;
-        AnalyzePage(page, Drawings(), positions, 9, [&fields](const QStringList& row) { fields += row.size(); });
+        AnalyzePage(page, Drawings(), positions, 9,
+                    [&fields](const QStringList& row) { fields += row.size(); });
         benchmark::DoNotOptimize(fields);
     }
     state.SetLabel(StatisticPages()[static_cast<std::size_t>(page)].tabCaption);

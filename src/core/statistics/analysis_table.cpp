@@ -37,7 +37,8 @@ AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QStrin
     QStringList marks;
     for (int i = 0; i < m_width; ++i)
         marks << QStringLiteral("?");
-    if (!m_insert.prepare(QStringLiteral("insert into %1 values (%2)").arg(QuoteName(table), marks.join(u','))))
+    if (!m_insert.prepare(
+            QStringLiteral("insert into %1 values (%2)").arg(QuoteName(table), marks.join(u','))))
         throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(table, m_insert.lastError().text()));
     m_bound = QStringList(m_width);
 }
@@ -73,14 +74,15 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
     writer.Commit();
 }
 
-int RecomputeStatisticTable(const QString& connection, const QString& table, int page, const QStringList& lines,
-                            const QString& fromKey, const QString& toKey, const std::vector<int>& positions, int from,
-                            AnalysisProgress* progress)
+int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
+                            const QStringList& lines, const QString& fromKey, const QString& toKey,
+                            const std::vector<int>& positions, int from, AnalysisProgress* progress)
 {
     const std::vector<DrawingRangeRow> range = SelectDrawingRange(lines, fromKey, toKey);
     try {
         AnalysisTableWriter writer(connection, table);
-        AnalyzePage(page, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); }, progress);
+        AnalyzePage(
+            page, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); }, progress);
         writer.Commit();
     } catch (const EConvertError&) {
         // A drawing that cannot be read: the range rows without measures, then the error.

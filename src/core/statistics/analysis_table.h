@@ -41,6 +41,7 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
 // per-drawing analysis (and the report page, which passes the table computed before)
 // get the range rows alone. When the analysis fails on a drawing, the table keeps the
 // range rows without measures and the error is raised. Returns the number of rows.
-int RecomputeStatisticTable(const QString& connection, const QString& table, int page, const QStringList& lines,
-                            const QString& fromKey, const QString& toKey, const std::vector<int>& positions, int from,
+int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
+                            const QStringList& lines, const QString& fromKey, const QString& toKey,
+                            const std::vector<int>& positions, int from,
                             AnalysisProgress* progress = nullptr);

@@ -22,7 +22,8 @@ struct Side
 
 // The seven fields of a split: first side's list, second side's list, their counts,
 // their sums and the pattern; an empty list reads `emptyList`.
-QStringList SplitFields(const Side& first, const Side& second, const QString& pattern, const QString& emptyList)
+QStringList SplitFields(const Side& first, const Side& second, const QString& pattern,
+                        const QString& emptyList)
 {
     return {first.list.isEmpty() ? emptyList : first.list,
             second.list.isEmpty() ? emptyList : second.list,
@@ -85,8 +86,9 @@ QStringList SumMeasures(const std::vector<int>& digits, int threshold)
         if (IsPrime(d))
             prime += d;
     }
-    return {QString::number(total), QString::number(high),  QString::number(low),          QString::number(odd),
-            QString::number(even),  QString::number(prime), QString::number(RootSum(total))};
+    return {QString::number(total),         QString::number(high), QString::number(low),
+            QString::number(odd),           QString::number(even), QString::number(prime),
+            QString::number(RootSum(total))};
 }
 
 void AppendDrawingNumberFields(QStringList& row, const std::vector<int>& digits)
@@ -125,8 +127,8 @@ bool IsPerDrawingPage(int page)
     }
 }
 
-void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions, int from,
-                 const AnalysisRowSink& sink, AnalysisProgress* progress)
+void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
+                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress)
 {
     const qsizetype width = page == kPageDrawingsDistributing ? 2 + kDistributionBlocks * 10
                             : page == kPageDrawings           ? 2 + kDrawingNumberColumns
@@ -190,11 +192,12 @@ void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std:
     }
 }
 
-AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
-                             int from, AnalysisProgress* progress)
+AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range,
+                             const std::vector<int>& positions, int from, AnalysisProgress* progress)
 {
     AnalysisRows rows;
     rows.reserve(range.size());
-    AnalyzePage(page, range, positions, from, [&rows](const QStringList& row) { rows.push_back(row); }, progress);
+    AnalyzePage(
+        page, range, positions, from, [&rows](const QStringList& row) { rows.push_back(row); }, progress);
     return rows;
 }

@@ -2,9 +2,9 @@
 
 #include "statistics/drawing_range.h"
 
+#include <functional>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 // Told how a page analysis advances: Begin once the drawings are read (before any row
@@ -56,9 +56,10 @@ using AnalysisRowSink = std::function<void(const QStringList& row)>;
 // analysis is not one of the per-drawing pages). positions are the chosen 1-based
 // positions, from the game's highest number. Every drawing is read before the first
 // row is handed on: EConvertError for a drawing that cannot be read comes first.
-void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions, int from,
-                 const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr);
+void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
+                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr);
 
 // The same rows collected.
-AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
-                             int from, AnalysisProgress* progress = nullptr);
+AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range,
+                             const std::vector<int>& positions, int from,
+                             AnalysisProgress* progress = nullptr);

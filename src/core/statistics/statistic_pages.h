@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <array>
+#include <QString>
 
 // One page of the statistics window: its tab caption, its Switch menu item, the grid
 // that shows it and the analysis table it fills (none for the text report page).
@@ -18,7 +18,8 @@ struct StatisticPage
 inline constexpr int kStatisticPageCount = 16;
 
 // Page indexes the window and its openers name.
-enum StatisticPageIndex : int {
+enum StatisticPageIndex : int
+{
     kPageBase = 0,
     kPageDrawingsDistributing = 1,
     kPageDrawings = 2,

@@ -15,16 +15,16 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <optional>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QLineSeries>
-#include <QSplitter>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineSeries>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <optional>
 
 TstatisticForm* statisticForm = nullptr;
 std::vector<int> g_ContainPositions;
@@ -115,8 +115,7 @@ private:
 
 } // namespace
 
-TstatisticForm::TstatisticForm(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
+TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("statisticForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,7 +138,8 @@ TstatisticForm::TstatisticForm(QWidget* owner)
     connect(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
     connect(toComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
     connect(seposCheckList, &QListWidget::itemChanged, this, &TstatisticForm::seposCheckListChange);
-    connect(IntervalRzComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::IntervalRzComboBoxChange);
+    connect(IntervalRzComboBox, &QComboBox::currentIndexChanged, this,
+            &TstatisticForm::IntervalRzComboBoxChange);
     connect(divRzComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::IntervalRzComboBoxChange);
     connect(stayRzCheckBox, &QCheckBox::clicked, this, &TstatisticForm::stayRzCheckBoxClick);
     connect(BtnInsertImage, &QToolButton::clicked, this, &TstatisticForm::BtnInsertImageClick);
@@ -241,9 +241,11 @@ void TstatisticForm::BuildPages()
                 box->addItems(items);
                 box->setCurrentIndex(0);
                 const bool range = page.index == kPageRange;
-                box->setObjectName(range ? QStringLiteral("IntervalRzComboBox") : QStringLiteral("divRzComboBox"));
+                box->setObjectName(range ? QStringLiteral("IntervalRzComboBox")
+                                         : QStringLiteral("divRzComboBox"));
                 (range ? IntervalRzComboBox : divRzComboBox) = box;
-                options->addWidget(new TLabel(range ? QStringLiteral("Range:") : QStringLiteral("Divided by:"), sheet));
+                options->addWidget(
+                    new TLabel(range ? QStringLiteral("Range:") : QStringLiteral("Divided by:"), sheet));
                 options->addWidget(box);
                 options->addStretch(1);
                 column->addLayout(options);
@@ -386,8 +388,8 @@ void TstatisticForm::seposCheckListChange(QListWidgetItem* item)
             const QSignalBlocker block(seposCheckList);
             item->setCheckState(Qt::Checked);
         }
-        prompter().MessageBox(QStringLiteral("Contain Positions must >=2. "), QStringLiteral("Tip"), Prompter::Ok,
-                              Prompter::Icon::Information);
+        prompter().MessageBox(QStringLiteral("Contain Positions must >=2. "), QStringLiteral("Tip"),
+                              Prompter::Ok, Prompter::Icon::Information);
         return;
     }
     RebuildContainPositions();
@@ -430,8 +432,8 @@ void TstatisticForm::RecomputeActivePage()
         RebuildContainPositions();
         StatisticProgress progress(this);
         count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
-                                        fromComboBox->currentText(), toComboBox->currentText(), g_ContainPositions,
-                                        g_From, &progress);
+                                        fromComboBox->currentText(), toComboBox->currentText(),
+                                        g_ContainPositions, g_From, &progress);
         reopen.done = true;
         table->SetSQL(select);
         table->Open();
@@ -619,8 +621,9 @@ void TstatisticForm::ShowColumnDistribution(int page)
     chart->createDefaultAxes();
     if (!chart->axes(Qt::Horizontal).isEmpty() && rows > kChartPagePoints)
         chart->axes(Qt::Horizontal).constFirst()->setRange(rows - kChartPagePoints, rows - 1);
-    chart->setTitle(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(chartPage->caption),
-                                                   PageGrid(page)->model()->headerData(column, Qt::Horizontal).toString()));
+    chart->setTitle(QStringLiteral("%1 (%2)").arg(
+        QString::fromLatin1(chartPage->caption),
+        PageGrid(page)->model()->headerData(column, Qt::Horizontal).toString()));
 
     Query* tmp = DataMod->tmpQuery;
     tmp->Close();

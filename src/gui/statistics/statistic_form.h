@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <array>
+#include <QWidget>
 #include <vector>
 
 class QAction;

@@ -40,12 +40,11 @@ const DenseCase kDenseCases[] = {
 TEST(PerDrawingAnalysis, MeasuresEachDrawingAsComputedByHand)
 {
     for (const DenseCase& c : kDenseCases) {
-        const AnalysisRows rows =
-            AnalyzePageRows(c.page, {{QStringLiteral("1/2/2024"), QString::fromLatin1(c.numbers)}}, c.positions, 9);
+        const AnalysisRows rows = AnalyzePageRows(
+            c.page, {{QStringLiteral("1/2/2024"), QString::fromLatin1(c.numbers)}}, c.positions, 9);
         ASSERT_EQ(rows.size(), 1u);
-        const QStringList expected =
-            QStringList{QStringLiteral("1/2/2024"), QString::fromLatin1(c.numbers)} +
-            QString::fromLatin1(c.measures).split(u'|');
+        const QStringList expected = QStringList{QStringLiteral("1/2/2024"), QString::fromLatin1(c.numbers)} +
+                                     QString::fromLatin1(c.measures).split(u'|');
         EXPECT_EQ(rows[0], expected) << "page " << c.page << " on " << c.numbers;
     }
 }
@@ -63,7 +62,10 @@ const SparseCase kSparseCases[] = {
     {kPageDrawings, "4 7", {1, 2, 3}, {{2, "4"}, {3, "7"}}},
     {kPageDrawings, "1 2 3 4 5", {2, 5}, {{2, "2"}, {3, "5"}}},
     {kPageDrawingsDistributing, "4 7 2 9", {1, 3}, {{2 + 4, "4"}, {2 + 10 + 2, "2"}}},
-    {kPageDrawingsDistributing, "0 9 5 5", {1, 2, 3, 4}, {{2, "0"}, {2 + 19, "9"}, {2 + 25, "5"}, {2 + 35, "5"}}},
+    {kPageDrawingsDistributing,
+     "0 9 5 5",
+     {1, 2, 3, 4},
+     {{2, "0"}, {2 + 19, "9"}, {2 + 25, "5"}, {2 + 35, "5"}}},
     // Only the first four chosen positions are distributed.
     {kPageDrawingsDistributing, "1 2 3 4 5", {1, 2, 3, 4, 5}, {{3, "1"}, {14, "2"}, {25, "3"}, {36, "4"}}},
     // A number above 9 has no column: its block stays empty instead of spilling into the next.

@@ -44,7 +44,7 @@ TEST(DrawingRange, RunsFromTheFromKeyToTheFirstLaterToKeyOrToTheEnd)
         {"1/2/2020", "1/4/2020", {"1/2/2020", "1/3/2020", "1/4/2020"}},
         {"1/4/2020", "1/2/2020", {"1/4/2020", "1/5/2020"}}, // To before From
         {"1/3/2020", "1/3/2020", {"1/3/2020", "1/4/2020", "1/5/2020"}},
-        {"", "1/5/2020", {}},        // no From chosen
+        {"", "1/5/2020", {}},         // no From chosen
         {"9/9/2020", "1/5/2020", {}}, // From not in the history
     };
     for (const Case& c : cases)
@@ -93,15 +93,17 @@ TEST_F(AnalysisTableTest, WritesTheMeasuredRangeOverThePreviousRows)
 {
     const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 2 7", "1/3/2020 9 9 9"};
     ReplaceAnalysisTableRows(kConnection, "OddEven", {{"old", "1 1 1"}});
-    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageOddEven, lines, "1/2/2020", "", {1, 2, 3}, 9), 2);
+    EXPECT_EQ(
+        RecomputeStatisticTable(kConnection, "OddEven", kPageOddEven, lines, "1/2/2020", "", {1, 2, 3}, 9),
+        2);
     const auto rows = Rows("OddEven");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (QStringList{"1/2/2020", "1 2 7", "1 7 ", "2 ", "2", "1", "8", "2", "101"}));
     EXPECT_EQ(rows[1][8], QStringLiteral("111"));
 
     // The report page refills the table it is given with the range alone.
-    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageHitsSkip, lines, "1/1/2020", "1/1/2020", {1, 2},
-                                      9),
+    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageHitsSkip, lines, "1/1/2020", "1/1/2020",
+                                      {1, 2}, 9),
               3);
     EXPECT_EQ(Rows("OddEven")[0], (QStringList{"1/1/2020", "2 4 6", "", "", "", "", "", "", ""}));
 }
@@ -109,8 +111,8 @@ TEST_F(AnalysisTableTest, WritesTheMeasuredRangeOverThePreviousRows)
 TEST_F(AnalysisTableTest, EachRowHoldsOnlyItsOwnDigitsInAWideTable)
 {
     const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/3/2020 4 5 6", "1/4/2020 1 2"};
-    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, "1/1/2020", "",
-                            {1, 2, 3}, 9);
+    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, "1/1/2020",
+                            "", {1, 2, 3}, 9);
     const auto rows = Rows("DrawingsDistributing");
     ASSERT_EQ(rows.size(), 4u);
     const int filled[4][3] = {{3, 14, 25}, {6, 17, 28}, {6, 17, 28}, {3, 14, -1}};

@@ -9,13 +9,13 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QLineSeries>
-#include <QApplication>
 #include <QHeaderView>
-#include <gtest/gtest.h>
+#include <QLineSeries>
 
 namespace {
 
@@ -184,7 +184,8 @@ TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
     const QHeaderView* blocks = form->distributingDBGridEh->horizontalHeader();
     EXPECT_FALSE(blocks->isSectionHidden(31));
     EXPECT_TRUE(blocks->isSectionHidden(32));
-    EXPECT_EQ(form->distributingDBGridEh->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("3"));
+    EXPECT_EQ(form->distributingDBGridEh->model()->headerData(15, Qt::Horizontal).toString(),
+              QStringLiteral("3"));
 
     // The Divided page shows the remainder counts of its divisor only.
     form->SwitchItems[kPageDivided]->trigger();
