@@ -110,6 +110,7 @@ void TfrmMaim::BuildMenus()
     SetHint(BtnExit, QStringLiteral("Exit Program"));
     TbrMain->addWidget(BtnExit);
     connect(BtnExit, &QToolButton::clicked, this, &TfrmMaim::BtnExitClick);
+    BuildStatisticsCommands();
 }
 
 void TfrmMaim::showEvent(QShowEvent* event)

@@ -235,6 +235,31 @@ public:
     QMenu* PopupMenu5;
     std::array<QAction*, 8> LeastDrawingsSUMItems; // Least1DrawingsSUMValue1 .. Least30DrawingsSUMValue1
     // --- end of the ticket store ------------------------------------------------------
+    // --- Statistics window commands (main_window_statistics.cpp) ---
+    // Each opens the statistics window or brings the open one to the front; the page
+    // commands then show their page.
+    void BtnInsertImageClick();
+    void ComprehensiveAnalyze1Click();
+    void DrawingsDistributing1Click();
+    void DrawingsNumber1Click();
+    void HotColdAnalyze1Click();
+    void OddEvenAnalyze1Click();
+    void BigSmallAnalyze1Click();
+    void BeJoinedAnalyze1Click();
+    void SumAnalyze1Click();
+    void ApartAnalyze1Click();
+    void IntervalAnalyze1Click();
+    void ACAnalyze1Click();
+    void ResidueAnalyze1Click();
+    void MultipleAnalyze1Click();
+    void SameTheTimeAppearCountAnalyze1Click();
+    void DraingsAnalyze1Click();
+    void HitsSkip1Click();
+    // Charts: the window's Chart button, on a new window's first measure of "Base".
+    void ChartGraph1Click();
+    TRzToolButton* BtnInsertImage = nullptr;
+    std::array<QAction*, 17> StatisticsMenuItems{}; // ComprehensiveAnalyze1 .. HitsSkip1, ChartGraph1
+    // --- end of the statistics window commands ---
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -251,6 +276,7 @@ private:
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
     void ConnectTicketCommands();                                       // ticket store
     void BuildCheckingCommands(); // winnings check and printing
+    void BuildStatisticsCommands();
     QString StateFile() const;
 
     QString m_appFolder;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/sql_connection.h"
+#include "statistics/per_drawing_analysis.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Rewrites an analysis table in one transaction: made, it has emptied the table; Add
+// writes one row (texts by field index, fields past the row's end empty, texts past
+// the table's last field dropped); Commit makes it all stay. Destroyed before
+// Commit, it leaves the table as it was. Raises EDatabaseError.
+class AnalysisTableWriter
+{
+public:
+    AnalysisTableWriter(const QString& connection, const QString& table);
+    AnalysisTableWriter(const AnalysisTableWriter&) = delete;
+    AnalysisTableWriter& operator=(const AnalysisTableWriter&) = delete;
+    void Add(const QStringList& row);
+    void Commit();
+
+private:
+    QString m_table;
+    SqlTransaction m_transaction;
+    QSqlQuery m_insert;
+    int m_width = 0;
+    QStringList m_bound;
+    bool m_first = true;
+};
+
+// Replaces every row of an analysis table by the given rows, in order, in one
+// transaction: a failure leaves the table as it was. Each row's texts fill the fields
+// by index; fields past a row's end stay empty, texts past the table's last field are
+// dropped. Raises EDatabaseError.
+void ReplaceAnalysisTableRows(const QString& connection, const QString& table, const AnalysisRows& rows);
+
+// One recompute of a statistics page: the range of the history between the From and
+// To keys is measured by the page's analysis and written to `table`. Pages without a
+// per-drawing analysis (and the report page, which passes the table computed before)
+// get the range rows alone. When the analysis fails on a drawing, the table keeps the
+// range rows without measures and the error is raised. Returns the number of rows.
+int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
+                            const QStringList& lines, const QString& fromKey, const QString& toKey,
+                            const std::vector<int>& positions, int from,
+                            AnalysisProgress* progress = nullptr);

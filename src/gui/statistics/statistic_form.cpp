@@ -1,0 +1,688 @@
+#include "statistics/statistic_form.h"
+
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "common/progress_form.h"
+#include "lottery/drawing_history.h"
+#include "platform/prompter.h"
+#include "platform/query.h"
+#include "platform/query_model.h"
+#include "statistics/analysis_table.h"
+#include "statistics/drawing_range.h"
+#include "statistics/statistic_grid_model.h"
+#include "statistics/statistic_pages.h"
+#include "statistics/value_distribution.h"
+#include "widgets/application.h"
+#include "widgets/control_kit.h"
+
+#include <optional>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TstatisticForm* statisticForm = nullptr;
+std::vector<int> g_ContainPositions;
+QString g_AnalysisTable;
+
+namespace {
+
+// Text colours of the Drawings Distributing blocks, one per distributed position.
+constexpr std::array<int, 4> kBlockColors{128, 32768, 8388608, 8421376};
+
+constexpr int kNumbersColumnWidth = 60;
+
+// The pages that chart a column: their chart, its caption and their value-frequency grid.
+struct ChartPage
+{
+    int page;
+    const char* chartName;
+    const char* caption;
+    const char* valueGridName;
+};
+constexpr std::array<ChartPage, 12> kChartPages{{
+    {kPageBase, "comChart2", "Base", "DBGridEh1"},
+    {kPageDrawings, "drawingsChart2", "Drawings Number", "DBGridEh5"},
+    {kPageOddEven, "oddevenChart2", "Odd-Even Analyze", "DBGridEh3"},
+    {kPageHighLow, "bigsmallChart2", "Big-Small Analyze", "DBGridEh4"},
+    {kPageSuccessive, "bejoinedChart2", "Be Joined Analyze", "DBGridEh2"},
+    {kPageSum, "sumChart2", "Sum Analyze", "DBGridEh6"},
+    {kPageDistance, "disChart2", "Apart Analyze", "DBGridEh8"},
+    {kPageRange, "intervalChart2", "Interval Analyze", "DBGridEh10"},
+    {kPageAC, "acChart2", "AC Analyze", "DBGridEh9"},
+    {kPageDivided, "divChart2", "Residue Analyze", "DBGridEh11"},
+    {kPageMultiple, "muChart2", "Multiple Analyze", "DBGridEh12"},
+    {kPagePriorDrawings, "priChart2", "Drawings Analyze", "DBGridEh13"},
+}};
+
+const ChartPage* FindChartPage(int page)
+{
+    for (const ChartPage& c : kChartPages)
+        if (c.page == page)
+            return &c;
+    return nullptr;
+}
+
+// Points a chart shows at once; the rest is reached by scrolling.
+constexpr int kChartPagePoints = 50;
+// The value-frequency table's field that is never written.
+constexpr int kUnusedValueField = 6;
+
+// The progress dialog of one analysis: shown once the drawings are read, gone when
+// the run ends, whether it ends well or on an error.
+class StatisticProgress final : public AnalysisProgress
+{
+public:
+    explicit StatisticProgress(QWidget* owner) : m_owner(owner) {}
+    void Begin(int rowCount) override { m_scope.emplace(m_owner, rowCount); }
+    void Step() override
+    {
+        if (m_scope)
+            m_scope->Step();
+    }
+
+private:
+    QWidget* m_owner;
+    std::optional<ProgressScope> m_scope;
+};
+
+// Keeps a grid from repainting while its table is rewritten; the grid is live again
+// when the scope ends, also after a failure.
+class FrozenGrid
+{
+public:
+    explicit FrozenGrid(QWidget* grid) : m_grid(grid)
+    {
+        if (m_grid)
+            m_grid->setUpdatesEnabled(false);
+    }
+    ~FrozenGrid()
+    {
+        if (m_grid)
+            m_grid->setUpdatesEnabled(true);
+    }
+    FrozenGrid(const FrozenGrid&) = delete;
+    FrozenGrid& operator=(const FrozenGrid&) = delete;
+
+private:
+    QWidget* m_grid;
+};
+
+} // namespace
+
+TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("statisticForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Statistics"));
+    resize(1040, 570);
+    if (owner)
+        move(owner->geometry().center() - rect().center());
+
+    m_tableModel = new QueryModel(DataMod->tmpStatistic, this);
+    m_valueModel = new QueryModel(DataMod->tmpQuery, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    BuildBars();
+    layout->insertWidget(0, findChild<QToolBar*>(QStringLiteral("TopToolBar")));
+    BuildPages();
+    layout->addWidget(RzPageControl, 1);
+    layout->addWidget(findChild<QWidget*>(QStringLiteral("BottomPanel")));
+
+    connect(RzPageControl, &QTabWidget::currentChanged, this, &TstatisticForm::RzPageControlChange);
+    connect(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
+    connect(toComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
+    connect(seposCheckList, &QListWidget::itemChanged, this, &TstatisticForm::seposCheckListChange);
+    connect(IntervalRzComboBox, &QComboBox::currentIndexChanged, this,
+            &TstatisticForm::IntervalRzComboBoxChange);
+    connect(divRzComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::IntervalRzComboBoxChange);
+    connect(stayRzCheckBox, &QCheckBox::clicked, this, &TstatisticForm::stayRzCheckBoxClick);
+    connect(BtnInsertImage, &QToolButton::clicked, this, &TstatisticForm::BtnInsertImageClick);
+    connect(BtnExit, &QToolButton::clicked, this, &TstatisticForm::BtnExitClick);
+}
+
+TstatisticForm::~TstatisticForm()
+{
+    // Freed with its owner without being closed, the window is gone all the same.
+    if (statisticForm == this) {
+        statisticForm = nullptr;
+        g_StatisticFormOpen = 0;
+    }
+}
+
+void TstatisticForm::BuildBars()
+{
+    auto* top = new QToolBar(this);
+    top->setObjectName(QStringLiteral("TopToolBar"));
+    BtnInsertImage = new TRzToolButton(top);
+    BtnInsertImage->setObjectName(QStringLiteral("BtnInsertImage"));
+    BtnInsertImage->setText(QStringLiteral("Chart"));
+    top->addWidget(BtnInsertImage);
+    stayRzCheckBox = new TRzCheckBox(QStringLiteral("Stay On Top"), top);
+    stayRzCheckBox->setObjectName(QStringLiteral("stayRzCheckBox"));
+    top->addWidget(stayRzCheckBox);
+    auto* spacer = new QWidget(top);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    top->addWidget(spacer);
+    BtnExit = new TRzToolButton(top);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnExit->setText(QStringLiteral("Exit"));
+    top->addWidget(BtnExit);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("BottomPanel"));
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto addLabelled = [&](const QString& caption, QWidget* control) {
+        auto* label = new TLabel(caption, bottom);
+        label->setBuddy(control);
+        row->addWidget(label);
+        row->addWidget(control);
+    };
+    fromComboBox = new TRzComboBox(bottom);
+    fromComboBox->setObjectName(QStringLiteral("fromComboBox"));
+    fromComboBox->setMaxVisibleItems(20);
+    addLabelled(QStringLiteral("From:"), fromComboBox);
+    toComboBox = new TRzComboBox(bottom);
+    toComboBox->setObjectName(QStringLiteral("toComboBox"));
+    toComboBox->setMaxVisibleItems(20);
+    addLabelled(QStringLiteral("To:"), toComboBox);
+    totalLabel = new TLabel(bottom);
+    totalLabel->setObjectName(QStringLiteral("totalLabel"));
+    row->addWidget(totalLabel);
+    seposCheckList = new TRzCheckList(bottom);
+    seposCheckList->setObjectName(QStringLiteral("seposCheckList"));
+    seposCheckList->setFlow(QListView::LeftToRight);
+    seposCheckList->setMaximumHeight(28);
+    seposCheckList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    addLabelled(QStringLiteral("Contain Position:"), seposCheckList);
+    switchMenuButton = new TRzToolButton(bottom);
+    switchMenuButton->setObjectName(QStringLiteral("switchMenuButton"));
+    switchMenuButton->setText(QStringLiteral("Switch"));
+    switchMenuButton->setPopupMode(QToolButton::InstantPopup);
+    SwitchMenu = new QMenu(switchMenuButton);
+    SwitchMenu->setObjectName(QStringLiteral("SwitchMenu"));
+    for (const StatisticPage& page : StatisticPages()) {
+        QAction* item = SwitchMenu->addAction(QString::fromLatin1(page.switchCaption));
+        item->setObjectName(QString::fromLatin1(page.switchItemName));
+        const int index = page.index;
+        connect(item, &QAction::triggered, this, [this, index] { SwitchMenuItemClick(index); });
+        SwitchItems[static_cast<std::size_t>(index)] = item;
+    }
+    switchMenuButton->setMenu(SwitchMenu);
+    row->addWidget(switchMenuButton);
+}
+
+void TstatisticForm::BuildPages()
+{
+    RzPageControl = new TRzPageControl(this);
+    RzPageControl->setObjectName(QStringLiteral("RzPageControl"));
+    for (const StatisticPage& page : StatisticPages()) {
+        auto* sheet = new QWidget(RzPageControl);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (page.index == kPageHitsSkip) {
+            HitsMemo = new TRzMemo(sheet);
+            HitsMemo->setObjectName(QStringLiteral("HitsMemo"));
+            HitsMemo->setReadOnly(true);
+            column->addWidget(HitsMemo);
+        } else {
+            if (page.index == kPageRange || page.index == kPageDivided) {
+                auto* options = new QHBoxLayout;
+                auto* box = new TRzComboBox(sheet);
+                QStringList items;
+                for (int v = page.index == kPageRange ? 2 : 3; v <= (page.index == kPageRange ? 4 : 10); ++v)
+                    items << QString::number(v);
+                box->addItems(items);
+                box->setCurrentIndex(0);
+                const bool range = page.index == kPageRange;
+                box->setObjectName(range ? QStringLiteral("IntervalRzComboBox")
+                                         : QStringLiteral("divRzComboBox"));
+                (range ? IntervalRzComboBox : divRzComboBox) = box;
+                options->addWidget(
+                    new TLabel(range ? QStringLiteral("Range:") : QStringLiteral("Divided by:"), sheet));
+                options->addWidget(box);
+                options->addStretch(1);
+                column->addLayout(options);
+            }
+            auto* grid = new TDBGridEh(sheet);
+            grid->setObjectName(QString::fromLatin1(page.gridName));
+            auto* model = new StatisticGridModel(grid);
+            model->setSourceModel(m_tableModel);
+            grid->setModel(model);
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            const int index = page.index;
+            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this, index](const QModelIndex& current) {
+                        if (current.isValid())
+                            m_selectedColumns[static_cast<std::size_t>(index)] = current.column();
+                    });
+            connect(grid, &QAbstractItemView::clicked, this, [this, index] { PageCellClick(index); });
+            m_grids[static_cast<std::size_t>(page.index)] = grid;
+            m_models[static_cast<std::size_t>(page.index)] = model;
+            column->addWidget(BuildChartPage(sheet, page.index, grid), 1);
+        }
+        RzPageControl->addTab(sheet, QString::fromLatin1(page.tabCaption));
+    }
+    comDBGridEh = m_grids[kPageBase];
+    distributingDBGridEh = m_grids[kPageDrawingsDistributing];
+    drawingsDBGridEh = m_grids[kPageDrawings];
+    hotcoldDBGridEh = m_grids[kPageHotCold];
+    oddevenDBGridEh = m_grids[kPageOddEven];
+    bigsmallDBGridEh = m_grids[kPageHighLow];
+    bejoinedDBGridEh = m_grids[kPageSuccessive];
+    sumDBGridEh = m_grids[kPageSum];
+    apartDBGridEh = m_grids[kPageDistance];
+    intervalDBGridEh = m_grids[kPageRange];
+    acDBGridEh = m_grids[kPageAC];
+    divDBGridEh = m_grids[kPageDivided];
+    multipleDBGridEh = m_grids[kPageMultiple];
+    appearDBGridEh = m_grids[kPageAppearCount];
+    beforedrawingsDBGridEh = m_grids[kPagePriorDrawings];
+}
+
+TDBGridEh* TstatisticForm::PageGrid(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_grids[static_cast<std::size_t>(page)] : nullptr;
+}
+
+StatisticGridModel* TstatisticForm::PageModel(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_models[static_cast<std::size_t>(page)] : nullptr;
+}
+
+void TstatisticForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TstatisticForm::closeEvent(QCloseEvent* event)
+{
+    // FormClose: the window frees itself once closed.
+    g_StatisticFormOpen = 0;
+    QWidget::closeEvent(event);
+}
+
+void TstatisticForm::FillPositions()
+{
+    const QSignalBlocker block(seposCheckList);
+    seposCheckList->clear();
+    const int count = g_Match + g_Bouns;
+    for (int i = 1; i <= count; ++i) {
+        auto* item = new QListWidgetItem(QString::number(i), seposCheckList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(i <= g_Match ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TstatisticForm::RebuildContainPositions()
+{
+    g_ContainPositions.clear();
+    for (int i = 0; i < seposCheckList->count(); ++i) {
+        const QListWidgetItem* item = seposCheckList->item(i);
+        if (item->checkState() == Qt::Checked)
+            g_ContainPositions.push_back(item->text().toInt());
+    }
+}
+
+void TstatisticForm::FormShow()
+{
+    FillPositions();
+    const QStringList keys = DrawingKeys(LoadDrawingLines(g_DrawingsFile));
+    {
+        const QSignalBlocker blockFrom(fromComboBox);
+        const QSignalBlocker blockTo(toComboBox);
+        fromComboBox->clear();
+        toComboBox->clear();
+        fromComboBox->addItems(keys);
+        toComboBox->addItems(keys);
+        const int n = static_cast<int>(keys.size());
+        // With fewer than 30 drawings the From list starts without a choice.
+        fromComboBox->setCurrentIndex(n >= 30 ? n - 30 : -1);
+        toComboBox->setCurrentIndex(n - 1);
+    }
+    fromComboBoxChange();
+}
+
+void TstatisticForm::fromComboBoxChange()
+{
+    RecomputeActivePage();
+}
+
+void TstatisticForm::RzPageControlChange()
+{
+    RecomputeActivePage();
+}
+
+void TstatisticForm::IntervalRzComboBoxChange()
+{
+    RecomputeActivePage();
+}
+
+void TstatisticForm::SwitchMenuItemClick(int page)
+{
+    RzPageControl->setCurrentIndex(page);
+}
+
+void TstatisticForm::seposCheckListChange(QListWidgetItem* item)
+{
+    int ticked = 0;
+    for (int i = 0; i < seposCheckList->count(); ++i)
+        ticked += seposCheckList->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    if (ticked < 2) {
+        {
+            const QSignalBlocker block(seposCheckList);
+            item->setCheckState(Qt::Checked);
+        }
+        prompter().MessageBox(QStringLiteral("Contain Positions must >=2. "), QStringLiteral("Tip"),
+                              Prompter::Ok, Prompter::Icon::Information);
+        return;
+    }
+    RebuildContainPositions();
+    RecomputeActivePage();
+}
+
+void TstatisticForm::RecomputeActivePage()
+{
+    const int page = RzPageControl->currentIndex();
+    if (page != kPageHitsSkip)
+        g_AnalysisTable = StatisticPageTable(page);
+    if (g_AnalysisTable.isEmpty())
+        return;
+
+    Query* table = DataMod->tmpStatistic;
+    const QString select = QStringLiteral("select * from ") + g_AnalysisTable;
+    int count = 0;
+    {
+        const FrozenGrid frozen(PageGrid(page));
+        table->Close();
+        // After a failure the grid still shows what the table then holds.
+        struct ReopenOnFailure
+        {
+            Query* q;
+            QString sql;
+            bool done = false;
+            ~ReopenOnFailure()
+            {
+                if (done)
+                    return;
+                try {
+                    q->SetSQL(sql);
+                    q->Open();
+                } catch (...) {
+                    // The failure that ended the run is the one to report.
+                }
+            }
+        } reopen{table, select};
+        const QStringList lines = LoadDrawingLines(g_DrawingsFile);
+        RebuildContainPositions();
+        StatisticProgress progress(this);
+        count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
+                                        fromComboBox->currentText(), toComboBox->currentText(),
+                                        g_ContainPositions, g_From, &progress);
+        reopen.done = true;
+        table->SetSQL(select);
+        table->Open();
+    }
+    totalLabel->setText(QStringLiteral("Total: %1 Drawings").arg(count));
+    table->First();
+    AdjustPageColumns(page);
+}
+
+void TstatisticForm::AdjustPageColumns(int page)
+{
+    TDBGridEh* grid = PageGrid(page);
+    if (!grid)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    PageModel(page)->ClearColumnStyles();
+    for (int c = 0; c < header->count(); ++c)
+        header->setSectionHidden(c, false);
+    const int columns = header->count();
+    switch (page) {
+    case kPageDrawingsDistributing:
+        SetUpDistributionColumns();
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        break;
+    case kPageDrawings:
+        SetUpDrawingNumberColumns();
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        PageCellClick(page);
+        break;
+    case kPageBase:
+    case kPageOddEven:
+    case kPageHighLow:
+    case kPageSuccessive:
+    case kPageAC:
+    case kPageMultiple:
+    case kPagePriorDrawings:
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        PageCellClick(page);
+        break;
+    case kPageSum:
+    case kPageDistance:
+        PageCellClick(page);
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        break;
+    case kPageRange:
+        for (int c = 2; c < columns; ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Tmp")))
+                header->setSectionHidden(c, true);
+        PageCellClick(page);
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        break;
+    case kPageDivided: {
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        PageCellClick(page);
+        const int divisor = divRzComboBox->currentText().toInt();
+        for (int c = divisor + 3; c <= 12 && c < columns; ++c)
+            header->setSectionHidden(c, true);
+        break;
+    }
+    case kPageAppearCount:
+        grid->setColumnWidth(1, 300);
+        for (int c = 2; c <= 5; ++c)
+            grid->setColumnWidth(c, 200);
+        for (int c = 6; c <= 8 && c < columns; ++c)
+            header->setSectionHidden(c, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TstatisticForm::SetUpDrawingNumberColumns()
+{
+    QHeaderView* header = drawingsDBGridEh->horizontalHeader();
+    const int chosen = static_cast<int>(g_ContainPositions.size());
+    for (int i = 1; i <= kDrawingNumberColumns && i + 1 < header->count(); ++i)
+        header->setSectionHidden(i + 1, chosen < i);
+}
+
+void TstatisticForm::SetUpDistributionColumns()
+{
+    QHeaderView* header = distributingDBGridEh->horizontalHeader();
+    StatisticGridModel* model = PageModel(kPageDrawingsDistributing);
+    // Three or four blocks, one per drawn position of the game.
+    const int shown = g_Match == 4 ? 40 : 30;
+    for (int c = 2; c < header->count(); ++c) {
+        if (c >= shown + 2) {
+            header->setSectionHidden(c, true);
+            continue;
+        }
+        model->SetColumnTitle(c, QString::number((c - 2) % 10));
+        model->SetColumnColor(c, ColorFromTColor(kBlockColors[static_cast<std::size_t>((c - 2) / 10)]));
+    }
+}
+
+QWidget* TstatisticForm::BuildChartPage(QWidget* sheet, int page, TDBGridEh* grid)
+{
+    const ChartPage* chartPage = FindChartPage(page);
+    if (!chartPage)
+        return grid;
+    auto* splitter = new QSplitter(Qt::Vertical, sheet);
+    auto* chart = new QChartView(new QChart, splitter);
+    chart->setObjectName(QString::fromLatin1(chartPage->chartName));
+    chart->chart()->setTitle(QString::fromLatin1(chartPage->caption));
+    chart->chart()->legend()->hide();
+    chart->setRubberBand(QChartView::HorizontalRubberBand);
+    auto* lower = new QWidget(splitter);
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(0, 0, 0, 0);
+    grid->setParent(lower);
+    row->addWidget(grid, 3);
+    auto* values = new TDBGridEh(lower);
+    values->setObjectName(QString::fromLatin1(chartPage->valueGridName));
+    values->setModel(m_valueModel);
+    values->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    row->addWidget(values, 2);
+    splitter->addWidget(chart);
+    splitter->addWidget(lower);
+    splitter->setSizes({308, 250});
+    m_charts[static_cast<std::size_t>(page)] = chart;
+    m_valueGrids[static_cast<std::size_t>(page)] = values;
+    return splitter;
+}
+
+QChartView* TstatisticForm::PageChart(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_charts[static_cast<std::size_t>(page)] : nullptr;
+}
+
+TDBGridEh* TstatisticForm::ValueGrid(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_valueGrids[static_cast<std::size_t>(page)] : nullptr;
+}
+
+int TstatisticForm::SelectedColumn(int page) const
+{
+    return page >= 0 && page < kStatisticPageCount ? m_selectedColumns[static_cast<std::size_t>(page)] : 0;
+}
+
+void TstatisticForm::SelectColumn(int page, int column)
+{
+    TDBGridEh* grid = PageGrid(page);
+    if (!grid)
+        return;
+    m_selectedColumns[static_cast<std::size_t>(page)] = column;
+    const QModelIndex current = grid->currentIndex();
+    const QModelIndex cell = grid->model()->index(current.isValid() ? current.row() : 0, column);
+    if (cell.isValid())
+        grid->setCurrentIndex(cell);
+}
+
+void TstatisticForm::PageCellClick(int page)
+{
+    if (FindChartPage(page))
+        ShowColumnDistribution(page);
+}
+
+void TstatisticForm::ShowColumnDistribution(int page)
+{
+    const ChartPage* chartPage = FindChartPage(page);
+    const int column = SelectedColumn(page);
+    Query* table = DataMod->tmpStatistic;
+    if (!chartPage || column < 2 || !table->Active() || column >= table->FieldCount())
+        return;
+
+    const int recNo = table->RecNo();
+    auto* series = new QLineSeries;
+    series->setColor(ColorFromTColor(255));
+    series->setPointsVisible(true);
+    series->setMarkerSize(2);
+    series->setPointLabelsVisible(true);
+    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    QStringList values;
+    const int rows = table->RecordCount();
+    for (int i = 0; i < rows; ++i) {
+        const QString text = table->Cell(i, column).toString();
+        if (text.isEmpty())
+            continue; // an empty cell still takes its place on the x axis
+        series->append(i, CellNumber(text));
+        values << text;
+    }
+    QChart* chart = PageChart(page)->chart();
+    chart->removeAllSeries();
+    chart->addSeries(series);
+    chart->createDefaultAxes();
+    if (!chart->axes(Qt::Horizontal).isEmpty() && rows > kChartPagePoints)
+        chart->axes(Qt::Horizontal).constFirst()->setRange(rows - kChartPagePoints, rows - 1);
+    chart->setTitle(QStringLiteral("%1 (%2)").arg(
+        QString::fromLatin1(chartPage->caption),
+        PageGrid(page)->model()->headerData(column, Qt::Horizontal).toString()));
+
+    Query* tmp = DataMod->tmpQuery;
+    tmp->Close();
+    ReplaceAnalysisTableRows(tmp->ConnectionName(), QStringLiteral("tmp"), ValueDistributionRows(values));
+    tmp->SetSQL(QStringLiteral("select * from tmp"));
+    tmp->Open();
+    tmp->First();
+    for (TDBGridEh* grid : m_valueGrids)
+        if (grid)
+            grid->setColumnHidden(kUnusedValueField, true);
+    ValueGrid(page)->setColumnWidth(3, 70);
+    if (recNo > 0)
+        table->SetRecNo(recNo);
+}
+
+void TstatisticForm::BtnInsertImageClick()
+{
+    PageCellClick(RzPageControl->currentIndex());
+}
+
+void TstatisticForm::stayRzCheckBoxClick()
+{
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, stayRzCheckBox->isChecked());
+    if (visible)
+        show();
+}
+
+void TstatisticForm::SelectDivisor(int divisor)
+{
+    if (divisor >= 3 && divisor - 3 < divRzComboBox->count())
+        divRzComboBox->setCurrentIndex(divisor - 3);
+}
+
+void TstatisticForm::BtnExitClick()
+{
+    close();
+}
+
+TstatisticForm* OpenStatisticForm(QWidget* owner, int page)
+{
+    if (g_StatisticFormOpen == 1 && statisticForm) {
+        statisticForm->raise();
+        statisticForm->activateWindow();
+        if (page >= 0)
+            statisticForm->RzPageControl->setCurrentIndex(page);
+        return statisticForm;
+    }
+    statisticForm = new TstatisticForm(owner);
+    statisticForm->show();
+    if (page >= 0)
+        statisticForm->RzPageControl->setCurrentIndex(page);
+    g_StatisticFormOpen = 1;
+    return statisticForm;
+}
+
+void CloseStatisticForm()
+{
+    if (g_StatisticFormOpen == 1 && statisticForm)
+        statisticForm->close();
+    g_StatisticFormOpen = 0;
+}

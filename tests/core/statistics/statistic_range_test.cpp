@@ -1,0 +1,141 @@
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+#include "statistics/analysis_table.h"
+#include "statistics/drawing_range.h"
+#include "statistics/statistic_pages.h"
+#include "support/core_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList History(int n)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("1/%1/2020 %2 %3 %4").arg(i).arg(i % 10).arg((i * 3) % 10).arg((i * 7) % 10);
+    return lines;
+}
+
+QStringList Keys(const std::vector<DrawingRangeRow>& rows)
+{
+    QStringList keys;
+    for (const DrawingRangeRow& r : rows)
+        keys << r.key;
+    return keys;
+}
+
+TEST(DrawingRange, RunsFromTheFromKeyToTheFirstLaterToKeyOrToTheEnd)
+{
+    const QStringList lines = History(100);
+    const std::vector<DrawingRangeRow> last30 = SelectDrawingRange(lines, "1/71/2020", "1/100/2020");
+    ASSERT_EQ(last30.size(), 30u);
+    EXPECT_EQ(last30.front().numbers, QStringLiteral("1 3 7"));
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        QStringList keys;
+    };
+    const QStringList five = History(5);
+    const Case cases[] = {
+        {"1/2/2020", "1/4/2020", {"1/2/2020", "1/3/2020", "1/4/2020"}},
+        {"1/4/2020", "1/2/2020", {"1/4/2020", "1/5/2020"}}, // To before From
+        {"1/3/2020", "1/3/2020", {"1/3/2020", "1/4/2020", "1/5/2020"}},
+        {"", "1/5/2020", {}},         // no From chosen
+        {"9/9/2020", "1/5/2020", {}}, // From not in the history
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Keys(SelectDrawingRange(five, c.from, c.to)), c.keys) << c.from << " to " << c.to;
+}
+
+TEST(DrawingRange, ARepeatedKeyInARowCountsOnce)
+{
+    const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/2/2020 7 8 9", "1/3/2020 0 0 0", "nokey"};
+    const std::vector<DrawingRangeRow> rows = SelectDrawingRange(lines, "1/1/2020", "");
+    EXPECT_EQ(Keys(rows), (QStringList{"1/1/2020", "1/2/2020", "1/3/2020", ""}));
+    EXPECT_EQ(rows[1].numbers, QStringLiteral("4 5 6"));
+    EXPECT_EQ(rows[3].numbers, QStringLiteral("nokey"));
+    EXPECT_EQ(DrawingKeys(lines), (QStringList{"1/1/2020", "1/2/2020", "1/2/2020", "1/3/2020", ""}));
+}
+
+class AnalysisTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OpenSqliteConnection(kConnection, folder.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+    }
+    void TearDown() override { CloseSqliteConnection(kConnection); }
+
+    std::vector<QStringList> Rows(const QString& table)
+    {
+        Query q(kConnection);
+        q.SetSQL(QStringLiteral("select * from ") + table);
+        q.Open();
+        std::vector<QStringList> rows;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row << q.Field(i);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    const QString kConnection = QStringLiteral("stat");
+    TempProgramFolder folder;
+};
+
+TEST_F(AnalysisTableTest, WritesTheMeasuredRangeOverThePreviousRows)
+{
+    const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 2 7", "1/3/2020 9 9 9"};
+    ReplaceAnalysisTableRows(kConnection, "OddEven", {{"old", "1 1 1"}});
+    EXPECT_EQ(
+        RecomputeStatisticTable(kConnection, "OddEven", kPageOddEven, lines, "1/2/2020", "", {1, 2, 3}, 9),
+        2);
+    const auto rows = Rows("OddEven");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (QStringList{"1/2/2020", "1 2 7", "1 7 ", "2 ", "2", "1", "8", "2", "101"}));
+    EXPECT_EQ(rows[1][8], QStringLiteral("111"));
+
+    // The report page refills the table it is given with the range alone.
+    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageHitsSkip, lines, "1/1/2020", "1/1/2020",
+                                      {1, 2}, 9),
+              3);
+    EXPECT_EQ(Rows("OddEven")[0], (QStringList{"1/1/2020", "2 4 6", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(AnalysisTableTest, EachRowHoldsOnlyItsOwnDigitsInAWideTable)
+{
+    const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/3/2020 4 5 6", "1/4/2020 1 2"};
+    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, "1/1/2020",
+                            "", {1, 2, 3}, 9);
+    const auto rows = Rows("DrawingsDistributing");
+    ASSERT_EQ(rows.size(), 4u);
+    const int filled[4][3] = {{3, 14, 25}, {6, 17, 28}, {6, 17, 28}, {3, 14, -1}};
+    for (int r = 0; r < 4; ++r) {
+        QStringList expected(82);
+        expected[0] = lines[r].section(u' ', 0, 0);
+        expected[1] = lines[r].section(u' ', 1);
+        for (const int f : filled[r])
+            if (f >= 0)
+                expected[f] = QString::number((f - 2) % 10);
+        EXPECT_EQ(rows[static_cast<std::size_t>(r)], expected) << "row " << r;
+    }
+}
+
+TEST_F(AnalysisTableTest, ADrawingThatCannotBeReadLeavesTheRangeWithoutMeasures)
+{
+    const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 x 7"};
+    EXPECT_THROW(RecomputeStatisticTable(kConnection, "SumA", kPageSum, lines, "1/1/2020", "", {1, 2, 3}, 9),
+                 EConvertError);
+    const auto rows = Rows("SumA");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][1], QStringLiteral("1 x 7"));
+    EXPECT_EQ(rows[0][2], QString());
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "common/progress_form.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "statistics/statistic_form.h"
+#include "statistics/statistic_pages.h"
+#include "support/gui_fixture.h"
+#include "widgets/control_kit.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QLineSeries>
+
+namespace {
+
+// A history of n drawings dated 1/1/2024 on, the digits of drawing i being i, 2i and
+// 3i modulo 10, and a bonus number.
+QByteArray History(int n)
+{
+    QByteArray text;
+    for (int i = 1; i <= n; ++i)
+        text += QStringLiteral("%1/%2/2024 %3 %4 %5 %6\r\n")
+                    .arg((i - 1) / 28 + 1)
+                    .arg((i - 1) % 28 + 1)
+                    .arg(i % 10)
+                    .arg(2 * i % 10)
+                    .arg(3 * i % 10)
+                    .arg(i % 7)
+                    .toUtf8();
+    return text;
+}
+
+int StatisticWindowCount()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        count += qobject_cast<TstatisticForm*>(w) && w->isVisible() ? 1 : 0;
+    return count;
+}
+
+QStringList TableRow(int row, Query* q = DataMod->tmpStatistic)
+{
+    QStringList fields;
+    for (int c = 0; c < q->FieldCount(); ++c)
+        fields << q->Cell(row, c).toString();
+    return fields;
+}
+
+// The points of a page's chart.
+int ChartPoints(TstatisticForm* form, int page)
+{
+    const QList<QAbstractSeries*> series = form->PageChart(page)->chart()->series();
+    return series.isEmpty() ? -1 : static_cast<int>(static_cast<QLineSeries*>(series.front())->count());
+}
+
+class StatisticFormTest : public ::testing::Test
+{
+protected:
+    void Start(int drawings)
+    {
+        folder.Write(QStringLiteral("Drawings/Test_Pick-3.dat"), History(drawings));
+        ChooseLottery(folder, QStringLiteral("Test Pick-3"), 3, QStringLiteral("Test_Pick-3.dat"), 1);
+        window = program.Start();
+    }
+    void Run(const char* menuItem)
+    {
+        QAction* item = window->findChild<QAction*>(QString::fromLatin1(menuItem));
+        ASSERT_NE(item, nullptr) << menuItem;
+        item->trigger();
+        QApplication::processEvents();
+    }
+    void TearDown() override { CloseStatisticForm(); }
+
+    TempProgramFolder folder;
+    ProgramHarness program{folder};
+    TfrmMaim* window = nullptr;
+};
+
+TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
+{
+    Start(100);
+    Run("OddEvenAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(g_StatisticFormOpen, 1);
+    EXPECT_EQ(form->RzPageControl->currentIndex(), kPageOddEven);
+    EXPECT_EQ(form->fromComboBox->currentText(), QStringLiteral("3/15/2024")); // drawing 71
+    EXPECT_EQ(form->toComboBox->currentText(), QStringLiteral("4/16/2024"));   // drawing 100
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 30 Drawings"));
+    // Positions 1 to 4 offered, the drawn ones ticked.
+    ASSERT_EQ(form->seposCheckList->count(), 4);
+    EXPECT_EQ(form->seposCheckList->item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(g_ContainPositions, (std::vector<int>{1, 2, 3}));
+    // Drawing 71 is "1 2 3 1": odd 1 and 3, even 2.
+    EXPECT_EQ(DataMod->tmpStatistic->TableName(), QStringLiteral("OddEven"));
+    EXPECT_EQ(TableRow(0), (QStringList{"3/15/2024", "1 2 3 1", "1 3 ", "2 ", "2", "1", "4", "2", "101"}));
+
+    // A second command reuses the window and shows its own page.
+    Run("SumAnalyze1");
+    EXPECT_EQ(statisticForm, form);
+    EXPECT_EQ(StatisticWindowCount(), 1);
+    EXPECT_EQ(form->RzPageControl->currentIndex(), kPageSum);
+    EXPECT_EQ(TableRow(0), (QStringList{"3/15/2024", "1 2 3 1", "6", "0", "6", "4", "2", "5", "6"}));
+
+    // The Chart button charts the selected column and lists its values in tmp: totals
+    // 6, 12, 18, 14, 10, 16, 12, 18, 24, 0 three times over.
+    form->SelectColumn(kPageSum, 2);
+    form->BtnInsertImage->click();
+    EXPECT_EQ(ChartPoints(form, kPageSum), 30);
+    EXPECT_EQ(form->PageChart(kPageSum)->chart()->title(), QStringLiteral("Sum Analyze (Total_Sum)"));
+    Query* tmp = DataMod->tmpQuery;
+    ASSERT_EQ(tmp->RecordCount(), 8 + 6);
+    EXPECT_EQ(TableRow(0, tmp).mid(0, 6), (QStringList{"0", "3", "10.00%", "9-9", "9.00", "0"}));
+    EXPECT_EQ(TableRow(2, tmp).mid(0, 3), (QStringList{"12", "6", "20.00%"}));
+    EXPECT_EQ(TableRow(8, tmp).mid(0, 3), (QStringList{"Total", "30", "100%"}));
+    EXPECT_EQ(TableRow(13, tmp).mid(0, 2), (QStringList{"Average", "12.50"}));
+    EXPECT_TRUE(form->ValueGrid(kPageSum)->isColumnHidden(6));
+    // A click on the numbers column changes neither.
+    form->SelectColumn(kPageSum, 1);
+    form->BtnInsertImage->click();
+    EXPECT_EQ(tmp->RecordCount(), 14);
+
+    // Closing ends it; the next command opens a new one.
+    form->BtnExit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(g_StatisticFormOpen, 0);
+    EXPECT_EQ(StatisticWindowCount(), 0);
+    Run("ACAnalyze1");
+    EXPECT_EQ(StatisticWindowCount(), 1);
+    EXPECT_EQ(statisticForm->RzPageControl->currentIndex(), kPageAC);
+    EXPECT_EQ(TableRow(0)[2], QStringLiteral("2"));
+
+    // Chart/Graph on a closed window opens it on "Base" charting its first measure column.
+    statisticForm->close();
+    QApplication::processEvents();
+    Run("ChartGraph1");
+    ASSERT_NE(statisticForm, nullptr);
+    EXPECT_EQ(statisticForm->RzPageControl->currentIndex(), kPageBase);
+    EXPECT_EQ(statisticForm->SelectedColumn(kPageBase), 2);
+    EXPECT_EQ(statisticForm->PageChart(kPageBase)->chart()->title(), QStringLiteral("Base (Units_0_Count)"));
+    EXPECT_EQ(TableRow(0, tmp).mid(0, 3), (QStringList{"Total", "0", "100%"}));
+}
+
+TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
+{
+    Start(100);
+    Run("DrawingsNumber1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+
+    form->fromComboBox->setCurrentIndex(95);
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 5 Drawings"));
+    form->toComboBox->setCurrentIndex(97);
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 3 Drawings"));
+    form->toComboBox->setCurrentIndex(10); // before From: on to the last drawing
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 5 Drawings"));
+
+    // Positions 1 and 3, then an untick that would leave one is refused.
+    form->seposCheckList->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(g_ContainPositions, (std::vector<int>{1, 3}));
+    EXPECT_EQ(TableRow(0).mid(2, 3), (QStringList{"6", "8", ""})); // drawing 96 is "6 2 8 5"
+    const QHeaderView* header = form->drawingsDBGridEh->horizontalHeader();
+    EXPECT_FALSE(header->isSectionHidden(3));
+    EXPECT_TRUE(header->isSectionHidden(4));
+    EXPECT_TRUE(header->isSectionHidden(16));
+    form->seposCheckList->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(form->seposCheckList->item(0)->checkState(), Qt::Checked);
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Contain Positions must >=2. "));
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Tip"));
+    EXPECT_EQ(g_ContainPositions, (std::vector<int>{1, 3}));
+
+    // The Switch menu reaches every page; Drawings Distributing shows three blocks.
+    form->SwitchItems[kPageDrawingsDistributing]->trigger();
+    EXPECT_EQ(form->RzPageControl->currentIndex(), kPageDrawingsDistributing);
+    EXPECT_EQ(TableRow(0)[2 + 6], QStringLiteral("6"));
+    EXPECT_EQ(TableRow(0)[2 + 18], QStringLiteral("8"));
+    const QHeaderView* blocks = form->distributingDBGridEh->horizontalHeader();
+    EXPECT_FALSE(blocks->isSectionHidden(31));
+    EXPECT_TRUE(blocks->isSectionHidden(32));
+    EXPECT_EQ(form->distributingDBGridEh->model()->headerData(15, Qt::Horizontal).toString(),
+              QStringLiteral("3"));
+
+    // The Divided page shows the remainder counts of its divisor only.
+    form->SwitchItems[kPageDivided]->trigger();
+    const QHeaderView* residues = form->divDBGridEh->horizontalHeader();
+    EXPECT_FALSE(residues->isSectionHidden(5));
+    EXPECT_TRUE(residues->isSectionHidden(6));
+    EXPECT_TRUE(residues->isSectionHidden(12));
+    form->SelectDivisor(10);
+    for (int c = 0; c < 13; ++c)
+        EXPECT_FALSE(residues->isSectionHidden(c)) << c;
+
+    // The report page refills the table computed before with the range alone.
+    form->SwitchItems[kPageDrawingsDistributing]->trigger();
+    form->SwitchItems[kPageHitsSkip]->trigger();
+    EXPECT_EQ(g_AnalysisTable, QStringLiteral("DrawingsDistributing"));
+    EXPECT_EQ(TableRow(0)[8], QString());
+}
+
+TEST_F(StatisticFormTest, AShortHistoryStartsWithoutARange)
+{
+    Start(12);
+    window->BtnInsertImage->click();
+    QApplication::processEvents();
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->RzPageControl->currentIndex(), kPageBase);
+    EXPECT_EQ(form->fromComboBox->currentText(), QString());
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 0 Drawings"));
+    form->fromComboBox->setCurrentIndex(0);
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 12 Drawings"));
+    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 12);
+
+    // The chart command on an open window keeps its page.
+    Run("ChartGraph1");
+    EXPECT_EQ(StatisticWindowCount(), 1);
+    EXPECT_EQ(form->RzPageControl->currentIndex(), kPageBase);
+}
+
+TEST_F(StatisticFormTest, ADrawingThatCannotBeReadEndsTheRunWithTheWindowUsable)
+{
+    QByteArray history = History(40);
+    history.replace("2/10/2024 8 6 4 3", "2/10/2024 8 x 4 3"); // drawing 38
+    folder.Write(QStringLiteral("Drawings/Test_Pick-3.dat"), history);
+    ChooseLottery(folder, QStringLiteral("Test Pick-3"), 3, QStringLiteral("Test_Pick-3.dat"), 1);
+    window = program.Start();
+    window->BtnInsertImage->click();
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+
+    // The AC series reads the drawings with its progress dialog already up.
+    EXPECT_THROW(form->RzPageControl->setCurrentIndex(kPageAC), EConvertError);
+    EXPECT_EQ(progresForm, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TprogresForm*>(w)) << "a progress dialog is left";
+    EXPECT_TRUE(form->acDBGridEh->updatesEnabled());
+    // The grid shows the range without measures.
+    ASSERT_TRUE(DataMod->tmpStatistic->Active());
+    EXPECT_EQ(DataMod->tmpStatistic->TableName(), QStringLiteral("ACA"));
+    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 30);
+    EXPECT_EQ(TableRow(27), (QStringList{"2/10/2024", "8 x 4 3", ""}));
+
+    // A range without the bad drawing computes again.
+    form->fromComboBox->setCurrentIndex(38);
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 2 Drawings"));
+    EXPECT_EQ(TableRow(0)[2], QStringLiteral("2")); // 9 8 7: distances 1, 2 and 1
+}
+
+} // namespace
