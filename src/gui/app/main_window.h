@@ -56,6 +56,10 @@ public:
     void RzButton41Click();
     void sumclearRzBitBtnClick();
 
+    // Filter editing: the condition-editor dispatch of the condition edit box (the
+    // current row of DataMod->QueFilters opens the editor of its kind).
+    void condDBEditEhEditButtons0Click();
+
     // Game layout: index 0 three positions, 1 four positions.
     int GameIndex() const;
     const QString& AppFolder() const { return m_appFolder; }
