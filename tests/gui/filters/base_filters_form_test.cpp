@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         SetFiltersAssistantRunner(nullptr);
+        SetAdvancedEditorRunner(ConditionEditor::Adv1, nullptr);
         g_AssistantDefaultValue.clear();
     }
 

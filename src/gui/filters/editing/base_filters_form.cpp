@@ -150,6 +150,7 @@ void TbasefiltersForm::FormShow()
     } catch (const std::exception& e) {
         ShowException(e);
     }
+    filterEdit->setFocus();
 }
 
 void TbasefiltersForm::BitBtnOkClick()
