@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -35,4 +36,28 @@ MappedFile::~MappedFile()
 {
     if (m_data)
         ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+void MappedFile::ReleaseBefore(std::size_t offset) const
+{
+    if (!m_data)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::min(offset, m_size) / page * page;
+    if (length > 0)
+        ::madvise(const_cast<char*>(m_data), length, MADV_DONTNEED);
+}
+
+void MappedFile::Prefetch(std::size_t offset, std::size_t length) const
+{
+    if (!m_data || offset >= m_size)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t start = offset / page * page;
+    const std::size_t end = std::min(m_size, offset + length);
+#ifdef MADV_POPULATE_READ
+    ::madvise(const_cast<char*>(m_data) + start, end - start, MADV_POPULATE_READ);
+#else
+    ::madvise(const_cast<char*>(m_data) + start, end - start, MADV_WILLNEED);
+#endif
 }

@@ -18,6 +18,13 @@ public:
     const char* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
     std::string_view View() const { return {m_data, m_size}; }
+    // Lets the system drop the pages before `offset` from this process's memory; they
+    // are read from the file again if touched. Long scans call it behind them so their
+    // memory use does not grow with the file.
+    void ReleaseBefore(std::size_t offset) const;
+    // Maps the pages of [offset, offset + length) in one go, ahead of a scan that will
+    // read them, instead of one page fault per page.
+    void Prefetch(std::size_t offset, std::size_t length) const;
 
 private:
     const char* m_data = nullptr;

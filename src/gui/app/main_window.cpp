@@ -16,6 +16,7 @@
 #include "widgets/control_kit.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -64,6 +65,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildTicketsPanel(central, right);
     BuildFiltersPanel(central, left);
     setCentralWidget(central);
+    ConnectTicketCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));
@@ -318,15 +320,14 @@ void TfrmMaim::LoadCurrentSettings()
         Websiteshare = text("Websiteshare");
         ApplySelectedNumbers(s1, s2, s3, s4);
         ComboRight->setCurrentText(text("RightCountValue", QStringLiteral("AND")));
-        // The page and ticket counters: the tickets file is the truth; the ticket store
-        // recounts them from it.
-        g_TotalPages = RzRegIniFile.ReadInteger(section, QStringLiteral("i_TotalPage"), 0);
+        // The page and ticket counters come from the tickets file itself, not from keys
+        // nothing writes, so the labels, Next and Go to always agree with the file; the
+        // saved page stands while the file still has it.
         g_iCurrentPage = RzRegIniFile.ReadInteger(section, QStringLiteral("g_iCurrentPage"), 0);
-        g_TicketCount = RzRegIniFile.ReadInteger(section, QStringLiteral("iz_Count"), 0);
         ComboDrawndataChange();
-        LabelPage->setText(QStringLiteral("Total: %1 Pages.").arg(g_TotalPages));
-        LabelTotal->setText(QStringLiteral("Total: %1 Tickets.").arg(g_TicketCount));
-        SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+        RefreshTicketTotals();
+        g_iCurrentPage = std::clamp(g_iCurrentPage, 1, std::max(1, g_TotalPages));
+        ShowTicketsPage();
         GenRzPageControl->setCurrentIndex(
             RzRegIniFile.ReadInteger(QStringLiteral("GenActivePageIndex"), QStringLiteral("PageIndex"), 0));
         randomRzComboBox->setCurrentIndex(
@@ -391,20 +392,6 @@ void TfrmMaim::RefreshPositionInfo()
 {
     // The selection summary of the position panel comes with the panel's own commands;
     // until then the memo is left as it is.
-}
-
-void TfrmMaim::RzPageControl2Change()
-{
-    if (!DataMod)
-        return;
-    Query* q = DataMod->QueFilters;
-    const int page = RzPageControl2->currentIndex();
-    if (page == 0)
-        q->Close(), q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '1'")), q->Open();
-    else if (page == 1)
-        q->Close(),
-            q->SetSQL(QStringLiteral("Select * from Filters where Condition_Type = '2' or Condition_Type = '3'")),
-            q->Open();
 }
 
 void TfrmMaim::GenerateDefaultConditions(int n)

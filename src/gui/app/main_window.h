@@ -128,9 +128,104 @@ public:
     // Filters.
     TRzPageControl* RzPageControl2;
     TDBGridEh* DBGridEhFBase;
-    TDBGridEh* DBGridEhFAdv;
     QueryModel* FiltersModel;
     TRzComboBox* ComboRight;
+
+    // --- Filter grids and filtering runs (main_window_filters.cpp) ---
+    void BitBtnFilteringClick();
+    void ShowLastFilteringReport1Click();
+    void SelectAllFilters1Click();
+    void UnselectAllFilters1Click();
+    void ClearFiltersValue1Click();
+    // A tick box of a filter grid changed on the row (0-based) of QueFilters.
+    void DBGridEhFBaseColumns1UpdateData(int row, const QString& checkedText);
+    void DBGridEhFBaseCellClick(const QModelIndex& index);
+    void DBGridEhAdv2CellClick(const QModelIndex& index);
+    void DBGridEhTicketsColEnter();
+    // The ticket store's "Delete 'x' Tag Tickets": drops the tickets marked filtered out
+    // and shows page 1 with the new totals.
+    void DeleteFilteredOutTickets();
+    QWidget* TabSheet4;
+    QWidget* TabSheet5;
+    QWidget* TabSheet6;
+    TDBGridEh* DBGridEhAdv1;
+    TDBGridEh* DBGridEhAdv2;
+    class FiltersGridModel* FiltersGrid;
+    TRzBitBtn* BitBtnFiltering;
+    TRzToolButton* MenuButtonTwo;
+    QMenu* PopupMenu2;
+    QAction* SelectAllFilters1;
+    QAction* UnselectAllFilters1;
+    QAction* ClearFiltersValue1;
+    QAction* FilteringNow1;
+    QAction* FiltersReport2;  // "Filters Report" of the filter grids' menu (FiltersReport1 is the tickets grid's)
+    QMenu* MnuFilters;
+    QAction* FilteringNow2;
+    QAction* ShowLastFilteringReport1;
+    // --- end of filter grids and filtering runs ---
+    // --- Ticket store: page view, build, sums page, lottery filter sets ---------------
+    // Page view of the tickets file (main_window_tickets.cpp).
+    void RefreshTicketTotals();
+    void ShowTicketsPage();
+    void BitBtnPriorClick();
+    void BitBtnNextClick();
+    void Goto1Click();
+    void CopySelected1Click();
+    void PopupMenu3Popup();
+    void ClearTickets1Click();
+    // Building from the 3x3 grid or the checked sums, and the grid's mirror.
+    void BitBtnBuildClick();
+    void RzButton83Click();
+    // Sums page.
+    void sumChecked0Click();
+    void sumchekedRzBitBtnClick();
+    void CheckSumsOfLastDrawings(int n);
+    void Least1DrawingsSUMValue1Click();
+    void Least2DrawingsSUMValue1Click();
+    void Least3DrawingsSUMValue1Click();
+    void Least5DrawingsSUMValue1Click();
+    void Least10DrawingsSUMValue1Click();
+    void Least15DrawingsSUMValue1Click();
+    void Least20DrawingsSUMValue1Click();
+    void Least30DrawingsSUMValue1Click();
+    void assistantRzBitBtn2Click();
+    // The filter assistant on a measure; waits for the assistant window.
+    void OpenFilterAssistant(int filterTag, const QString& captionSuffix, const QStringList& positions);
+    // The lottery's own filter set.
+    void SaveFiltersToLotteryFolder();
+    void LoadFiltersFromFile(const QString& path);
+
+    TRzBitBtn* BitBtnPrior;
+    TRzBitBtn* BitBtnNext;
+    std::vector<TRzBitBtn*> TicketToolButtons; // the column beside the tickets grid
+    QMenu* PopupMenu3;
+    QAction* SaveToTxtFile1;
+    QAction* LoadFromTxtFile1;
+    QAction* Goto1;
+    QAction* SavetoTicketsFile1;
+    QAction* LoadTicketsFile1;
+    QMenu* LoadDrawings1;
+    QAction* FormateExport1;
+    QAction* AddTicket1;
+    QAction* DeleteTicket1;
+    QAction* ArraySmallBig1;
+    QAction* RemoveDuplicates1;
+    QAction* CopySelected1;
+    QAction* AddBonusNumber1;
+    QAction* StatNumbersCont1;
+    QAction* DeleteTagX1;
+    QAction* DeleteTag1;
+    QAction* ClearTickets1;
+    QAction* PrintTickets1;
+    QAction* FiltersReport1;
+    QAction* buildTickets1;
+    QAction* MnuClearTickets;
+    TLabel* wrgLabel;
+    TRzComboBox* wrgRzComboBox;
+    TRzBitBtn* RzMenuButton1;
+    QMenu* PopupMenu5;
+    std::array<QAction*, 8> LeastDrawingsSUMItems; // Least1DrawingsSUMValue1 .. Least30DrawingsSUMValue1
+    // --- end of the ticket store ------------------------------------------------------
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -142,7 +237,10 @@ private:
     void BuildGeneratorPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
+    void AttachFilterGrids();
     void AttachDataModule();
+    void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
+    void ConnectTicketCommands();                                       // ticket store
     QString StateFile() const;
 
     QString m_appFolder;

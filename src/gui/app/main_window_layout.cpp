@@ -189,28 +189,8 @@ void TfrmMaim::BuildTicketsPanel(QWidget* parent, QVBoxLayout* into)
     DBGridEhTickets->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEhTickets->horizontalHeader()->setStretchLastSection(true);
     into->addWidget(DBGridEhTickets, 1);
+    BuildTicketsPaging(parent, into);
     TicketsModel = nullptr;
-}
-
-void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
-{
-    RzPageControl2 = Make<TRzPageControl>(parent, QStringLiteral("RzPageControl2"));
-    DBGridEhFBase = Make<TDBGridEh>(RzPageControl2, QStringLiteral("DBGridEhFBase"));
-    DBGridEhFAdv = Make<TDBGridEh>(RzPageControl2, QStringLiteral("DBGridEhFAdv"));
-    auto* advanced2 = new QWidget(RzPageControl2);
-    advanced2->setObjectName(QStringLiteral("Advanced2TabSheet"));
-    RzPageControl2->addTab(DBGridEhFBase, QStringLiteral("Base Filters"));
-    RzPageControl2->addTab(DBGridEhFAdv, QStringLiteral("Advanced Filters"));
-    RzPageControl2->addTab(advanced2, QStringLiteral("Advanced 2"));
-    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
-    auto* logic = new QHBoxLayout;
-    logic->addWidget(new QLabel(QStringLiteral("Logical Condition:"), parent));
-    ComboRight = MakeList(parent, QStringLiteral("ComboRight"), {QStringLiteral("AND"), QStringLiteral("OR")});
-    ComboRight->setEditable(true);
-    logic->addWidget(ComboRight, 1);
-    into->addWidget(RzPageControl2, 2);
-    into->addLayout(logic);
-    FiltersModel = nullptr;
 }
 
 void TfrmMaim::AttachDataModule()
@@ -219,10 +199,5 @@ void TfrmMaim::AttachDataModule()
         return;
     TicketsModel = new QueryModel(DataMod->QueTickets, this);
     DBGridEhTickets->setModel(TicketsModel);
-    FiltersModel = new QueryModel(DataMod->QueFilters, this);
-    FiltersModel->SetReadOnly(false);
-    FiltersModel->SetCheckColumn(QStringLiteral("Checked"), QStringLiteral("1"), QStringLiteral("0"));
-    FiltersModel->SetColumnTitle(QStringLiteral("Condition_Caption"), QStringLiteral("Filter Name"));
-    DBGridEhFBase->setModel(FiltersModel);
-    DBGridEhFAdv->setModel(FiltersModel);
+    AttachFilterGrids();
 }

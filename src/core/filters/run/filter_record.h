@@ -26,3 +26,25 @@ struct TFilters_Structure
     // Values compiled for the ticket tests; the start of a run fills it from Values.
     ValueSet Allowed;
 };
+
+// How many members of a group (the filters of a run, the items of one condition) must
+// count. A combination list holding only one of these sentinels means "all" or "any";
+// in a longer list they are ordinary numbers that no count reaches.
+inline constexpr int AllMustPass = 1000001;
+inline constexpr int AnyMayPass = 1000000;
+
+// Reads a logical-condition text into a combination list: exactly "AND" or the empty
+// text give {AllMustPass}, exactly "OR" gives {AnyMayPass}, anything else is read as a
+// number list ("2 3", "1-3", "null" for none). Nothing is trimmed and the words are
+// case-sensitive; a text the number-list reader refuses raises its EConvertError.
+std::vector<int> ReadLogicalCondition(const QString& LogicalConditionText);
+
+// Whether a group of `members` of which `counted` count holds under the combination list.
+bool CombinationHolds(const std::vector<int>& combination, int members, int counted);
+
+// Fills record.Allowed from record.Values; done once when the record is compiled.
+void CompileAllowedValues(TFilters_Structure& record);
+
+// Whether a filter kind exists at all (1 to 39 and 41 to 56); a record of any other
+// kind counts no ticket.
+bool IsDefinedFilterKind(int tag);

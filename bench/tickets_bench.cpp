@@ -1,0 +1,192 @@
+// Whole-file paths of the tickets store on generated 4-digit ticket sets of 10 thousand,
+// 1 million and 10 million tickets: counting, loading the first and the last page, the
+// rewrites and the text export. Besides time, each case reports the peak resident
+// memory reached while it ran (peak_MB, the mapped file's pages included) and its
+// read speed (bytes_per_second over the tickets file).
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+#include "tickets/tickets_file.h"
+#include "tickets/tickets_file_writer.h"
+#include "tickets/tickets_rewrites.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The generated tickets file of n tickets (made once per run).
+QString Source(long long n)
+{
+    static std::map<long long, QString> made;
+    auto it = made.find(n);
+    if (it != made.end())
+        return it->second;
+    const QString path = Folder().filePath(QStringLiteral("source_%1.Txt").arg(n));
+    std::mt19937 random(static_cast<unsigned>(n));
+    TicketsFileWriter writer(path);
+    int ticket[4];
+    for (long long i = 0; i < n; ++i) {
+        for (int& d : ticket)
+            d = static_cast<int>(random() % 10);
+        writer.WriteTicket(ticket, i % 7 == 0);
+    }
+    writer.Commit();
+    return made.emplace(n, path).first->second;
+}
+
+long long FileSize(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+// Resets the peak resident size of the process, so the next reading covers one case.
+void ResetPeak()
+{
+    std::ofstream(std::string("/proc/self/clear_refs")) << "5";
+}
+
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs op on a fresh copy of the source file for every iteration.
+template <typename Op>
+void OnCopy(benchmark::State& state, Op&& op)
+{
+    const QString source = Source(state.range(0));
+    const QString work = Folder().filePath(QStringLiteral("work.Txt"));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(source, work);
+        ResetPeak();
+        state.ResumeTiming();
+        op(work);
+        state.PauseTiming();
+        peak = std::max(peak, PeakMegabytes());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(source));
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_Count(benchmark::State& state)
+{
+    const QString source = Source(state.range(0));
+    ResetPeak();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountTickets(source));
+        benchmark::DoNotOptimize(CountTicketPages(source));
+    }
+    // Both counters read the whole file.
+    state.SetBytesProcessed(2 * state.iterations() * FileSize(source));
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+const QString kConnection = QStringLiteral("bench");
+
+void LoadPage(benchmark::State& state, bool last)
+{
+    const QString source = Source(state.range(0));
+    const int page = last ? CountTicketPages(source) : 1;
+    Query query(kConnection);
+    ResetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        query.Close();
+        query.SetSQL(QStringLiteral("delete from Tickets"));
+        query.ExecSQL();
+        state.ResumeTiming();
+        LoadTicketsPage(page, &query, source, QStringLiteral("Tickets"));
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(source));
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["rows"] = query.RecordCount();
+}
+
+void BM_LoadFirstPage(benchmark::State& state)
+{
+    LoadPage(state, false);
+}
+void BM_LoadLastPage(benchmark::State& state)
+{
+    LoadPage(state, true);
+}
+void BM_Sort(benchmark::State& state)
+{
+    OnCopy(state, [](const QString& p) { SortTicketDigits(p, true); });
+}
+void BM_RemoveDuplicates(benchmark::State& state)
+{
+    OnCopy(state, [](const QString& p) { benchmark::DoNotOptimize(RemoveDuplicateTickets(p)); });
+}
+void BM_Thin50(benchmark::State& state)
+{
+    OnCopy(state, [](const QString& p) { ThinTicketsByPercent(p, QStringLiteral("50%")); });
+}
+void BM_ExportText(benchmark::State& state)
+{
+    const QString text = Folder().filePath(QStringLiteral("export.txt"));
+    OnCopy(state, [&](const QString& p) { ExportTicketsText(p, text); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(10'000)->Arg(1'000'000)->Arg(10'000'000);
+}
+
+BENCHMARK(BM_Count)->Apply(Sizes);
+BENCHMARK(BM_LoadFirstPage)->Apply(Sizes);
+BENCHMARK(BM_LoadLastPage)->Apply(Sizes);
+BENCHMARK(BM_Sort)->Apply(Sizes);
+BENCHMARK(BM_RemoveDuplicates)->Apply(Sizes);
+BENCHMARK(BM_Thin50)->Apply(Sizes);
+BENCHMARK(BM_ExportText)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString db = Folder().filePath(QStringLiteral("bench.db"));
+    {
+        QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        setup.setDatabaseName(db);
+        setup.open();
+        QSqlQuery(setup).exec(QStringLiteral("create table Tickets (ID integer, Tickets text, Tag text)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    OpenSqliteConnection(kConnection, db);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseSqliteConnection(kConnection);
+    return 0;
+}

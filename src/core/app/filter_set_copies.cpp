@@ -1,0 +1,81 @@
+#include "app/filter_set_copies.h"
+
+#include "app/data_module.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+#include "platform/text_lines.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void RequireColumns(const Query& q, const QString& connection)
+{
+    if (q.FieldCount() < kFilterCopyColumns)
+        throw EDatabaseError(QStringLiteral("The Filters table of '%1' has %2 columns; a filter set needs %3")
+                                 .arg(ConnectionTarget(connection))
+                                 .arg(q.FieldCount())
+                                 .arg(kFilterCopyColumns));
+}
+
+// Disconnects the filter-set connection however the copy ends.
+struct FilterSetConnection
+{
+    TDataMod& data;
+    FilterSetConnection(TDataMod& d, const QString& path) : data(d) { data.ConnectFilters(path); }
+    ~FilterSetConnection() { data.DisconnectFilters(); }
+};
+
+} // namespace
+
+void CopyFiltersTable(const QString& sourceConnection, const QString& targetConnection)
+{
+    Query source(sourceConnection);
+    source.SetSQL(QStringLiteral("select * from Filters"));
+    source.Open();
+    RequireColumns(source, sourceConnection);
+
+    SqlTransaction transaction(targetConnection);
+    Query target(targetConnection);
+    target.SetSQL(QStringLiteral("delete from Filters"));
+    target.ExecSQL();
+    target.SetSQL(QStringLiteral("select * from Filters"));
+    target.Open();
+    RequireColumns(target, targetConnection);
+    for (source.First(); !source.Eof(); source.Next()) {
+        target.Append();
+        for (int i = 0; i < kFilterCopyColumns; ++i)
+            target.SetField(i, source.Field(i));
+        target.Post();
+    }
+    transaction.Commit();
+}
+
+bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile)
+{
+    {
+        const FilterSetConnection connection(data, stagingFile);
+        CopyFiltersTable(TDataMod::daConnect, TDataMod::daConnectFilters);
+    }
+    // The staging file is closed (rollback journal, nothing pending): a byte copy of it
+    // is a whole database. It replaces the target only once completely written.
+    QFile staging(stagingFile);
+    if (!staging.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        SaveFileBytes(targetFile, staging.readAll());
+    } catch (const EFileError&) {
+        return false;
+    }
+    return true;
+}
+
+void ImportFiltersFromFile(TDataMod& data, const QString& sourceFile)
+{
+    if (!QFileInfo::exists(sourceFile))
+        throw EFileError(QStringLiteral("Cannot find file:  ") + sourceFile);
+    const FilterSetConnection connection(data, sourceFile);
+    CopyFiltersTable(TDataMod::daConnectFilters, TDataMod::daConnect);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class TDataMod;
+
+// The working filters travel between the main database and filter-set databases
+// ("Filters_Data.mdb") as whole tables: the destination is emptied and every source
+// row is copied column by column by position, the first eleven columns, as text, in
+// source order. A copy is one transaction on the destination and starts only once the
+// source has been read, so a failure leaves the destination as it was.
+
+inline constexpr int kFilterCopyColumns = 11;
+
+// Copies the Filters table of the source connection into that of the target
+// connection. Raises EDatabaseError when either table has fewer than eleven columns or
+// a statement fails; the target is then unchanged.
+void CopyFiltersTable(const QString& sourceConnection, const QString& targetConnection);
+
+// Exports the working filters into the staging database stagingFile (the program's
+// "Data/Filters_Data.mdb") through the data module's filter-set connection, then copies
+// that file over targetFile. Returns false when only that last file copy failed.
+[[nodiscard]] bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile);
+
+// Replaces the working filters by the Filters table of sourceFile. A missing file
+// raises EFileError("Cannot find file:  " + path) before anything changes.
+void ImportFiltersFromFile(TDataMod& data, const QString& sourceFile);

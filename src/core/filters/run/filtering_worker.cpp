@@ -1,0 +1,537 @@
+#include "filters/run/filtering_worker.h"
+
+#include "filters/measures/filter_kinds.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/mapped_file.h"
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+#include "tickets/tickets_reader.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+std::atomic<bool> g_FilteringAbort{false};
+TBeginFiltering* g_FilteringThread = nullptr;
+
+namespace {
+
+constexpr int kTicketsPerPage = 100;
+
+// Counts the filters that count a ticket; `weight` is added to the HitCount of each.
+// An error inside a test fails that test: one faulty record never stops the pass.
+int CountTicket(FilterVerdict verdict, std::vector<TFilters_Structure>& filters, const std::vector<char>& defined,
+                std::span<const int> numbers, int weight)
+{
+    int counted = 0;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (!defined[i])
+            continue;
+        TFilters_Structure& record = filters[i];
+        bool passes = false;
+        try {
+            passes = verdict(record, numbers);
+        } catch (...) {
+            passes = false;
+        }
+        if (passes == record.Hold) {
+            record.HitCount += weight;
+            ++counted;
+        }
+    }
+    return counted;
+}
+
+// The verdicts of the tickets that are short lists of digits, the usual content of the
+// file: a ticket's judgement depends only on its numbers, so each distinct list is
+// evaluated once and the hits are added per list at the end. Other tickets are
+// evaluated one by one.
+class VerdictCache
+{
+public:
+    static constexpr int kMaxLength = 5;
+
+    VerdictCache()
+    {
+        int offset = 0, span = 1;
+        for (int length = 0; length <= kMaxLength + 1; ++length) {
+            m_offsets[static_cast<std::size_t>(length)] = offset;
+            offset += span;
+            span *= 10;
+        }
+        const auto keys = static_cast<std::size_t>(m_offsets[kMaxLength + 1]);
+        m_state.assign(keys, 0);
+        m_seen.assign(keys, 0);
+    }
+
+    // The list's key, or -1 when it is not cached.
+    int Key(std::span<const int> numbers) const
+    {
+        if (numbers.size() > static_cast<std::size_t>(kMaxLength))
+            return -1;
+        int key = 0;
+        for (int n : numbers) {
+            if (n < 0 || n > 9)
+                return -1;
+            key = key * 10 + n;
+        }
+        return m_offsets[numbers.size()] + key;
+    }
+
+    std::uint8_t& State(int key) { return m_state[static_cast<std::size_t>(key)]; }
+    void Seen(int key) { ++m_seen[static_cast<std::size_t>(key)]; }
+    std::uint8_t* StateData() { return m_state.data(); }
+    std::uint32_t* SeenData() { return m_seen.data(); }
+    int Offset4() const { return m_offsets[4]; }
+    // The key of four digits d0 d1 d2 d3.
+    int Key4(std::uint64_t digitsWord) const
+    {
+        return m_offsets[4] + static_cast<int>(digitsWord & 0xFF) * 1000 +
+               static_cast<int>((digitsWord >> 16) & 0xFF) * 100 + static_cast<int>((digitsWord >> 32) & 0xFF) * 10 +
+               static_cast<int>((digitsWord >> 48) & 0xFF);
+    }
+
+    // Adds the hits of every cached list, as many times as it was seen.
+    void AddHits(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
+                 const std::vector<char>& defined) const
+    {
+        std::array<int, kMaxLength> digits{};
+        for (int length = 0; length <= kMaxLength; ++length) {
+            const int first = m_offsets[static_cast<std::size_t>(length)];
+            const int last = m_offsets[static_cast<std::size_t>(length) + 1];
+            for (int key = first; key < last; ++key) {
+                const std::uint32_t seen = m_seen[static_cast<std::size_t>(key)];
+                if (seen == 0)
+                    continue;
+                int value = key - first;
+                for (int i = length - 1; i >= 0; --i) {
+                    digits[static_cast<std::size_t>(i)] = value % 10;
+                    value /= 10;
+                }
+                CountTicket(verdict, filters, defined, std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
+                            static_cast<int>(seen));
+            }
+        }
+    }
+
+private:
+    std::array<int, kMaxLength + 2> m_offsets{};
+    std::vector<std::uint8_t> m_state;  // 0 not yet judged, 1 passes, 2 filtered out
+    std::vector<std::uint32_t> m_seen;
+};
+
+// The new tickets file, written in large blocks.
+class TicketsWriter
+{
+public:
+    explicit TicketsWriter(QSaveFile& file) : m_file(file), m_buffer(kBufferSize) {}
+
+    // Writes the bytes without the old marks "t", "y" and "p".
+    void PutWithoutMarks(const char* bytes, std::size_t length)
+    {
+        while (length > 0) {
+            if (m_used == kBufferSize)
+                Flush();
+            const std::size_t chunk = std::min(length, kBufferSize - m_used);
+            char* out = m_buffer.data() + m_used;
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < chunk; ++i) {
+                const char c = bytes[i];
+                out[kept] = c;
+                kept += (c != 't') & (c != 'y') & (c != 'p');
+            }
+            m_used += kept;
+            bytes += chunk;
+            length -= chunk;
+        }
+    }
+
+    // Room for n more bytes (n no more than a block); Advance(n) keeps what was put there.
+    char* Reserve(std::size_t n)
+    {
+        if (kBufferSize - m_used < n)
+            Flush();
+        return m_buffer.data() + m_used;
+    }
+    void Advance(std::size_t n) { m_used += n; }
+
+    void Put(char c)
+    {
+        if (m_used == kBufferSize)
+            Flush();
+        m_buffer[m_used++] = c;
+    }
+
+    void Flush()
+    {
+        if (m_used == 0)
+            return;
+        if (m_file.write(m_buffer.data(), static_cast<qint64>(m_used)) != static_cast<qint64>(m_used))
+            throw EFileError(QStringLiteral("File write error!"));
+        m_used = 0;
+    }
+
+private:
+    static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+    QSaveFile& m_file;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+};
+
+// The longest ticket read in the plain form; longer ones go through the scanner.
+constexpr int kMaxPlainNumbers = 8;
+
+// Four digits each followed by "k" in one 8-byte word: true and the digits, one per
+// 16-bit lane, when the word is exactly that.
+inline bool FourPlainDigitsWord(std::uint64_t word, std::uint64_t& digits)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if ((word & 0xFF00FF00FF00FF00ull) != 0x6B006B006B006B00ull)  // "k" at every odd byte
+        return false;
+    digits = (word & 0x00FF00FF00FF00FFull) - 0x0030003000300030ull;
+    // A byte below "0" borrows into the odd byte above it; one above "9" sets bit 7 once 0x76 is added.
+    return (digits & 0xFF00FF00FF00FF00ull) == 0 && (((digits + 0x0076007600760076ull) | digits) & 0x0080008000800080ull) == 0;
+}
+
+inline bool FourPlainDigits(const char* p, std::array<int, kMaxPlainNumbers>& numbers)
+{
+    std::uint64_t word, digits;
+    std::memcpy(&word, p, sizeof word);
+    if (!FourPlainDigitsWord(word, digits))
+        return false;
+    numbers[0] = static_cast<int>(digits & 0xFF);
+    numbers[1] = static_cast<int>((digits >> 16) & 0xFF);
+    numbers[2] = static_cast<int>((digits >> 32) & 0xFF);
+    numbers[3] = static_cast<int>((digits >> 48) & 0xFF);
+    return true;
+}
+
+// Where the common case goes fast: tickets of four digits in the plain form whose
+// verdict is known, written with the verdict's mark and the page marks, all in local
+// variables. Stops before the first ticket it cannot take (another form, one not yet
+// judged), at `stop`, or when the abort flag is set; returns where it stopped.
+struct FastCounters
+{
+    int onPage = 0;
+    int read = 0;
+    int passed = 0;
+    char lastMark = 't';
+};
+
+std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop, const std::uint8_t* state,
+                             std::uint32_t* seen, int offset4, TicketsWriter& writer, FastCounters& counters,
+                             const std::atomic<bool>& abort)
+{
+    constexpr std::size_t kBatch = 1 << 16;
+    int onPage = counters.onPage, read = counters.read, passed = counters.passed;
+    char lastMark = counters.lastMark;
+    bool more = true;
+    while (more && pos + 11 <= stop) {
+        char* const out = writer.Reserve(kBatch);
+        std::size_t used = 0;
+        while (used + 11 <= kBatch) {
+            if (pos + 11 > stop) {
+                more = false;
+                break;
+            }
+            if (data[pos] == 'p') {
+                ++pos;
+                continue;
+            }
+            std::uint64_t word, digits;
+            std::memcpy(&word, data + pos, sizeof word);
+            const char mark = data[pos + 8];
+            if (!FourPlainDigitsWord(word, digits) || (mark != 't' && mark != 'y') || data[pos + 9] != 'w' ||
+                abort.load(std::memory_order_relaxed)) {
+                more = false;
+                break;
+            }
+            const int key = offset4 + static_cast<int>(digits & 0xFF) * 1000 +
+                            static_cast<int>((digits >> 16) & 0xFF) * 100 +
+                            static_cast<int>((digits >> 32) & 0xFF) * 10 + static_cast<int>((digits >> 48) & 0xFF);
+            const std::uint8_t verdict = state[key];
+            if (verdict == 0) {
+                more = false;
+                break;
+            }
+            ++seen[key];
+            const bool passes = verdict == 1;
+            char* o = out + used;
+            std::memcpy(o, &word, sizeof word);
+            o[8] = passes ? 't' : 'y';
+            o[9] = 'w';
+            used += 10;
+            if (++onPage == kTicketsPerPage) {
+                o[10] = 'p';
+                onPage = 0;
+                ++used;
+            }
+            ++read;
+            passed += passes;
+            lastMark = mark;
+            pos += 10;
+        }
+        writer.Advance(used);
+    }
+    counters.onPage = onPage;
+    counters.read = read;
+    counters.passed = passed;
+    counters.lastMark = lastMark;
+    return pos;
+}
+
+// A ticket in the plain form at p: single digits each followed by "k", then "t" or "y"
+// and "w". Gives the count of its numbers (filled in), or 0 when the bytes are any
+// other form.
+inline int PlainTicket(const char* p, std::size_t available, std::array<int, kMaxPlainNumbers>& numbers)
+{
+    int count = 0;
+    std::size_t i = 0;
+    if (available >= 10 && FourPlainDigits(p, numbers)) {
+        count = 4;
+        i = 8;
+    }
+    while (count < kMaxPlainNumbers && i + 1 < available && p[i] >= '0' && p[i] <= '9' && p[i + 1] == 'k') {
+        numbers[static_cast<std::size_t>(count++)] = p[i] - '0';
+        i += 2;
+    }
+    if (count == 0 || i + 1 >= available || (p[i] != 't' && p[i] != 'y') || p[i + 1] != 'w')
+        return 0;
+    return count;
+}
+
+} // namespace
+
+FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
+                                  const QString& ticketsFile, const std::atomic<bool>& abort,
+                                  const FilteringHooks& hooks)
+{
+    const FilterVerdict verdict = hooks.Verdict ? hooks.Verdict : &EvaluateFilter;
+    FilteringOutcome outcome;
+    std::vector<int> combination;
+    try {
+        // Read as the start of a run checked it: "AND" and "OR" with blanks around them
+        // are the words, not a number list that fails every ticket.
+        const QString trimmed = TrimText(LogicalConditionText);
+        const bool word = trimmed == QLatin1String("AND") || trimmed == QLatin1String("OR");
+        combination = ReadLogicalCondition(word ? trimmed : LogicalConditionText);
+    } catch (const EConvertError&) {
+        // An unreadable condition admits no count: every ticket is filtered out.
+    }
+    const int members = static_cast<int>(filters.size());
+    std::vector<char> defined(filters.size());
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        defined[i] = IsDefinedFilterKind(filters[i].Tag);
+        filters[i].HitCount = 0;
+    }
+
+    // The input is mapped before the output exists, so a file that cannot be read is
+    // left exactly as it is.
+    const MappedFile input(ticketsFile, QStringLiteral("Failed to create a mapping file!"));
+    const std::string_view bytes = input.View();
+    QSaveFile output(ticketsFile);
+    if (!output.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("File error!"));
+    TicketsWriter writer(output);
+    VerdictCache cache;
+
+    bool carrying = false;  // after an abort: tickets keep their old marks
+    int onPage = 0;
+    // Judges a ticket: whether it passes; after an abort, its old mark stands.
+    const auto judge = [&](std::span<const int> numbers, bool tagged) {
+        if (!carrying && abort.load(std::memory_order_relaxed))
+            carrying = true;
+        if (carrying)
+            return !tagged;
+        bool passes;
+        const int key = cache.Key(numbers);
+        if (key >= 0) {
+            std::uint8_t& state = cache.State(key);
+            if (state == 0)
+                state = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 0)) ? 1
+                                                                                                                 : 2;
+            cache.Seen(key);
+            passes = state == 1;
+        } else {
+            passes = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 1));
+        }
+        ++outcome.TicketsRead;
+        ++(passes ? outcome.TicketsPassed : outcome.TicketsFilteredOut);
+        return passes;
+    };
+    // After a ticket's mark and "w": the page mark of every 100th ticket.
+    const auto endTicket = [&] {
+        if (++onPage == kTicketsPerPage) {
+            writer.Put('p');
+            onPage = 0;
+        }
+        if (hooks.AfterTicket && !carrying)
+            hooks.AfterTicket(outcome.TicketsRead);
+    };
+
+    // Tickets in the plain form the ticket store writes ("5k" per digit, then the mark
+    // and "w") are read here directly; they make up nearly every file. Any other form
+    // goes through the shared scanner one ticket at a time, so both read alike. Old
+    // page marks are dropped wherever they stand; a line feed or NUL, where the scanner
+    // stops, is carried through and the reading goes on after it.
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    const std::size_t stretch = std::max<std::size_t>(hooks.StretchBytes, 1);
+    std::size_t nextRelease = stretch;
+    input.Prefetch(0, stretch);
+    std::size_t pos = 0;
+    bool lastTagged = false;
+    std::array<int, kMaxPlainNumbers> numbers{};
+    while (pos < size) {
+        if (pos >= nextRelease) {
+            input.ReleaseBefore(pos);
+            input.Prefetch(pos, stretch);
+            nextRelease = pos + stretch;
+        }
+        // The common case in a tight loop: four digits in the plain form, judged before.
+        // Whatever it does not take (a ticket met first, another form, an abort) is
+        // taken by the general reading below.
+        if (!carrying && !hooks.AfterTicket) {
+            FastCounters counters{onPage, outcome.TicketsRead, outcome.TicketsPassed, lastTagged ? 'y' : 't'};
+            pos = FastFourDigitRun(data, pos, std::min(size, nextRelease), cache.StateData(), cache.SeenData(),
+                                   cache.Offset4(), writer, counters, abort);
+            onPage = counters.onPage;
+            outcome.TicketsRead = counters.read;
+            outcome.TicketsPassed = counters.passed;
+            lastTagged = counters.lastMark == 'y';
+            if (pos >= size)
+                break;
+            if (pos >= nextRelease)
+                continue;
+        }
+        if (data[pos] == 'p') {
+            ++pos;
+            continue;
+        }
+        if (const int count = PlainTicket(data + pos, size - pos, numbers)) {
+            const std::size_t length = static_cast<std::size_t>(count) * 2 + 2;
+            const bool tagged = data[pos + length - 2] == 'y';
+            const bool passes = judge(std::span<const int>(numbers.data(), static_cast<std::size_t>(count)), tagged);
+            char* out = writer.Reserve(length);
+            std::memcpy(out, data + pos, length);
+            out[length - 2] = passes ? 't' : 'y';
+            writer.Advance(length);
+            lastTagged = tagged;
+            pos += length;
+            endTicket();
+            continue;
+        }
+        bool ended = false;
+        const std::size_t stop = ScanTickets(
+            bytes.substr(pos),
+            [&](const ScannedTicket& ticket) {
+                writer.PutWithoutMarks(data + pos, ticket.Offset - 1);
+                const bool passes = judge(ticket.Numbers, ticket.Tagged);
+                writer.Put(passes ? 't' : 'y');
+                writer.Put('w');
+                lastTagged = ticket.Tagged;
+                ended = true;
+                return false;
+            },
+            TicketScanOptions{lastTagged, true});
+        if (ended) {
+            pos += stop;
+            endTicket();
+            continue;
+        }
+        const std::size_t upto = std::min(size, pos + stop + 1);
+        writer.PutWithoutMarks(data + pos, upto - pos);
+        pos = upto;
+    }
+    if (onPage != 0)
+        writer.Put('p');
+    writer.Flush();
+    if (!output.commit())
+        throw EFileError(QStringLiteral("File write error!"));
+
+    outcome.TicketsFilteredOut = outcome.TicketsRead - outcome.TicketsPassed;
+    cache.AddHits(verdict, filters, defined);
+    outcome.Aborted = carrying;
+    outcome.Completed = !carrying;
+    outcome.Filters = std::move(filters);
+    return outcome;
+}
+
+void WriteFilterReport(const QString& connectionName, const FilteringOutcome& outcome)
+{
+    SqlTransaction transaction(connectionName);
+    Query report(connectionName);
+    report.SetSQL(QStringLiteral("delete from FilterReport"));
+    report.ExecSQL();
+    report.SetSQL(QStringLiteral("select * from FilterReport"));
+    report.Open();
+    const auto row = [&](const QString& a, const QString& b, const QString& c) {
+        report.Append();
+        report.SetField(0, a);
+        report.SetField(1, b);
+        report.SetField(2, c);
+        report.Post();
+    };
+    int number = 0;
+    for (const TFilters_Structure& record : outcome.Filters)
+        row(QString::number(++number), record.Caption, QString::number(outcome.TicketsRead - record.HitCount));
+    row(QString(6, u'='), QString(42, u'='), QString(18, u'='));
+    row(QString(), QStringLiteral("Total Selected"), QString::number(outcome.Filters.size()));
+    row(QString(), QStringLiteral("Total Tickets"), QString::number(outcome.TicketsRead));
+    row(QString(), QStringLiteral("Total Passed"), QString::number(outcome.TicketsRead - outcome.TicketsFilteredOut));
+    row(QString(), QStringLiteral("Total Filtered Out"), QString::number(outcome.TicketsFilteredOut));
+    report.Close();
+    transaction.Commit();
+}
+
+TBeginFiltering::TBeginFiltering(FilteringInputs inputs, const std::atomic<bool>& abort)
+    : m_inputs(std::move(inputs)), m_abort(abort)
+{
+    m_thread = std::thread([this] { Execute(); });
+}
+
+TBeginFiltering::~TBeginFiltering()
+{
+    Wait();
+    if (g_FilteringThread == this)
+        g_FilteringThread = nullptr;
+}
+
+void TBeginFiltering::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TBeginFiltering::Execute()
+{
+    try {
+        m_outcome = RunFilteringPass(m_inputs.LogicalConditionText, std::move(m_inputs.Filters), m_inputs.TicketsFile,
+                                     m_abort, m_inputs.Hooks);
+        // An aborted pass leaves the report of the last complete one in place.
+        if (m_outcome.Completed) {
+            const QString connection = ThreadConnectionName(QStringLiteral("filtering"));
+            try {
+                OpenSqliteConnection(connection, m_inputs.DatabasePath);
+                WriteFilterReport(connection, m_outcome);
+            } catch (...) {
+                CloseSqliteConnection(connection);
+                throw;
+            }
+            CloseSqliteConnection(connection);
+        }
+    } catch (const std::exception& e) {
+        m_outcome.Completed = false;
+        m_outcome.Error = QString::fromUtf8(e.what());
+    } catch (...) {
+        m_outcome.Completed = false;
+        m_outcome.Error = QStringLiteral("Filtering failed.");
+    }
+    Done.store(true);
+}

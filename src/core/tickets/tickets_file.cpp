@@ -1,0 +1,302 @@
+#include "tickets/tickets_file.h"
+
+#include "platform/errors.h"
+#include "platform/mapped_file.h"
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+#include "tickets/tickets_file_writer.h"
+#include "tickets/tickets_reader.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+// High bit set in every byte of word that equals the byte of pattern, exactly (no
+// false hits from carries).
+inline std::uint64_t MatchMask(std::uint64_t word, std::uint64_t pattern)
+{
+    const std::uint64_t x = word ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+inline unsigned MaskCount(std::uint64_t mask)
+{
+    return static_cast<unsigned>(((mask >> 7) * kOnes) >> 56);
+}
+
+// Position of the n-th (1-based) page mark, or npos when the file has fewer before the
+// reading stops (at a line feed or NUL byte, as every reader stops there).
+std::size_t FindNthPageMark(std::string_view bytes, std::size_t n)
+{
+    const std::uint64_t marks = kOnes * static_cast<unsigned char>('p');
+    const std::uint64_t lineFeeds = kOnes * static_cast<unsigned char>('\n');
+    const char* p = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const unsigned hits = MaskCount(MatchMask(word, marks));
+        if (seen + hits >= n || (MatchMask(word, lineFeeds) | MatchMask(word, 0)) != 0)
+            break;
+        seen += hits;
+    }
+    for (; i < size; ++i) {
+        if (p[i] == '\n' || p[i] == '\0')
+            return std::string_view::npos;
+        if (p[i] == 'p' && ++seen == n)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+bool IsNumberEnd(char c)
+{
+    return c == 'k' || c == ' ' || c == '\r';
+}
+
+int CountMarks(const QString& path, char mark, const QString& failure)
+{
+    if (!QFileInfo::exists(path))
+        return 0;
+    const MappedFile file(path, failure);
+    return static_cast<int>(CountByteInView(file.View(), mark));
+}
+
+// Buffered output of a plain text file through a temporary file beside it.
+class TextSink
+{
+public:
+    explicit TextSink(const QString& path) : m_path(path), m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            Fail();
+        m_buffer.reserve(kFlush + 64);
+    }
+    std::string& Buffer() { return m_buffer; }
+    void MaybeFlush()
+    {
+        if (m_buffer.size() >= kFlush)
+            Flush();
+    }
+    void Commit()
+    {
+        Flush();
+        if (!m_file.commit())
+            throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
+    }
+
+private:
+    void Flush()
+    {
+        if (!m_buffer.empty() &&
+            m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) != static_cast<qint64>(m_buffer.size()))
+            Fail();
+        m_buffer.clear();
+    }
+    [[noreturn]] void Fail()
+    {
+        m_file.cancelWriting();
+        throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
+    }
+    static constexpr std::size_t kFlush = 8 << 20; // large writes: see TicketsFileWriter
+    QString m_path;
+    QSaveFile m_file;
+    std::string m_buffer;
+};
+
+void AppendNumber(std::string& out, int n)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+} // namespace
+
+std::size_t CountByteInView(std::string_view bytes, char c)
+{
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    const char* p = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        // Byte-wise sums of the four masks stay below 256 per byte.
+        const std::uint64_t sum = (MatchMask(w[0], pattern) >> 7) + (MatchMask(w[1], pattern) >> 7) +
+                                  (MatchMask(w[2], pattern) >> 7) + (MatchMask(w[3], pattern) >> 7);
+        count += static_cast<std::size_t>((sum * kOnes) >> 56);
+    }
+    for (; i < size; ++i)
+        count += p[i] == c;
+    return count;
+}
+
+void WriteTicketsFile(const QList<QStringList>& tickets, const QString& path)
+{
+    TicketsFileWriter writer(path);
+    for (const QStringList& ticket : tickets) {
+        for (const QString& text : ticket) {
+            const QByteArray bytes = text.toUtf8();
+            writer.AddNumberText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        }
+        writer.EndTicket(false);
+    }
+    writer.Commit();
+}
+
+int CountTicketPages(const QString& path)
+{
+    return CountMarks(path, 'p', QStringLiteral("Failed to create a mapping file!"));
+}
+
+int CountTickets(const QString& path)
+{
+    return CountMarks(path, 'w', QStringLiteral("File read error!"));
+}
+
+void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName)
+{
+    query->Close();
+    query->SetSQL(QStringLiteral("Select * from ") + tableName);
+    query->Open();
+    if (!QFileInfo::exists(path))
+        return;
+    const MappedFile file(path, QStringLiteral("File error!"));
+    if (file.Size() == 0 || page < 1)
+        return;
+    const std::string_view bytes = file.View();
+
+    // Jump close to the page instead of reading every ticket before it. The scan
+    // restarts just after the last number end before the ticket that precedes the
+    // page, where the reader holds no number text; the tag state there is the last tag
+    // mark before it. Tickets met before the page are skipped as usual.
+    std::size_t start = 0;
+    int pagesBefore = 0;
+    bool tagged = true; // the page loader's state before any tag mark
+    if (page > 1) {
+        const std::size_t mark = FindNthPageMark(bytes, static_cast<std::size_t>(page - 1));
+        if (mark == std::string_view::npos)
+            return;
+        const std::size_t lastEnd = bytes.substr(0, mark).rfind('w');
+        if (lastEnd != std::string_view::npos) {
+            std::size_t r = lastEnd;
+            while (r > 0 && !IsNumberEnd(bytes[r - 1]))
+                --r;
+            start = r; // just after a number end, or 0
+            const std::size_t tagAt = bytes.substr(0, start).find_last_of("ty");
+            if (tagAt != std::string_view::npos)
+                tagged = bytes[tagAt] == 'y';
+            pagesBefore = (page - 1) - static_cast<int>(CountByteInView(bytes.substr(start, mark + 1 - start), 'p'));
+        }
+    }
+
+    const int firstId = (page - 1) * 100;
+    int row = firstId;
+    // One transaction for the page's rows, unless the caller already holds one open.
+    std::optional<SqlTransaction> transaction;
+    try {
+        transaction.emplace(query->ConnectionName());
+    } catch (const EDatabaseError&) {
+    }
+    QString text;
+    ScanTickets(
+        bytes.substr(start),
+        [&](const ScannedTicket& t) {
+            const int ticketPage = t.Page + pagesBefore;
+            if (ticketPage < page)
+                return true;
+            if (ticketPage > page)
+                return false;
+            ++row;
+            text.clear();
+            for (std::size_t i = 0; i < t.Numbers.size(); ++i) {
+                if (i > 0)
+                    text += QLatin1Char(' ');
+                text += QString::number(t.Numbers[i]);
+            }
+            query->Append();
+            query->SetField(0, QString::number(row));
+            query->SetField(1, text);
+            query->SetField(2, t.Tagged ? QStringLiteral("x") : QStringLiteral(" "));
+            query->Post();
+            return true;
+        },
+        TicketScanOptions{tagged, false});
+    if (transaction)
+        transaction->Commit();
+}
+
+void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
+{
+    const QString failure = QStringLiteral("Read File Error!");
+    const MappedFile file(ticketsPath, failure);
+    if (file.Size() == 0)
+        throw EFileError(failure);
+    TextSink sink(textPath);
+    std::string& out = sink.Buffer();
+    ScanTickets(file.View(), [&](const ScannedTicket& t) {
+        for (int n : t.Numbers) {
+            AppendNumber(out, n);
+            out.push_back(' ');
+        }
+        out.append("\r\n");
+        sink.MaybeFlush();
+    });
+    sink.Commit();
+}
+
+void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
+{
+    if (!QFileInfo(textPath).isFile())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(textPath));
+    const MappedFile file(textPath, QStringLiteral("Cannot open file \"%1\"").arg(textPath));
+    std::string_view text = file.View();
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        text = text.substr(0, nul);
+
+    TicketsFileWriter writer(ticketsPath);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t eol = text.find_first_of("\r\n", pos);
+        std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        if (eol == std::string_view::npos)
+            pos = text.size();
+        else
+            pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
+
+        // Trim blanks and control characters at both ends; inner blanks separate nothing.
+        while (!line.empty() && static_cast<unsigned char>(line.front()) <= 0x20)
+            line.remove_prefix(1);
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
+            line.remove_suffix(1);
+        for (const char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == ' ' || (u & 0xC0) == 0x80)
+                continue; // a blank, or the tail of a character already written
+            const char digit = (c >= '0' && c <= '9') ? c : '0';
+            writer.AddNumberText(std::string_view(&digit, 1));
+        }
+        writer.EndTicket(false);
+    }
+    writer.Commit();
+}
+
+QString StripBlanks(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(' '));
+    return out;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Streams a new tickets file: each number followed by "k", the tag mark and "w" per
+// ticket, "p" after every 100th ticket and after a last, short page. The bytes go to a
+// temporary file beside the target, which replaces the target only on Commit(), so a
+// failed or abandoned write leaves the old file as it was. Raises EFileError when the
+// file cannot be created, written or put in place.
+class TicketsFileWriter
+{
+public:
+    explicit TicketsFileWriter(const QString& path);
+    ~TicketsFileWriter();
+    TicketsFileWriter(const TicketsFileWriter&) = delete;
+    TicketsFileWriter& operator=(const TicketsFileWriter&) = delete;
+
+    // One number of the current ticket, as given or as its decimal value.
+    void AddNumberText(std::string_view text);
+    void AddNumber(int number);
+    // Ends the current ticket with its tag mark.
+    void EndTicket(bool tagged);
+    void WriteTicket(std::span<const int> numbers, bool tagged);
+
+    // Writes the closing page mark, flushes and puts the file in place.
+    void Commit();
+    // Tickets written so far.
+    long long Written() const { return m_written; }
+
+    static constexpr int kTicketsPerPage = 100;
+
+private:
+    void Put(char c)
+    {
+        m_buffer.push_back(c);
+        if (m_buffer.size() >= kFlushSize)
+            Flush();
+    }
+    void Flush();
+    [[noreturn]] void Fail();
+
+    // Large writes let the page cache keep the file in large pages, which later
+    // mappings of it read several times faster than a file written in small pieces.
+    static constexpr std::size_t kFlushSize = 8 << 20;
+    QString m_path;
+    QSaveFile m_file;
+    std::string m_buffer;
+    long long m_written = 0;
+    int m_onPage = 0;
+};

@@ -1,0 +1,297 @@
+// The main window's ticket store commands: the page view of the tickets file, the
+// build from the 3x3 grid or the checked sums, the sums page and the lottery's own
+// filter set. The work itself is done by the core routines of the tickets area.
+#include "app/data_module.h"
+#include "app/filter_set_copies.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "common/class_names.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "tickets/goto_form.h"
+#include "tickets/grid_copy.h"
+#include "tickets/ticket_building.h"
+#include "tickets/tickets_file.h"
+#include "widgets/application.h"
+#include "widgets/control_kit.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTicketsTable = QStringLiteral("Tickets");
+
+void EmptyTicketsTable()
+{
+    Query* q = DataMod->QueTickets;
+    q->Close();
+    q->SetSQL(QStringLiteral("delete from Tickets"));
+    q->ExecSQL();
+}
+
+} // namespace
+
+// ---- Page view ---------------------------------------------------------------------
+
+void TfrmMaim::RefreshTicketTotals()
+{
+    g_TotalPages = CountTicketPages(g_TicketsFile);
+    LabelPage->setText(QStringLiteral("Total: %1 Pages.").arg(g_TotalPages));
+    g_TicketCount = CountTickets(g_TicketsFile);
+    LabelTotal->setText(QStringLiteral("Total: %1 Tickets.").arg(g_TicketCount));
+}
+
+void TfrmMaim::ShowTicketsPage()
+{
+    if (!DataMod)
+        return;
+    EmptyTicketsTable();
+    LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable);
+    DBGridEhTickets->resizeColumnsToContents();
+    SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+    DataMod->QueTickets->First();
+}
+
+void TfrmMaim::BitBtnPriorClick()
+{
+    if (g_iCurrentPage > 1) {
+        --g_iCurrentPage;
+        ShowTicketsPage();
+    }
+    SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
+}
+
+void TfrmMaim::BitBtnNextClick()
+{
+    if (g_iCurrentPage < g_TotalPages) {
+        ++g_iCurrentPage;
+        ShowTicketsPage();
+    }
+    SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
+}
+
+void TfrmMaim::Goto1Click()
+{
+    const std::unique_ptr<TgotoForm> form = std::make_unique<TgotoForm>(this);
+    for (int page = 1; page <= g_TotalPages; ++page)
+        form->ComboPage->addItem(QString::number(page));
+    form->ComboPage->setCurrentIndex(g_iCurrentPage - 1);
+    form->exec();
+    if (form->Accepted == 1) {
+        // No page in the list (an empty set) fails the conversion and changes nothing.
+        g_iCurrentPage = StrToInt(form->ComboPage->currentText());
+        ShowTicketsPage();
+    }
+}
+
+void TfrmMaim::CopySelected1Click()
+{
+    CopyGridSelection(DBGridEhTickets);
+}
+
+void TfrmMaim::PopupMenu3Popup()
+{
+    const bool rows = DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
+    for (QAction* a : {Goto1, SavetoTicketsFile1, SaveToTxtFile1, DeleteTicket1, ArraySmallBig1, CopySelected1,
+                       AddBonusNumber1, StatNumbersCont1, DeleteTagX1, DeleteTag1, ClearTickets1})
+        a->setEnabled(rows);
+    if (g_Bouns <= 0)
+        AddBonusNumber1->setEnabled(false);
+}
+
+void TfrmMaim::ClearTickets1Click()
+{
+    if (prompter().MessageBox(QStringLiteral("Clear All Tickets? "), QStringLiteral("Information"),
+                              Prompter::Yes | Prompter::No, Prompter::Icon::Information) != Prompter::Yes)
+        return;
+    QFile::remove(g_TicketsFile);
+    if (DataMod)
+        EmptyTicketsTable();
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    ShowTicketsPage();
+}
+
+// ---- Build and mirror --------------------------------------------------------------
+
+void TfrmMaim::BitBtnBuildClick()
+{
+    if (DataMod)
+        EmptyTicketsTable();
+    std::array<QString, 9> cells;
+    for (int k = 0; k < 9; ++k)
+        cells[static_cast<std::size_t>(k)] = GridCells[static_cast<std::size_t>(k)]->currentText();
+    WriteTicketsFile(GridLines(cells), g_TicketsFile);
+
+    if (GenRzPageControl->currentIndex() == 2) {
+        const bool three = GameIndex() == 0;
+        const QString list = g_AppFolder + (three ? QStringLiteral("Data/1000.Txt") : QStringLiteral("Data/10000.Txt"));
+        const int last = three ? 28 : 37;
+        std::vector<int> sums;
+        for (TRzCheckBox* box : findChildren<TRzCheckBox*>())
+            if (IsClassNamed(box, QStringLiteral("TRzCheckBox")) && box->Tag() >= 1 && box->Tag() <= last &&
+                box->isChecked() && !box->isHidden())
+                sums.push_back(StrToInt(box->Caption()));
+        BuildTicketsFromSums(list, sums, g_AppFolder + QStringLiteral("sumtmp.txt"), g_TicketsFile);
+    }
+
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    try {
+        ShowTicketsPage();
+    } catch (const std::exception&) {
+        // The page stays empty; the count below still tells what was built.
+    }
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
+    prompter().MessageBox(QStringLiteral("Total generated: %1 lines!").arg(g_TicketCount), QStringLiteral("Tip"),
+                          Prompter::Ok, Prompter::Icon::Information);
+    wrgRzComboBox->setEnabled(true);
+    wrgLabel->setEnabled(true);
+    wrgRzComboBox->setCurrentIndex(0);
+}
+
+void TfrmMaim::RzButton83Click()
+{
+    for (TRzComboBox* cell : findChildren<TRzComboBox*>())
+        if (IsClassNamed(cell, QStringLiteral("TRzComboBox")) && cell->Tag() >= 111 && cell->Tag() <= 119)
+            cell->setCurrentIndex(MirrorDigit(StrToInt(cell->currentText())));
+}
+
+// ---- Sums page ---------------------------------------------------------------------
+
+namespace {
+
+// The sum boxes of the game layout, in component order.
+std::vector<TRzCheckBox*> SumBoxesInRange(const QWidget* window, int gameIndex)
+{
+    const int last = gameIndex == 0 ? 28 : 37;
+    std::vector<TRzCheckBox*> boxes;
+    for (TRzCheckBox* box : window->findChildren<TRzCheckBox*>())
+        if (IsClassNamed(box, QStringLiteral("TRzCheckBox")) && box->Tag() >= 1 && box->Tag() <= last)
+            boxes.push_back(box);
+    return boxes;
+}
+
+} // namespace
+
+void TfrmMaim::sumChecked0Click()
+{
+    try {
+        sumRzMemo->clear();
+        QString line = QStringLiteral("Checked SUM Value: ");
+        std::vector<int> sums;
+        for (TRzCheckBox* box : SumBoxesInRange(this, GameIndex())) {
+            if (!box->isChecked())
+                continue;
+            line += box->Caption() + QLatin1Char(' ');
+            if (!box->isHidden())
+                sums.push_back(StrToInt(box->Caption()));
+        }
+        const QString list =
+            g_AppFolder + (GameIndex() == 0 ? QStringLiteral("Data/1000.Txt") : QStringLiteral("Data/10000.Txt"));
+        const int count = CountSumLines(list, sums);
+        sumRzMemo->appendPlainText(line);
+        sumRzMemo->appendPlainText(QStringLiteral("Total: %1 Combinations.").arg(count));
+    } catch (const std::exception& e) {
+        // Reached from a box's change, possibly in the middle of another command.
+        ShowException(e);
+    }
+}
+
+// Sets the boxes of the range and refreshes the count once for all the changes.
+static void SetSumBoxes(TfrmMaim* w, const std::function<bool(const TRzCheckBox*)>& checked)
+{
+    bool changed = false;
+    for (TRzCheckBox* box : SumBoxesInRange(w, w->GameIndex())) {
+        const bool want = checked(box);
+        if (box->isChecked() == want)
+            continue;
+        const QSignalBlocker block(box);
+        box->setChecked(want);
+        changed = true;
+    }
+    if (changed)
+        w->sumChecked0Click();
+}
+
+void TfrmMaim::sumchekedRzBitBtnClick()
+{
+    SetSumBoxes(this, [](const TRzCheckBox*) { return true; });
+}
+
+void TfrmMaim::CheckSumsOfLastDrawings(int n)
+{
+    const std::vector<int> sums = SumsOfLastDrawings(g_DrawingsFile, n, g_Match);
+    if (sums.empty())
+        return; // no history: nothing changes
+    SetSumBoxes(this, [&](const TRzCheckBox* box) {
+        return std::find_if(sums.begin(), sums.end(),
+                            [&](int s) { return QString::number(s) == box->Caption(); }) != sums.end();
+    });
+}
+
+void TfrmMaim::Least1DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(1); }
+void TfrmMaim::Least2DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(2); }
+void TfrmMaim::Least3DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(3); }
+void TfrmMaim::Least5DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(5); }
+void TfrmMaim::Least10DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(10); }
+void TfrmMaim::Least15DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(15); }
+void TfrmMaim::Least20DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(20); }
+void TfrmMaim::Least30DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(30); }
+
+void TfrmMaim::assistantRzBitBtn2Click()
+{
+    QStringList positions;
+    for (int p = 1; p <= g_Match; ++p)
+        positions << QString::number(p);
+    OpenFilterAssistant(6, QStringLiteral(" - Number Sum"), positions);
+}
+
+void TfrmMaim::OpenFilterAssistant(int filterTag, const QString& captionSuffix, const QStringList& positions)
+{
+    // The filter assistant window comes with the filter editing; until it is part of the
+    // program the button has nothing to open.
+    Q_UNUSED(filterTag);
+    Q_UNUSED(captionSuffix);
+    Q_UNUSED(positions);
+}
+
+// ---- The lottery's own filter set ------------------------------------------------------
+
+void TfrmMaim::SaveFiltersToLotteryFolder()
+{
+    if (!DataMod)
+        return;
+    const QString target = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
+    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), target))
+        prompter().MessageBox(QStringLiteral("Cannot copy the filter set to:  ") + target, QStringLiteral("File Error"),
+                              Prompter::Ok, Prompter::Icon::Error);
+}
+
+void TfrmMaim::LoadFiltersFromFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw EFileError(QStringLiteral("Cannot find file:  ") + path);
+    if (!DataMod)
+        return;
+    DataMod->QueFilters->Close();
+    try {
+        ImportFiltersFromFile(*DataMod, path);
+    } catch (...) {
+        RzPageControl2Change(); // the grids show the unchanged filters again
+        throw;
+    }
+    RzPageControl2Change();
+}

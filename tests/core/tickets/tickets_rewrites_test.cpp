@@ -1,0 +1,205 @@
+#include "platform/errors.h"
+#include "support/core_fixture.h"
+#include "tickets/tickets_rewrites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TicketsRewritesTest : public ::testing::Test
+{
+protected:
+    QString Tickets() const { return folder.File(QStringLiteral("Tickets.Txt")); }
+    void WriteBytes(const QByteArray& bytes) { folder.Write(QStringLiteral("Tickets.Txt"), bytes); }
+    QByteArray Bytes() const { return folder.Read(QStringLiteral("Tickets.Txt")); }
+
+    // The first number of every ticket, in file order.
+    std::vector<int> FirstNumbers()
+    {
+        std::vector<int> firsts;
+        const QByteArray bytes = Bytes();
+        ScanTickets(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    [&](const ScannedTicket& t) { firsts.push_back(t.Numbers.empty() ? -1 : t.Numbers[0]); });
+        return firsts;
+    }
+
+    TempProgramFolder folder{false};
+};
+
+// Tickets numbered 1..count (the number is the ticket's one number).
+QByteArray Numbered(int count)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i) {
+        bytes += QByteArray::number(i) + "ktw";
+        if (i % 100 == 0)
+            bytes += 'p';
+    }
+    return bytes + (count % 100 ? "p" : "");
+}
+
+TEST_F(TicketsRewritesTest, RewritesTicketByTicket)
+{
+    using Rewrite = std::function<void(const QString&)>;
+    const Rewrite sortAll = [](const QString& p) { SortTicketDigits(p, true); };
+    const Rewrite sortButLast = [](const QString& p) { SortTicketDigits(p, false); };
+    const Rewrite dropTagged = [](const QString& p) { DeleteTaggedTickets(p); };
+    const Rewrite dropUntagged = [](const QString& p) { DeleteUntaggedTickets(p); };
+    struct Case
+    {
+        const char* name;
+        Rewrite rewrite;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"sort keeps the tag", sortAll, "3k1k2kyw", "1k2k3kywp"},
+        {"sort all but the last", sortButLast, "3k1k9k2ktw", "1k3k9k2ktwp"},
+        {"numbers above 9, leading zeros", sortAll, "12k3ktw05k1ktwp", "3k12ktw1k5ktwp"},
+        {"a ticket without a mark inherits", sortAll, "2k1kw2k1kyw4k3kwp", "1k2ktw1k2kyw3k4kywp"},
+        {"empty ticket", sortButLast, "twp", "twp"},
+        {"delete tagged", dropTagged, "1k2k3ktw4k5k6kywp", "1k2k3ktwp"},
+        {"delete untagged", dropUntagged, "1k2k3ktw4k5k6kywp", "4k5k6ktwp"},
+        {"unmarked ticket survives tagged delete", dropTagged, "1kyw2kwp", "2ktwp"},
+        {"unmarked ticket survives untagged delete", dropUntagged, "1ktw2kwp", "2ktwp"},
+        {"deleting every ticket", dropUntagged, "1ktw2ktwp", ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(c.before);
+        c.rewrite(Tickets());
+        EXPECT_EQ(Bytes(), c.after) << c.name;
+    }
+}
+
+TEST_F(TicketsRewritesTest, DeletingTaggedLeavesOnePageOfHundred)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 250; ++i) {
+        bytes += QByteArray::number(i % 10) + (i <= 150 ? "kyw" : "ktw");
+        if (i % 100 == 0)
+            bytes += 'p';
+    }
+    WriteBytes(bytes + "p");
+    DeleteTaggedTickets(Tickets());
+    EXPECT_EQ(Bytes().count('w'), 100);
+    EXPECT_EQ(Bytes().count('p'), 1);
+    EXPECT_TRUE(Bytes().endsWith("twp"));
+}
+
+TEST_F(TicketsRewritesTest, ThinsByBlocks)
+{
+    std::vector<int> first8;
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25})
+        first8.push_back(i);
+    struct Case
+    {
+        int tickets;
+        const char* percent;
+        std::vector<int> kept;
+    } cases[] = {
+        {25, "80%", first8},
+        {25, "10%", {1, 11, 21}},
+        {45, "5%", {20, 40}},
+        {15, "5%", {}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Numbered(c.tickets));
+        ThinTicketsByPercent(Tickets(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(FirstNumbers(), c.kept) << c.tickets << " at " << c.percent;
+    }
+    EXPECT_EQ(Bytes(), QByteArray()); // none kept: an empty file
+    // Numbers are sorted on the way, tags kept; an unknown text changes nothing.
+    WriteBytes("3k1kywp");
+    ThinTicketsByPercent(Tickets(), QStringLiteral("50%"));
+    EXPECT_EQ(Bytes(), QByteArray("1k3kywp"));
+    for (const char* text : {"100%", "50", ""}) {
+        ThinTicketsByPercent(Tickets(), QString::fromLatin1(text));
+        EXPECT_EQ(Bytes(), QByteArray("1k3kywp")) << text;
+    }
+}
+
+TEST_F(TicketsRewritesTest, RemovesDuplicatesKeepingNumbersWhole)
+{
+    WriteBytes("3k2k1ktw1k2k3ktw3k2k1kywp");
+    EXPECT_EQ(RemoveDuplicateTickets(Tickets()), 1);
+    EXPECT_EQ(Bytes(), QByteArray("1k2k3ktw3k2k1ktwp"));
+
+    WriteBytes("1k2k3k12ktw1k2k3kyw01k2k3k12kyw3k12ktwp");
+    EXPECT_EQ(RemoveDuplicateTickets(Tickets()), 1);
+    EXPECT_EQ(Bytes(), QByteArray("1k2k3ktw1k2k3k12ktw3k12ktwp"));
+}
+
+TEST_F(TicketsRewritesTest, CountsDigitHits)
+{
+    std::array<HitPair, 80> pairs;
+    WriteBytes("1k2k3ktw3k4k5k12ktwp");
+    CountDigitHits(Tickets(), pairs, false);
+    const std::vector<std::pair<int, int>> head = {{2, 3}, {1, 1}, {1, 2}, {1, 4}, {1, 5}, {0, 0}, {0, 6}, {0, 7}};
+    for (std::size_t i = 0; i < head.size(); ++i)
+        EXPECT_EQ(std::make_pair(pairs[i].Hits, pairs[i].Number), head[i]) << i;
+    EXPECT_EQ(pairs[79].Number, 79);
+
+    CountDigitHits(Tickets(), pairs, true); // 1 2 and 3 4 5
+    EXPECT_EQ(std::make_pair(pairs[0].Hits, pairs[0].Number), std::make_pair(1, 1));
+    EXPECT_EQ(std::make_pair(pairs[5].Hits, pairs[5].Number), std::make_pair(0, 0));
+
+    CountDigitHits(folder.File(QStringLiteral("missing.Txt")), pairs, false);
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(std::make_pair(pairs[i].Hits, pairs[i].Number), std::make_pair(0, i));
+}
+
+TEST(HitPairs, SortIsStableAndDescending)
+{
+    HitPair pairs[] = {{5, 0}, {7, 1}, {5, 2}};
+    SortHitsDescending(pairs, 3);
+    EXPECT_EQ(pairs[0].Number, 1);
+    EXPECT_EQ(pairs[1].Number, 0);
+    EXPECT_EQ(pairs[2].Number, 2);
+    SortHitsDescending(pairs, 0);
+    SortHitsDescending(nullptr, 5);
+    EXPECT_EQ(pairs[0].Number, 1);
+}
+
+TEST_F(TicketsRewritesTest, FailuresLeaveTheFileAsItWas)
+{
+    const auto message = [](auto&& call) {
+        try {
+            call();
+        } catch (const EFileError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString read = QStringLiteral("Read File Error!");
+    for (const QByteArray& content : {QByteArray(), QByteArray("missing")}) {
+        if (content.isEmpty())
+            WriteBytes(content);
+        else
+            QFile::remove(Tickets());
+        EXPECT_EQ(message([&] { SortTicketDigits(Tickets(), true); }), read);
+        EXPECT_EQ(message([&] { DeleteTaggedTickets(Tickets()); }), read);
+        EXPECT_EQ(message([&] { DeleteUntaggedTickets(Tickets()); }), QStringLiteral("Read FileError!"));
+        EXPECT_EQ(message([&] { ThinTicketsByPercent(Tickets(), QStringLiteral("50%")); }), read);
+        EXPECT_EQ(message([&] { RemoveDuplicateTickets(Tickets()); }), read);
+        EXPECT_EQ(QFileInfo::exists(Tickets()), content.isEmpty());
+    }
+
+    // A rewrite cut off midway: the file keeps every byte and no scratch file stays.
+    const QByteArray before = Numbered(250);
+    WriteBytes(before);
+    int seen = 0;
+    EXPECT_THROW(RewriteTicketsFile(Tickets(), read,
+                                    [&](const ScannedTicket& t, TicketsFileWriter& out) {
+                                        if (++seen == 180)
+                                            throw EFileError(QStringLiteral("disk full"));
+                                        out.WriteTicket(t.Numbers, t.Tagged);
+                                    }),
+                 EFileError);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{QStringLiteral("Tickets.Txt")});
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "support/gui_fixture.h"
+#include "tickets/goto_form.h"
+#include "tickets/tickets_file.h"
+#include "widgets/control_kit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TicketsPageTest : public ::testing::Test
+{
+protected:
+    TfrmMaim* Start(int match = 4)
+    {
+        if (match == 3)
+            ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+        return program.Start();
+    }
+    // The page on screen as "ID|Tickets|Tag" rows.
+    static QStringList Rows()
+    {
+        Query* q = DataMod->QueTickets;
+        QStringList rows;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() + QLatin1Char('|') +
+                        q->Cell(r, 2).toString();
+        return rows;
+    }
+    QString LastText() const
+    {
+        return program.Prompts().Log().empty() ? QString() : program.Prompts().Log().back().text;
+    }
+    static QString Memo(TfrmMaim* w) { return w->sumRzMemo->toPlainText(); }
+
+    TempProgramFolder folder;
+    mutable ProgramHarness program{folder};
+};
+
+TEST_F(TicketsPageTest, BuildsTheEightGridLinesAndMirrors)
+{
+    TfrmMaim* w = Start();
+    w->BitBtnBuild->click();
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Tip"));
+    EXPECT_EQ(LastText(), QStringLiteral("Total generated: 8 lines!"));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 1 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 8 Tickets."));
+    EXPECT_EQ(Rows(), (QStringList{"1|0 1 2| ", "2|3 4 5| ", "3|6 7 8| ", "4|0 3 6| ", "5|1 4 7| ", "6|2 5 8| ",
+                                   "7|0 4 8| ", "8|6 4 2| "}));
+    EXPECT_EQ(w->DBGridEhTickets->model()->rowCount(), 8);
+    EXPECT_TRUE(w->wrgRzComboBox->isEnabled());
+
+    w->RzButton61->click();
+    QStringList cells;
+    for (TRzComboBox* c : w->GridCells)
+        cells << c->currentText();
+    EXPECT_EQ(cells.join(QString()), QStringLiteral("567890123"));
+    w->RzButton61->click();
+    cells.clear();
+    for (TRzComboBox* c : w->GridCells)
+        cells << c->currentText();
+    EXPECT_EQ(cells.join(QString()), QStringLiteral("012345678"));
+}
+
+TEST_F(TicketsPageTest, PagesForwardBackAndToAChosenPage)
+{
+    TfrmMaim* w = Start();
+    WriteTicketsFile(QList<QStringList>(250, QStringList{"1", "2", "3"}), g_TicketsFile);
+    w->RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    w->ShowTicketsPage();
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 3 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 250 Tickets."));
+
+    w->BitBtnPrior->click(); // nothing before page 1
+    EXPECT_EQ(g_iCurrentPage, 1);
+    EXPECT_EQ(Rows().first(), QStringLiteral("1|1 2 3| "));
+    w->BitBtnNext->click();
+    EXPECT_EQ(Rows().first(), QStringLiteral("101|1 2 3| "));
+    EXPECT_EQ(w->DBGridEhTickets->toolTip(), QStringLiteral("Current Page: 2"));
+    w->BitBtnNext->click();
+    w->BitBtnNext->click(); // nothing after the last page
+    EXPECT_EQ(g_iCurrentPage, 3);
+    EXPECT_EQ(Rows().size(), 50);
+    EXPECT_EQ(Rows().last(), QStringLiteral("250|1 2 3| "));
+
+    // Go to: the list offers every page with the current one chosen; Cancel changes nothing.
+    QStringList offered;
+    QString chosen;
+    const auto answer = [&](bool ok, int index) {
+        QTimer::singleShot(0, [&, ok, index] {
+            auto* form = qobject_cast<TgotoForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            offered.clear();
+            for (int i = 0; i < form->ComboPage->count(); ++i)
+                offered << form->ComboPage->itemText(i);
+            chosen = form->ComboPage->currentText();
+            form->ComboPage->setCurrentIndex(index);
+            (ok ? form->BitBtnOk : form->BitBtnCnacel)->click();
+        });
+    };
+    answer(false, 0);
+    w->Goto1Click();
+    EXPECT_EQ(offered, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(chosen, QStringLiteral("3"));
+    EXPECT_EQ(g_iCurrentPage, 3);
+    answer(true, 1);
+    w->Goto1Click();
+    EXPECT_EQ(g_iCurrentPage, 2);
+    EXPECT_EQ(Rows().first(), QStringLiteral("101|1 2 3| "));
+
+    // Copy puts the chosen rows on the clipboard.
+    w->DBGridEhTickets->selectRow(1);
+    w->CopySelected1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("102\t1 2 3\t \r\n"));
+
+    // A full page enables the popup's commands, but the bonus one only with bonus numbers.
+    w->PopupMenu3Popup();
+    EXPECT_TRUE(w->Goto1->isEnabled());
+    EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
+
+    // Clearing asks first, then leaves nothing.
+    program.Prompts().QueueButton(Prompter::No);
+    w->ClearTickets1Click();
+    EXPECT_TRUE(QFileInfo::exists(g_TicketsFile));
+    program.Prompts().QueueButton(Prompter::Yes);
+    w->ClearTickets1Click();
+    EXPECT_EQ(LastText(), QStringLiteral("Clear All Tickets? "));
+    EXPECT_FALSE(QFileInfo::exists(g_TicketsFile));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 0 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+    EXPECT_EQ(w->DBGridEhTickets->toolTip(), QStringLiteral("Current Page: 1"));
+    EXPECT_TRUE(Rows().isEmpty());
+    w->PopupMenu3Popup();
+    for (QAction* a : {w->Goto1, w->SaveToTxtFile1, w->ArraySmallBig1, w->DeleteTagX1, w->ClearTickets1})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(w->LoadFromTxtFile1->isEnabled());
+    // Go to with no pages: the empty choice does not read as a page.
+    answer(true, -1);
+    EXPECT_THROW(w->Goto1Click(), EConvertError);
+    EXPECT_EQ(g_iCurrentPage, 1);
+}
+
+TEST_F(TicketsPageTest, SumsPageCountsAndBuildsTheCheckedSums)
+{
+    TfrmMaim* w = Start(3);
+    w->SumBoxes[3]->setChecked(true);
+    w->SumBoxes[4]->setChecked(true);
+    EXPECT_EQ(Memo(w), QStringLiteral("Checked SUM Value: 3 4 \nTotal: 25 Combinations."));
+
+    w->GenRzPageControl->setCurrentIndex(2);
+    w->BitBtnBuild->click();
+    EXPECT_EQ(LastText(), QStringLiteral("Total generated: 25 lines!"));
+    EXPECT_EQ(Rows().first(), QStringLiteral("1|0 0 3| "));
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("sumtmp.txt"))));
+
+    w->sumchekedRzBitBtn->click();
+    EXPECT_TRUE(Memo(w).endsWith(QStringLiteral("Total: 1000 Combinations.")));
+    EXPECT_FALSE(w->SumBoxes[28]->isChecked()); // beyond the three-position range
+    w->sumclearRzBitBtn->click();
+    EXPECT_EQ(Memo(w), QStringLiteral("Checked SUM Value: \nTotal: 0 Combinations."));
+    w->BitBtnBuild->click();
+    EXPECT_EQ(LastText(), QStringLiteral("Total generated: 0 lines!"));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 0 Pages."));
+
+    // The last drawing of the sample history is 5 5 4: only the box 14 stays ticked.
+    w->SumBoxes[2]->setChecked(true);
+    w->LeastDrawingsSUMItems[0]->trigger();
+    for (int s = 0; s <= 27; ++s)
+        EXPECT_EQ(w->SumBoxes[s]->isChecked(), s == 14) << s;
+    w->LeastDrawingsSUMItems[3]->trigger(); // five drawings: at least one box, all among their sums
+    EXPECT_TRUE(Memo(w).contains(QStringLiteral("14 ")));
+}
+
+TEST_F(TicketsPageTest, RestartRestoresTheGridAndCountsTheFile)
+{
+    TfrmMaim* w = Start();
+    for (int k = 0; k < 9; ++k)
+        w->GridCells[k]->setCurrentIndex(9 - k);
+    w->BitBtnBuild->click();
+    const QString state = g_LotteryFolder + QStringLiteral("Current_Set.ini");
+    // Counter keys that disagree with the file must not win.
+    IniFile ini(state);
+    ini.WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("i_TotalPage"), 7);
+    ini.WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("iz_Count"), 999);
+    program.Stop();
+
+    w = program.Start();
+    QStringList cells;
+    for (TRzComboBox* c : w->GridCells)
+        cells << c->currentText();
+    EXPECT_EQ(cells.join(QString()), QStringLiteral("987654321"));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 1 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 8 Tickets."));
+    EXPECT_EQ(g_iCurrentPage, 1);
+    EXPECT_EQ(Rows().first(), QStringLiteral("1|9 8 7| "));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Velmora Generator"));
+}
+
+TEST_F(TicketsPageTest, LotteryFilterSetCopies)
+{
+    TfrmMaim* w = Start();
+    w->SaveFiltersToLotteryFolder();
+    EXPECT_TRUE(QFileInfo::exists(g_LotteryFolder + QStringLiteral("Filters_Data.mdb")));
+    w->LoadFiltersFromFile(g_LotteryFolder + QStringLiteral("Filters_Data.mdb"));
+    EXPECT_TRUE(DataMod->QueFilters->Active());
+
+    const QString missing = folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"));
+    try {
+        w->LoadFiltersFromFile(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot find file:  ") + missing);
+    }
+    // A lottery folder that cannot take the copy is reported.
+    g_LotteryFolder = folder.File(QStringLiteral("Nowhere/"));
+    w->SaveFiltersToLotteryFolder();
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("File Error"));
+}
+
+} // namespace
