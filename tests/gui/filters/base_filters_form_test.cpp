@@ -3,14 +3,18 @@
 #include "app/main_window.h"
 #include "filters/editing/base_filters_form.h"
 #include "filters/editing/condition_editor_launch.h"
+#include "filters/run/filter_report_form.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/shell.h"
 #include "support/gui_fixture.h"
+#include "tickets/tickets_file.h"
+#include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +280,55 @@ TEST_F(BaseEditorTest, AdvancedRowsGoToTheirEditorsOrToNothing)
     EXPECT_THROW(window->condDBEditEhEditButtons0Click(), EConvertError);
     EXPECT_EQ(calls, 1);
     SetAdvancedEditorRunner(ConditionEditor::Adv1, nullptr);
+}
+
+TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)
+{
+    // Four-digit tickets; the edited filter keeps those with exactly one odd digit among
+    // the first two: 1234, 2345 and 9012.
+    folder.Write(QStringLiteral("Data/Tickets.Txt"),
+                 "1k2k3k4ktw1k3k5k7ktw2k4k6k8ktw2k3k4k5ktw9k0k1k2ktwp");
+    Start(4);
+    LoadTicketsPage(1, DataMod->QueTickets, g_TicketsFile, QStringLiteral("Tickets"));
+    window->UnselectAllFilters1Click();
+    ASSERT_TRUE(Edit("1", [](TbasefiltersForm* f) {
+        f->filterEdit->setText(QStringLiteral("1"));
+        f->seposCheckList->item(2)->setCheckState(Qt::Unchecked);
+        f->seposCheckList->item(3)->setCheckState(Qt::Unchecked);
+        f->BitBtnOk->click();
+    }));
+    ASSERT_EQ(Stored("1", "IncludePos"), QStringLiteral("1 2"));
+    Query* q = DataMod->QueFilters;
+    QAbstractItemModel* grid = window->DBGridEhFBase->model();
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        if (q->Cell(r, q->FieldIndex(QStringLiteral("Condition_Tag"))).toString() == QLatin1String("1")) {
+            ASSERT_TRUE(grid->setData(grid->index(r, 1), Qt::Checked, Qt::CheckStateRole));
+        }
+    }
+    window->ComboRight->setCurrentText(QStringLiteral("AND"));
+
+    QTimer closer; // the report comes up modally after the run
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (filterrepForm && QApplication::activeModalWidget() == filterrepForm)
+            filterrepForm->reject();
+    });
+    closer.start(50);
+    program.Prompts().QueueButton(Prompter::Yes); // delete the filtered-out tickets
+    window->BitBtnFiltering->click();
+    closer.stop();
+
+    QFile file(g_TicketsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QStringList kept;
+    ScanTickets(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&](const ScannedTicket& t) {
+                    QString digits;
+                    for (int n : t.Numbers)
+                        digits += QString::number(n);
+                    kept << digits;
+                });
+    EXPECT_EQ(kept.join(u' '), QStringLiteral("1234 2345 9012"));
 }
 
 } // namespace
