@@ -56,9 +56,14 @@ public:
     void RzButton41Click();
     void sumclearRzBitBtnClick();
 
-    // Filter editing: the condition-editor dispatch of the condition edit box (the
-    // current row of DataMod->QueFilters opens the editor of its kind).
+    // --- Filter editing (main_window_editing.cpp) ---
+    // The condition-editor dispatch: the current row of DataMod->QueFilters opens the
+    // editor of its kind.
     void condDBEditEhEditButtons0Click();
+    // Lays the condition box over the Condition cell of a filter grid's current row.
+    void PlaceConditionEditBox(TDBGridEh* grid);
+    class TDBEditEh* condDBEditEh = nullptr;
+    // --- end of filter editing ---
 
     // Game layout: index 0 three positions, 1 four positions.
     int GameIndex() const;
@@ -238,6 +243,7 @@ private:
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
     void AttachFilterGrids();
+    void AttachConditionEditBox(); // filter editing
     void AttachDataModule();
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
     void ConnectTicketCommands();                                       // ticket store

@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "filters/editing/base_filters_form.h"
+#include "filters/editing/condition_edit_box.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/run/filter_report_form.h"
 #include "platform/errors.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -78,11 +80,10 @@ protected:
         return QStringLiteral("<missing>");
     }
 
-    // Runs the edit command on the row of the kind; act runs while the base editor is
-    // up, which is then closed unless act closed it. False when no editor opened.
-    bool Edit(const QString& tag, const std::function<void(TbasefiltersForm*)>& act)
+    // Runs trigger; act runs while the base editor is up, which is then closed unless
+    // act closed it. False when no editor opened.
+    bool WhileEditorOpen(const std::function<void()>& trigger, const std::function<void(TbasefiltersForm*)>& act)
     {
-        StandOn(tag);
         bool opened = false;
         QTimer::singleShot(0, [&] {
             TbasefiltersForm* form = basefiltersForm;
@@ -93,9 +94,23 @@ protected:
             if (form->isVisible())
                 form->reject();
         });
-        window->condDBEditEhEditButtons0Click();
+        trigger();
         QApplication::processEvents();
         return opened;
+    }
+    // The edit command on the row of the kind.
+    bool Edit(const QString& tag, const std::function<void(TbasefiltersForm*)>& act)
+    {
+        StandOn(tag);
+        return WhileEditorOpen([this] { window->condDBEditEhEditButtons0Click(); }, act);
+    }
+    int GridRow(const QString& tag)
+    {
+        Query* q = DataMod->QueFilters;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->Cell(r, q->FieldIndex(QStringLiteral("Condition_Tag"))).toString() == tag)
+                return r;
+        return -1;
     }
 
     static QStringList Ticked(TbasefiltersForm* f)
@@ -280,6 +295,38 @@ TEST_F(BaseEditorTest, AdvancedRowsGoToTheirEditorsOrToNothing)
     EXPECT_THROW(window->condDBEditEhEditButtons0Click(), EConvertError);
     EXPECT_EQ(calls, 1);
     SetAdvancedEditorRunner(ConditionEditor::Adv1, nullptr);
+}
+
+TEST_F(BaseEditorTest, TheConditionBoxOfTheGridOpensTheEditorOfItsRow)
+{
+    Start(4);
+    SetRow("6", "Condition", "1-5");
+    TDBGridEh* grid = window->DBGridEhFBase;
+    const int row = GridRow("6");
+    const int condition = DataMod->QueFilters->FieldIndex(QStringLiteral("Condition"));
+    ASSERT_GE(row, 1);
+    DataMod->QueFilters->First(); // the data set stands elsewhere; the box follows the grid
+
+    grid->setCurrentIndex(grid->model()->index(row, condition));
+    TDBEditEh* box = window->condDBEditEh;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), grid->viewport());
+    EXPECT_EQ(box->geometry(), grid->visualRect(grid->currentIndex()));
+    EXPECT_EQ(box->Text(), QStringLiteral("1-5"));
+
+    QString caption;
+    ASSERT_TRUE(WhileEditorOpen([&] { box->EditButton->click(); }, [&](TbasefiltersForm* f) {
+        caption = f->windowTitle();
+        f->filterEdit->setText(QStringLiteral("5-9"));
+        f->BitBtnOk->click();
+    }));
+    EXPECT_EQ(caption, QStringLiteral("Base Filters: Number Sum"));
+    EXPECT_EQ(Stored("6", "Condition"), QStringLiteral("5-9"));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->Text(), QStringLiteral("5-9"));
+
+    grid->setCurrentIndex(grid->model()->index(row, DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"))));
+    EXPECT_FALSE(box->isVisible());
 }
 
 TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)
