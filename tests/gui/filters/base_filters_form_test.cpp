@@ -13,15 +13,15 @@
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
-#include <gtest/gtest.h>
+#include <QToolButton>
 
 namespace {
 
@@ -82,7 +82,8 @@ protected:
 
     // Runs trigger; act runs while the base editor is up, which is then closed unless
     // act closed it. False when no editor opened.
-    bool WhileEditorOpen(const std::function<void()>& trigger, const std::function<void(TbasefiltersForm*)>& act)
+    bool WhileEditorOpen(const std::function<void()>& trigger,
+                         const std::function<void(TbasefiltersForm*)>& act)
     {
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -228,7 +229,8 @@ TEST_F(BaseEditorTest, CloseLeavesTheRowAfterMenuChoicesAndProposals)
     EXPECT_EQ(Stored("6", "IncludePos"), QStringLiteral("1 2"));
 
     // An assistant that proposes nothing leaves the field as it was.
-    SetFiltersAssistantRunner([](QWidget*, const FiltersAssistantRequest&) { g_AssistantDefaultValue.clear(); });
+    SetFiltersAssistantRunner(
+        [](QWidget*, const FiltersAssistantRequest&) { g_AssistantDefaultValue.clear(); });
     ASSERT_TRUE(Edit("6", [&](TbasefiltersForm* f) {
         f->RzBitBtn1->click();
         afterProposal = f->filterEdit->text();
@@ -315,17 +317,19 @@ TEST_F(BaseEditorTest, TheConditionBoxOfTheGridOpensTheEditorOfItsRow)
     EXPECT_EQ(box->Text(), QStringLiteral("1-5"));
 
     QString caption;
-    ASSERT_TRUE(WhileEditorOpen([&] { box->EditButton->click(); }, [&](TbasefiltersForm* f) {
-        caption = f->windowTitle();
-        f->filterEdit->setText(QStringLiteral("5-9"));
-        f->BitBtnOk->click();
-    }));
+    ASSERT_TRUE(WhileEditorOpen([&] { box->EditButton->click(); },
+                                [&](TbasefiltersForm* f) {
+                                    caption = f->windowTitle();
+                                    f->filterEdit->setText(QStringLiteral("5-9"));
+                                    f->BitBtnOk->click();
+                                }));
     EXPECT_EQ(caption, QStringLiteral("Base Filters: Number Sum"));
     EXPECT_EQ(Stored("6", "Condition"), QStringLiteral("5-9"));
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->Text(), QStringLiteral("5-9"));
 
-    grid->setCurrentIndex(grid->model()->index(row, DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"))));
+    grid->setCurrentIndex(
+        grid->model()->index(row, DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"))));
     EXPECT_FALSE(box->isVisible());
 }
 
@@ -333,8 +337,7 @@ TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)
 {
     // Four-digit tickets; the edited filter keeps those with exactly one odd digit among
     // the first two: 1234, 2345 and 9012.
-    folder.Write(QStringLiteral("Data/Tickets.Txt"),
-                 "1k2k3k4ktw1k3k5k7ktw2k4k6k8ktw2k3k4k5ktw9k0k1k2ktwp");
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), "1k2k3k4ktw1k3k5k7ktw2k4k6k8ktw2k3k4k5ktw9k0k1k2ktwp");
     Start(4);
     LoadTicketsPage(1, DataMod->QueTickets, g_TicketsFile, QStringLiteral("Tickets"));
     window->UnselectAllFilters1Click();

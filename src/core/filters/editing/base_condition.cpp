@@ -37,11 +37,16 @@ QStringList ConditionRangeMenuTexts(int match)
 std::optional<DigitPlaceAssistant> PositionDigitAssistant(int tag)
 {
     switch (tag) {
-    case 41: return DigitPlaceAssistant{100, QStringLiteral(" - Thousand")};
-    case 42: return DigitPlaceAssistant{101, QStringLiteral(" - Hundred")};
-    case 43: return DigitPlaceAssistant{102, QStringLiteral(" - Ten")};
-    case 44: return DigitPlaceAssistant{103, QStringLiteral(" - Units")};
-    default: return std::nullopt;
+    case 41:
+        return DigitPlaceAssistant{100, QStringLiteral(" - Thousand")};
+    case 42:
+        return DigitPlaceAssistant{101, QStringLiteral(" - Hundred")};
+    case 43:
+        return DigitPlaceAssistant{102, QStringLiteral(" - Ten")};
+    case 44:
+        return DigitPlaceAssistant{103, QStringLiteral(" - Units")};
+    default:
+        return std::nullopt;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 class Query;
@@ -24,7 +24,7 @@ QStringList ConditionRangeMenuTexts(int match);
 // The assistant of a position-digit kind (41 to 44) charts a digit place, not positions.
 struct DigitPlaceAssistant
 {
-    int FilterTag;       // 100 thousands .. 103 units
+    int FilterTag;         // 100 thousands .. 103 units
     QString CaptionSuffix; // " - Thousand" .. " - Units"
 };
 std::optional<DigitPlaceAssistant> PositionDigitAssistant(int tag);

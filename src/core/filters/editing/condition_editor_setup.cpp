@@ -16,17 +16,28 @@ QStringList Numbers(int from, int to)
 QString AdvancedKindName(int tag)
 {
     switch (tag) {
-    case 22: return QStringLiteral("Adv Number Count");
-    case 23: return QStringLiteral("Adv Number Sum");
-    case 24: return QStringLiteral("Successive Number Filter");
-    case 25: return QStringLiteral("Range Filter");
-    case 26: return QStringLiteral("Number Groups Filter");
-    case 27: return QStringLiteral("Must Contain the Numbers");
-    case 28: return QStringLiteral("Locked Numbers");
-    case 37: return QStringLiteral("Multiple Filter");
-    case 38: return QStringLiteral("Delete History Drawings");
-    case 39: return QStringLiteral("Hot-Cold Filter");
-    default: return QStringLiteral("Divided by %1").arg(tag - 26); // 29 .. 36
+    case 22:
+        return QStringLiteral("Adv Number Count");
+    case 23:
+        return QStringLiteral("Adv Number Sum");
+    case 24:
+        return QStringLiteral("Successive Number Filter");
+    case 25:
+        return QStringLiteral("Range Filter");
+    case 26:
+        return QStringLiteral("Number Groups Filter");
+    case 27:
+        return QStringLiteral("Must Contain the Numbers");
+    case 28:
+        return QStringLiteral("Locked Numbers");
+    case 37:
+        return QStringLiteral("Multiple Filter");
+    case 38:
+        return QStringLiteral("Delete History Drawings");
+    case 39:
+        return QStringLiteral("Hot-Cold Filter");
+    default:
+        return QStringLiteral("Divided by %1").arg(tag - 26); // 29 .. 36
     }
 }
 
@@ -95,8 +106,8 @@ QStringList SubMeasureNames(int tag, int match)
         return {QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("High"), QStringLiteral("Low"),
                 QStringLiteral("Prime")};
     case 23:
-        return {QStringLiteral("Number Sum"),      QStringLiteral("High Numbers Sum"),
-                QStringLiteral("Low Numbers Sum"), QStringLiteral("Odd Numbers Sum"),
+        return {QStringLiteral("Number Sum"),       QStringLiteral("High Numbers Sum"),
+                QStringLiteral("Low Numbers Sum"),  QStringLiteral("Odd Numbers Sum"),
                 QStringLiteral("Even Numbers Sum"), QStringLiteral("Prime Sum")};
     case 24: {
         QStringList names{QStringLiteral("Successive"),     QStringLiteral("Successive Groups"),

@@ -53,15 +53,15 @@ struct ConditionEditorSetup
     QStringList RangeItems;       // "0" .. From for both boxes
     int RangeLowIndex = 0;
     int RangeHighIndex = 4;
-    bool ShowNumbers = false;     // RzEdit1, numberLabel, senumberRzBitBtn
-    bool ShowCondition = true;    // fconditionEdit, tjLabel, Label4, assitBtn
+    bool ShowNumbers = false;  // RzEdit1, numberLabel, senumberRzBitBtn
+    bool ShowCondition = true; // fconditionEdit, tjLabel, Label4, assitBtn
 
     // Number-set editor.
     bool ShowResidueGroup = false; // residueCheckGroup
     QStringList ResidueItems;
     QString ResidueCaption;
-    bool ShowAssistant = true;     // assitBtn
-    bool ShowNumberSelect = true;  // senumberRzBitBtn
+    bool ShowAssistant = true;    // assitBtn
+    bool ShowNumberSelect = true; // senumberRzBitBtn
 
     // Drawings editor: the hot-cold controls show only for "Hot-Cold Filter".
     bool ShowHotCold = false;

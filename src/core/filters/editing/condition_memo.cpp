@@ -55,7 +55,8 @@ QString CompositeItemText(const QString& subMeasure, const QString& positions, c
     return ConditionItemText(subMeasure, {positions, condition});
 }
 
-QString RangeItemText(const QString& low, const QString& high, const QString& positions, const QString& condition)
+QString RangeItemText(const QString& low, const QString& high, const QString& positions,
+                      const QString& condition)
 {
     return ConditionItemText(low + u'-' + high, {positions, condition});
 }

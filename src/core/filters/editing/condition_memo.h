@@ -28,7 +28,8 @@ QString ConditionItemText(const QString& head, const QStringList& groups);
 // Composite kinds (sub-measure name, positions, allowed values).
 QString CompositeItemText(const QString& subMeasure, const QString& positions, const QString& condition);
 // "Range Filter": the head is the range low-high, itself a number list.
-QString RangeItemText(const QString& low, const QString& high, const QString& positions, const QString& condition);
+QString RangeItemText(const QString& low, const QString& high, const QString& positions,
+                      const QString& condition);
 // "Number Groups Filter", "Divided by 3" .. "Divided by 10", "Multiple Filter": the set
 // is trimmed, since the reader takes the text before "[" as it stands.
 QString SetItemText(const QString& numbers, const QString& positions, const QString& condition);

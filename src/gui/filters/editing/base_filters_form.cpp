@@ -32,7 +32,8 @@ TRzBitBtn* MakeButton(QWidget* parent, const QString& name, const QString& text,
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setAutoDefault(false);
-    b->setStyleSheet(QStringLiteral("color: navy; background-color: %1;").arg(ColorFromTColor(kButtonColor).name()));
+    b->setStyleSheet(
+        QStringLiteral("color: navy; background-color: %1;").arg(ColorFromTColor(kButtonColor).name()));
     return b;
 }
 
@@ -71,10 +72,10 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     filterEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     filterEdit->installEventFilter(this);
     BitBtnOk = MakeButton(this, QStringLiteral("BitBtnOk"), QStringLiteral("Ok(&O)"), QStringLiteral("Save"));
-    BitBtnCnacel =
-        MakeButton(this, QStringLiteral("BitBtnCnacel"), QStringLiteral("Closel(&C)"), QStringLiteral("Close"));
-    RzBitBtn1 =
-        MakeButton(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Assistant(&A)"), QStringLiteral("Open Assistant"));
+    BitBtnCnacel = MakeButton(this, QStringLiteral("BitBtnCnacel"), QStringLiteral("Closel(&C)"),
+                              QStringLiteral("Close"));
+    RzBitBtn1 = MakeButton(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Assistant(&A)"),
+                           QStringLiteral("Open Assistant"));
     seposCheckList = new TRzCheckList(this);
     seposCheckList->setObjectName(QStringLiteral("seposCheckList"));
     // One row of check boxes: as many columns as items.
@@ -84,7 +85,8 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     seposCheckList->setStyleSheet(
         QStringLiteral("background-color: %1;").arg(ColorFromTColor(kFieldColor).name()));
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Filtering include Postion:"));
-    RzBitBtn2 = MakeButton(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Watch Video Tutorial"), QString());
+    RzBitBtn2 =
+        MakeButton(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Watch Video Tutorial"), QString());
     RzBitBtn2->setCursor(Qt::PointingHandCursor);
     conditionsPopupMenu = new QMenu(this);
     conditionsPopupMenu->setObjectName(QStringLiteral("conditionsPopupMenu"));
@@ -146,7 +148,8 @@ void TbasefiltersForm::FormShow()
         const std::vector<bool> ticks =
             IncludePosTicks(Filters().FieldByName(QStringLiteral("IncludePos")), g_Match, g_Bouns);
         for (int i = 0; i < count; ++i)
-            seposCheckList->item(i)->setCheckState(ticks[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+            seposCheckList->item(i)->setCheckState(ticks[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                                      : Qt::Unchecked);
     } catch (const std::exception& e) {
         ShowException(e);
     }
@@ -189,7 +192,8 @@ void TbasefiltersForm::RzBitBtn1Click()
             request.Positions.emplace_back(seposCheckList->item(i)->text(),
                                            seposCheckList->item(i)->checkState() == Qt::Checked);
         request.FilterTag = tag;
-        request.CaptionSuffix = QStringLiteral(" - ") + Filters().FieldByName(QStringLiteral("Condition_Caption"));
+        request.CaptionSuffix =
+            QStringLiteral(" - ") + Filters().FieldByName(QStringLiteral("Condition_Caption"));
     }
     RunFiltersAssistant(this, request);
     if (!g_AssistantDefaultValue.isEmpty())

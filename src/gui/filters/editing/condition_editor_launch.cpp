@@ -19,10 +19,14 @@ std::array<AdvancedEditorRunner, 3>& EditorRunners()
 AdvancedEditorRunner* RunnerOf(ConditionEditor editor)
 {
     switch (editor) {
-    case ConditionEditor::Adv1: return &EditorRunners()[0];
-    case ConditionEditor::Adv2: return &EditorRunners()[1];
-    case ConditionEditor::Adv3: return &EditorRunners()[2];
-    default: return nullptr;
+    case ConditionEditor::Adv1:
+        return &EditorRunners()[0];
+    case ConditionEditor::Adv2:
+        return &EditorRunners()[1];
+    case ConditionEditor::Adv3:
+        return &EditorRunners()[2];
+    default:
+        return nullptr;
     }
 }
 

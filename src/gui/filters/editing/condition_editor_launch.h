@@ -2,8 +2,8 @@
 
 #include "filters/editing/condition_editor_setup.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -18,8 +18,8 @@ class QWidget;
 struct FiltersAssistantRequest
 {
     int FilterTag = 0;
-    QString CaptionSuffix;  // appended to the assistant's own caption
-    bool ShowPositions = true; // false hides its positions label and list
+    QString CaptionSuffix;                           // appended to the assistant's own caption
+    bool ShowPositions = true;                       // false hides its positions label and list
     std::vector<std::pair<QString, bool>> Positions; // item texts and ticks
 };
 

@@ -66,8 +66,9 @@ TEST(BaseCondition, WritersTouchOnlyTheirColumns)
         WriteConditionList(q, QStringLiteral("Odd[1 ][1]|$0AND"), QStringLiteral("1"));
 
         Query check(connection);
-        check.SetSQL(QStringLiteral("select Condition_Tag, Condition, IncludePos, Condition_Memo, Checked, HoldRemove "
-                                    "from Filters where Condition_Tag = '6' or Condition_Tag = '22' order by ID"));
+        check.SetSQL(
+            QStringLiteral("select Condition_Tag, Condition, IncludePos, Condition_Memo, Checked, HoldRemove "
+                           "from Filters where Condition_Tag = '6' or Condition_Tag = '22' order by ID"));
         check.Open();
         check.First();
         EXPECT_EQ(check.Field(1), QStringLiteral(" 10-20 "));

@@ -20,14 +20,16 @@ TEST(ConditionMemoWriter, BuildsEveryFormExactly)
     const QString p123 = ItemPositionsText(kP123);
     const WrittenForm forms[] = {
         {"composite item", CompositeItemText("Odd", p123, "1-2"), "Odd[1 2 3 ][1-2]"},
-        {"composite item, no positions", CompositeItemText("Even", ItemPositionsText({}), "0-1"), "Even[][0-1]"},
+        {"composite item, no positions", CompositeItemText("Even", ItemPositionsText({}), "0-1"),
+         "Even[][0-1]"},
         {"range item", RangeItemText("0", "4", ItemPositionsText(kP12), "1"), "0-4[1 2 ][1]"},
         {"set item, numbers trimmed", SetItemText(" 0 3 6 9 ", p123, "1 2"), "0 3 6 9[1 2 3 ][1 2]"},
         {"must-contain item keeps an empty second group", MustContainItemText("1 2 ", p123), "1 2[1 2 3 ][]"},
         {"locked item", LockedItemText("05", "1 2 3", "1 2 3 4 ", "1-3"), "05[1 2 3][1 2 3 4 ][1-3]"},
-        {"list with the box ticked",
-         ConditionMemoText({"Odd[1 2 3 ][1-2]", "Low[1 2 ][0]"}, true, "OR"), "Odd[1 2 3 ][1-2]|Low[1 2 ][0]|$1OR"},
-        {"logical condition kept untrimmed", ConditionMemoText({"Odd[1 ][1]"}, true, "1-2 4 "), "Odd[1 ][1]|$11-2 4 "},
+        {"list with the box ticked", ConditionMemoText({"Odd[1 2 3 ][1-2]", "Low[1 2 ][0]"}, true, "OR"),
+         "Odd[1 2 3 ][1-2]|Low[1 2 ][0]|$1OR"},
+        {"logical condition kept untrimmed", ConditionMemoText({"Odd[1 ][1]"}, true, "1-2 4 "),
+         "Odd[1 ][1]|$11-2 4 "},
         {"empty list is marked by its end of items", ConditionMemoText({}, false, "AND"), "|$0AND"},
         {"drawings and positions", HistoryDrawingsText({"3 0 7 1", "5 5 2 9"}, {"1", "2", "3", "4"}),
          "3 0 7 1|5 5 2 9|1 2 3 4"},
@@ -55,19 +57,25 @@ TEST(ConditionMemoReader, EveryListFormComesBackAsWritten)
 {
     const QString p123 = ItemPositionsText(kP123);
     const ListCase cases[] = {
-        {"composite kinds", {CompositeItemText("Odd", p123, "1-2"), CompositeItemText("Low", "1 2 ", "0")}, true, "OR"},
+        {"composite kinds",
+         {CompositeItemText("Odd", p123, "1-2"), CompositeItemText("Low", "1 2 ", "0")},
+         true,
+         "OR"},
         {"empty list", {}, false, "AND"},
         {"empty list, ticked, number list", {}, true, "1-2 4"},
         {"range", {RangeItemText("0", "4", p123, "1-2")}, false, "AND"},
         {"groups, empty logical text", {SetItemText("1 5 9", p123, "0 1")}, true, ""},
         {"must contain", {MustContainItemText("1 2", p123), MustContainItemText("7", "1 ")}, true, "OR"},
-        {"locked", {LockedItemText("05", "1 2 3", "1 2 3 4 ", "1-3"), LockedItemText("9", "0", "1 2 ", "0")},
-         true, "2"},
+        {"locked",
+         {LockedItemText("05", "1 2 3", "1 2 3 4 ", "1-3"), LockedItemText("9", "0", "1 2 ", "0")},
+         true,
+         "2"},
         {"divided and multiple", {SetItemText("0 3 6 9", p123, "1"), SetItemText("7", "", "")}, false, "OR"},
         {"item without positions", {CompositeItemText("Even", "", "0-1")}, false, "AND"},
     };
     for (const ListCase& c : cases) {
-        const ConditionListContent back = ReadConditionMemo(ConditionMemoText(c.entries, c.checked, c.logical));
+        const ConditionListContent back =
+            ReadConditionMemo(ConditionMemoText(c.entries, c.checked, c.logical));
         EXPECT_TRUE(back.Loaded) << c.what;
         EXPECT_EQ(back.Entries, c.entries) << c.what;
         EXPECT_EQ(back.LogicalChecked, c.checked) << c.what;
@@ -103,8 +111,8 @@ TEST(ConditionMemoReader, AStoredTextWithoutFlagDigitIsRefused)
 TEST(ConditionMemoReader, HotColdBoxesComeBackFromBothForms)
 {
     const HotColdContent written =
-        ReadHotColdMemo(HotColdText(QStringLiteral("03 01 07"), QStringLiteral("1-2"), QStringLiteral("09 08"),
-                                    QStringLiteral("0"), kP123));
+        ReadHotColdMemo(HotColdText(QStringLiteral("03 01 07"), QStringLiteral("1-2"),
+                                    QStringLiteral("09 08"), QStringLiteral("0"), kP123));
     EXPECT_TRUE(written.Loaded);
     EXPECT_EQ(written.HotNumbers, QStringLiteral("03 01 07"));
     EXPECT_EQ(written.HotCondition, QStringLiteral("1-2"));
