@@ -150,9 +150,10 @@ ConditionEditorSetup PlanConditionEditor(const FilterRowView& row, int match, in
         PlanAdv2(s);
     else
         s.Editor = ConditionEditor::Adv3;
-    if (tag <= 37)
+    if (tag <= 37) {
         s.List = ReadConditionMemo(row.Memo);
-    else if (tag == 39) {
+        s.List.LogicalCondition = DisplayedLogicalCondition(s.List.LogicalCondition);
+    } else if (tag == 39) {
         s.ShowHotCold = true;
         s.HotCold = ReadHotColdMemo(row.Memo);
     }

@@ -66,7 +66,8 @@ struct ConditionEditorSetup
     // Drawings editor: the hot-cold controls show only for "Hot-Cold Filter".
     bool ShowHotCold = false;
 
-    // The stored condition: the list of kinds 22 to 37, the boxes of kind 39.
+    // The stored condition: the list of kinds 22 to 37 (its logical condition as the
+    // editor shows it), the boxes of kind 39.
     ConditionListContent List;
     HotColdContent HotCold;
 };

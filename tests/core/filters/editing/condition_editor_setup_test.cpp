@@ -103,6 +103,9 @@ TEST(ConditionEditorPlan, LoadsTheStoredCondition)
     EXPECT_TRUE(list.List.LogicalChecked);
     EXPECT_EQ(list.List.LogicalCondition, QStringLiteral("OR"));
     EXPECT_FALSE(PlanConditionEditor(Row("3", "26"), 4, 9).List.Loaded);
+    // The old shorthand opens as the word the filtering run reads.
+    EXPECT_EQ(PlanConditionEditor(Row("3", "25", "0-4[1 ][1]|$1&&"), 4, 9).List.LogicalCondition,
+              QStringLiteral("AND"));
 
     // A list whose flag cannot be read opens no editor.
     EXPECT_THROW(PlanConditionEditor(Row("3", "37", "7[1 ][1]|$AND"), 4, 9), EConvertError);
