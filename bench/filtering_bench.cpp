@@ -8,15 +8,15 @@
 #include "filters/run/filter_record.h"
 #include "filters/run/filtering_worker.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <sys/resource.h>
 #include <vector>
 
@@ -140,7 +140,8 @@ void BM_FilteringPass(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const FilteringOutcome outcome = RunFilteringPass(QStringLiteral("OR"), filters, path, abort);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         pass += seconds;
         passed = outcome.TicketsPassed;
@@ -160,6 +161,11 @@ void BM_FilteringPass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FilteringPass)->Arg(1000000)->Arg(10000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteringPass)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -22,12 +22,17 @@ KindInfo Info(int kind)
 {
     switch (kind) {
     case ExportSpreadsheet:
-        return {"Excel File(*.xls)|*.xls", ".xls", {QStringLiteral(".Xls"), QStringLiteral(".xls"), QStringLiteral(".XLS")}};
+        return {"Excel File(*.xls)|*.xls",
+                ".xls",
+                {QStringLiteral(".Xls"), QStringLiteral(".xls"), QStringLiteral(".XLS")}};
     case ExportHtml:
-        return {"Html File(*.html)|*.html", ".html",
+        return {"Html File(*.html)|*.html",
+                ".html",
                 {QStringLiteral(".Html"), QStringLiteral(".html"), QStringLiteral(".HTML")}};
     default:
-        return {"Txt File(*.txt)|*.txt", ".txt", {QStringLiteral(".Txt"), QStringLiteral(".txt"), QStringLiteral(".TXT")}};
+        return {"Txt File(*.txt)|*.txt",
+                ".txt",
+                {QStringLiteral(".Txt"), QStringLiteral(".txt"), QStringLiteral(".TXT")}};
     }
 }
 
@@ -95,7 +100,8 @@ QByteArray AsSpreadsheet(const Table& table)
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+    xml.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                   QStringLiteral("progid=\"Excel.Sheet\""));
     const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
     xml.writeDefaultNamespace(ss);
     xml.writeNamespace(ss, QStringLiteral("ss"));
@@ -110,7 +116,8 @@ QByteArray AsSpreadsheet(const Table& table)
             xml.writeStartElement(ss, QStringLiteral("Data"));
             bool number = false;
             cell.toLongLong(&number);
-            xml.writeAttribute(ss, QStringLiteral("Type"), number ? QStringLiteral("Number") : QStringLiteral("String"));
+            xml.writeAttribute(ss, QStringLiteral("Type"),
+                               number ? QStringLiteral("Number") : QStringLiteral("String"));
             xml.writeCharacters(cell);
             xml.writeEndElement();
             xml.writeEndElement();
@@ -155,14 +162,15 @@ void SaveModelToExportFile(int kind, const QAbstractItemModel& model, const QStr
 
 void ExportGridToFile(const QAbstractItemModel& model, const ExportSelection& selection, int kind)
 {
-    const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), ExportFileFilter(kind), QString());
+    const QString chosen =
+        prompter().SaveFileName(QStringLiteral("Save As"), ExportFileFilter(kind), QString());
     if (chosen.isEmpty())
         return;
     const QString target = ExportTargetPath(chosen, kind);
     if (QFileInfo::exists(target)) {
-        const int answer =
-            prompter().MessageBox(QStringLiteral("File\uFF1A%1Exists Replace \uFF1F").arg(target), QStringLiteral("Tip!"),
-                                  Prompter::Yes | Prompter::No, Prompter::Icon::Warning);
+        const int answer = prompter().MessageBox(
+            QStringLiteral("File\uFF1A%1Exists Replace \uFF1F").arg(target), QStringLiteral("Tip!"),
+            Prompter::Yes | Prompter::No, Prompter::Icon::Warning);
         if (answer != Prompter::Yes)
             return;
     }

@@ -8,7 +8,12 @@ class QAbstractItemModel;
 // Saving a report grid's rows to a file the user names: plain text (tab-separated,
 // titles first), a spreadsheet (SpreadsheetML 2003 XML under the ".xls" name, which
 // spreadsheet programs open) or an HTML table.
-enum ExportKind { ExportText = 1, ExportSpreadsheet = 2, ExportHtml = 3 };
+enum ExportKind
+{
+    ExportText = 1,
+    ExportSpreadsheet = 2,
+    ExportHtml = 3
+};
 
 // The save dialog's filter of a kind, e.g. "Txt File(*.txt)|*.txt".
 QString ExportFileFilter(int kind);

@@ -234,8 +234,15 @@ void TfrmMaim::LoadChosenLottery()
         box->setVisible(four || box->Tag() <= 28);
     }
 
-    if (CreateLotteryFolderIfMissing(g_LotteryFolder))
-        GenerateDefaultConditions(20);
+    if (CreateLotteryFolderIfMissing(g_LotteryFolder)) {
+        // A history that does not read must not stop the lottery from loading: the
+        // error is shown and the filters keep their conditions.
+        try {
+            GenerateDefaultConditions(20);
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
     EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
 }
 
@@ -392,37 +399,4 @@ void TfrmMaim::RefreshPositionInfo()
 {
     // The selection summary of the position panel comes with the panel's own commands;
     // until then the memo is left as it is.
-}
-
-void TfrmMaim::GenerateDefaultConditions(int n)
-{
-    if (!DataMod || !QFileInfo::exists(g_DrawingsFile))
-        return;
-    const QStringList lines = LoadDrawingLines(g_DrawingsFile);
-    if (lines.isEmpty())
-        return;
-    const QStringList window = DrawingWindow(lines, ComboDrawndata->currentIndex(), n);
-    Q_UNUSED(window); // the default conditions of each kind are derived from this window
-    {
-        const QSignalBlocker block(RzPageControl2);
-        RzPageControl2->setCurrentIndex(0);
-    }
-    RzPageControl2Change();
-    Query* q = DataMod->QueFilters;
-    ProgressScope progress(this, q->RecordCount(),
-                           QStringLiteral("Building filters default value now, please wait..."));
-    QString positions;
-    for (int p = 1; p <= g_Match; ++p)
-        positions += (p > 1 ? QStringLiteral(" ") : QString()) + QString::number(p);
-    // All rows change together or none does.
-    SqlTransaction transaction(q->ConnectionName());
-    for (q->First(); !q->Eof(); q->Next()) {
-        q->Edit();
-        q->SetFieldByName(QStringLiteral("IncludePos"), positions);
-        // The default Condition per kind waits for the default-condition generator.
-        q->Post();
-        progress.Step();
-    }
-    transaction.Commit();
-    q->First();
 }

@@ -146,6 +146,7 @@ public:
     void DBGridEhFBaseColumns1UpdateData(int row, const QString& checkedText);
     void DBGridEhFBaseCellClick(const QModelIndex& index);
     void DBGridEhAdv2CellClick(const QModelIndex& index);
+    void DBGridEhFBaseDblClick(const QModelIndex& index);
     void DBGridEhTicketsColEnter();
     // The ticket store's "Delete 'x' Tag Tickets": drops the tickets marked filtered out
     // and shows page 1 with the new totals.

@@ -24,8 +24,9 @@
 namespace {
 
 const QString kBaseRows = QStringLiteral("Select * from Filters where Condition_Type = '1'");
-const QString kAdvancedRows = QStringLiteral("Select * from Filters where Condition_Type = '2' or Condition_Type = '3'");
-constexpr int kCheckedColumn = 1;  // Filters columns keep their order: every copy goes by position
+const QString kAdvancedRows =
+    QStringLiteral("Select * from Filters where Condition_Type = '2' or Condition_Type = '3'");
+constexpr int kCheckedColumn = 1; // Filters columns keep their order: every copy goes by position
 
 // Fields shown by the filter grids, with their titles and widths on the first two pages
 // and on "Advanced 2"; every other field stays hidden.
@@ -111,22 +112,23 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     // The filter menu: the grids' context menu and the panel's "Menu" button.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                             void (TfrmMaim::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    SelectAllFilters1 =
-        item(PopupMenu2, "SelectAllFilters1", QStringLiteral("Select All Filters"), &TfrmMaim::SelectAllFilters1Click);
+    SelectAllFilters1 = item(PopupMenu2, "SelectAllFilters1", QStringLiteral("Select All Filters"),
+                             &TfrmMaim::SelectAllFilters1Click);
     UnselectAllFilters1 = item(PopupMenu2, "UnselectAllFilters1", QStringLiteral("Unselect All Filters"),
                                &TfrmMaim::UnselectAllFilters1Click);
     PopupMenu2->addSeparator();
     ClearFiltersValue1 = item(PopupMenu2, "ClearFiltersValue1", QStringLiteral("Clear All Filter Conditions"),
                               &TfrmMaim::ClearFiltersValue1Click);
     PopupMenu2->addSeparator();
-    FilteringNow1 =
-        item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."), &TfrmMaim::BitBtnFilteringClick);
+    FilteringNow1 = item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."),
+                         &TfrmMaim::BitBtnFilteringClick);
     PopupMenu2->addSeparator();
     FiltersReport2 = item(PopupMenu2, "FiltersReport2", QStringLiteral("Filters Report"),
                           &TfrmMaim::ShowLastFilteringReport1Click);
@@ -146,10 +148,11 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     MainMenu1->insertMenu(MnuHelp->menuAction(), MnuFilters);
     MnuFilters->addAction(SelectAllFilters1->text(), this, &TfrmMaim::SelectAllFilters1Click);
     MnuFilters->addAction(UnselectAllFilters1->text(), this, &TfrmMaim::UnselectAllFilters1Click);
-    MnuFilters->addAction(QStringLiteral("Clear All Filter Condition"), this, &TfrmMaim::ClearFiltersValue1Click);
+    MnuFilters->addAction(QStringLiteral("Clear All Filter Condition"), this,
+                          &TfrmMaim::ClearFiltersValue1Click);
     MnuFilters->addSeparator();
-    FilteringNow2 =
-        item(MnuFilters, "FilteringNow2", QStringLiteral("Started Filtering..."), &TfrmMaim::BitBtnFilteringClick);
+    FilteringNow2 = item(MnuFilters, "FilteringNow2", QStringLiteral("Started Filtering..."),
+                         &TfrmMaim::BitBtnFilteringClick);
     ShowLastFilteringReport1 = item(MnuFilters, "ShowLastFilteringReport1", QStringLiteral("Filters Report"),
                                     &TfrmMaim::ShowLastFilteringReport1Click);
     FiltersModel = nullptr;
@@ -191,8 +194,10 @@ void TfrmMaim::AttachFilterGrids()
     connect(DBGridEhFBase, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
     connect(DBGridEhAdv1, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
     connect(DBGridEhAdv2, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhAdv2CellClick);
+    connect(DBGridEhFBase, &QAbstractItemView::doubleClicked, this, &TfrmMaim::DBGridEhFBaseDblClick);
     if (QItemSelectionModel* tickets = DBGridEhTickets->selectionModel())
-        connect(tickets, &QItemSelectionModel::currentColumnChanged, this, [this] { DBGridEhTicketsColEnter(); });
+        connect(tickets, &QItemSelectionModel::currentColumnChanged, this,
+                [this] { DBGridEhTicketsColEnter(); });
 }
 
 void TfrmMaim::RzPageControl2Change()
@@ -250,8 +255,7 @@ void TfrmMaim::DBGridEhFBaseColumns1UpdateData(int row, const QString& checkedTe
 namespace {
 
 // Walks the rows of the page shown, in one transaction, with `change` editing each.
-template <typename Change>
-void ChangePageRows(TfrmMaim* w, Change&& change)
+template <typename Change> void ChangePageRows(TfrmMaim* w, Change&& change)
 {
     const int page = w->RzPageControl2->currentIndex();
     if (page != 0 && page != 1)
@@ -283,7 +287,8 @@ void TfrmMaim::SelectAllFilters1Click()
 
 void TfrmMaim::UnselectAllFilters1Click()
 {
-    ChangePageRows(this, [](Query& q, int) { q.SetFieldByName(QStringLiteral("Checked"), QStringLiteral("0")); });
+    ChangePageRows(this,
+                   [](Query& q, int) { q.SetFieldByName(QStringLiteral("Checked"), QStringLiteral("0")); });
 }
 
 void TfrmMaim::ClearFiltersValue1Click()
@@ -317,8 +322,24 @@ void TfrmMaim::DBGridEhAdv2CellClick(const QModelIndex& index)
         FiltersModel->headerData(index.column(), Qt::Horizontal).toString() != QLatin1String("Filter Name"))
         return;
     Query* q = DataMod->QueFilters;
-    SetHint(DBGridEhAdv2, QStringLiteral("Filter Name: ") +
-                              q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString());
+    SetHint(DBGridEhAdv2,
+            QStringLiteral("Filter Name: ") +
+                q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString());
+}
+
+void TfrmMaim::DBGridEhFBaseDblClick(const QModelIndex& index)
+{
+    if (!index.isValid() || !DataMod)
+        return;
+    // The Filters Assistant on the row's kind, the drawn positions ticked.
+    Query* q = DataMod->QueFilters;
+    const int tag = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Tag"))).toInt();
+    const QString caption =
+        q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
+    QStringList positions;
+    for (int n = 1; n <= g_Match; ++n)
+        positions << QString::number(n);
+    OpenFilterAssistant(tag, QStringLiteral(" - ") + caption, positions);
 }
 
 void TfrmMaim::DBGridEhTicketsColEnter()
@@ -357,8 +378,8 @@ void TfrmMaim::BitBtnFilteringClick()
 
     const QString logicalCondition = ComboRight->currentText();
     if (!LogicalConditionAccepted(logicalCondition)) {
-        prompter().MessageBox(QStringLiteral("[Logical Condition] formate error!"), QStringLiteral("Error"), Prompter::Ok,
-                              Prompter::Icon::Information);
+        prompter().MessageBox(QStringLiteral("[Logical Condition] formate error!"), QStringLiteral("Error"),
+                              Prompter::Ok, Prompter::Icon::Information);
         ComboRight->setFocus();
         return;
     }

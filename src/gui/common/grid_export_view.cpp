@@ -2,9 +2,9 @@
 
 #include "common/grid_export.h"
 
+#include <algorithm>
 #include <QItemSelectionModel>
 #include <QTableView>
-#include <algorithm>
 
 void ExportGridToFile(QTableView* grid, bool saveAll, int kind)
 {

@@ -2,10 +2,10 @@
 #include "support/core_fixture.h"
 #include "support/scripted_prompter.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractTableModel>
 #include <QFile>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,8 +17,10 @@ public:
     int columnCount(const QModelIndex& = {}) const override { return 3; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        static const char* cells[3][3] = {{"1", "Odd & <Even>", "12"}, {"2", "High", "0"}, {"", "Total", "250"}};
-        return role == Qt::DisplayRole ? QVariant(QString::fromUtf8(cells[index.row()][index.column()])) : QVariant();
+        static const char* cells[3][3] = {
+            {"1", "Odd & <Even>", "12"}, {"2", "High", "0"}, {"", "Total", "250"}};
+        return role == Qt::DisplayRole ? QVariant(QString::fromUtf8(cells[index.row()][index.column()]))
+                                       : QVariant();
     }
     QVariant headerData(int section, Qt::Orientation, int role) const override
     {
@@ -50,7 +52,8 @@ TEST(GridExport, SettlesTheExtensionByKind)
         {"/r/report.htm", ExportHtml, "/r/report.htm.html"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExportTargetPath(QString::fromUtf8(c.chosen), c.kind), QString::fromUtf8(c.target)) << c.chosen;
+        EXPECT_EQ(ExportTargetPath(QString::fromUtf8(c.chosen), c.kind), QString::fromUtf8(c.target))
+            << c.chosen;
     EXPECT_EQ(ExportFileFilter(ExportText), QStringLiteral("Txt File(*.txt)|*.txt"));
     EXPECT_EQ(ExportFileFilter(ExportSpreadsheet), QStringLiteral("Excel File(*.xls)|*.xls"));
     EXPECT_EQ(ExportFileFilter(ExportHtml), QStringLiteral("Html File(*.html)|*.html"));
@@ -63,13 +66,14 @@ TEST(GridExport, AsksBeforeReplacingAndWritesNothingWhenRefused)
     ReportModel model;
     const QString chosen = folder.File(QStringLiteral("report"));
 
-    ExportGridToFile(model, {}, ExportText);  // the dialog is cancelled
+    ExportGridToFile(model, {}, ExportText); // the dialog is cancelled
     EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".txt")));
 
     prompts.QueueFile(chosen);
     ExportGridToFile(model, {}, ExportText);
-    EXPECT_EQ(folder.Read(QStringLiteral("report.txt")),
-              QByteArray("Row_No\tFilter_Name\tTickets\r\n1\tOdd & <Even>\t12\r\n2\tHigh\t0\r\n\tTotal\t250\r\n"));
+    EXPECT_EQ(
+        folder.Read(QStringLiteral("report.txt")),
+        QByteArray("Row_No\tFilter_Name\tTickets\r\n1\tOdd & <Even>\t12\r\n2\tHigh\t0\r\n\tTotal\t250\r\n"));
 
     folder.Write(QStringLiteral("report.txt"), "old");
     prompts.Clear();
@@ -99,8 +103,10 @@ TEST(GridExport, SpreadsheetAndHtmlHoldEveryCell)
     QStringList cells, types;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Data")) {
-            types << xml.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
-                                            QStringLiteral("Type")).toString();
+            types << xml.attributes()
+                         .value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                QStringLiteral("Type"))
+                         .toString();
             cells << xml.readElementText();
         }
     }

@@ -57,8 +57,8 @@ TEST(DistanceMeasures, TooFewNumbersHaveNoValueAndFail)
     EXPECT_TRUE(DifferentDistanceTest(one, Only(0)));
     EXPECT_TRUE(ACValueTest(one, Only(0)));
     const std::vector<int> none;
-    for (auto test : {MinimumNumberTest, MaximumNumberTest, FirstLastDistanceTest, MaxDistanceTest,
-                      SmallestDistanceTest})
+    for (auto test :
+         {MinimumNumberTest, MaximumNumberTest, FirstLastDistanceTest, MaxDistanceTest, SmallestDistanceTest})
         EXPECT_FALSE(test(none, any));
     EXPECT_TRUE(DifferentDistanceTest(none, Only(0)));
     EXPECT_TRUE(ACValueTest(none, Only(0)));
@@ -73,7 +73,8 @@ TEST(DistanceMeasures, TooFewNumbersHaveNoValueAndFail)
 
 TEST(DistanceMeasures, Series)
 {
-    const QStringList drawings = {QStringLiteral("1 5 2"), QStringLiteral("3 3 3"), QStringLiteral("0 9 4 4")};
+    const QStringList drawings = {QStringLiteral("1 5 2"), QStringLiteral("3 3 3"),
+                                  QStringLiteral("0 9 4 4")};
     const std::vector<int> pos = {1, 2, 3};
     const auto texts = [](std::initializer_list<int> list) {
         QStringList out;

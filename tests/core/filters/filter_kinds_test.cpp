@@ -1,7 +1,16 @@
 #include "app/globals.h"
+#include "common/number_list.h"
+#include "filters/measures/count_measures.h"
+#include "filters/measures/distance_measures.h"
 #include "filters/measures/filter_kinds.h"
+#include "filters/measures/position_measures.h"
+#include "filters/measures/run_measures.h"
+#include "filters/measures/sum_measures.h"
+#include "filters/measures/units_measures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -106,4 +115,66 @@ TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
     }
     for (int tag = 22; tag <= 39; ++tag)
         EXPECT_FALSE(IsEvaluatedKind(tag)) << tag;
+}
+
+// For every kind, the filter passes exactly the tickets whose series value (of a
+// drawing with the same numbers) is allowed: the dispatch calls the kind's own test.
+TEST(EvaluateFilter, EveryKindAgreesWithItsSeries)
+{
+    const int savedFrom = g_From, savedMatch = g_Match;
+    g_From = 9;
+    g_Match = 4;
+    using Series = std::function<QStringList(const QStringList&, const std::vector<int>&)>;
+    std::map<int, Series> series = {
+        {1, OddCountSeries},
+        {2, EvenCountSeries},
+        {3, HighCountSeries},
+        {4, LowCountSeries},
+        {5, PrimeCountSeries},
+        {6, NumberSumSeries},
+        {7, AverageValueSeries},
+        {8, UnitNumberSumSeries},
+        {9, UnitNumberDifferentSeries},
+        {10, SuccessiveSeries},
+        {11, SuccessiveGroupsSeries},
+        {12, OddSuccessiveSeries},
+        {13, EvenSuccessiveSeries},
+        {14, MinimumNumberSeries},
+        {15, MaximumNumberSeries},
+        {16, FirstLastDistanceSeries},
+        {17, MaxDistanceSeries},
+        {18, SmallestDistanceSeries},
+        {19, DifferentDistanceSeries},
+        {20, ACValueSeries},
+        {56, RootSumSeries},
+        {45, [](const QStringList& d, const std::vector<int>&) { return DifferentNumberCountSeries(d); }},
+        {41, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Thousand); }},
+        {42, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Hundred, 4); }},
+        {43, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Ten, 4); }},
+        {44, [](const QStringList& d,
+                const std::vector<int>&) { return PositionDigitSeries(d, DigitPlace::Units, 4); }},
+    };
+    for (int k = 0; k <= 9; ++k)
+        series[46 + k] = [k](const QStringList& d, const std::vector<int>& p) {
+            return UnitsNumberCountSeries(d, p, k);
+        };
+
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> digit(0, 9);
+    const std::vector<int> all = {1, 2, 3, 4};
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<int> ticket = {digit(random), digit(random), digit(random), digit(random)};
+        const QStringList drawing = {NumberListToText(ticket)};
+        for (const auto& [tag, s] : series) {
+            ASSERT_TRUE(IsEvaluatedKind(tag));
+            const int v = s(drawing, all).first().toInt();
+            EXPECT_TRUE(Eval(Record(tag, {v}, all), ticket)) << tag << " " << drawing.first().toStdString();
+            EXPECT_FALSE(Eval(Record(tag, {v + 1, v - 1}, all), ticket)) << tag;
+        }
+    }
+    g_From = savedFrom;
+    g_Match = savedMatch;
 }

@@ -13,8 +13,8 @@ TEST(MeasureForms, SelectsByPositionsInTheirOrderAndSkipsMissingOnes)
     };
     const std::vector<int> numbers = {4, 7, 1};
     const Case cases[] = {
-        {{3, 1}, {1, 4}}, {{2, 2}, {7, 7}},   {{3, 4, 1}, {1, 4}}, {{4}, {}},
-        {{0}, {}},        {{}, {}},           {{-1, 1, 2, 3, 4}, {4, 7, 1}},
+        {{3, 1}, {1, 4}}, {{2, 2}, {7, 7}}, {{3, 4, 1}, {1, 4}},           {{4}, {}},
+        {{0}, {}},        {{}, {}},         {{-1, 1, 2, 3, 4}, {4, 7, 1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SelectDigitsAtPositions(numbers, c.positions), c.expected);
@@ -30,7 +30,7 @@ TEST(MeasureForms, SelectsByPositionsInTheirOrderAndSkipsMissingOnes)
 
 TEST(MeasureForms, PrimesAndTexts)
 {
-    const std::pair<int, bool> primes[] = {{0, false}, {1, false}, {2, true},  {3, true},  {4, false},
+    const std::pair<int, bool> primes[] = {{0, false}, {1, false},  {2, true},   {3, true},  {4, false},
                                            {9, false}, {25, false}, {49, false}, {97, true}, {121, false}};
     for (auto [n, prime] : primes)
         EXPECT_EQ(IsPrime(n), prime) << n;
@@ -41,7 +41,8 @@ TEST(MeasureForms, PrimesAndTexts)
 
 TEST(MeasureForms, SeriesTrimsEachDrawingAndKeepsTheOrder)
 {
-    const QStringList drawings = {QStringLiteral("1 2 3"), QStringLiteral(" 4 5 6 \r\n"), QStringLiteral("7 8 9")};
+    const QStringList drawings = {QStringLiteral("1 2 3"), QStringLiteral(" 4 5 6 \r\n"),
+                                  QStringLiteral("7 8 9")};
     EXPECT_EQ(OddCountSeries(drawings, {1, 3}),
               QStringList({QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("2")}));
     EXPECT_TRUE(OddCountSeries({}, {1, 2, 3}).isEmpty());

@@ -29,14 +29,10 @@ TEST(SumMeasures, WorkedSelections)
         int sum, average, root, high, low, odd, even, prime;
     };
     const Case cases[] = {
-        {{9, 9, 9, 9}, 36, 9, 9, 36, 0, 36, 0, 0},
-        {{1, 2, 4}, 7, 2, 7, 0, 7, 1, 6, 2},
-        {{9, 9, 8}, 26, 8, 8, 26, 0, 18, 8, 0},
-        {{0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0},
-        {{4, 5, 9}, 18, 6, 9, 14, 4, 14, 4, 5},
-        {{1, 1, 2}, 4, 1, 4, 0, 4, 2, 2, 2},
-        {{3, 3, 5}, 11, 3, 2, 5, 6, 11, 0, 11},
-        {{0, 2, 2}, 4, 1, 4, 0, 4, 0, 4, 4},
+        {{9, 9, 9, 9}, 36, 9, 9, 36, 0, 36, 0, 0}, {{1, 2, 4}, 7, 2, 7, 0, 7, 1, 6, 2},
+        {{9, 9, 8}, 26, 8, 8, 26, 0, 18, 8, 0},    {{0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0},
+        {{4, 5, 9}, 18, 6, 9, 14, 4, 14, 4, 5},    {{1, 1, 2}, 4, 1, 4, 0, 4, 2, 2, 2},
+        {{3, 3, 5}, 11, 3, 2, 5, 6, 11, 0, 11},    {{0, 2, 2}, 4, 1, 4, 0, 4, 0, 4, 4},
     };
     for (const Case& c : cases) {
         const std::span<const int> s(c.sel);
@@ -98,7 +94,8 @@ TEST(SumMeasures, AllowedRangesAndHugeNumbers)
 TEST(SumMeasures, SeriesOfEveryMember)
 {
     FromScope from(9);
-    const QStringList drawings = {QStringLiteral("4 5 9"), QStringLiteral("9 9 9 9"), QStringLiteral("0 0 0")};
+    const QStringList drawings = {QStringLiteral("4 5 9"), QStringLiteral("9 9 9 9"),
+                                  QStringLiteral("0 0 0")};
     const auto texts = [](std::initializer_list<int> list) {
         QStringList out;
         for (int v : list)

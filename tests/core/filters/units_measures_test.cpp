@@ -10,8 +10,8 @@ TEST(UnitsMeasures, WorkedSelections)
         int sum, different;
     };
     const Case cases[] = {
-        {{3, 3, 7}, 13, 2}, {{1, 2, 3, 4}, 10, 4}, {{5, 5, 5, 5}, 20, 1},
-        {{10, 21, 35}, 6, 3}, {{12, 22, 2}, 6, 1}, {{}, 0, 0},
+        {{3, 3, 7}, 13, 2},   {{1, 2, 3, 4}, 10, 4}, {{5, 5, 5, 5}, 20, 1},
+        {{10, 21, 35}, 6, 3}, {{12, 22, 2}, 6, 1},   {{}, 0, 0},
     };
     for (const Case& c : cases) {
         const std::span<const int> s(c.sel);
@@ -29,8 +29,10 @@ TEST(UnitsMeasures, WorkedSelections)
 TEST(UnitsMeasures, Series)
 {
     const QStringList drawings = {QStringLiteral("3 3 7"), QStringLiteral("10 21 35")};
-    EXPECT_EQ(UnitNumberSumSeries(drawings, {1, 2, 3}), QStringList({QStringLiteral("13"), QStringLiteral("6")}));
+    EXPECT_EQ(UnitNumberSumSeries(drawings, {1, 2, 3}),
+              QStringList({QStringLiteral("13"), QStringLiteral("6")}));
     EXPECT_EQ(UnitNumberDifferentSeries(drawings, {1, 2, 3, 4}),
               QStringList({QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(UnitNumberDifferentSeries(drawings, {}), QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(UnitNumberDifferentSeries(drawings, {}),
+              QStringList({QStringLiteral("0"), QStringLiteral("0")}));
 }

@@ -5,8 +5,8 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
-#include <QAction>
 #include <gtest/gtest.h>
+#include <QAction>
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(FilterReportWindow, ShowsTheTableWithoutBlockingAndSavesItAsText)
     TfrmMaim* w = program.Start();
     Query* q = DataMod->tmpQuery;
     q->Close();
-    q->SetSQL(QStringLiteral("insert into FilterReport values ('1', 'Odd', '12'), ('', 'Total Tickets', '40')"));
+    q->SetSQL(
+        QStringLiteral("insert into FilterReport values ('1', 'Odd', '12'), ('', 'Total Tickets', '40')"));
     q->ExecSQL();
 
     w->ShowLastFilteringReport1->trigger();

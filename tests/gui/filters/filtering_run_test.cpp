@@ -9,10 +9,10 @@
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(FilteringRun, FiltersReportsAndDeletesTheFilteredOutTickets)
         }
     });
     closer.start(50);
-    program.Prompts().QueueButton(Prompter::Yes);  // "Delete all Filtered out lines ?"
+    program.Prompts().QueueButton(Prompter::Yes); // "Delete all Filtered out lines ?"
     w->BitBtnFiltering->click();
     closer.stop();
 
@@ -186,7 +186,7 @@ TEST_F(FilteringRun, StartChecksNameTheFaultAndRunNothing)
         {"and", "2", "1 2", "Error", "[Logical Condition] formate error!"},
         {" AND ", "", "1 2", "Tip", "Filter Name: [Odd] condition is empty!"},
         {"1-3", "2 x", "1 2", "Tip", "Filter Name: [Odd] condition formate error!"},
-        {"OR", "2", " ", "Tip", "Filter Name: [Odd] condition formate error!"},  // positions after clearing
+        {"OR", "2", " ", "Tip", "Filter Name: [Odd] condition formate error!"}, // positions after clearing
     };
     Tick(w, QStringLiteral("1"), true);
     for (const Case& c : cases) {
@@ -225,23 +225,33 @@ TEST_F(FilteringRun, GridsTickSelectAndClearByPage)
     w->RzPageControl2->setCurrentIndex(1);
     w->UnselectAllFilters1Click();
     w->RzPageControl2->setCurrentIndex(0);
-    Tick(w, QStringLiteral("41"), true);  // no thousands digit in a 3-position game
+    Tick(w, QStringLiteral("41"), true); // no thousands digit in a 3-position game
     EXPECT_EQ(Checked(QStringLiteral("41")), QStringLiteral("0"));
     Tick(w, QStringLiteral("2"), true);
     EXPECT_EQ(Checked(QStringLiteral("2")), QStringLiteral("1"));
     EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Total Selected: 1 Filters"));
+    // A click in the "Filter Name" column names the filter in the hints; others change nothing.
+    QAbstractItemModel* grid = w->DBGridEhFBase->model();
+    const int captionColumn = DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"));
+    w->DBGridEhFBaseCellClick(grid->index(1, 0));
+    EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Total Selected: 1 Filters"));
+    w->DBGridEhFBaseCellClick(grid->index(1, captionColumn));
+    EXPECT_EQ(w->DBGridEhFBase->toolTip(), QStringLiteral("Filter Name: Even"));
+    EXPECT_EQ(w->DBGridEhAdv1->toolTip(), QStringLiteral("Filter Name: Even"));
 
     w->SelectAllFilters1Click();
     EXPECT_EQ(Checked(QStringLiteral("41")), QStringLiteral("0"));
     EXPECT_EQ(Checked(QStringLiteral("56")), QStringLiteral("1"));
-    EXPECT_EQ(Checked(QStringLiteral("22")), QStringLiteral("0"));  // the other page is left alone
+    EXPECT_EQ(Checked(QStringLiteral("22")), QStringLiteral("0")); // the other page is left alone
 
     w->RzPageControl2->setCurrentIndex(1);
     EXPECT_EQ(DataMod->QueFilters->FieldByName(QStringLiteral("Condition_Type")) != QLatin1String("1"), true);
     w->SelectAllFilters1Click();
     EXPECT_EQ(Checked(QStringLiteral("22")), QStringLiteral("1"));
     Tick(w, QStringLiteral("23"), false);
-    EXPECT_EQ(w->DBGridEhAdv1->toolTip(), QStringLiteral("Total Selected: %1 Filters").arg(36 + 18 - 1));  // 37 base kinds but the thousands, 18 advanced
+    EXPECT_EQ(w->DBGridEhAdv1->toolTip(),
+              QStringLiteral("Total Selected: %1 Filters")
+                  .arg(36 + 18 - 1)); // 37 base kinds but the thousands, 18 advanced
 
     // Clearing answered No changes nothing; Yes clears the page shown only.
     w->RzPageControl2->setCurrentIndex(0);
@@ -300,9 +310,9 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
     program.Prompts().QueueButton(Prompter::Yes);
     bool openAfterNo = false;
     QTimer::singleShot(200, [&] {
-        dialog.BitBtnBuild->click();  // answered No: the pass goes on
+        dialog.BitBtnBuild->click(); // answered No: the pass goes on
         openAfterNo = dialog.isVisible() && !dialog.Worker()->Done.load();
-        dialog.BitBtnBuild->click();  // answered Yes
+        dialog.BitBtnBuild->click(); // answered Yes
     });
     dialog.exec();
 

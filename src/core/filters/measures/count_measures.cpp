@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename Pred>
-int CountIf(std::span<const int> selection, Pred pred)
+template <typename Pred> int CountIf(std::span<const int> selection, Pred pred)
 {
     return static_cast<int>(std::count_if(selection.begin(), selection.end(), pred));
 }
@@ -97,7 +96,8 @@ QStringList DifferentNumberCountSeries(QStringList drawings)
 
 QStringList UnitsNumberCountSeries(QStringList drawings, std::vector<int> positions, int k)
 {
-    return MeasureSeries(drawings, positions, [k](std::span<const int> s) { return UnitsNumberCountMeasure(s, k); });
+    return MeasureSeries(drawings, positions,
+                         [k](std::span<const int> s) { return UnitsNumberCountMeasure(s, k); });
 }
 
 bool OddCountTest(std::span<const int> selection, const ValueSet& values)

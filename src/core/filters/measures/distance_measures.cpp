@@ -3,7 +3,7 @@
 #include "filters/measures/measure_forms.h"
 
 #include <algorithm>
-#include <bitset>
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -16,26 +16,25 @@ int Distance(int a, int b)
 }
 
 // Counts the different values among distances given one by one. Game numbers keep
-// every distance small, so a table on the stack does; a larger distance (not a game
-// number) moves to a sorted list.
+// every distance below 64, so one machine word does; a larger distance (not a game
+// number) goes to a sorted list.
 class DistinctCounter
 {
 public:
     void Add(int d)
     {
-        if (d < kTable) {
-            m_table.set(static_cast<std::size_t>(d));
+        if (d >= 0 && d < 64) {
+            m_small |= std::uint64_t(1) << d;
             return;
         }
         const auto at = std::lower_bound(m_large.begin(), m_large.end(), d);
         if (at == m_large.end() || *at != d)
             m_large.insert(at, d);
     }
-    int Count() const { return static_cast<int>(m_table.count() + m_large.size()); }
+    int Count() const { return std::popcount(m_small) + static_cast<int>(m_large.size()); }
 
 private:
-    static constexpr int kTable = 1024;
-    std::bitset<kTable> m_table;
+    std::uint64_t m_small = 0;
     std::vector<int> m_large;
 };
 
@@ -46,9 +45,11 @@ bool Allowed(const ValueSet& values, std::optional<int> value)
 }
 
 template <typename OptionalMeasure>
-QStringList OptionalSeries(const QStringList& drawings, const std::vector<int>& positions, OptionalMeasure measure)
+QStringList OptionalSeries(const QStringList& drawings, const std::vector<int>& positions,
+                           OptionalMeasure measure)
 {
-    return MeasureSeries(drawings, positions, [measure](std::span<const int> s) { return measure(s).value_or(0); });
+    return MeasureSeries(drawings, positions,
+                         [measure](std::span<const int> s) { return measure(s).value_or(0); });
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "filters/measures/value_set.h"
 
-#include <QStringList>
 #include <optional>
+#include <QStringList>
 #include <span>
 #include <vector>
 

@@ -27,30 +27,54 @@ bool IsSelectionKind(int tag)
 bool TestSelection(int tag, std::span<const int> selection, const ValueSet& values)
 {
     switch (tag) {
-    case 1: return OddCountTest(selection, values);
-    case 2: return EvenCountTest(selection, values);
-    case 3: return HighCountTest(selection, values);
-    case 4: return LowCountTest(selection, values);
-    case 5: return PrimeCountTest(selection, values);
-    case 6: return NumberSumTest(selection, values);
-    case 7: return AverageValueTest(selection, values);
-    case 8: return UnitNumberSumTest(selection, values);
-    case 9: return UnitNumberDifferentTest(selection, values);
-    case 10: return SuccessiveTest(selection, values);
-    case 11: return SuccessiveGroupsTest(selection, values);
-    case 12: return OddSuccessiveTest(selection, values);
-    case 13: return EvenSuccessiveTest(selection, values);
-    case 14: return MinimumNumberTest(selection, values);
-    case 15: return MaximumNumberTest(selection, values);
-    case 16: return FirstLastDistanceTest(selection, values);
-    case 17: return MaxDistanceTest(selection, values);
-    case 18: return SmallestDistanceTest(selection, values);
-    case 19: return DifferentDistanceTest(selection, values);
-    case 20: return ACValueTest(selection, values);
-    case 21: return SameLastDrawnTest(selection, values);
-    case 45: return DifferentNumberCountTest(selection, values);
-    case 56: return RootSumTest(selection, values);
-    default: break;
+    case 1:
+        return OddCountTest(selection, values);
+    case 2:
+        return EvenCountTest(selection, values);
+    case 3:
+        return HighCountTest(selection, values);
+    case 4:
+        return LowCountTest(selection, values);
+    case 5:
+        return PrimeCountTest(selection, values);
+    case 6:
+        return NumberSumTest(selection, values);
+    case 7:
+        return AverageValueTest(selection, values);
+    case 8:
+        return UnitNumberSumTest(selection, values);
+    case 9:
+        return UnitNumberDifferentTest(selection, values);
+    case 10:
+        return SuccessiveTest(selection, values);
+    case 11:
+        return SuccessiveGroupsTest(selection, values);
+    case 12:
+        return OddSuccessiveTest(selection, values);
+    case 13:
+        return EvenSuccessiveTest(selection, values);
+    case 14:
+        return MinimumNumberTest(selection, values);
+    case 15:
+        return MaximumNumberTest(selection, values);
+    case 16:
+        return FirstLastDistanceTest(selection, values);
+    case 17:
+        return MaxDistanceTest(selection, values);
+    case 18:
+        return SmallestDistanceTest(selection, values);
+    case 19:
+        return DifferentDistanceTest(selection, values);
+    case 20:
+        return ACValueTest(selection, values);
+    case 21:
+        return SameLastDrawnTest(selection, values);
+    case 45:
+        return DifferentNumberCountTest(selection, values);
+    case 56:
+        return RootSumTest(selection, values);
+    default:
+        break;
     }
     if (tag >= 46 && tag <= 55)
         return UnitsNumberCountTest(selection, values, tag - 46);
@@ -71,11 +95,16 @@ bool EvaluateFilter(const TFilters_Structure& record, std::span<const int> ticke
 {
     const int tag = record.Tag;
     switch (tag) {
-    case 41: return Position1DigitTest(ticket, record.Allowed);
-    case 42: return HundredDigitTest(ticket, record.Allowed, g_Match);
-    case 43: return TenDigitTest(ticket, record.Allowed, g_Match);
-    case 44: return UnitsDigitTest(ticket, record.Allowed, g_Match);
-    default: break;
+    case 41:
+        return Position1DigitTest(ticket, record.Allowed);
+    case 42:
+        return HundredDigitTest(ticket, record.Allowed, g_Match);
+    case 43:
+        return TenDigitTest(ticket, record.Allowed, g_Match);
+    case 44:
+        return UnitsDigitTest(ticket, record.Allowed, g_Match);
+    default:
+        break;
     }
     if (!IsSelectionKind(tag))
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -17,7 +17,8 @@ std::vector<int> SelectDigitsAtPositions(std::vector<int> numbers, std::vector<i
 // The same selection written into a caller's buffer, for the per-ticket path that must
 // not allocate. Gives the number of values written; stops when the buffer is full, so
 // a buffer of positions.size() entries always holds the whole selection.
-std::size_t SelectDigitsInto(std::span<const int> numbers, std::span<const int> positions, std::span<int> out);
+std::size_t SelectDigitsInto(std::span<const int> numbers, std::span<const int> positions,
+                             std::span<int> out);
 
 // Decimal text: no fill, no leading zeros, "-" for negative values.
 QString IntToText(int n);

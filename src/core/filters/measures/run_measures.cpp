@@ -10,17 +10,19 @@ namespace {
 bool Keeps(RunRule rule, int a, int b)
 {
     switch (rule) {
-    case RunRule::Ascending: return std::int64_t(b) == std::int64_t(a) + 1;
-    case RunRule::Odd: return a % 2 != 0 && b % 2 != 0;
-    case RunRule::Even: return a % 2 == 0 && b % 2 == 0;
+    case RunRule::Ascending:
+        return std::int64_t(b) == std::int64_t(a) + 1;
+    case RunRule::Odd:
+        return a % 2 != 0 && b % 2 != 0;
+    case RunRule::Even:
+        return a % 2 == 0 && b % 2 == 0;
     }
     return false;
 }
 
 // Calls f with the length of every run, left to right: the pieces of two or more
 // numbers left when the selection is cut between every pair that breaks the rule.
-template <typename F>
-void ForEachRun(std::span<const int> s, RunRule rule, F f)
+template <typename F> void ForEachRun(std::span<const int> s, RunRule rule, F f)
 {
     std::size_t start = 0;
     while (start + 1 < s.size()) {
@@ -84,7 +86,8 @@ QStringList EvenSuccessiveSeries(QStringList drawings, std::vector<int> position
 
 QStringList SuccessiveNSeries(QStringList drawings, std::vector<int> positions, int n)
 {
-    return MeasureSeries(drawings, positions, [n](std::span<const int> s) { return SuccessiveNMeasure(s, n); });
+    return MeasureSeries(drawings, positions,
+                         [n](std::span<const int> s) { return SuccessiveNMeasure(s, n); });
 }
 
 bool SuccessiveTest(std::span<const int> selection, const ValueSet& values)

@@ -21,4 +21,5 @@ QStringList SameLastDrawnSeries(QStringList drawings, std::vector<int> positions
 // Reads g_LastDrawingDigits as the reference; an empty reference measures 0.
 bool SameLastDrawnTest(std::span<const int> selection, const ValueSet& values);
 // The same test against a given reference drawing.
-bool SameLastDrawnTest(std::span<const int> selection, const ValueSet& values, std::span<const int> reference);
+bool SameLastDrawnTest(std::span<const int> selection, const ValueSet& values,
+                       std::span<const int> reference);

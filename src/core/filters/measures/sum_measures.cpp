@@ -14,8 +14,7 @@ int Saturate(std::int64_t v)
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
-template <typename Pred>
-int SumIf(std::span<const int> selection, Pred pred)
+template <typename Pred> int SumIf(std::span<const int> selection, Pred pred)
 {
     std::int64_t sum = 0;
     for (int n : selection)
@@ -101,13 +100,15 @@ QStringList RootSumSeries(QStringList drawings, std::vector<int> positions)
 QStringList HighNumbersSumSeries(QStringList drawings, std::vector<int> positions)
 {
     const int h = SumSplitValue();
-    return MeasureSeries(drawings, positions, [h](std::span<const int> s) { return HighNumbersSumMeasure(s, h); });
+    return MeasureSeries(drawings, positions,
+                         [h](std::span<const int> s) { return HighNumbersSumMeasure(s, h); });
 }
 
 QStringList LowNumbersSumSeries(QStringList drawings, std::vector<int> positions)
 {
     const int h = SumSplitValue();
-    return MeasureSeries(drawings, positions, [h](std::span<const int> s) { return LowNumbersSumMeasure(s, h); });
+    return MeasureSeries(drawings, positions,
+                         [h](std::span<const int> s) { return LowNumbersSumMeasure(s, h); });
 }
 
 QStringList OddNumbersSumSeries(QStringList drawings, std::vector<int> positions)

@@ -17,8 +17,7 @@ QString RowMessage(EFilterRowError::Reason reason, const QString& caption)
 
 EFilterRowError::EFilterRowError(Reason reason, const QString& caption)
     : Exception(RowMessage(reason, caption)), m_reason(reason), m_caption(caption)
-{
-}
+{}
 
 bool LogicalConditionAccepted(const QString& LogicalConditionText)
 {

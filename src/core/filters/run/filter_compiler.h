@@ -3,8 +3,8 @@
 #include "filters/run/filter_record.h"
 #include "platform/errors.h"
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 class Query;
 
@@ -25,7 +25,11 @@ struct FilterRow
 class EFilterRowError : public Exception
 {
 public:
-    enum class Reason { EmptyCondition, FormatError };
+    enum class Reason
+    {
+        EmptyCondition,
+        FormatError
+    };
     EFilterRowError(Reason reason, const QString& caption);
     Reason Why() const { return m_reason; }
     const QString& Caption() const { return m_caption; }

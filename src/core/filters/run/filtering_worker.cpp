@@ -8,12 +8,12 @@
 #include "platform/sql_connection.h"
 #include "tickets/tickets_reader.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <QSaveFile>
 #include <span>
 
 std::atomic<bool> g_FilteringAbort{false};
@@ -25,8 +25,8 @@ constexpr int kTicketsPerPage = 100;
 
 // Counts the filters that count a ticket; `weight` is added to the HitCount of each.
 // An error inside a test fails that test: one faulty record never stops the pass.
-int CountTicket(FilterVerdict verdict, std::vector<TFilters_Structure>& filters, const std::vector<char>& defined,
-                std::span<const int> numbers, int weight)
+int CountTicket(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
+                const std::vector<char>& defined, std::span<const int> numbers, int weight)
 {
     int counted = 0;
     for (std::size_t i = 0; i < filters.size(); ++i) {
@@ -92,8 +92,8 @@ public:
     int Key4(std::uint64_t digitsWord) const
     {
         return m_offsets[4] + static_cast<int>(digitsWord & 0xFF) * 1000 +
-               static_cast<int>((digitsWord >> 16) & 0xFF) * 100 + static_cast<int>((digitsWord >> 32) & 0xFF) * 10 +
-               static_cast<int>((digitsWord >> 48) & 0xFF);
+               static_cast<int>((digitsWord >> 16) & 0xFF) * 100 +
+               static_cast<int>((digitsWord >> 32) & 0xFF) * 10 + static_cast<int>((digitsWord >> 48) & 0xFF);
     }
 
     // Adds the hits of every cached list, as many times as it was seen.
@@ -113,7 +113,8 @@ public:
                     digits[static_cast<std::size_t>(i)] = value % 10;
                     value /= 10;
                 }
-                CountTicket(verdict, filters, defined, std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
+                CountTicket(verdict, filters, defined,
+                            std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
                             static_cast<int>(seen));
             }
         }
@@ -121,7 +122,7 @@ public:
 
 private:
     std::array<int, kMaxLength + 2> m_offsets{};
-    std::vector<std::uint8_t> m_state;  // 0 not yet judged, 1 passes, 2 filtered out
+    std::vector<std::uint8_t> m_state; // 0 not yet judged, 1 passes, 2 filtered out
     std::vector<std::uint32_t> m_seen;
 };
 
@@ -192,11 +193,12 @@ inline bool FourPlainDigitsWord(std::uint64_t word, std::uint64_t& digits)
 {
     if constexpr (std::endian::native != std::endian::little)
         return false;
-    if ((word & 0xFF00FF00FF00FF00ull) != 0x6B006B006B006B00ull)  // "k" at every odd byte
+    if ((word & 0xFF00FF00FF00FF00ull) != 0x6B006B006B006B00ull) // "k" at every odd byte
         return false;
     digits = (word & 0x00FF00FF00FF00FFull) - 0x0030003000300030ull;
     // A byte below "0" borrows into the odd byte above it; one above "9" sets bit 7 once 0x76 is added.
-    return (digits & 0xFF00FF00FF00FF00ull) == 0 && (((digits + 0x0076007600760076ull) | digits) & 0x0080008000800080ull) == 0;
+    return (digits & 0xFF00FF00FF00FF00ull) == 0 &&
+           (((digits + 0x0076007600760076ull) | digits) & 0x0080008000800080ull) == 0;
 }
 
 inline bool FourPlainDigits(const char* p, std::array<int, kMaxPlainNumbers>& numbers)
@@ -254,7 +256,8 @@ std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop
             }
             const int key = offset4 + static_cast<int>(digits & 0xFF) * 1000 +
                             static_cast<int>((digits >> 16) & 0xFF) * 100 +
-                            static_cast<int>((digits >> 32) & 0xFF) * 10 + static_cast<int>((digits >> 48) & 0xFF);
+                            static_cast<int>((digits >> 32) & 0xFF) * 10 +
+                            static_cast<int>((digits >> 48) & 0xFF);
             const std::uint8_t verdict = state[key];
             if (verdict == 0) {
                 more = false;
@@ -308,9 +311,9 @@ inline int PlainTicket(const char* p, std::size_t available, std::array<int, kMa
 
 } // namespace
 
-FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
-                                  const QString& ticketsFile, const std::atomic<bool>& abort,
-                                  const FilteringHooks& hooks)
+FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
+                                  std::vector<TFilters_Structure> filters, const QString& ticketsFile,
+                                  const std::atomic<bool>& abort, const FilteringHooks& hooks)
 {
     const FilterVerdict verdict = hooks.Verdict ? hooks.Verdict : &EvaluateFilter;
     FilteringOutcome outcome;
@@ -341,7 +344,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
     TicketsWriter writer(output);
     VerdictCache cache;
 
-    bool carrying = false;  // after an abort: tickets keep their old marks
+    bool carrying = false; // after an abort: tickets keep their old marks
     int onPage = 0;
     // Judges a ticket: whether it passes; after an abort, its old mark stands.
     const auto judge = [&](std::span<const int> numbers, bool tagged) {
@@ -354,12 +357,15 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
         if (key >= 0) {
             std::uint8_t& state = cache.State(key);
             if (state == 0)
-                state = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 0)) ? 1
-                                                                                                                 : 2;
+                state =
+                    CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 0))
+                        ? 1
+                        : 2;
             cache.Seen(key);
             passes = state == 1;
         } else {
-            passes = CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 1));
+            passes =
+                CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 1));
         }
         ++outcome.TicketsRead;
         ++(passes ? outcome.TicketsPassed : outcome.TicketsFilteredOut);
@@ -399,8 +405,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
         // taken by the general reading below.
         if (!carrying && !hooks.AfterTicket) {
             FastCounters counters{onPage, outcome.TicketsRead, outcome.TicketsPassed, lastTagged ? 'y' : 't'};
-            pos = FastFourDigitRun(data, pos, std::min(size, nextRelease), cache.StateData(), cache.SeenData(),
-                                   cache.Offset4(), writer, counters, abort);
+            pos = FastFourDigitRun(data, pos, std::min(size, nextRelease), cache.StateData(),
+                                   cache.SeenData(), cache.Offset4(), writer, counters, abort);
             onPage = counters.onPage;
             outcome.TicketsRead = counters.read;
             outcome.TicketsPassed = counters.passed;
@@ -417,7 +423,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vect
         if (const int count = PlainTicket(data + pos, size - pos, numbers)) {
             const std::size_t length = static_cast<std::size_t>(count) * 2 + 2;
             const bool tagged = data[pos + length - 2] == 'y';
-            const bool passes = judge(std::span<const int>(numbers.data(), static_cast<std::size_t>(count)), tagged);
+            const bool passes =
+                judge(std::span<const int>(numbers.data(), static_cast<std::size_t>(count)), tagged);
             char* out = writer.Reserve(length);
             std::memcpy(out, data + pos, length);
             out[length - 2] = passes ? 't' : 'y';
@@ -480,11 +487,13 @@ void WriteFilterReport(const QString& connectionName, const FilteringOutcome& ou
     };
     int number = 0;
     for (const TFilters_Structure& record : outcome.Filters)
-        row(QString::number(++number), record.Caption, QString::number(outcome.TicketsRead - record.HitCount));
+        row(QString::number(++number), record.Caption,
+            QString::number(outcome.TicketsRead - record.HitCount));
     row(QString(6, u'='), QString(42, u'='), QString(18, u'='));
     row(QString(), QStringLiteral("Total Selected"), QString::number(outcome.Filters.size()));
     row(QString(), QStringLiteral("Total Tickets"), QString::number(outcome.TicketsRead));
-    row(QString(), QStringLiteral("Total Passed"), QString::number(outcome.TicketsRead - outcome.TicketsFilteredOut));
+    row(QString(), QStringLiteral("Total Passed"),
+        QString::number(outcome.TicketsRead - outcome.TicketsFilteredOut));
     row(QString(), QStringLiteral("Total Filtered Out"), QString::number(outcome.TicketsFilteredOut));
     report.Close();
     transaction.Commit();
@@ -512,8 +521,8 @@ void TBeginFiltering::Wait()
 void TBeginFiltering::Execute()
 {
     try {
-        m_outcome = RunFilteringPass(m_inputs.LogicalConditionText, std::move(m_inputs.Filters), m_inputs.TicketsFile,
-                                     m_abort, m_inputs.Hooks);
+        m_outcome = RunFilteringPass(m_inputs.LogicalConditionText, std::move(m_inputs.Filters),
+                                     m_inputs.TicketsFile, m_abort, m_inputs.Hooks);
         // An aborted pass leaves the report of the last complete one in place.
         if (m_outcome.Completed) {
             const QString connection = ThreadConnectionName(QStringLiteral("filtering"));

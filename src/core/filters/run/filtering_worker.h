@@ -2,10 +2,10 @@
 
 #include "filters/run/filter_record.h"
 
-#include <QString>
 #include <atomic>
-#include <span>
 #include <functional>
+#include <QString>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -16,13 +16,13 @@ extern std::atomic<bool> g_FilteringAbort;
 // What one filtering pass left behind.
 struct FilteringOutcome
 {
-    bool Completed = false;  // every ticket judged; the report belongs to this pass
-    bool Aborted = false;    // stopped by the abort flag; the unjudged tickets kept their marks
-    QString Error;           // the pass failed; the tickets file is as it was before the run
-    int TicketsRead = 0;     // tickets judged
+    bool Completed = false; // every ticket judged; the report belongs to this pass
+    bool Aborted = false;   // stopped by the abort flag; the unjudged tickets kept their marks
+    QString Error;          // the pass failed; the tickets file is as it was before the run
+    int TicketsRead = 0;    // tickets judged
     int TicketsPassed = 0;
     int TicketsFilteredOut = 0;
-    std::vector<TFilters_Structure> Filters;  // the pass's records, HitCount counted
+    std::vector<TFilters_Structure> Filters; // the pass's records, HitCount counted
 };
 
 // The verdict of one record on one ticket's numbers.
@@ -31,9 +31,9 @@ using FilterVerdict = bool (*)(const TFilters_Structure& record, std::span<const
 // Optional companions of a pass.
 struct FilteringHooks
 {
-    std::function<void(int ticketsJudged)> AfterTicket;  // called after each judged ticket
-    FilterVerdict Verdict = nullptr;                      // the kinds' own tests when null
-    std::size_t StretchBytes = std::size_t(4) << 20;      // input scanned between page releases
+    std::function<void(int ticketsJudged)> AfterTicket; // called after each judged ticket
+    FilterVerdict Verdict = nullptr;                    // the kinds' own tests when null
+    std::size_t StretchBytes = std::size_t(4) << 20;    // input scanned between page releases
 };
 
 // One filtering pass over the tickets file: judges every ticket with the records and
@@ -46,9 +46,9 @@ struct FilteringHooks
 // condition is read as the start of a run checks it ("AND"/"OR" trimmed); a text that
 // does not read admits no ticket.
 // Raises EFileError when the tickets file cannot be read or the new file not written.
-FilteringOutcome RunFilteringPass(const QString& LogicalConditionText, std::vector<TFilters_Structure> filters,
-                                  const QString& ticketsFile, const std::atomic<bool>& abort,
-                                  const FilteringHooks& hooks = {});
+FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
+                                  std::vector<TFilters_Structure> filters, const QString& ticketsFile,
+                                  const std::atomic<bool>& abort, const FilteringHooks& hooks = {});
 
 // Rewrites FilterReport through the named connection: one row per record (its number,
 // caption and the tickets it did not count), a separator row and the four totals.
@@ -57,12 +57,12 @@ void WriteFilterReport(const QString& connectionName, const FilteringOutcome& ou
 // Everything a worker is given when it is created; it reads nothing else while it runs.
 struct FilteringInputs
 {
-    QString LogicalConditionText;             // the logical-condition box's text
-    std::vector<TFilters_Structure> Filters;  // the worker's own copy of the records
+    QString LogicalConditionText;            // the logical-condition box's text
+    std::vector<TFilters_Structure> Filters; // the worker's own copy of the records
     QString TicketsFile;
     QString LotteryFolder;
-    QString DatabasePath;                     // the main database, for the report rows
-    FilteringHooks Hooks;                     // normally none
+    QString DatabasePath; // the main database, for the report rows
+    FilteringHooks Hooks; // normally none
 };
 
 // The filtering worker: runs one pass on a thread of its own as soon as it is created,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QIdentityProxyModel>
 #include <functional>
+#include <QIdentityProxyModel>
 
 // The filter grids' view of the Filters rows: no cell can be typed into, and a change
 // of the "Checked" tick box is handed to the window (which stores it under its own
@@ -13,7 +13,8 @@ class FiltersGridModel final : public QIdentityProxyModel
 public:
     using CheckHandler = std::function<void(int row, const QString& checkedText)>;
 
-    FiltersGridModel(QAbstractItemModel* source, int checkedColumn, CheckHandler onCheck, QObject* parent = nullptr);
+    FiltersGridModel(QAbstractItemModel* source, int checkedColumn, CheckHandler onCheck,
+                     QObject* parent = nullptr);
     void SetCheckedColumn(int column) { m_checkedColumn = column; }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

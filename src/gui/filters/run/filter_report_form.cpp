@@ -40,8 +40,9 @@ TfilterrepForm::TfilterrepForm(QWidget* owner) : QDialog(owner)
     DBGridEhFBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEhFBase->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGridEhFBase->horizontalHeader()->setStretchLastSection(true);
-    DBGridEhFBase->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; font-weight: bold; }")
-                                     .arg(ColorFromTColor(14286847).name(), ColorFromTColor(17919).name()));
+    DBGridEhFBase->setStyleSheet(
+        QStringLiteral("QTableView { background-color: %1; color: %2; font-weight: bold; }")
+            .arg(ColorFromTColor(14286847).name(), ColorFromTColor(17919).name()));
     page->addWidget(DBGridEhFBase);
     tmpSource = DataMod ? new QueryModel(DataMod->filterrepQuery, this) : nullptr;
     if (tmpSource)

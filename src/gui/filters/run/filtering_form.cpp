@@ -15,7 +15,8 @@ constexpr int kGreen = 32768;
 
 } // namespace
 
-TfilteringForm::TfilteringForm(QWidget* owner, FilteringInputs inputs) : QDialog(owner), m_inputs(std::move(inputs))
+TfilteringForm::TfilteringForm(QWidget* owner, FilteringInputs inputs)
+    : QDialog(owner), m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("filteringForm"));
     setWindowTitle(QStringLiteral("Filtering..."));
@@ -80,7 +81,8 @@ void TfilteringForm::FormShow()
 
 void TfilteringForm::Timer1Timer()
 {
-    if (m_worker && m_worker->Done.load())
+    // Without a worker (it could not be started) there is nothing to wait for.
+    if (!m_worker || m_worker->Done.load())
         close();
 }
 
@@ -111,9 +113,10 @@ bool TfilteringForm::FormClose()
 {
     if (m_worker && !m_worker->Done.load()) {
         if (g_FilteringAbort.load())
-            return false;  // already stopping: Timer1 closes the dialog once the worker is done
-        const int answer = prompter().MessageBox(QStringLiteral("Abort filtering\uFF1F"), QStringLiteral("Tip\uFF01"),
-                                                 Prompter::Yes | Prompter::No, Prompter::Icon::Question);
+            return false; // already stopping: Timer1 closes the dialog once the worker is done
+        const int answer =
+            prompter().MessageBox(QStringLiteral("Abort filtering\uFF1F"), QStringLiteral("Tip\uFF01"),
+                                  Prompter::Yes | Prompter::No, Prompter::Icon::Question);
         if (answer != Prompter::Yes)
             return false;
         // The worker stops at the end of the ticket it is on and keeps the rest of the

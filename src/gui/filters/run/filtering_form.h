@@ -2,8 +2,8 @@
 
 #include "filters/run/filtering_worker.h"
 
-#include <QDialog>
 #include <memory>
+#include <QDialog>
 
 class QTimer;
 class TLabel;

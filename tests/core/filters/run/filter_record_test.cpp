@@ -16,10 +16,18 @@ struct ConditionCase
 TEST(LogicalCondition, ReadsWordsExactlyAndNumbersThroughTheListReader)
 {
     const ConditionCase cases[] = {
-        {"AND", {AllMustPass}, false}, {"", {AllMustPass}, false},  {"OR", {AnyMayPass}, false},
-        {"2 3", {2, 3}, false},        {"1-3", {1, 2, 3}, false},   {"null", {}, false},
-        {"0", {0}, false},             {"or", {}, true},            {"And", {}, true},
-        {"AND ", {}, true},            {" OR", {}, true},           {"1  2", {}, true},
+        {"AND", {AllMustPass}, false},
+        {"", {AllMustPass}, false},
+        {"OR", {AnyMayPass}, false},
+        {"2 3", {2, 3}, false},
+        {"1-3", {1, 2, 3}, false},
+        {"null", {}, false},
+        {"0", {0}, false},
+        {"or", {}, true},
+        {"And", {}, true},
+        {"AND ", {}, true},
+        {" OR", {}, true},
+        {"1  2", {}, true},
     };
     for (const ConditionCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,11 +57,20 @@ TEST(CombinationRule, JudgesCountsOfAGroup)
         bool holds;
     };
     const Case cases[] = {
-        {{AllMustPass}, 3, 3, true},  {{AllMustPass}, 3, 2, false}, {{AllMustPass}, 0, 0, true},
-        {{AnyMayPass}, 3, 1, true},   {{AnyMayPass}, 3, 0, false},  {{AnyMayPass}, 0, 0, false},
-        {{0}, 0, 0, true},            {{3}, 4, 3, true},            {{3}, 4, 4, false},
-        {{2, 3}, 4, 2, true},         {{}, 2, 0, false},            {{AnyMayPass, 1}, 3, 2, false},
-        {{AnyMayPass, 1}, 3, 1, true}, {{AllMustPass, 0}, 2, 2, false},
+        {{AllMustPass}, 3, 3, true},
+        {{AllMustPass}, 3, 2, false},
+        {{AllMustPass}, 0, 0, true},
+        {{AnyMayPass}, 3, 1, true},
+        {{AnyMayPass}, 3, 0, false},
+        {{AnyMayPass}, 0, 0, false},
+        {{0}, 0, 0, true},
+        {{3}, 4, 3, true},
+        {{3}, 4, 4, false},
+        {{2, 3}, 4, 2, true},
+        {{}, 2, 0, false},
+        {{AnyMayPass, 1}, 3, 2, false},
+        {{AnyMayPass, 1}, 3, 1, true},
+        {{AllMustPass, 0}, 2, 2, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CombinationHolds(c.combination, c.members, c.counted), c.holds)
@@ -121,7 +138,7 @@ TEST(FilterRowCompilation, FaultyRowsNameTheFilter)
         {emptyAdvanced, EFilterRowError::Reason::EmptyCondition},
         {BaseRow("1 a"), EFilterRowError::Reason::FormatError},
         {BaseRow("1  2"), EFilterRowError::Reason::FormatError},
-        {BaseRow("1", " "), EFilterRowError::Reason::FormatError},  // positions after clearing
+        {BaseRow("1", " "), EFilterRowError::Reason::FormatError}, // positions after clearing
         {badTag, EFilterRowError::Reason::FormatError},
     };
     for (const Case& c : cases) {

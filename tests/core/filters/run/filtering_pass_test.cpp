@@ -6,10 +6,10 @@
 #include "platform/sql_connection.h"
 #include "support/core_fixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <thread>
 
 namespace {
@@ -90,7 +90,10 @@ protected:
     QString TicketsPath() const { return m_folder.File(QStringLiteral("Data/Tickets.Txt")); }
     void WriteTickets(const QByteArray& bytes) { m_folder.Write(QStringLiteral("Data/Tickets.Txt"), bytes); }
     QByteArray ReadTickets() const { return m_folder.Read(QStringLiteral("Data/Tickets.Txt")); }
-    QStringList DataFiles() const { return QDir(m_folder.File(QStringLiteral("Data"))).entryList(QDir::Files); }
+    QStringList DataFiles() const
+    {
+        return QDir(m_folder.File(QStringLiteral("Data"))).entryList(QDir::Files);
+    }
 
     TempProgramFolder m_folder;
     std::atomic<bool> m_abort{false};
@@ -128,16 +131,14 @@ TEST_F(FilteringPass, MarksEveryTicketAsAnIndependentCountSays)
         std::function<bool(int)> passes;
     };
     const Case cases[] = {
-        {"AND", [](int) { return false; }},  // the kind that does not exist never counts
-        {"OR", [](int c) { return c >= 1; }},
-        {"2", [](int c) { return c == 2; }},
-        {"0 1", [](int c) { return c <= 1; }},
-        {"null", [](int) { return false; }},
-        {" OR ", [](int c) { return c >= 1; }},  // read as the start check reads it
+        {"AND", [](int) { return false; }}, // the kind that does not exist never counts
+        {"OR", [](int c) { return c >= 1; }},   {"2", [](int c) { return c == 2; }},
+        {"0 1", [](int c) { return c <= 1; }},  {"null", [](int) { return false; }},
+        {" OR ", [](int c) { return c >= 1; }}, // read as the start check reads it
         {"1 ", [](int) { return false; }},
     };
     FilteringHooks hooks;
-    hooks.StretchBytes = 1000;  // several stretches over the file
+    hooks.StretchBytes = 1000; // several stretches over the file
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
         WriteTickets(Encode(tickets, 37));
@@ -158,7 +159,8 @@ TEST_F(FilteringPass, MarksEveryTicketAsAnIndependentCountSays)
         EXPECT_EQ(outcome.Filters[0].HitCount, oddHits);
         EXPECT_EQ(outcome.Filters[1].HitCount, highHits);
         EXPECT_EQ(outcome.Filters[2].HitCount, 0);
-        EXPECT_EQ(DataFiles().filter(QStringLiteral("Tickets")).size(), 1) << DataFiles().join(u',').toStdString();
+        EXPECT_EQ(DataFiles().filter(QStringLiteral("Tickets")).size(), 1)
+            << DataFiles().join(u',').toStdString();
     }
 }
 
@@ -192,15 +194,17 @@ TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
     g_seen.clear();
     FilteringHooks hooks;
     hooks.Verdict = &RecordingVerdict;
-    const FilteringOutcome outcome = RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")},
-                                                      TicketsPath(), m_abort, hooks);
+    const FilteringOutcome outcome = RunFilteringPass(
+        QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(), m_abort, hooks);
     EXPECT_EQ(outcome.TicketsRead, 5);
     EXPECT_EQ(ReadTickets(), after);
     // The same when the scan resumes after every ticket, a line feed right behind one.
     WriteTickets(before);
     hooks.StretchBytes = 1;
-    EXPECT_EQ(RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(), m_abort,
-                               hooks).TicketsRead, 5);
+    EXPECT_EQ(RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(),
+                               m_abort, hooks)
+                  .TicketsRead,
+              5);
     EXPECT_EQ(ReadTickets(), after);
     // A ticket split by a line feed or NUL is judged on the numbers after it.
     std::sort(g_seen.begin(), g_seen.end());
@@ -217,7 +221,8 @@ TEST_F(FilteringPass, AnAbortKeepsEveryTicketAndWellFormedMarks)
         if (judged == 150)
             m_abort = true;
     };
-    const FilteringOutcome outcome = RunFilteringPass(QStringLiteral("OR"), {}, TicketsPath(), m_abort, hooks);
+    const FilteringOutcome outcome =
+        RunFilteringPass(QStringLiteral("OR"), {}, TicketsPath(), m_abort, hooks);
     EXPECT_TRUE(outcome.Aborted);
     EXPECT_FALSE(outcome.Completed);
     EXPECT_EQ(outcome.TicketsRead, 150);
@@ -244,11 +249,11 @@ TEST_F(FilteringPass, AnErrorInOneTestFailsThatTestOnly)
     FilteringHooks hooks;
     hooks.Verdict = &FailingVerdict;
     // The failing kind held: never counts; removed: counts every ticket.
-    const FilteringOutcome outcome = RunFilteringPass(
-        QStringLiteral("AND"),
-        {Record(1, {1}, {1}, true, "Odd"), Record(7, {1}, {1}, true, "Average Value"),
-         Record(7, {1}, {1}, false, "Average Value")},
-        TicketsPath(), m_abort, hooks);
+    const FilteringOutcome outcome =
+        RunFilteringPass(QStringLiteral("AND"),
+                         {Record(1, {1}, {1}, true, "Odd"), Record(7, {1}, {1}, true, "Average Value"),
+                          Record(7, {1}, {1}, false, "Average Value")},
+                         TicketsPath(), m_abort, hooks);
     EXPECT_TRUE(outcome.Completed);
     EXPECT_EQ(outcome.Filters[0].HitCount, 120);
     EXPECT_EQ(outcome.Filters[1].HitCount, 0);
@@ -259,7 +264,8 @@ TEST_F(FilteringPass, AnErrorInOneTestFailsThatTestOnly)
 TEST_F(FilteringPass, EmptyFileStaysEmptyAndMissingFileIsNotCreated)
 {
     WriteTickets({});
-    const FilteringOutcome outcome = RunFilteringPass(QStringLiteral("AND"), ThreeFilters(), TicketsPath(), m_abort);
+    const FilteringOutcome outcome =
+        RunFilteringPass(QStringLiteral("AND"), ThreeFilters(), TicketsPath(), m_abort);
     EXPECT_TRUE(outcome.Completed);
     EXPECT_EQ(outcome.TicketsRead, 0);
     EXPECT_TRUE(ReadTickets().isEmpty());
