@@ -56,6 +56,15 @@ public:
     void RzButton41Click();
     void sumclearRzBitBtnClick();
 
+    // --- Filter editing (main_window_editing.cpp) ---
+    // The condition-editor dispatch: the current row of DataMod->QueFilters opens the
+    // editor of its kind.
+    void condDBEditEhEditButtons0Click();
+    // Lays the condition box over the Condition cell of a filter grid's current row.
+    void PlaceConditionEditBox(TDBGridEh* grid);
+    class TDBEditEh* condDBEditEh = nullptr;
+    // --- end of filter editing ---
+
     // Game layout: index 0 three positions, 1 four positions.
     int GameIndex() const;
     const QString& AppFolder() const { return m_appFolder; }
@@ -272,6 +281,7 @@ private:
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
     void AttachFilterGrids();
+    void AttachConditionEditBox(); // filter editing
     void AttachDataModule();
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
     void ConnectTicketCommands();                                       // ticket store

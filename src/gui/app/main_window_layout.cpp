@@ -200,4 +200,5 @@ void TfrmMaim::AttachDataModule()
     TicketsModel = new QueryModel(DataMod->QueTickets, this);
     DBGridEhTickets->setModel(TicketsModel);
     AttachFilterGrids();
+    AttachConditionEditBox();
 }
