@@ -51,6 +51,21 @@ public:
 
     // Calls into the filter editing, the position panel and the sums page.
     void GenerateDefaultConditions(int n);
+    // The filter menu's generate items (main_window_defaults.cpp): one line each, with
+    // the number of drawings their caption names.
+    void AddDefaultConditionItems(QMenu* menu);
+    void PopupMenu2Popup();
+    void Default1Click();
+    void GenerateCurrentDrawingsCondition1Click();
+    void GenerateDefaultConditionLeast2Drawings1Click();
+    void GenerateDefaultConditionLeast3Drawings1Click();
+    void GenerateDefaultConditionLeast5Drawings1Click();
+    void GenerateDefaultConditionLeast20Drawings1Click();
+    void GenerateDefaultConditionLeast30Drawings1Click();
+    void GenerateDefaultConditionTheLast50Drawings1Click();
+    QAction* Default1 = nullptr;
+    QAction* GenerateCurrentDrawingsCondition1 = nullptr;
+    QAction* BuildDefaultValue1 = nullptr;
     void RzPageControl2Change();
     void RefreshPositionInfo();
     void RzButton41Click();

@@ -11,6 +11,7 @@
 #include "widgets/control_kit.h"
 
 #include <QFileInfo>
+#include <QMenu>
 
 void TfrmMaim::GenerateDefaultConditions(int n)
 {
@@ -54,3 +55,51 @@ void TfrmMaim::GenerateDefaultConditions(int n)
     }
     q->First();
 }
+
+void TfrmMaim::AddDefaultConditionItems(QMenu* menu)
+{
+    const auto item = [this, menu](const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    Default1 = item("Default1", QStringLiteral("Generate Default Conditions - Previous 20 Drawings"),
+                    &TfrmMaim::Default1Click);
+    GenerateCurrentDrawingsCondition1 =
+        item("GenerateCurrentDrawingsCondition1", QStringLiteral("Generate Current Drawings Condition"),
+             &TfrmMaim::GenerateCurrentDrawingsCondition1Click);
+    item("GenerateDefaultConditionLeast2Drawings1", QStringLiteral("Generate Default Conditions - Previous 2 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionLeast2Drawings1Click);
+    item("GenerateDefaultConditionLeast3Drawings1", QStringLiteral("Generate Default Conditions - Previous 3 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionLeast3Drawings1Click);
+    item("GenerateDefaultConditionLeast5Drawings1", QStringLiteral("Generate Default Conditions - Previous 5 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionLeast5Drawings1Click);
+    // Its name says 20, its caption and count say 10.
+    item("GenerateDefaultConditionLeast20Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 10 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionLeast20Drawings1Click);
+    item("GenerateDefaultConditionLeast30Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 30 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionLeast30Drawings1Click);
+    item("GenerateDefaultConditionTheLast50Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 50 Drawings"),
+         &TfrmMaim::GenerateDefaultConditionTheLast50Drawings1Click);
+}
+
+// The current-drawing item names the drawing whose measures it will write.
+void TfrmMaim::PopupMenu2Popup()
+{
+    if (GenerateCurrentDrawingsCondition1)
+        GenerateCurrentDrawingsCondition1->setText(QStringLiteral("Generate Current Drawings Conditions(") +
+                                                   ComboDrawndata->currentText() + QStringLiteral(")"));
+}
+
+void TfrmMaim::Default1Click() { GenerateDefaultConditions(20); }
+void TfrmMaim::GenerateCurrentDrawingsCondition1Click() { GenerateDefaultConditions(1); }
+void TfrmMaim::GenerateDefaultConditionLeast2Drawings1Click() { GenerateDefaultConditions(2); }
+void TfrmMaim::GenerateDefaultConditionLeast3Drawings1Click() { GenerateDefaultConditions(3); }
+void TfrmMaim::GenerateDefaultConditionLeast5Drawings1Click() { GenerateDefaultConditions(5); }
+void TfrmMaim::GenerateDefaultConditionLeast20Drawings1Click() { GenerateDefaultConditions(10); }
+void TfrmMaim::GenerateDefaultConditionLeast30Drawings1Click() { GenerateDefaultConditions(30); }
+void TfrmMaim::GenerateDefaultConditionTheLast50Drawings1Click() { GenerateDefaultConditions(50); }

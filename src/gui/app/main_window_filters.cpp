@@ -126,6 +126,8 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     PopupMenu2->addSeparator();
     ClearFiltersValue1 = item(PopupMenu2, "ClearFiltersValue1", QStringLiteral("Clear All Filter Conditions"),
                               &TfrmMaim::ClearFiltersValue1Click);
+    AddDefaultConditionItems(PopupMenu2);
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TfrmMaim::PopupMenu2Popup);
     PopupMenu2->addSeparator();
     FilteringNow1 = item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."),
                          &TfrmMaim::BitBtnFilteringClick);
@@ -150,6 +152,8 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     MnuFilters->addAction(UnselectAllFilters1->text(), this, &TfrmMaim::UnselectAllFilters1Click);
     MnuFilters->addAction(QStringLiteral("Clear All Filter Condition"), this,
                           &TfrmMaim::ClearFiltersValue1Click);
+    BuildDefaultValue1 = item(MnuFilters, "BuildDefaultValue1", QStringLiteral("Generate Default Condition"),
+                              &TfrmMaim::Default1Click);
     MnuFilters->addSeparator();
     FilteringNow2 = item(MnuFilters, "FilteringNow2", QStringLiteral("Started Filtering..."),
                          &TfrmMaim::BitBtnFilteringClick);

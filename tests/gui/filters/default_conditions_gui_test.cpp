@@ -6,6 +6,8 @@
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -111,4 +113,25 @@ TEST_F(DefaultConditionsGui, AnUnreadableHistoryIsReportedAndTheLotteryStillLoad
     EXPECT_EQ(Row(6).first, QString());
     EXPECT_EQ(progresForm, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velmora Generator"));
+}
+
+TEST_F(DefaultConditionsGui, TheFilterMenuItemsGenerateWithTheirCounts)
+{
+    TfrmMaim* w = program.Start();
+    w->ComboDrawndata->setCurrentIndex(2); // 7 8 9
+    // Opening the menu names the chosen drawing in the current-drawing item.
+    emit w->PopupMenu2->aboutToShow();
+    EXPECT_EQ(w->GenerateCurrentDrawingsCondition1->text(),
+              QStringLiteral("Generate Current Drawings Conditions(") + w->ComboDrawndata->currentText() +
+                  QStringLiteral(")"));
+    w->GenerateCurrentDrawingsCondition1->trigger();
+    EXPECT_EQ(Row(6).first, QStringLiteral("24"));
+    auto* twoDrawings = w->findChild<QAction*>(QStringLiteral("GenerateDefaultConditionLeast2Drawings1"));
+    ASSERT_NE(twoDrawings, nullptr);
+    twoDrawings->trigger();
+    EXPECT_EQ(Row(6).first, QStringLiteral("15-24"));
+    // The main menu's item takes 20 drawings: fewer lie before the chosen one, so the
+    // window is the first 20 lines, here all five.
+    w->BuildDefaultValue1->trigger();
+    EXPECT_EQ(Row(6).first, QStringLiteral("1-24"));
 }
