@@ -91,6 +91,8 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     RzPageControl2->addTab(TabSheet5, QStringLiteral("Advanced Filters"));
     RzPageControl2->addTab(TabSheet6, QStringLiteral("Advanced 2"));
     connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
+    // Room for a useful number of filter rows whatever the generator panel takes.
+    RzPageControl2->setMinimumHeight(220);
     into->addWidget(RzPageControl2, 2);
 
     auto* logic = new QHBoxLayout;
@@ -191,9 +193,11 @@ void TfrmMaim::AttachFilterGrids()
     };
     for (const GridColumn& col : kGridColumns)
         FiltersModel->SetColumnTitle(QString::fromLatin1(col.field), QString::fromLatin1(col.title));
-    connect(FiltersGrid, &QAbstractItemModel::modelReset, this, layOut);
     for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1, DBGridEhAdv2})
         grid->setModel(FiltersGrid);
+    // Connected after the views: a header resets its sections on a model reset, which
+    // would undo the layout if it ran first.
+    connect(FiltersGrid, &QAbstractItemModel::modelReset, this, layOut);
     layOut();
     connect(DBGridEhFBase, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
     connect(DBGridEhAdv1, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);

@@ -333,3 +333,23 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
 }
 
 } // namespace
+
+TEST_F(FilteringRun, GridsShowOnlyTickNameConditionAndPositionsAfterEveryReload)
+{
+    TfrmMaim* w = StartWithTickets(MakeTickets(10));
+    const QStringList shown = {QStringLiteral("ID"), QStringLiteral("Checked"), QStringLiteral("Condition_Caption"),
+                               QStringLiteral("Condition"), QStringLiteral("IncludePos")};
+    const auto visible = [](TDBGridEh* grid) {
+        QStringList names;
+        for (int c = 0; c < DataMod->QueFilters->FieldCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                names << DataMod->QueFilters->FieldNames().at(c);
+        return names;
+    };
+    EXPECT_EQ(visible(w->DBGridEhFBase), shown);
+    // Switching pages reopens the query; the layout must survive the reload.
+    w->RzPageControl2->setCurrentIndex(1);
+    EXPECT_EQ(visible(w->DBGridEhAdv1), shown);
+    w->RzPageControl2->setCurrentIndex(0);
+    EXPECT_EQ(visible(w->DBGridEhFBase), shown);
+}
