@@ -177,7 +177,7 @@ public:
     void DBGridEhTicketsColEnter();
     // The ticket store's "Delete 'x' Tag Tickets": drops the tickets marked filtered out
     // and shows page 1 with the new totals.
-    void DeleteFilteredOutTickets();
+    void DeleteTagX1Click();
     QWidget* TabSheet4;
     QWidget* TabSheet5;
     QWidget* TabSheet6;

@@ -136,6 +136,12 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     PopupMenu2->addSeparator();
     FiltersReport2 = item(PopupMenu2, "FiltersReport2", QStringLiteral("Filters Report"),
                           &TfrmMaim::ShowLastFilteringReport1Click);
+    // The ticket panel's "Delete 'x' Tag Tickets" command and button drop what a run
+    // filtered out.
+    if (DeleteTagX1)
+        connect(DeleteTagX1, &QAction::triggered, this, &TfrmMaim::DeleteTagX1Click);
+    if (auto* button = findChild<TRzBitBtn*>(QStringLiteral("RzBitBtn14")))
+        connect(button, &QPushButton::clicked, this, &TfrmMaim::DeleteTagX1Click);
     // The tickets grid's "Filters Report" shows the same report.
     if (FiltersReport1)
         connect(FiltersReport1, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
@@ -453,12 +459,12 @@ void TfrmMaim::BitBtnFilteringClick()
 
     if (prompter().MessageBox(QStringLiteral("Delete all Filtered out lines ?"), QStringLiteral("Tip!"),
                               Prompter::Yes | Prompter::No, Prompter::Icon::Warning) == Prompter::Yes)
-        DeleteFilteredOutTickets();
+        DeleteTagX1Click();
     wrgRzComboBox->setEnabled(true);
     wrgLabel->setEnabled(true);
 }
 
-void TfrmMaim::DeleteFilteredOutTickets()
+void TfrmMaim::DeleteTagX1Click()
 {
     Query* tickets = DataMod->QueTickets;
     if (!tickets->Active() || tickets->IsEmpty())

@@ -38,7 +38,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     beside->addWidget(DBGridEhTickets, 1);
     auto* column = new QVBoxLayout;
     const std::pair<const char*, const char*> tools[] = {
-        {"BtnDeleteTagX", "Delete 'x' Tag Tickets"},   {"BtnLoadFromTxt", "Load Tickets From Txt File"},
+        {"RzBitBtn14", "Delete 'x' Tag Tickets"},   {"BtnLoadFromTxt", "Load Tickets From Txt File"},
         {"BtnSaveToTxt", "Save Tickets to Txt File"},  {"BtnFormateExport", "Formate Export"},
         {"BtnClearTickets", "Clear All Tickets"},      {"BtnPrintToPaper", "Print to paper"},
         {"BtnCheckWin", "Check Win"},                  {"BtnTicketsStatistics", "Tickets Numbers Statistics"},

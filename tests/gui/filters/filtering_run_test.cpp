@@ -10,6 +10,7 @@
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -352,4 +353,19 @@ TEST_F(FilteringRun, GridsShowOnlyTickNameConditionAndPositionsAfterEveryReload)
     EXPECT_EQ(visible(w->DBGridEhAdv1), shown);
     w->RzPageControl2->setCurrentIndex(0);
     EXPECT_EQ(visible(w->DBGridEhFBase), shown);
+}
+
+TEST_F(FilteringRun, TheDeleteTaggedCommandsDropOnlyTheFilteredOutTickets)
+{
+    // Ticket 2 and ticket 4 are marked filtered out.
+    TfrmMaim* w = StartWithTickets("1k2k3k4ktw5k6k7k8kyw9k0k1k2ktw3k4k5k6kywp");
+    auto* button = w->findChild<TRzBitBtn*>(QStringLiteral("RzBitBtn14"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), QByteArray("1k2k3k4ktw9k0k1k2ktwp"));
+    EXPECT_EQ(g_TicketCount, 2);
+    EXPECT_EQ(DataMod->QueTickets->RecordCount(), 2);
+    // Nothing tagged is left: the menu item keeps every ticket.
+    w->DeleteTagX1->trigger();
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), QByteArray("1k2k3k4ktw9k0k1k2ktwp"));
 }
