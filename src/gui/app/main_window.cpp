@@ -66,6 +66,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildFiltersPanel(central, left);
     setCentralWidget(central);
     ConnectTicketCommands();
+    BuildTicketListCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));

@@ -259,6 +259,30 @@ public:
     QMenu* PopupMenu5;
     std::array<QAction*, 8> LeastDrawingsSUMItems; // Least1DrawingsSUMValue1 .. Least30DrawingsSUMValue1
     // --- end of the ticket store ------------------------------------------------------
+    // --- Ticket list commands (main_window_ticket_commands.cpp) ---
+    // Whole-set commands of the tickets grid's popup, the Tickets menu and the tool
+    // column: ".Tck" and text copies, sorting, number hits, tag deletion, the "WRG"
+    // reduction and duplicate removal. DeleteTagX1Click lives with the filter grids.
+    void BuildTicketListCommands();
+    void SavetoTicketsFile1Click();
+    void LoadTicketsFile1Click();
+    void SaveToTxtFile1Click();
+    void LoadFromTxtFile1Click();
+    void ArraySmallBig1Click();
+    void StatNumbersCont1Click();
+    void DeleteTag1Click();
+    void wrgRzComboBoxChange();
+    void RemoveDuplicates1Click();
+    // The Tickets menu's items of these commands.
+    QAction* SaveTicketsFile2 = nullptr;
+    QAction* LoadTicketsFile2 = nullptr;
+    QAction* SaveToTxtFile2 = nullptr;
+    QAction* LoadFromTxtFile2 = nullptr;
+    QAction* ArraySmallBig2 = nullptr;
+    QAction* NumbersFrequency1 = nullptr;
+    QAction* DeleteTagX2 = nullptr;
+    QAction* DeleteTag2 = nullptr;
+    // --- end of the ticket list commands ---
     // --- Statistics window commands (main_window_statistics.cpp) ---
     // Each opens the statistics window or brings the open one to the front; the page
     // commands then show their page.

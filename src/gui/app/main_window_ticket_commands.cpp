@@ -1,0 +1,222 @@
+// The main window's commands on the whole ticket set: ".Tck" and text copies of the
+// tickets file, sorting the numbers of every ticket, the number hits report, deleting
+// the untagged tickets, the "WRG" reduction and duplicate removal. The file work is done
+// by the core routines of the tickets area; each command that changes the file ends by
+// recounting and reloading the page view.
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/prompter.h"
+#include "platform/query.h"
+#include "tickets/frequency_form.h"
+#include "tickets/ticket_lists.h"
+#include "tickets/tickets_file.h"
+#include "tickets/tickets_rewrites.h"
+#include "widgets/application.h"
+#include "widgets/control_kit.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTextCursor>
+
+namespace {
+
+const QString kTckFilter = QStringLiteral("Tickets file(*.Tck)|*.Tck");
+const QString kTxtFilter = QStringLiteral("Txt file(*.Txt)|*.Txt");
+
+void EmptyTicketsTable()
+{
+    if (!DataMod)
+        return;
+    Query* q = DataMod->QueTickets;
+    q->Close();
+    q->SetSQL(QStringLiteral("delete from Tickets"));
+    q->ExecSQL();
+}
+
+bool PageHasRows()
+{
+    return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
+}
+
+// A copy that did not happen loses the user's tickets or leaves an old file in place
+// unnoticed, so it is said.
+void ReportFailedCopy(const QString& target)
+{
+    prompter().MessageBox(QStringLiteral("Cannot copy the tickets file to:  ") + target, QStringLiteral("File Error"),
+                          Prompter::Ok, Prompter::Icon::Error);
+}
+
+void Tip(const QString& text)
+{
+    prompter().MessageBox(text, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
+}
+
+} // namespace
+
+void TfrmMaim::BuildTicketListCommands()
+{
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    for (auto [item, handler] : {std::pair{SavetoTicketsFile1, &TfrmMaim::SavetoTicketsFile1Click},
+                                 std::pair{LoadTicketsFile1, &TfrmMaim::LoadTicketsFile1Click},
+                                 std::pair{SaveToTxtFile1, &TfrmMaim::SaveToTxtFile1Click},
+                                 std::pair{LoadFromTxtFile1, &TfrmMaim::LoadFromTxtFile1Click},
+                                 std::pair{ArraySmallBig1, &TfrmMaim::ArraySmallBig1Click},
+                                 std::pair{RemoveDuplicates1, &TfrmMaim::RemoveDuplicates1Click},
+                                 std::pair{StatNumbersCont1, &TfrmMaim::StatNumbersCont1Click},
+                                 std::pair{DeleteTag1, &TfrmMaim::DeleteTag1Click},
+                                 // The popup's "Formate Export..." has always opened the print window.
+                                 std::pair{FormateExport1, &TfrmMaim::BitBtnPrintClick}})
+        connect(item, &QAction::triggered, this, handler);
+    // The bonus numbers dialog is not part of the program yet.
+    AddBonusNumber1->setEnabled(false);
+
+    MnuTickets->addSeparator();
+    SaveTicketsFile2 = add(MnuTickets, "SaveTicketsFile2", QStringLiteral("Save Tickets File"),
+                           &TfrmMaim::SavetoTicketsFile1Click);
+    LoadTicketsFile2 = add(MnuTickets, "LoadTicketsFile2", QStringLiteral("Load Tickets File"),
+                           &TfrmMaim::LoadTicketsFile1Click);
+    SaveToTxtFile2 = add(MnuTickets, "SaveToTxtFile2", QStringLiteral("Save To Txt File"),
+                         &TfrmMaim::SaveToTxtFile1Click);
+    LoadFromTxtFile2 = add(MnuTickets, "LoadFromTxtFile2", QStringLiteral("Load From Txt File"),
+                           &TfrmMaim::LoadFromTxtFile1Click);
+    MnuTickets->addSeparator();
+    ArraySmallBig2 = add(MnuTickets, "ArraySmallBig2", QStringLiteral("Array: Low->High"),
+                         &TfrmMaim::ArraySmallBig1Click);
+    NumbersFrequency1 = add(MnuTickets, "NumbersFrequency1", QStringLiteral("Numbers Frequency"),
+                            &TfrmMaim::StatNumbersCont1Click);
+    DeleteTagX2 = add(MnuTickets, "DeleteTagX2", QStringLiteral("Delete 'x' Tag Tickets"),
+                      &TfrmMaim::DeleteTagX1Click);
+    DeleteTag2 = add(MnuTickets, "DeleteTag2", QStringLiteral("Delete  ' ' Tag Tickets"),
+                     &TfrmMaim::DeleteTag1Click);
+    MnuTickets->addSeparator();
+
+    for (TRzBitBtn* b : TicketToolButtons) {
+        const QString name = b->objectName();
+        if (name == QLatin1String("BtnLoadFromTxt"))
+            connect(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
+        else if (name == QLatin1String("BtnSaveToTxt"))
+            connect(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
+        else if (name == QLatin1String("BtnFormateExport") || name == QLatin1String("BtnTicketsStatistics"))
+            b->setEnabled(false); // their windows (export formats, ticket number statistics) are not built yet
+    }
+
+    connect(wrgRzComboBox, &QComboBox::currentIndexChanged, this, [this] {
+        // Reached from a change of the list, possibly set by another command.
+        try {
+            wrgRzComboBoxChange();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    });
+}
+
+void TfrmMaim::SavetoTicketsFile1Click()
+{
+    const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), kTckFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    const QString target = WithExtension(chosen, QStringLiteral(".Tck"));
+    if (!CopyFileReplacing(g_TicketsFile, target))
+        ReportFailedCopy(target);
+}
+
+void TfrmMaim::LoadTicketsFile1Click()
+{
+    const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kTckFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    EmptyTicketsTable();
+    const bool copied = CopyFileReplacing(chosen, g_TicketsFile);
+    // Copied or not, the page view shows what the tickets file now holds.
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    ShowTicketsPage();
+    if (!copied)
+        ReportFailedCopy(g_TicketsFile);
+}
+
+void TfrmMaim::SaveToTxtFile1Click()
+{
+    if (!QFileInfo::exists(g_TicketsFile))
+        return;
+    const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), kTxtFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    ExportTicketsText(g_TicketsFile, WithExtension(chosen, QStringLiteral(".Txt")));
+}
+
+void TfrmMaim::LoadFromTxtFile1Click()
+{
+    const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kTxtFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    // Imported before the page is emptied: an unreadable list leaves file and page as they were.
+    ImportTicketsText(chosen, g_TicketsFile);
+    EmptyTicketsTable();
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    ShowTicketsPage();
+}
+
+void TfrmMaim::ArraySmallBig1Click()
+{
+    SortTicketDigits(g_TicketsFile, true);
+    ShowTicketsPage();
+}
+
+void TfrmMaim::StatNumbersCont1Click()
+{
+    frequencyForm = new TfrequencyForm(this);
+    std::array<HitPair, 80> pairs;
+    CountDigitHits(g_TicketsFile, pairs, false);
+    frequencyForm->Memo->setPlainText(NumbersHitsLines(pairs).join(QLatin1Char('\n')));
+    frequencyForm->Memo->moveCursor(QTextCursor::Start);
+    frequencyForm->exec();
+    delete frequencyForm;
+    frequencyForm = nullptr;
+}
+
+void TfrmMaim::DeleteTag1Click()
+{
+    if (!PageHasRows())
+        return;
+    DeleteUntaggedTickets(g_TicketsFile);
+    EmptyTicketsTable();
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    ShowTicketsPage();
+}
+
+void TfrmMaim::wrgRzComboBoxChange()
+{
+    const QString percent = wrgRzComboBox->currentText();
+    if (percent == QLatin1String("100%"))
+        return;
+    g_TicketCount = CountTickets(g_TicketsFile);
+    if (g_TicketCount < 10)
+        return;
+    ThinTicketsByPercent(g_TicketsFile, percent);
+    ShowTicketsPage();
+    RefreshTicketTotals();
+    // Once per build: thinning the thinned set again would compound the reduction.
+    wrgRzComboBox->setEnabled(false);
+    wrgLabel->setEnabled(false);
+    Tip(QStringLiteral("After optimization, %1 lines are left!").arg(g_TicketCount));
+}
+
+void TfrmMaim::RemoveDuplicates1Click()
+{
+    const int removed = RemoveDuplicateTickets(g_TicketsFile);
+    EmptyTicketsTable();
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    ShowTicketsPage();
+    Tip(QStringLiteral("Total Remove Duplicates: %1 lines!").arg(removed));
+}

@@ -1,0 +1,242 @@
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/query.h"
+#include "support/gui_fixture.h"
+#include "tickets/frequency_form.h"
+#include "tickets/tickets_file.h"
+#include "tickets/tickets_file_writer.h"
+#include "widgets/control_kit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Ticket
+{
+    std::vector<int> numbers;
+    bool tagged;
+};
+
+// Five tickets with numbers above 9, two tagged, the first and third alike.
+const std::vector<Ticket> kSample = {
+    {{12, 3, 7}, false}, {{5, 1, 10}, true}, {{12, 3, 7}, false}, {{9, 0, 4}, true}, {{3, 12, 7}, false},
+};
+
+class TicketListCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { w = program.Start(); }
+
+    // Replaces the tickets file and shows its first page.
+    void Load(const std::vector<Ticket>& tickets, int page = 1)
+    {
+        TicketsFileWriter writer(g_TicketsFile);
+        for (const Ticket& t : tickets)
+            writer.WriteTicket(t.numbers, t.tagged);
+        writer.Commit();
+        w->RefreshTicketTotals();
+        g_iCurrentPage = page;
+        w->ShowTicketsPage();
+    }
+    // The page on screen as "ID|Tickets|Tag" rows.
+    static QStringList Rows()
+    {
+        Query* q = DataMod->QueTickets;
+        QStringList rows;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() + QLatin1Char('|') +
+                        q->Cell(r, 2).toString();
+        return rows;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    const ScriptedPrompter::Asked& Last() { return program.Prompts().Log().back(); }
+    TRzBitBtn* Tool(const char* name) { return w->findChild<TRzBitBtn*>(QString::fromLatin1(name)); }
+
+    TempProgramFolder folder;
+    ProgramHarness program{folder};
+    TfrmMaim* w = nullptr;
+};
+
+TEST_F(TicketListCommandsTest, TckCopiesSaveAndLoadTheFileByteForByte)
+{
+    Load(kSample);
+    const QByteArray original = Bytes(g_TicketsFile);
+
+    // Cancel does nothing; a name without the exact extension gets it appended.
+    w->SavetoTicketsFile1->trigger();
+    EXPECT_EQ(Last().kind, QStringLiteral("save"));
+    EXPECT_EQ(Last().text, QStringLiteral("Tickets file(*.Tck)|*.Tck"));
+    program.Prompts().QueueFile(folder.File(QStringLiteral("set")));
+    w->SavetoTicketsFile1->trigger();
+    program.Prompts().QueueFile(folder.File(QStringLiteral("set.tck")));
+    w->SaveTicketsFile2->trigger();
+    EXPECT_EQ(Bytes(folder.File(QStringLiteral("set.Tck"))), original);
+    EXPECT_EQ(Bytes(folder.File(QStringLiteral("set.tck.Tck"))), original);
+    EXPECT_EQ(program.Prompts().Log().size(), 3u);
+
+    // Loading replaces the file and shows page 1 with the new totals; saving again gives the same bytes.
+    Load({{{1, 2, 3}, false}});
+    program.Prompts().QueueFile(folder.File(QStringLiteral("set.Tck")));
+    w->LoadTicketsFile1->trigger();
+    EXPECT_EQ(Last().kind, QStringLiteral("open"));
+    EXPECT_EQ(Last().text, QStringLiteral("Tickets file(*.Tck)|*.Tck"));
+    EXPECT_EQ(Bytes(g_TicketsFile), original);
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 5 Tickets."));
+    EXPECT_EQ(Rows().at(1), QStringLiteral("2|5 1 10|x"));
+    program.Prompts().QueueFile(folder.File(QStringLiteral("again.Tck")));
+    w->SavetoTicketsFile1Click();
+    EXPECT_EQ(Bytes(folder.File(QStringLiteral("again.Tck"))), original);
+
+    // A copy that cannot be made is reported and changes nothing.
+    program.Prompts().QueueFile(folder.File(QStringLiteral("missing.Tck")));
+    w->LoadTicketsFile2->trigger();
+    EXPECT_EQ(Last().caption, QStringLiteral("File Error"));
+    EXPECT_EQ(Bytes(g_TicketsFile), original);
+    EXPECT_EQ(Rows().size(), 5);
+    program.Prompts().QueueFile(folder.File(QStringLiteral("no/such/dir/x")));
+    w->SavetoTicketsFile1Click();
+    EXPECT_EQ(Last().text, QStringLiteral("Cannot copy the tickets file to:  ") + folder.File("no/such/dir/x.Tck"));
+}
+
+TEST_F(TicketListCommandsTest, TextListsSaveAndLoadUntagged)
+{
+    QFile::remove(g_TicketsFile);
+    Tool("BtnSaveToTxt")->click(); // no tickets file: no dialog
+    EXPECT_TRUE(program.Prompts().Log().empty());
+
+    Load(kSample);
+    program.Prompts().QueueFile(folder.File(QStringLiteral("list.txt")));
+    Tool("BtnSaveToTxt")->click();
+    EXPECT_EQ(Last().text, QStringLiteral("Txt file(*.Txt)|*.Txt"));
+    const QString saved = folder.File(QStringLiteral("list.txt.Txt"));
+    EXPECT_EQ(Bytes(saved), QByteArray("12 3 7 \r\n5 1 10 \r\n12 3 7 \r\n9 0 4 \r\n3 12 7 \r\n"));
+
+    Load({{{1, 2, 3}, true}}, 1);
+    program.Prompts().QueueFile(saved);
+    Tool("BtnLoadFromTxt")->click();
+    EXPECT_EQ(Last().kind, QStringLiteral("open"));
+    // A text list holds one digit per character: numbers above 9 come back as their digits.
+    EXPECT_EQ(Rows(), (QStringList{"1|1 2 3 7| ", "2|5 1 1 0| ", "3|1 2 3 7| ", "4|9 0 4| ", "5|3 1 2 7| "}));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 5 Tickets."));
+
+    // An unreadable list leaves the file and the page as they were.
+    const QByteArray before = Bytes(g_TicketsFile);
+    program.Prompts().QueueFile(folder.File(QStringLiteral("missing.Txt")));
+    EXPECT_ANY_THROW(w->LoadFromTxtFile2->trigger());
+    EXPECT_EQ(Bytes(g_TicketsFile), before);
+    EXPECT_EQ(Rows().size(), 5);
+}
+
+TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
+{
+    Load(kSample);
+    w->ArraySmallBig1->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"1|3 7 12| ", "2|1 5 10|x", "3|3 7 12| ", "4|0 4 9|x", "5|3 7 12| "}));
+
+    // Refused while the page on screen is empty, even though the file holds tickets.
+    g_iCurrentPage = 2;
+    w->ShowTicketsPage();
+    w->DeleteTag1->trigger();
+    EXPECT_EQ(CountTickets(g_TicketsFile), 5);
+
+    g_iCurrentPage = 1;
+    w->ShowTicketsPage();
+    w->DeleteTag2->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"1|1 5 10| ", "2|0 4 9| "}));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
+    EXPECT_TRUE(program.Prompts().Log().empty());
+
+    // Commands whose windows are not built stay off, whatever the page holds.
+    g_Bouns = 2;
+    w->PopupMenu3Popup();
+    EXPECT_TRUE(w->ArraySmallBig1->isEnabled());
+    EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
+    EXPECT_FALSE(Tool("BtnFormateExport")->isEnabled());
+    EXPECT_FALSE(Tool("BtnTicketsStatistics")->isEnabled());
+}
+
+TEST_F(TicketListCommandsTest, ReductionRunsOncePerBuildAndKeepsThePageNumber)
+{
+    std::vector<Ticket> nine(9, Ticket{{12, 3, 7}, false});
+    Load(nine);
+    w->wrgRzComboBox->setCurrentIndex(2); // "50%"
+    EXPECT_EQ(CountTickets(g_TicketsFile), 9);
+    EXPECT_TRUE(program.Prompts().Log().empty());
+    EXPECT_TRUE(w->wrgRzComboBox->isEnabled());
+
+    w->wrgRzComboBox->setCurrentIndex(0);
+    std::vector<Ticket> many;
+    for (int i = 0; i < 250; ++i)
+        many.push_back({{i % 50, 11, i % 7}, i % 3 == 0});
+    Load(many, 3);
+    w->wrgRzComboBox->setCurrentIndex(2);
+    EXPECT_EQ(Last().caption, QStringLiteral("Tip"));
+    EXPECT_EQ(Last().text, QStringLiteral("After optimization, 125 lines are left!"));
+    EXPECT_EQ(CountTickets(g_TicketsFile), 125);
+    EXPECT_EQ(g_iCurrentPage, 3);
+    EXPECT_TRUE(Rows().isEmpty()); // page 3 no longer exists
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 2 Pages."));
+    EXPECT_FALSE(w->wrgRzComboBox->isEnabled());
+    EXPECT_FALSE(w->wrgLabel->isEnabled());
+
+    w->BitBtnBuild->click();
+    EXPECT_TRUE(w->wrgRzComboBox->isEnabled());
+    EXPECT_TRUE(w->wrgLabel->isEnabled());
+    EXPECT_EQ(w->wrgRzComboBox->currentText(), QStringLiteral("100%"));
+}
+
+TEST_F(TicketListCommandsTest, RemovesDuplicatesAndReportsHowMany)
+{
+    Load(kSample, 1);
+    w->RemoveDuplicates1->trigger();
+    EXPECT_EQ(Last().caption, QStringLiteral("Tip"));
+    EXPECT_EQ(Last().text, QStringLiteral("Total Remove Duplicates: 1 lines!"));
+    EXPECT_EQ(Rows(), (QStringList{"1|12 3 7| ", "2|3 12 7| ", "3|5 1 10| ", "4|9 0 4| "}));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 4 Tickets."));
+    w->RemoveDuplicates1Click();
+    EXPECT_EQ(Last().text, QStringLiteral("Total Remove Duplicates: 0 lines!"));
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("tmp.txt"))));
+}
+
+TEST_F(TicketListCommandsTest, NumbersHitsListsTheDigitsHotToCold)
+{
+    QString title, text;
+    const auto read = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TfrequencyForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            title = form->windowTitle();
+            text = form->Memo->toPlainText();
+            EXPECT_EQ(form->Memo->textCursor().position(), 0);
+            form->BitBtnClose->click();
+        });
+    };
+    const QString rule(77, QLatin1Char('='));
+    Load(kSample);
+    read();
+    w->StatNumbersCont1->trigger();
+    EXPECT_EQ(title, QStringLiteral("Numbers Hits"));
+    EXPECT_EQ(text, QStringLiteral("Tickets Store Numbers Hits: \n\nNumbers (Hot->Cold): 3 7 0 1 4 5 9 2 6 8 \n") + rule +
+                        QStringLiteral("\n3: 3 times \n7: 3 times \n0: 1 times \n1: 1 times \n4: 1 times \n"
+                                       "5: 1 times \n9: 1 times \n2: 0 times \n6: 0 times \n8: 0 times "));
+    EXPECT_EQ(frequencyForm, nullptr);
+
+    QFile::remove(g_TicketsFile);
+    read();
+    w->NumbersFrequency1->trigger();
+    EXPECT_TRUE(text.contains(QStringLiteral("Numbers (Hot->Cold): 0 1 2 3 4 5 6 7 8 9 \n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("9: 0 times ")));
+}
+
+} // namespace
