@@ -2,9 +2,9 @@
 
 #include "tickets/hit_pairs.h"
 
+#include <array>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 // Helpers of the commands that exchange or report on the whole ticket set: the file
 // names the user picks, whole-file copies and the "Numbers Hits" report.

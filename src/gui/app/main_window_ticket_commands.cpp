@@ -40,12 +40,11 @@ bool PageHasRows()
     return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
 }
 
-// A copy that did not happen loses the user's tickets or leaves an old file in place
-// unnoticed, so it is said.
-void ReportFailedCopy(const QString& target)
+// A copy that did not happen would leave the user believing a set was saved or loaded,
+// so it is said.
+void ReportFailedCopy(const QString& text)
 {
-    prompter().MessageBox(QStringLiteral("Cannot copy the tickets file to:  ") + target, QStringLiteral("File Error"),
-                          Prompter::Ok, Prompter::Icon::Error);
+    prompter().MessageBox(text, QStringLiteral("File Error"), Prompter::Ok, Prompter::Icon::Error);
 }
 
 void Tip(const QString& text)
@@ -57,7 +56,8 @@ void Tip(const QString& text)
 
 void TfrmMaim::BuildTicketListCommands()
 {
-    const auto add = [this](QMenu* menu, const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption,
+                            void (TfrmMaim::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
@@ -82,19 +82,19 @@ void TfrmMaim::BuildTicketListCommands()
                            &TfrmMaim::SavetoTicketsFile1Click);
     LoadTicketsFile2 = add(MnuTickets, "LoadTicketsFile2", QStringLiteral("Load Tickets File"),
                            &TfrmMaim::LoadTicketsFile1Click);
-    SaveToTxtFile2 = add(MnuTickets, "SaveToTxtFile2", QStringLiteral("Save To Txt File"),
-                         &TfrmMaim::SaveToTxtFile1Click);
+    SaveToTxtFile2 =
+        add(MnuTickets, "SaveToTxtFile2", QStringLiteral("Save To Txt File"), &TfrmMaim::SaveToTxtFile1Click);
     LoadFromTxtFile2 = add(MnuTickets, "LoadFromTxtFile2", QStringLiteral("Load From Txt File"),
                            &TfrmMaim::LoadFromTxtFile1Click);
     MnuTickets->addSeparator();
-    ArraySmallBig2 = add(MnuTickets, "ArraySmallBig2", QStringLiteral("Array: Low->High"),
-                         &TfrmMaim::ArraySmallBig1Click);
+    ArraySmallBig2 =
+        add(MnuTickets, "ArraySmallBig2", QStringLiteral("Array: Low->High"), &TfrmMaim::ArraySmallBig1Click);
     NumbersFrequency1 = add(MnuTickets, "NumbersFrequency1", QStringLiteral("Numbers Frequency"),
                             &TfrmMaim::StatNumbersCont1Click);
-    DeleteTagX2 = add(MnuTickets, "DeleteTagX2", QStringLiteral("Delete 'x' Tag Tickets"),
-                      &TfrmMaim::DeleteTagX1Click);
-    DeleteTag2 = add(MnuTickets, "DeleteTag2", QStringLiteral("Delete  ' ' Tag Tickets"),
-                     &TfrmMaim::DeleteTag1Click);
+    DeleteTagX2 =
+        add(MnuTickets, "DeleteTagX2", QStringLiteral("Delete 'x' Tag Tickets"), &TfrmMaim::DeleteTagX1Click);
+    DeleteTag2 =
+        add(MnuTickets, "DeleteTag2", QStringLiteral("Delete  ' ' Tag Tickets"), &TfrmMaim::DeleteTag1Click);
     MnuTickets->addSeparator();
 
     for (TRzBitBtn* b : TicketToolButtons) {
@@ -103,8 +103,9 @@ void TfrmMaim::BuildTicketListCommands()
             connect(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
         else if (name == QLatin1String("BtnSaveToTxt"))
             connect(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
+        // The export formats and ticket number statistics windows are not built yet.
         else if (name == QLatin1String("BtnFormateExport") || name == QLatin1String("BtnTicketsStatistics"))
-            b->setEnabled(false); // their windows (export formats, ticket number statistics) are not built yet
+            b->setEnabled(false);
     }
 
     connect(wrgRzComboBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -124,7 +125,7 @@ void TfrmMaim::SavetoTicketsFile1Click()
         return;
     const QString target = WithExtension(chosen, QStringLiteral(".Tck"));
     if (!CopyFileReplacing(g_TicketsFile, target))
-        ReportFailedCopy(target);
+        ReportFailedCopy(QStringLiteral("Cannot copy the tickets file to:  ") + target);
 }
 
 void TfrmMaim::LoadTicketsFile1Click()
@@ -139,7 +140,7 @@ void TfrmMaim::LoadTicketsFile1Click()
     g_iCurrentPage = 1;
     ShowTicketsPage();
     if (!copied)
-        ReportFailedCopy(g_TicketsFile);
+        ReportFailedCopy(QStringLiteral("Cannot load the tickets file:  ") + chosen);
 }
 
 void TfrmMaim::SaveToTxtFile1Click()
@@ -173,9 +174,9 @@ void TfrmMaim::ArraySmallBig1Click()
 
 void TfrmMaim::StatNumbersCont1Click()
 {
-    frequencyForm = new TfrequencyForm(this);
     std::array<HitPair, 80> pairs;
     CountDigitHits(g_TicketsFile, pairs, false);
+    frequencyForm = new TfrequencyForm(this);
     frequencyForm->Memo->setPlainText(NumbersHitsLines(pairs).join(QLatin1Char('\n')));
     frequencyForm->Memo->moveCursor(QTextCursor::Start);
     frequencyForm->exec();

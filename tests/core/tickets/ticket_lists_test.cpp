@@ -1,9 +1,9 @@
 #include "support/core_fixture.h"
 #include "tickets/ticket_lists.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,11 +14,12 @@ TEST(TicketListsTest, AppendsTheExtensionUnlessTheNameEndsInItExactly)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"/d/set", "/d/set.Tck"},         {"/d/set.Tck", "/d/set.Tck"},   {"/d/set.tck", "/d/set.tck.Tck"},
-        {"/d/set.TCK", "/d/set.TCK.Tck"}, {"/d/Tck", "/d/Tck.Tck"},       {"/d/x.Tck.Txt", "/d/x.Tck.Txt.Tck"},
+        {"/d/set", "/d/set.Tck"},         {"/d/set.Tck", "/d/set.Tck"}, {"/d/set.tck", "/d/set.tck.Tck"},
+        {"/d/set.TCK", "/d/set.TCK.Tck"}, {"/d/Tck", "/d/Tck.Tck"},     {"/d/x.Tck.Txt", "/d/x.Tck.Txt.Tck"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithExtension(QString::fromLatin1(c.name), QStringLiteral(".Tck")), QString::fromLatin1(c.expected))
+        EXPECT_EQ(WithExtension(QString::fromLatin1(c.name), QStringLiteral(".Tck")),
+                  QString::fromLatin1(c.expected))
             << c.name;
 }
 
@@ -30,14 +31,17 @@ TEST(TicketListsTest, CopyReplacesTheTargetWholeOrNotAtAll)
     big[big.size() - 1] = 'p';
     folder.Write(QStringLiteral("a.Tck"), big);
     folder.Write(QStringLiteral("b.Tck"), "old");
-    ASSERT_TRUE(CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("b.Tck"))));
+    ASSERT_TRUE(
+        CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("b.Tck"))));
     EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), big);
 
     // A missing source or an unwritable place leaves the target as it was and says so.
     folder.Write(QStringLiteral("b.Tck"), "old");
-    EXPECT_FALSE(CopyFileReplacing(folder.File(QStringLiteral("none.Tck")), folder.File(QStringLiteral("b.Tck"))));
+    EXPECT_FALSE(
+        CopyFileReplacing(folder.File(QStringLiteral("none.Tck")), folder.File(QStringLiteral("b.Tck"))));
     EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), QByteArray("old"));
-    EXPECT_FALSE(CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("no/dir/b.Tck"))));
+    EXPECT_FALSE(
+        CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("no/dir/b.Tck"))));
     // A directory as source cannot be read as a file.
     EXPECT_FALSE(CopyFileReplacing(folder.Path(), folder.File(QStringLiteral("b.Tck"))));
     EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), QByteArray("old"));

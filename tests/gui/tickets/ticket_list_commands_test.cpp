@@ -8,12 +8,12 @@
 #include "tickets/tickets_file_writer.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -51,8 +51,8 @@ protected:
         Query* q = DataMod->QueTickets;
         QStringList rows;
         for (int r = 0; r < q->RecordCount(); ++r)
-            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() + QLatin1Char('|') +
-                        q->Cell(r, 2).toString();
+            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() +
+                        QLatin1Char('|') + q->Cell(r, 2).toString();
         return rows;
     }
     static QByteArray Bytes(const QString& path)
@@ -102,11 +102,13 @@ TEST_F(TicketListCommandsTest, TckCopiesSaveAndLoadTheFileByteForByte)
     program.Prompts().QueueFile(folder.File(QStringLiteral("missing.Tck")));
     w->LoadTicketsFile2->trigger();
     EXPECT_EQ(Last().caption, QStringLiteral("File Error"));
+    EXPECT_EQ(Last().text, QStringLiteral("Cannot load the tickets file:  ") + folder.File("missing.Tck"));
     EXPECT_EQ(Bytes(g_TicketsFile), original);
     EXPECT_EQ(Rows().size(), 5);
     program.Prompts().QueueFile(folder.File(QStringLiteral("no/such/dir/x")));
     w->SavetoTicketsFile1Click();
-    EXPECT_EQ(Last().text, QStringLiteral("Cannot copy the tickets file to:  ") + folder.File("no/such/dir/x.Tck"));
+    EXPECT_EQ(Last().text,
+              QStringLiteral("Cannot copy the tickets file to:  ") + folder.File("no/such/dir/x.Tck"));
 }
 
 TEST_F(TicketListCommandsTest, TextListsSaveAndLoadUntagged)
@@ -227,9 +229,11 @@ TEST_F(TicketListCommandsTest, NumbersHitsListsTheDigitsHotToCold)
     read();
     w->StatNumbersCont1->trigger();
     EXPECT_EQ(title, QStringLiteral("Numbers Hits"));
-    EXPECT_EQ(text, QStringLiteral("Tickets Store Numbers Hits: \n\nNumbers (Hot->Cold): 3 7 0 1 4 5 9 2 6 8 \n") + rule +
-                        QStringLiteral("\n3: 3 times \n7: 3 times \n0: 1 times \n1: 1 times \n4: 1 times \n"
-                                       "5: 1 times \n9: 1 times \n2: 0 times \n6: 0 times \n8: 0 times "));
+    EXPECT_EQ(text,
+              QStringLiteral("Tickets Store Numbers Hits: \n\nNumbers (Hot->Cold): 3 7 0 1 4 5 9 2 6 8 \n") +
+                  rule +
+                  QStringLiteral("\n3: 3 times \n7: 3 times \n0: 1 times \n1: 1 times \n4: 1 times \n"
+                                 "5: 1 times \n9: 1 times \n2: 0 times \n6: 0 times \n8: 0 times "));
     EXPECT_EQ(frequencyForm, nullptr);
 
     QFile::remove(g_TicketsFile);
