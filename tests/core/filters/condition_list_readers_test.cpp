@@ -8,6 +8,7 @@
 #include "filters/run/filter_record.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -269,4 +270,25 @@ TEST(ConditionListReaders, ReadBackWhatTheEditorsWrite)
     ParseHistoryDrawingsMemo(HistoryDrawingsText({"1 2 3"}, {}), noPositions.sets,
                              noPositions.recordPositions);
     EXPECT_EQ(noPositions, (Read{.sets = {{1, 2, 3}}}));
+}
+
+// Any text, however mangled, ends the reader: it reads or it raises one of the two errors.
+TEST(ConditionListReaders, EndOnEveryText)
+{
+    std::mt19937 random(17);
+    const QString alphabet = QStringLiteral("|$[] 1-9AOR");
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = std::uniform_int_distribution<int>(0, 24)(random);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[std::uniform_int_distribution<qsizetype>(0, alphabet.size() - 1)(random)];
+        for (Reader reader :
+             {Reader::Composite22, Reader::Sets, Reader::MustContain, Reader::Locked, Reader::History}) {
+            try {
+                ReadWith(reader, text);
+            } catch (const EConvertError&) {
+            } catch (const EConditionListError&) {
+            }
+        }
+    }
 }
