@@ -114,7 +114,7 @@ TEST(EvaluateFilter, LongPositionListsAndUnknownKinds)
         EXPECT_FALSE(Eval(Record(tag, {0, 1, 2, 3}, {1, 2, 3}), {1, 2, 3}));
     }
     for (int tag = 22; tag <= 39; ++tag)
-        EXPECT_FALSE(IsEvaluatedKind(tag)) << tag;
+        EXPECT_TRUE(IsEvaluatedKind(tag)) << tag;
 }
 
 // For every kind, the filter passes exactly the tickets whose series value (of a

@@ -1,12 +1,17 @@
 #include "filters/measures/filter_kinds.h"
 
 #include "app/globals.h"
+#include "filters/measures/composite_lists.h"
 #include "filters/measures/count_measures.h"
 #include "filters/measures/distance_measures.h"
+#include "filters/measures/history_lists.h"
+#include "filters/measures/locked_lists.h"
 #include "filters/measures/measure_forms.h"
+#include "filters/measures/must_contain_lists.h"
 #include "filters/measures/position_measures.h"
 #include "filters/measures/run_measures.h"
 #include "filters/measures/same_last_drawn.h"
+#include "filters/measures/set_lists.h"
 #include "filters/measures/sum_measures.h"
 #include "filters/measures/units_measures.h"
 
@@ -85,10 +90,7 @@ bool TestSelection(int tag, std::span<const int> selection, const ValueSet& valu
 
 bool IsEvaluatedKind(int tag)
 {
-    // The condition-list kinds 22 to 39 are judged by their item lists; their tests
-    // join this dispatch when the condition-list readers exist. Until then they are not
-    // evaluated and EvaluateFilter gives false for them.
-    return IsSelectionKind(tag) || (tag >= 41 && tag <= 44);
+    return IsSelectionKind(tag) || (tag >= 22 && tag <= 39) || (tag >= 41 && tag <= 44);
 }
 
 bool EvaluateFilter(const TFilters_Structure& record, std::span<const int> ticket)
@@ -103,6 +105,31 @@ bool EvaluateFilter(const TFilters_Structure& record, std::span<const int> ticke
         return TenDigitTest(ticket, record.Allowed, g_Match);
     case 44:
         return UnitsDigitTest(ticket, record.Allowed, g_Match);
+    case 22:
+        return AdvNumberCountTest(ticket, record.Items);
+    case 23:
+        return AdvNumberSumTest(ticket, record.Items);
+    case 24:
+        return SuccessiveFilterTest(ticket, record.Items);
+    case 27:
+        return MustContainTest(ticket, record.Items);
+    case 28:
+        return LockedNumbersTest(ticket, record.Items);
+    case 38:
+        return HistoryDrawingTest(ticket, record.Items);
+    case 25:
+    case 26:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 39:
+        return NumberSetItemsTest(ticket, record.Items);
     default:
         break;
     }

@@ -1,6 +1,12 @@
 #include "filters/run/filter_compiler.h"
 
 #include "common/number_list.h"
+#include "filters/measures/composite_lists.h"
+#include "filters/measures/condition_list_reading.h"
+#include "filters/measures/history_lists.h"
+#include "filters/measures/locked_lists.h"
+#include "filters/measures/must_contain_lists.h"
+#include "filters/measures/set_lists.h"
 #include "platform/conversions.h"
 #include "platform/query.h"
 
@@ -11,6 +17,26 @@ QString RowMessage(EFilterRowError::Reason reason, const QString& caption)
     return reason == EFilterRowError::Reason::EmptyCondition
                ? QStringLiteral("Filter Name: [%1] condition is empty!").arg(caption)
                : QStringLiteral("Filter Name: [%1] condition formate error!").arg(caption);
+}
+
+// Reads the condition list of a set or list row with the reader its caption names; a
+// caption that names none leaves every list empty.
+void ReadListCondition(const FilterRow& row, TFilters_Structure& record)
+{
+    const QString& caption = row.Condition_Caption;
+    const QString& memo = row.Condition_Memo;
+    if (caption == QLatin1String("Range Filter") || caption == QLatin1String("Number Groups Filter") ||
+        caption.startsWith(QLatin1String("Div")) || caption == QLatin1String("Multiple Filter") ||
+        caption == QLatin1String("Hot-Cold Filter"))
+        ParseSetItemsMemo(memo, record.ItemSets, record.ItemPositions, record.ItemAllowed,
+                          record.Combination);
+    else if (caption == QLatin1String("Must Contain the Numbers"))
+        ParseMustContainMemo(memo, record.ItemSets, record.ItemPositions, record.Combination);
+    else if (caption == QLatin1String("Locked Numbers"))
+        ParseLockedNumbersMemo(memo, record.ItemKeys, record.ItemSets, record.ItemPositions,
+                               record.ItemAllowed, record.Combination);
+    else if (caption == QLatin1String("Delete History Drawings"))
+        ParseHistoryDrawingsMemo(memo, record.ItemSets, record.Positions);
 }
 
 } // namespace
@@ -49,18 +75,22 @@ std::optional<TFilters_Structure> CompileFilterRow(const FilterRow& row)
         if (type == QLatin1String("1")) {
             record.Values = ParseNumberList(row.Condition);
             record.Positions = ParseNumberList(row.IncludePos);
+        } else if (type == QLatin1String("2")) {
+            ParseCompositeMemo(record.Tag, row.Condition_Memo, record.ItemKeys, record.ItemPositions,
+                               record.ItemAllowed, record.Combination);
+        } else {
+            ReadListCondition(row, record);
         }
-        // The advanced kinds keep their conditions as item lists read from
-        // Condition_Memo by the kind's condition-list reader; without a reader the
-        // record carries empty lists.
     } catch (const EConvertError&) {
+        throw EFilterRowError(EFilterRowError::Reason::FormatError, row.Condition_Caption);
+    } catch (const EConditionListError&) {
         throw EFilterRowError(EFilterRowError::Reason::FormatError, row.Condition_Caption);
     }
     record.Type = StrToInt(type);
     record.Caption = row.Condition_Caption;
     record.Hold = row.HoldRemove == QLatin1String("1");
     record.HitCount = 0;
-    CompileAllowedValues(record);
+    CompileFilterRecord(record);
     return record;
 }
 

@@ -30,6 +30,12 @@ void CompileAllowedValues(TFilters_Structure& record)
     record.Allowed = ValueSet(record.Values);
 }
 
+void CompileFilterRecord(TFilters_Structure& record)
+{
+    CompileAllowedValues(record);
+    record.Items = CompileConditionItems(record);
+}
+
 bool IsDefinedFilterKind(int tag)
 {
     return tag >= 1 && tag <= 56 && tag != 40;

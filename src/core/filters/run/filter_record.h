@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/measures/condition_items.h"
 #include "filters/measures/value_set.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct TFilters_Structure
     std::vector<int> Combination;
     // Values compiled for the ticket tests; the start of a run fills it from Values.
     ValueSet Allowed;
+    // The item lists (and Combination) compiled for the condition-list kinds' tests.
+    ConditionItems Items;
 };
 
 // How many members of a group (the filters of a run, the items of one condition) must
@@ -44,6 +47,11 @@ bool CombinationHolds(const std::vector<int>& combination, int members, int coun
 
 // Fills record.Allowed from record.Values; done once when the record is compiled.
 void CompileAllowedValues(TFilters_Structure& record);
+
+// Fills every compiled form of the record: Allowed from Values and Items from the item
+// lists, Combination and (for "Delete History Drawings") Positions. Call it again after
+// changing any of those lists.
+void CompileFilterRecord(TFilters_Structure& record);
 
 // Whether a filter kind exists at all (1 to 39 and 41 to 56); a record of any other
 // kind counts no ticket.
