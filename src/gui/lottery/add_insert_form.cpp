@@ -27,7 +27,12 @@ TAddInsertForm::TAddInsertForm(QWidget* owner) : QDialog(owner)
     RzDateTimePicker1 = new QDateEdit(TabSheet1);
     RzDateTimePicker1->setObjectName(QStringLiteral("RzDateTimePicker1"));
     RzDateTimePicker1->setCalendarPopup(true);
-    RzDateTimePicker1->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The locale's short date, but with the year in full: a two-digit year typed into
+    // the picker would land in the wrong century.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    RzDateTimePicker1->setDisplayFormat(format);
     page->addWidget(RzDateTimePicker1);
     auto* line = new QHBoxLayout;
     Label2 = new TLabel(QStringLiteral("Drawn Numbers:"), TabSheet1);

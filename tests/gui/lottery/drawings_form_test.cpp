@@ -5,6 +5,7 @@
 #include "lottery/drawings_form.h"
 #include "lottery/split_form.h"
 #include "lottery/update_form.h"
+#include "platform/prompter.h"
 #include "statistics/statistic_form.h"
 #include "support/file_server.h"
 #include "support/gui_fixture.h"
@@ -216,4 +217,63 @@ TEST_F(DrawingsFormTest, DownloadFromTheMainWindowReportsAndKeepsTheListInStep)
     }
     EXPECT_EQ(server.askedPath, "/download2/drawingsdownload/Test_Pick.Txt");
     EXPECT_EQ(window->ComboDrawndata->currentText(), QStringLiteral("3/8/2009"));
+}
+
+TEST_F(DrawingsFormTest, ImportChecksTheFileAndExportAsksBeforeReplacing)
+{
+    folder.Write(QStringLiteral("four.txt"), "1/2/2024 1 2 3 4\n");
+    folder.Write(QStringLiteral("good.txt"),
+                 "1/2/2024 1 2 3\n1/3/2024 4 5 6\n1/4/2024 7 8 9\n1/5/2024 0 0 0\n");
+    folder.Write(QStringLiteral("out.Txt"), "old");
+    Edit([&](TDrawingsForm* f) {
+        program.Prompts().QueueFile(folder.File(QStringLiteral("four.txt")));
+        f->RzBitBtn6->click();
+        EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(History(), kHistory);
+        EXPECT_EQ(f->HistoryChanged, 0);
+
+        program.Prompts().QueueFile(folder.File(QStringLiteral("good.txt")));
+        f->RzBitBtn6->click();
+        EXPECT_EQ(f->totalLabel->text(), QStringLiteral("Total Drawings: 4."));
+        EXPECT_EQ(f->HistoryChanged, 1);
+
+        program.Prompts().QueueFile(folder.File(QStringLiteral("out.TXT")));
+        program.Prompts().QueueButton(Prompter::No);
+        f->RzBitBtn5->click();
+        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("The file already exist, replace? "));
+        EXPECT_EQ(folder.Read(QStringLiteral("out.Txt")), "old");
+        program.Prompts().QueueFile(folder.File(QStringLiteral("out")));
+        f->RzBitBtn5->click(); // Yes
+        EXPECT_EQ(folder.Read(QStringLiteral("out.Txt")), History());
+        f->close(); // the frame's close: the list grew, so the lottery is reloaded
+    });
+    EXPECT_EQ(DrawingLabels(), (QStringList{"1/2/2024", "1/3/2024", "1/4/2024", "1/5/2024"}));
+}
+
+TEST_F(DrawingsFormTest, UpdateFromTheEditorRefreshesItsListAndSettlesItsMark)
+{
+    FileServer server;
+    server.body = kHistory + "3/8/2009 1 1 1\r\n3/9/2009 2 2 2\r\n";
+    SetConnectionProbe([] { return true; });
+    Edit([&](TDrawingsForm* f) {
+        f->RzBitBtn4->click(); // a delete marks the history changed
+        ASSERT_EQ(f->HistoryChanged, 1);
+        WhenModal<TupdateForm>([&](TupdateForm* u) {
+            EXPECT_EQ(u->DrawingsBefore, 2);
+            u->RzComboBox->clear();
+            u->RzComboBox->addItem(server.Host());
+            u->Timer1->setInterval(0);
+            u->RzBitBtn1->click();
+        });
+        f->RzBitBtn10->click();
+        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Total added: 3 drawings."));
+        EXPECT_EQ(f->HistoryChanged, 0);
+        EXPECT_EQ(f->totalLabel->text(), QStringLiteral("Total Drawings: 5."));
+        EXPECT_EQ(f->RzEdit1->text(), QStringLiteral("3/9/2009 2 2 2"));
+        // The main window's list already follows the new file.
+        EXPECT_EQ(window->ComboDrawndata->count(), 5);
+        f->RzBitBtn3->click();
+    });
+    SetConnectionProbe({});
+    EXPECT_EQ(History(), server.body);
 }
