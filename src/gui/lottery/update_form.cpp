@@ -95,14 +95,22 @@ void TupdateForm::Timer1Timer()
     // Nothing else may start a second download or close the dialog under this one.
     RzBitBtn1->setEnabled(false);
     BitBtnOk->setEnabled(false);
+    m_downloading = true;
     try {
         Download();
     } catch (const std::exception& e) {
         ShowException(e);
     }
+    m_downloading = false;
     RzBitBtn1->setEnabled(true);
     BitBtnOk->setEnabled(true);
     close();
+}
+
+void TupdateForm::reject()
+{
+    if (!m_downloading)
+        QDialog::reject();
 }
 
 void TupdateForm::Download()

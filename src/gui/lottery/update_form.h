@@ -33,8 +33,13 @@ public:
     TRzBitBtn* BitBtnOk;
     QTimer* Timer1;
 
+public slots:
+    // Ignored while a download runs, so the dialog cannot close under it.
+    void reject() override;
+
 private:
     void Download();
+    bool m_downloading = false;
 };
 
 // The update dialog while one is open.
