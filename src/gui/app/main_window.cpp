@@ -77,6 +77,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     Timer->setInterval(1000);
     Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
     BuildCheckingCommands();
+    BuildHistoryCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;

@@ -308,6 +308,15 @@ public:
     TRzToolButton* BtnInsertImage = nullptr;
     std::array<QAction*, 17> StatisticsMenuItems{}; // ComprehensiveAnalyze1 .. HitsSkip1, ChartGraph1
     // --- end of the statistics window commands ---
+    // --- Drawing history: editor and download (main_window_history.cpp) ---
+    // Both close an open statistics window first, since its analyses read the history.
+    void EditDraingsClick();
+    void DrawingsUpdate2Click();
+    QAction* EditDraings = nullptr;     // File menu "Edit Drawings"
+    QAction* DrawingsUpdate2 = nullptr; // File menu "Drawings Update"
+    TRzToolButton* BtnJumptoLine = nullptr; // tool button "Drawings"
+    TRzButton* RzButton50 = nullptr;        // button "Edit" beside the drawing list
+    // --- end of the drawing history ---
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -326,6 +335,7 @@ private:
     void ConnectTicketCommands();                                       // ticket store
     void BuildCheckingCommands(); // winnings check and printing
     void BuildStatisticsCommands();
+    void BuildHistoryCommands(); // drawing history
     QString StateFile() const;
 
     QString m_appFolder;

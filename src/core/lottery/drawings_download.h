@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+#include <QUrl>
+
+// Brings a lottery's drawing history up to date from a download server: the server
+// keeps each lottery's whole history, oldest drawing first, at
+// <host>/download2/drawingsdownload/<name with "_" for blanks>.Txt. The answer is
+// streamed into a temporary file beside the history and renamed over it only when
+// the transfer completed and the file is a usable history; in every other outcome
+// the local history is kept and nothing is left behind.
+
+// The download server offered in the update dialog's host list.
+inline const QString kDrawingsDownloadHost = QStringLiteral("https://downloads.tarnwick.example");
+
+// The server's file name of a lottery: the part of the name after its last "\", "/"
+// or ":", blanks turned into "_", then ".Txt".
+QString DrawingsRemoteFileName(const QString& lotteryName);
+
+// host + "/download2/drawingsdownload/" + the remote file name.
+QUrl DrawingsDownloadUrl(const QString& host, const QString& lotteryName);
+
+// Whether the system reports a network connection; an unknown state counts as
+// connected, so a system without a network information backend still downloads.
+bool InternetConnected();
+// Replaces the connection test (tests); an empty function restores the system's.
+void SetConnectionProbe(std::function<bool()> probe);
+
+// What a download is asked to do.
+struct DrawingsDownloadRequest
+{
+    QUrl url;
+    QString historyPath;
+    // Drawings in the local history before the download: a server copy with fewer
+    // lines would lose drawings and is not taken.
+    int drawingsBefore = 0;
+    // Numbers per line and the highest number, which every downloaded line must fit.
+    int numberCount = 3;
+    int from = 9;
+    int timeoutMs = 60000;
+};
+
+// How a download ended.
+struct DrawingsDownloadResult
+{
+    enum class Outcome
+    {
+        Replaced, // the history is now the server's copy
+        NotFound, // the transfer failed (no server, HTTP error status, timeout)
+        Unusable, // the answer was empty or not a drawing history
+        Fewer,    // the server's copy holds fewer drawings than the local history
+    };
+    Outcome outcome = Outcome::NotFound;
+    int lineCount = 0; // lines of the server's copy (when it arrived)
+    QString detail;    // the network error or the line that did not fit
+};
+
+// GETs the request's address and, when the answer is a complete usable history with
+// at least drawingsBefore lines, puts it in place of the history. Blocks the caller
+// (running a local event loop) until the transfer ends. Raises EFileError when the
+// temporary file cannot be written or renamed; the history is kept then too.
+DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request);
