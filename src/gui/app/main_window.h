@@ -285,6 +285,14 @@ public:
     std::array<QAction*, 17> StatisticsMenuItems{}; // ComprehensiveAnalyze1 .. HitsSkip1, ChartGraph1
     // --- end of the statistics window commands ---
 
+    // --- Lottery catalogue (main_window_lottery.cpp) ---
+    // "Select Lottery": closes the statistics window, saves the working filters into
+    // the current lottery's folder, runs the catalogue (whose Ok loads the chosen
+    // lottery with its own filter set), then restores the current lottery's state.
+    void MnuWelcomeClick();
+    QAction* MnuWelcome = nullptr; // File menu "Select Lottery"
+    // --- end of the lottery catalogue ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -302,6 +310,7 @@ private:
     void ConnectTicketCommands();                                       // ticket store
     void BuildCheckingCommands(); // winnings check and printing
     void BuildStatisticsCommands();
+    void BuildLotteryCommands(); // lottery catalogue
     QString StateFile() const;
 
     QString m_appFolder;
