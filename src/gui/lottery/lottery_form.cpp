@@ -181,12 +181,15 @@ void TLotteryForm::FormShow()
     const CatalogueChoice choice = ReadCatalogueChoice(iniPath);
     {
         const QSignalBlocker block(ComboGroups);
-        ComboGroups->setCurrentIndex(choice.group);
+        // An index the list does not have (an edited file) falls back to the first item
+        // rather than leaving the list without a selection.
+        ComboGroups->setCurrentIndex(choice.group >= 0 && choice.group < ComboGroups->count() ? choice.group : 0);
     }
     ComboGroupsChange();
     {
         const QSignalBlocker block(ComboBoxState);
-        ComboBoxState->setCurrentIndex(choice.state);
+        if (ComboBoxState->count() > 0)
+            ComboBoxState->setCurrentIndex(choice.state >= 0 && choice.state < ComboBoxState->count() ? choice.state : 0);
     }
     ComboBoxStateChange();
     SetCurrentRecord(choice.recNo);
