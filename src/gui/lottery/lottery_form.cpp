@@ -43,8 +43,9 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const auto* model = index.model();
-        if (model->headerData(index.column(), Qt::Horizontal).toString().compare(QLatin1String("Match"),
-                                                                                  Qt::CaseInsensitive) == 0)
+        if (model->headerData(index.column(), Qt::Horizontal)
+                .toString()
+                .compare(QLatin1String("Match"), Qt::CaseInsensitive) == 0)
             option->displayAlignment = Qt::AlignCenter;
     }
 };
@@ -161,7 +162,8 @@ void TLotteryForm::SetCurrentRecord(int recNo)
         return;
     // A record number beyond the rows lands on the nearest row.
     q->SetRecNo(recNo);
-    DBGridEhFBase->setCurrentIndex(LotterySource->index(q->RecNo() - 1, LotterySource->columnCount() > 2 ? 2 : 0));
+    DBGridEhFBase->setCurrentIndex(
+        LotterySource->index(q->RecNo() - 1, LotterySource->columnCount() > 2 ? 2 : 0));
 }
 
 int TLotteryForm::CurrentRecord() const
@@ -183,13 +185,15 @@ void TLotteryForm::FormShow()
         const QSignalBlocker block(ComboGroups);
         // An index the list does not have (an edited file) falls back to the first item
         // rather than leaving the list without a selection.
-        ComboGroups->setCurrentIndex(choice.group >= 0 && choice.group < ComboGroups->count() ? choice.group : 0);
+        ComboGroups->setCurrentIndex(choice.group >= 0 && choice.group < ComboGroups->count() ? choice.group
+                                                                                              : 0);
     }
     ComboGroupsChange();
     {
         const QSignalBlocker block(ComboBoxState);
         if (ComboBoxState->count() > 0)
-            ComboBoxState->setCurrentIndex(choice.state >= 0 && choice.state < ComboBoxState->count() ? choice.state : 0);
+            ComboBoxState->setCurrentIndex(
+                choice.state >= 0 && choice.state < ComboBoxState->count() ? choice.state : 0);
     }
     ComboBoxStateChange();
     SetCurrentRecord(choice.recNo);
@@ -245,7 +249,8 @@ void TLotteryForm::RzBitBtn2Click()
     const LotteryRow row = CurrentLotteryRow(*q);
     const QString iniPath = m_appFolder + kLotterySetIni;
     RzRegIniFile.SetPath(iniPath);
-    WriteCatalogueChoice(iniPath, row, {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
+    WriteCatalogueChoice(iniPath, row,
+                         {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
     if (frmMaim) {
         const QString filterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
         if (QFileInfo::exists(filterSet))

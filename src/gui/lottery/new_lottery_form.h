@@ -30,7 +30,7 @@ public:
     TLabel* Label4;
     TRzComboBox* RzComboBox3; // Match
     TLabel* Label5;
-    TRzEdit* Edit1;           // Name
+    TRzEdit* Edit1; // Name
     TRzBitBtn* RzBitBtn2;
     TRzBitBtn* RzBitBtn3;
 

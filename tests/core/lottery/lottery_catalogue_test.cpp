@@ -31,7 +31,8 @@ TEST_F(LotteryCatalogueTest, ListsStatesAndLotteriesOfAGroup)
 {
     const QStringList other = OpenCatalogueStates(*data.QueLottery, QStringLiteral("Other"));
     ASSERT_GE(other.size(), 4);
-    EXPECT_EQ(other[3], QStringLiteral("Sample")); // the installed choice Group=2, State=3 relies on this order
+    EXPECT_EQ(other[3],
+              QStringLiteral("Sample")); // the installed choice Group=2, State=3 relies on this order
     QStringList sorted = other;
     sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(other, sorted);
@@ -74,8 +75,8 @@ TEST_F(LotteryCatalogueTest, ChecksNewNames)
     const Case cases[] = {
         {"", NewLotteryCheck::Empty},
         {"Sample Pick-4", NewLotteryCheck::Exists},
-        {"SAMPLE pick-4", NewLotteryCheck::Exists},   // one folder per name, whatever the case
-        {"O'Hare Pick 3", NewLotteryCheck::Ok},        // quotes are harmless to bound queries
+        {"SAMPLE pick-4", NewLotteryCheck::Exists}, // one folder per name, whatever the case
+        {"O'Hare Pick 3", NewLotteryCheck::Ok},     // quotes are harmless to bound queries
         {"../Escape", NewLotteryCheck::Unsafe},
         {"Data/Tickets", NewLotteryCheck::Unsafe},
         {"Back\\slash", NewLotteryCheck::Unsafe},
@@ -103,14 +104,16 @@ TEST_F(LotteryCatalogueTest, AppendedLotteryIsListedAndThenTaken)
     AppendLottery(*data.QueLotteryEdit, row);
 
     EXPECT_EQ(Names(QStringLiteral("Other"), QStringLiteral("Sample")),
-              (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4"), QStringLiteral("Ohio Test")}));
+              (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4"),
+                           QStringLiteral("Ohio Test")}));
     data.QueLottery->Last();
     const LotteryRow back = CurrentLotteryRow(*data.QueLottery);
     EXPECT_EQ(back.match, 4);
     EXPECT_EQ(back.from, 9);
     EXPECT_EQ(back.bouns, 0);
     EXPECT_EQ(back.lotteryFile, QStringLiteral("Ohio Test49.dat"));
-    EXPECT_EQ(CheckNewLotteryName(*data.QueLotteryEdit, QStringLiteral("Ohio Test")), NewLotteryCheck::Exists);
+    EXPECT_EQ(CheckNewLotteryName(*data.QueLotteryEdit, QStringLiteral("Ohio Test")),
+              NewLotteryCheck::Exists);
 }
 
 TEST(LotteryCatalogueChoice, WrittenChoiceIsWhatTheLoaderAndTheChooserReadBack)
@@ -122,8 +125,13 @@ TEST(LotteryCatalogueChoice, WrittenChoiceIsWhatTheLoaderAndTheChooserReadBack)
     EXPECT_EQ(none.state, 0);
     EXPECT_EQ(none.recNo, 0);
 
-    LotteryRow row{QStringLiteral("Canada"), QStringLiteral("Ontario"), QStringLiteral("Ontario Pick-3 Midday"),
-                   9, 3, 0, QStringLiteral("Ontario_Pick-3_Midday.dat")};
+    LotteryRow row{QStringLiteral("Canada"),
+                   QStringLiteral("Ontario"),
+                   QStringLiteral("Ontario Pick-3 Midday"),
+                   9,
+                   3,
+                   0,
+                   QStringLiteral("Ontario_Pick-3_Midday.dat")};
     WriteCatalogueChoice(ini, row, {1, 2, 3});
     const CatalogueChoice back = ReadCatalogueChoice(ini);
     EXPECT_EQ(back.group, 1);

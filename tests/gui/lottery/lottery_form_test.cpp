@@ -9,6 +9,8 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,8 +18,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
-#include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_F(LotteryFormTest, ChoosingAnotherLotteryLoadsItWithItsOwnFilterSet)
         EXPECT_EQ(form->ComboGroups->currentText(), QStringLiteral("Other"));
         EXPECT_EQ(form->Label1->text(), QStringLiteral("Country:"));
         EXPECT_EQ(form->ComboBoxState->currentText(), QStringLiteral("Sample"));
-        EXPECT_EQ(GridNames(form), (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4")}));
+        EXPECT_EQ(GridNames(form),
+                  (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4")}));
         EXPECT_EQ(DataMod->QueLottery->RecNo(), 2);
         PickRow(form, 0);
         form->RzBitBtn2->click();
@@ -199,11 +200,13 @@ TEST_F(LotteryFormTest, NewLotteryIsListedOnceAndMakesNoFolder)
             add->RzBitBtn2->click();
             EXPECT_FALSE(add->isVisible());
         });
-        EXPECT_EQ(GridNames(form), (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4"),
-                                                QStringLiteral("Ohio Test")}));
+        EXPECT_EQ(GridNames(form),
+                  (QStringList{QStringLiteral("Sample Pick-3"), QStringLiteral("Sample Pick-4"),
+                               QStringLiteral("Ohio Test")}));
         EXPECT_EQ(DataMod->QueLottery->RecNo(), 2);
 
-        for (const QString& refused : {QStringLiteral("ohio test"), QStringLiteral("  "), QStringLiteral("../Up")}) {
+        for (const QString& refused :
+             {QStringLiteral("ohio test"), QStringLiteral("  "), QStringLiteral("../Up")}) {
             program.Prompts().Clear();
             RunNewLottery(form, [&](TNewLotteryForm* add) {
                 add->Edit1->setText(refused);
