@@ -113,6 +113,7 @@ void TfrmMaim::BuildMenus()
     TbrMain->addWidget(BtnExit);
     connect(BtnExit, &QToolButton::clicked, this, &TfrmMaim::BtnExitClick);
     BuildStatisticsCommands();
+    BuildLotteryCommands();
 }
 
 void TfrmMaim::showEvent(QShowEvent* event)

@@ -318,6 +318,14 @@ public:
     TRzButton* RzButton50 = nullptr;        // button "Edit" beside the drawing list
     // --- end of the drawing history ---
 
+    // --- Lottery catalogue (main_window_lottery.cpp) ---
+    // "Select Lottery": closes the statistics window, saves the working filters into
+    // the current lottery's folder, runs the catalogue (whose Ok loads the chosen
+    // lottery with its own filter set), then restores the current lottery's state.
+    void MnuWelcomeClick();
+    QAction* MnuWelcome = nullptr; // File menu "Select Lottery"
+    // --- end of the lottery catalogue ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -336,6 +344,7 @@ private:
     void BuildCheckingCommands(); // winnings check and printing
     void BuildStatisticsCommands();
     void BuildHistoryCommands(); // drawing history
+    void BuildLotteryCommands(); // lottery catalogue
     QString StateFile() const;
 
     QString m_appFolder;

@@ -1,0 +1,273 @@
+#include "lottery/lottery_form.h"
+
+#include "app/data_module.h"
+#include "app/lottery_settings.h"
+#include "app/main_window.h"
+#include "lottery/lottery_catalogue.h"
+#include "lottery/new_lottery_form.h"
+#include "platform/query.h"
+#include "platform/query_model.h"
+#include "widgets/control_kit.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+TLotteryForm* LotteryForm = nullptr;
+
+namespace {
+
+// Paints the grid's focused cell on green and centres the Match column.
+class LotteryGridDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        if (option.state & QStyle::State_HasFocus) {
+            painter->fillRect(option.rect, QColor(0, 128, 0));
+            opt.state &= ~QStyle::State_Selected;
+            opt.palette.setColor(QPalette::Text, Qt::white);
+        }
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = index.model();
+        if (model->headerData(index.column(), Qt::Horizontal)
+                .toString()
+                .compare(QLatin1String("Match"), Qt::CaseInsensitive) == 0)
+            option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+} // namespace
+
+TLotteryForm::TLotteryForm(QWidget* owner, const QString& appFolder) : QDialog(owner), m_appFolder(appFolder)
+{
+    setObjectName(QStringLiteral("LotteryForm"));
+    setWindowTitle(QStringLiteral("Select Lottery"));
+    resize(420, 420);
+    auto* rows = new QVBoxLayout(this);
+
+    auto* line = new QHBoxLayout;
+    Label2 = new TLabel(QStringLiteral("Group:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ComboGroups = new TRzComboBox(this);
+    ComboGroups->setObjectName(QStringLiteral("ComboGroups"));
+    ComboGroups->addItems(LotteryGroups());
+    ComboGroups->setCurrentIndex(0);
+    Label1 = new TLabel(QStringLiteral("State:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ComboBoxState = new TRzComboBox(this);
+    ComboBoxState->setObjectName(QStringLiteral("ComboBoxState"));
+    ComboBoxState->setMaxVisibleItems(20);
+    line->addWidget(Label2);
+    line->addWidget(ComboGroups, 1);
+    line->addWidget(Label1);
+    line->addWidget(ComboBoxState, 1);
+    rows->addLayout(line);
+
+    DBGridEhFBase = new TDBGridEh(this);
+    DBGridEhFBase->setObjectName(QStringLiteral("DBGridEhFBase"));
+    LotterySource = new QueryModel(DataMod->QueLottery, this);
+    LotterySource->setObjectName(QStringLiteral("LotterySource"));
+    LotterySource->SetReadOnly(true);
+    DBGridEhFBase->setModel(LotterySource);
+    DBGridEhFBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEhFBase->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEhFBase->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEhFBase->setItemDelegate(new LotteryGridDelegate(DBGridEhFBase));
+    DBGridEhFBase->verticalHeader()->hide();
+    DBGridEhFBase->horizontalHeader()->setStretchLastSection(false);
+    rows->addWidget(DBGridEhFBase, 1);
+    connect(LotterySource, &QAbstractItemModel::modelReset, this, &TLotteryForm::ShapeGrid);
+    connect(DBGridEhFBase->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                Query* q = DataMod->QueLottery;
+                if (current.isValid() && q->Active() && q->RecNo() != current.row() + 1)
+                    q->SetRecNo(current.row() + 1);
+            });
+
+    auto* buttons = new QHBoxLayout;
+    RzBitBtn1 = new TRzBitBtn(QStringLiteral("New(&N)"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn2 = new TRzBitBtn(QStringLiteral("Ok(&S)"), this);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn3 = new TRzBitBtn(QStringLiteral("Close(&C)"), this);
+    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
+    buttons->addWidget(RzBitBtn1);
+    buttons->addStretch(1);
+    buttons->addWidget(RzBitBtn2);
+    buttons->addWidget(RzBitBtn3);
+    rows->addLayout(buttons);
+
+    connect(ComboGroups, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboGroupsChange);
+    connect(ComboBoxState, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboBoxStateChange);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn2Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn3Click);
+}
+
+void TLotteryForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TLotteryForm::ShapeGrid()
+{
+    // Only the name and the number of positions are shown; the other fields stay in
+    // the query for Ok.
+    const QStringList fields = DataMod->QueLottery->FieldNames();
+    for (int c = 0; c < fields.size(); ++c) {
+        const bool shown = fields[c].compare(QLatin1String("Lottery_Name"), Qt::CaseInsensitive) == 0 ||
+                           fields[c].compare(QLatin1String("Match"), Qt::CaseInsensitive) == 0;
+        DBGridEhFBase->setColumnHidden(c, !shown);
+    }
+    DBGridEhFBase->resizeColumnsToContents();
+}
+
+void TLotteryForm::FillStateList()
+{
+    const QStringList states = OpenCatalogueStates(*DataMod->QueLottery, ComboGroups->currentText());
+    const QSignalBlocker block(ComboBoxState);
+    ComboBoxState->clear();
+    ComboBoxState->addItems(states);
+    ComboBoxState->setCurrentIndex(states.isEmpty() ? -1 : 0);
+}
+
+void TLotteryForm::FillGrid()
+{
+    OpenCatalogueLotteries(*DataMod->QueLottery, ComboGroups->currentText(), ComboBoxState->currentText());
+    SetCurrentRecord(1);
+}
+
+void TLotteryForm::SetCurrentRecord(int recNo)
+{
+    Query* q = DataMod->QueLottery;
+    if (!q->Active() || q->IsEmpty())
+        return;
+    // A record number beyond the rows lands on the nearest row.
+    q->SetRecNo(recNo);
+    DBGridEhFBase->setCurrentIndex(
+        LotterySource->index(q->RecNo() - 1, LotterySource->columnCount() > 2 ? 2 : 0));
+}
+
+int TLotteryForm::CurrentRecord() const
+{
+    const Query* q = DataMod->QueLottery;
+    return q->Active() ? q->RecNo() : 0;
+}
+
+void TLotteryForm::FormShow()
+{
+    FillStateList();
+    FillGrid();
+    const QString iniPath = m_appFolder + kLotterySetIni;
+    if (!QFileInfo::exists(iniPath))
+        return;
+    RzRegIniFile.SetPath(iniPath);
+    const CatalogueChoice choice = ReadCatalogueChoice(iniPath);
+    {
+        const QSignalBlocker block(ComboGroups);
+        // An index the list does not have (an edited file) falls back to the first item
+        // rather than leaving the list without a selection.
+        ComboGroups->setCurrentIndex(choice.group >= 0 && choice.group < ComboGroups->count() ? choice.group
+                                                                                              : 0);
+    }
+    ComboGroupsChange();
+    {
+        const QSignalBlocker block(ComboBoxState);
+        if (ComboBoxState->count() > 0)
+            ComboBoxState->setCurrentIndex(
+                choice.state >= 0 && choice.state < ComboBoxState->count() ? choice.state : 0);
+    }
+    ComboBoxStateChange();
+    SetCurrentRecord(choice.recNo);
+}
+
+void TLotteryForm::ComboGroupsChange()
+{
+    Label1->setText(CatalogueStateLabel(ComboGroups->currentText()));
+    FillStateList();
+    if (ComboBoxState->count() == 0) {
+        // No lottery in this group: the grid shows nothing, and Ok only closes.
+        OpenCatalogueLotteries(*DataMod->QueLottery, ComboGroups->currentText(), QString());
+        return;
+    }
+    FillGrid();
+}
+
+void TLotteryForm::ComboBoxStateChange()
+{
+    FillGrid();
+}
+
+void TLotteryForm::RzBitBtn1Click()
+{
+    TNewLotteryForm form(this);
+    {
+        const QSignalBlocker blockGroups(form.ComboGroups);
+        const QSignalBlocker blockStates(form.ComboBoxState);
+        form.ComboGroups->clear();
+        for (int i = 0; i < ComboGroups->count(); ++i)
+            form.ComboGroups->addItem(ComboGroups->itemText(i));
+        form.ComboGroups->setCurrentIndex(ComboGroups->currentIndex());
+        form.ComboBoxState->clear();
+        for (int i = 0; i < ComboBoxState->count(); ++i)
+            form.ComboBoxState->addItem(ComboBoxState->itemText(i));
+        form.ComboBoxState->setCurrentIndex(ComboBoxState->currentIndex());
+    }
+    form.Label1->setText(Label1->text());
+    form.exec();
+
+    const int recNo = CurrentRecord();
+    FillGrid();
+    SetCurrentRecord(recNo);
+}
+
+void TLotteryForm::RzBitBtn2Click()
+{
+    Query* q = DataMod->QueLottery;
+    if (!q->Active() || q->IsEmpty()) {
+        accept();
+        return;
+    }
+    const LotteryRow row = CurrentLotteryRow(*q);
+    const QString iniPath = m_appFolder + kLotterySetIni;
+    RzRegIniFile.SetPath(iniPath);
+    WriteCatalogueChoice(iniPath, row,
+                         {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
+    if (frmMaim) {
+        const QString filterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
+        if (QFileInfo::exists(filterSet))
+            frmMaim->LoadFiltersFromFile(filterSet);
+        frmMaim->LoadChosenLottery();
+    }
+    accept();
+}
+
+void TLotteryForm::RzBitBtn3Click()
+{
+    reject();
+}
+
+void TLotteryForm::done(int result)
+{
+    DataMod->QueLottery->Close();
+    DataMod->QueLotteryEdit->Close();
+    QDialog::done(result);
+}
