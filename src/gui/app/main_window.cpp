@@ -6,6 +6,7 @@
 #include "common/class_names.h"
 #include "common/number_list.h"
 #include "common/progress_form.h"
+#include "filters/editing/advanced_editors.h"
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -78,6 +79,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
     BuildCheckingCommands();
     BuildHistoryCommands();
+    InstallAdvancedConditionEditors();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;

@@ -277,6 +277,7 @@ TEST_F(BaseEditorTest, AdvancedRowsGoToTheirEditorsOrToNothing)
     Start(4);
     window->RzPageControl2->setCurrentIndex(1);
     ASSERT_TRUE(DataMod->QueFilters->Active());
+    SetAdvancedEditorRunner(ConditionEditor::Adv1, nullptr);
     EXPECT_FALSE(Edit("22", [](TbasefiltersForm*) {})); // no editor installed: nothing opens
 
     ConditionEditorSetup seen;

@@ -1,0 +1,54 @@
+#include "filters/editing/drawings_condition.h"
+
+#include "lottery/drawing_history.h"
+
+QStringList ListDrawingRange(const QStringList& historyLines, const QString& fromLabel,
+                             const QString& toLabel)
+{
+    QStringList listed;
+    bool started = false;
+    for (const QString& line : historyLines) {
+        const QString label = DrawingLabel(line);
+        if (!started) {
+            if (fromLabel.isEmpty() || label != fromLabel)
+                continue;
+            started = true;
+            listed << DrawingNumbersText(line);
+            continue;
+        }
+        listed << DrawingNumbersText(line);
+        if (label == toLabel)
+            break;
+    }
+    return listed;
+}
+
+QString DrawingsSettingsFile(const QString& lotteryFolder, bool hotCold)
+{
+    return lotteryFolder +
+           (hotCold ? QStringLiteral("Hot-Cold Filter.ini") : QStringLiteral("Delete History Drawings.ini"));
+}
+
+QString DrawingsSettingsSection(bool hotCold)
+{
+    return hotCold ? QStringLiteral("HCF") : QStringLiteral("DHD");
+}
+
+DrawingsEditorSettings ReadDrawingsSettings(const IniFile& ini, const QString& section, int drawingCount,
+                                            int positionCount, int bouns)
+{
+    DrawingsEditorSettings s;
+    s.FromIndex = ini.ReadInteger(section, QStringLiteral("fromdate"), drawingCount - 20);
+    s.ToIndex = ini.ReadInteger(section, QStringLiteral("todate"), drawingCount - 1);
+    for (int i = 0; i < positionCount; ++i)
+        s.Ticks.push_back(ini.ReadBool(section, QStringLiteral("pos%1").arg(i), i < positionCount - bouns));
+    return s;
+}
+
+void WriteDrawingsSettings(IniFile& ini, const QString& section, const DrawingsEditorSettings& settings)
+{
+    ini.WriteInteger(section, QStringLiteral("fromdate"), settings.FromIndex);
+    ini.WriteInteger(section, QStringLiteral("todate"), settings.ToIndex);
+    for (std::size_t i = 0; i < settings.Ticks.size(); ++i)
+        ini.WriteBool(section, QStringLiteral("pos%1").arg(i), settings.Ticks[i]);
+}

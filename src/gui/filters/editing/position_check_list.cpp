@@ -1,0 +1,47 @@
+#include "filters/editing/position_check_list.h"
+
+#include "widgets/control_kit.h"
+
+void FillPositionList(TRzCheckList* list, int count)
+{
+    list->clear();
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(false);
+    for (int n = 1; n <= count; ++n) {
+        auto* item = new QListWidgetItem(QString::number(n), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList TickedPositionLabels(const TRzCheckList* list)
+{
+    QStringList ticked;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            ticked << list->item(i)->text();
+    return ticked;
+}
+
+void TickPositions(TRzCheckList* list, const std::vector<int>& positions, bool untickFirst)
+{
+    if (untickFirst)
+        TickAllPositions(list, false);
+    for (int p : positions)
+        if (p >= 1 && p <= list->count())
+            list->item(p - 1)->setCheckState(Qt::Checked);
+}
+
+void TickAllPositions(TRzCheckList* list, bool ticked)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+std::vector<bool> PositionTicks(const TRzCheckList* list)
+{
+    std::vector<bool> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
