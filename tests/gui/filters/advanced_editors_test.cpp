@@ -18,9 +18,11 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -456,6 +458,70 @@ TEST_F(AdvancedEditorTest, DrawingsEditorListsRangesRanksHotColdAndKeepsSettings
     EXPECT_EQ(count, 20);
     EXPECT_EQ(Stored("38").Condition_Memo, QStringLiteral("1 4 7 0|2 5 4 0|1 2 3"));
     EXPECT_EQ(Marks("38", "1k4k7ktw1k4k8ktw2k5k4ktwp"), QStringLiteral("yty"));
+}
+
+TEST_F(AdvancedEditorTest, NumberPanelInputRandomAndTheAssistantProposal)
+{
+    Start(4);
+    FiltersAssistantRequest asked;
+    SetFiltersAssistantRunner([&](QWidget*, const FiltersAssistantRequest& r) {
+        asked = r;
+        g_AssistantDefaultValue = QStringLiteral("2-3");
+    });
+    QString preset, input, afterPress, written, proposal;
+    int pressedByRandom = 0, pressedByLargeCount = 0;
+    QStringList menu;
+    ASSERT_TRUE(Edit<Tadv1Form>("26", adv1Form, [&](Tadv1Form* f) {
+        f->assitBtn->click();
+        proposal = f->fconditionEdit->text();
+        f->conditionsPopupMenuPopup();
+        for (QAction* a : f->conditionsPopupMenu->actions())
+            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        f->RzEdit1->setText(QStringLiteral("3 3 5"));
+        WithDialog<TnumPanelForm>(
+            numPanelForm, [&] { f->senumberRzBitBtn->click(); },
+            [&](TnumPanelForm* p) {
+                preset = p->RzEditSel->text(); // 3 listed twice ends released
+                program.Prompts().QueueText(QStringLiteral("4 7 15"));
+                p->RzButton82->click();
+                input = p->RzEditSel->text();
+                p->NumberButtons[9]->click();
+                afterPress = p->RzEditSel->text();
+                const auto pressed = [p] {
+                    int n = 0;
+                    for (TRzButton* b : p->NumberButtons)
+                        n += b->FontColor() == 255 ? 1 : 0;
+                    return n;
+                };
+                program.Prompts().QueueText(QStringLiteral("3"));
+                p->RzButton81->click();
+                pressedByRandom = pressed();
+                program.Prompts().QueueText(QStringLiteral("25"));
+                p->RzButton81->click(); // more than there are buttons: all of them
+                pressedByLargeCount = pressed();
+                p->RzButton83->click();
+                p->NumberButtons[2]->click();
+                p->BitBtnOk->click();
+            });
+        written = f->RzEdit1->text();
+    }));
+    EXPECT_EQ(asked.FilterTag, 26);
+    EXPECT_EQ(asked.CaptionSuffix, QStringLiteral(" - Number Groups Filter"));
+    EXPECT_EQ(asked.Positions.size(), 5u);
+    EXPECT_EQ(proposal, QStringLiteral("2-3"));
+    EXPECT_EQ(menu.join(u','), QStringLiteral("Copy,Past,-,0-4,1-4,2-4,3-4,-,0-3,1-3,2-3,-,0-2,1-2,-,0-1,-"));
+    EXPECT_EQ(preset, QStringLiteral("5 "));
+    EXPECT_EQ(input, QStringLiteral("04 07"));
+    EXPECT_EQ(afterPress, QStringLiteral("4 7 9 "));
+    EXPECT_EQ(pressedByRandom, 3);
+    EXPECT_EQ(pressedByLargeCount, 10);
+    EXPECT_EQ(written, QStringLiteral("2 "));
+    // The typed list and the count are remembered for the next time.
+    IniFile settings(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Select"), QStringLiteral("SelectNumbers"), QString()),
+              QStringLiteral("4 7 15"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Ramdom"), QStringLiteral("RamdomNumbers"), QString()),
+              QStringLiteral("25"));
 }
 
 } // namespace
