@@ -9,6 +9,7 @@
 #include "filters/editing/text_editor_form.h"
 #include "filters/run/filter_compiler.h"
 #include "filters/run/filtering_worker.h"
+#include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/query.h"
 #include "statistics/statistic_form.h"
@@ -408,6 +409,13 @@ TEST_F(AdvancedEditorTest, ListFilesAndTheTextEditorCarryTheListBetweenEditors)
         f->loadBitBtn->click();
         EXPECT_EQ(Ticked(f->seposCheckList), (QStringList{"2", "3"}));
         EXPECT_EQ(f->totalLabel->text(), QStringLiteral("Total: 2"));
+        // A file naming a position the game has not is refused whole.
+        folder.Write(QStringLiteral("bad.Ffl"), "1 9\r\n0AND\r\nX[1 ][1]\r\n");
+        program.Prompts().QueueFile(folder.File(QStringLiteral("bad.Ffl")));
+        EXPECT_THROW(f->loadBitBtnClick(), Exception);
+        EXPECT_EQ(Ticked(f->seposCheckList), (QStringList{"2", "3"}));
+        EXPECT_EQ(f->conListBox->count(), 2);
+        EXPECT_TRUE(f->CheckRight->isChecked());
         f->BitBtnOk->click();
     }));
     EXPECT_EQ(Stored("30").Condition_Memo, QStringLiteral("0 7[1 2 3 ][0]|5[1 ][1]|$11-2"));
