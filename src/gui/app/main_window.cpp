@@ -78,6 +78,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
     BuildCheckingCommands();
     BuildHistoryCommands();
+    BuildPredictionCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;
