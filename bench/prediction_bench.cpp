@@ -72,8 +72,9 @@ void VerificationWithTables(benchmark::State& state)
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("create table Validation (Verification, Drawings, PerdictionPos1, PerdictionPos2, "
-                              "PerdictionPos3, PerdictionPos4, CorrectNumbers, CorrectCount)"));
+        q.exec(
+            QStringLiteral("create table Validation (Verification, Drawings, PerdictionPos1, PerdictionPos2, "
+                           "PerdictionPos3, PerdictionPos4, CorrectNumbers, CorrectCount)"));
         q.exec(QStringLiteral("create table tmp (c0, c1, c2, c3, c4, c5, c6)"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("create"));

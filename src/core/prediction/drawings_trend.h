@@ -2,11 +2,11 @@
 
 #include "statistics/per_drawing_analysis.h"
 
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <exception>
 #include <optional>
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 // The lines of the prediction window's drawing range: from the first line whose label

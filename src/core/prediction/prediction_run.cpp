@@ -12,19 +12,20 @@ namespace {
 constexpr int kNoDigit = -1;  // the numbers text ends before the place
 constexpr int kBadDigit = -2; // the place holds something other than a digit
 
-// The digits at the character places 1, 3, 5 and 7 of each line's numbers text, read
-// once for the whole history.
+// The digits at the character places 1, 3, 5 and 7 of the numbers text of the lines
+// first to last, read once for a whole run.
 class LineDigits
 {
 public:
-    LineDigits(const QStringList& lines, int positions) : m_lines(lines), m_positions(positions)
+    LineDigits(const QStringList& lines, int first, int last, int positions)
+        : m_lines(lines), m_first(first), m_positions(positions)
     {
-        m_digits.resize(static_cast<std::size_t>(lines.size()));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        m_digits.resize(static_cast<std::size_t>(last - first + 1));
+        for (int i = first; i <= last; ++i) {
             const QString& line = lines[i];
             const qsizetype blank = line.indexOf(u' ');
             const qsizetype start = blank < 0 ? 0 : blank + 1;
-            auto& d = m_digits[static_cast<std::size_t>(i)];
+            auto& d = m_digits[static_cast<std::size_t>(i - first)];
             d.fill(kNoDigit);
             for (int k = 0; k < positions; ++k) {
                 const qsizetype at = start + 2 * k;
@@ -40,7 +41,7 @@ public:
     // that holds no digit raises the reader's conversion error.
     int Digit(int line, int k) const
     {
-        const int d = m_digits[static_cast<std::size_t>(line)][static_cast<std::size_t>(k)];
+        const int d = m_digits[static_cast<std::size_t>(line - m_first)][static_cast<std::size_t>(k)];
         if (d == kBadDigit) {
             const QString& text = m_lines[line];
             const qsizetype blank = text.indexOf(u' ');
@@ -54,6 +55,7 @@ public:
 
 private:
     const QStringList& m_lines;
+    int m_first;
     int m_positions;
     std::vector<std::array<int, 4>> m_digits;
 };
@@ -111,7 +113,7 @@ std::vector<std::vector<int>> PredictNextDrawing(const QStringList& lines, const
         return {};
     PredictionParams p = params;
     p.positions = Positions(params);
-    const LineDigits digits(lines, p.positions);
+    const LineDigits digits(lines, count - p.window, count - 1, p.positions);
     WindowCounts counts(digits);
     for (int line = count - 1; line >= count - p.window; --line)
         counts.Add(line, 1);
@@ -142,7 +144,7 @@ VerificationResult RunVerification(const QStringList& lines, int fromIndex, int 
     if (fromIndex > last)
         return result;
 
-    const LineDigits digits(lines, p.positions);
+    const LineDigits digits(lines, std::max(0, fromIndex - p.window), last, p.positions);
     WindowCounts counts(digits);
     std::vector<int> positionIndexes;
     for (int k = 1; k <= p.positions; ++k)

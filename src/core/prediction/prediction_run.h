@@ -13,10 +13,10 @@ int PredictionWindowSize(int formulaIndex);
 // What a predict or verification run works from.
 struct PredictionParams
 {
-    int window = 10;          // W: past drawings per prediction
-    int positions = 3;        // P: drawn positions of the game, 3 or 4
-    int predictionCount = 6;  // digits predicted per position
-    int from = 9;             // the game's highest number
+    int window = 10;         // W: past drawings per prediction
+    int positions = 3;       // P: drawn positions of the game, 3 or 4
+    int predictionCount = 6; // digits predicted per position
+    int from = 9;            // the game's highest number
 };
 
 // The predicted digits of every position for the drawing after the last history line,

@@ -21,7 +21,8 @@ PredictionSettings LoadPredictionSettings(const IniFile& ini)
     p.signMode = ini.ReadBool(s, QStringLiteral("signRadioButton"), false);
     p.signIndex = ini.ReadInteger(s, QStringLiteral("signComboBox"), 0);
     p.titleFontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Title-Font-Size"), 9);
-    p.titleFontName = ini.ReadString(s, QStringLiteral("DBGridEh-Title-Font-Name"), QStringLiteral("MS Sans Serif"));
+    p.titleFontName =
+        ini.ReadString(s, QStringLiteral("DBGridEh-Title-Font-Name"), QStringLiteral("MS Sans Serif"));
     p.titleFontColor = ini.ReadInteger(s, QStringLiteral("DBGridEh-Title-Font-Color"), 0);
     p.fontName = ini.ReadString(s, QStringLiteral("DBGridEh-Font-Name"), QStringLiteral("MS Sans Serif"));
     p.fontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Font-Size"), 9);

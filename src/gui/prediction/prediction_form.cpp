@@ -51,8 +51,7 @@ constexpr int kBlueColor = 16711680;
 constexpr int kUnusedValueField = 6;
 const QString kTrendTable = QStringLiteral("DrawingsDistributing");
 
-template <class T>
-T* Make(QWidget* parent, const QString& name, const QString& text = QString())
+template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
 {
     auto* w = new T(parent);
     w->setObjectName(name);
@@ -85,8 +84,9 @@ QFont SettingsFont(const QString& name, int size)
 QString ValidationSelect(int positions)
 {
     return positions == 4
-               ? QStringLiteral("select Verification, Drawings, PerdictionPos1, PerdictionPos2, PerdictionPos3, "
-                                "PerdictionPos4, CorrectNumbers, CorrectCount from Validation")
+               ? QStringLiteral(
+                     "select Verification, Drawings, PerdictionPos1, PerdictionPos2, PerdictionPos3, "
+                     "PerdictionPos4, CorrectNumbers, CorrectCount from Validation")
                : QStringLiteral("select Verification,Drawings,PerdictionPos1,PerdictionPos2,PerdictionPos3,"
                                 "CorrectNumbers,CorrectCount from Validation");
 }
@@ -175,13 +175,14 @@ void TPredictionForm::BuildTopBar(QVBoxLayout* layout)
     LabelTotal = Make<TLabel>(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: Drawings"));
     Label3 = Make<TLabel>(this, QStringLiteral("Label3"), QStringLiteral("Formula:"));
     formulaComboBox = Make<TRzComboBox>(this, QStringLiteral("formulaComboBox"));
-    formulaComboBox->addItems({QStringLiteral("Formula-1"), QStringLiteral("Formula-2"), QStringLiteral("Formula-3"),
-                               QStringLiteral("Formula-4"), QStringLiteral("Formula-5")});
+    formulaComboBox->addItems({QStringLiteral("Formula-1"), QStringLiteral("Formula-2"),
+                               QStringLiteral("Formula-3"), QStringLiteral("Formula-4"),
+                               QStringLiteral("Formula-5")});
     formulaComboBox->setCurrentIndex(0);
     Label4 = Make<TLabel>(this, QStringLiteral("Label4"), QStringLiteral("Prediction Count:"));
     precountComboBox = Make<TRzComboBox>(this, QStringLiteral("precountComboBox"));
-    precountComboBox->addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                                QStringLiteral("7"), QStringLiteral("8")});
+    precountComboBox->addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
     precountComboBox->setCurrentIndex(3);
     BitBtnBuild = Make<TRzBitBtn>(this, QStringLiteral("BitBtnBuild"), QStringLiteral("Predict Now"));
     BitBtnBuild->hide();
@@ -193,8 +194,8 @@ void TPredictionForm::BuildTopBar(QVBoxLayout* layout)
     SetBackground(precountComboBox, kFieldColor);
     Label1->setBuddy(fromComboBox);
     Label2->setBuddy(toComboBox);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, fromComboBox, Label2, toComboBox, LabelTotal, Label3,
-                                                      formulaComboBox, Label4, precountComboBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, fromComboBox, Label2, toComboBox, LabelTotal,
+                                                      Label3, formulaComboBox, Label4, precountComboBox})
         row->addWidget(w);
     row->addStretch(1);
     row->addWidget(BitBtnBuild);
@@ -215,12 +216,17 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     distributingDBGridEh->setModel(m_trendModel);
     trendRow->addWidget(distributingDBGridEh, 1);
     auto* strip = new QVBoxLayout;
-    setSpeedButton = Make<TRzToolButton>(TabSheet1, QStringLiteral("setSpeedButton"), QStringLiteral("Display"));
-    expSpeedButton = Make<TRzToolButton>(TabSheet1, QStringLiteral("expSpeedButton"), QStringLiteral("Export"));
-    getnumSpeedButton = Make<TRzToolButton>(TabSheet1, QStringLiteral("getnumSpeedButton"), QStringLiteral("Pick"));
+    setSpeedButton =
+        Make<TRzToolButton>(TabSheet1, QStringLiteral("setSpeedButton"), QStringLiteral("Display"));
+    expSpeedButton =
+        Make<TRzToolButton>(TabSheet1, QStringLiteral("expSpeedButton"), QStringLiteral("Export"));
+    getnumSpeedButton =
+        Make<TRzToolButton>(TabSheet1, QStringLiteral("getnumSpeedButton"), QStringLiteral("Pick"));
     getnumSpeedButton->setToolTip(QStringLiteral("Pick Nest Drawing Numbers"));
-    digitRadioButton = Make<QRadioButton>(TabSheet1, QStringLiteral("digitRadioButton"), QStringLiteral("Digit"));
-    signRadioButton = Make<QRadioButton>(TabSheet1, QStringLiteral("signRadioButton"), QStringLiteral("Sign"));
+    digitRadioButton =
+        Make<QRadioButton>(TabSheet1, QStringLiteral("digitRadioButton"), QStringLiteral("Digit"));
+    signRadioButton =
+        Make<QRadioButton>(TabSheet1, QStringLiteral("signRadioButton"), QStringLiteral("Sign"));
     digitRadioButton->setChecked(true);
     signComboBox = Make<TRzComboBox>(TabSheet1, QStringLiteral("signComboBox"));
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "a", "b", "c", "d", "e", "f", "g"})
@@ -262,7 +268,8 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     // Made before the back-test grid: the export commands walk the grids in this order.
     DBGridEh1 = Make<TDBGridEh>(lower, QStringLiteral("DBGridEh1"));
     validationDBGridEh = Make<TDBGridEh>(lower, QStringLiteral("validationDBGridEh"));
-    auto* validationModel = new PredictionGridModel(PredictionGridModel::Colouring::Verification, validationDBGridEh);
+    auto* validationModel =
+        new PredictionGridModel(PredictionGridModel::Colouring::Verification, validationDBGridEh);
     validationModel->setSourceModel(m_validationQuery);
     validationDBGridEh->setModel(validationModel);
     auto* tmpModel = new PredictionGridModel(PredictionGridModel::Colouring::Verification, DBGridEh1);
@@ -662,8 +669,8 @@ void TPredictionForm::FillDrawingsTrend()
         FindTrendRange(DrawingKeys(lines), fromComboBox->currentText(), toComboBox->currentText());
     RebuildTrendPositions();
     std::exception_ptr failure;
-    AnalysisRows rows =
-        TrendRows(lines, range, g_TrendPositions, SignMode() ? signComboBox->currentText() : QString(), &failure);
+    AnalysisRows rows = TrendRows(lines, range, g_TrendPositions,
+                                  SignMode() ? signComboBox->currentText() : QString(), &failure);
     if (!failure)
         rows.push_back(NextDrawingRow(ReadNextDrawingMarks(MarksFile(), TrendDigitColumns(g_Match))));
     ReplaceAnalysisTableRows(q->ConnectionName(), kTrendTable, rows);
@@ -746,7 +753,8 @@ void TPredictionForm::ClearNextDrawingsNumbers1Click()
 void TPredictionForm::getnumSpeedButtonClick()
 {
     getmnuForm = new TgetmnuForm(this);
-    getmnuForm->Memo->setPlainText(MarkedDigitsLines(NextDrawingCells(), TrendDigitColumns(g_Match)).join(u'\n'));
+    getmnuForm->Memo->setPlainText(
+        MarkedDigitsLines(NextDrawingCells(), TrendDigitColumns(g_Match)).join(u'\n'));
     getmnuForm->exec();
     delete getmnuForm;
     getmnuForm = nullptr;
@@ -765,7 +773,8 @@ void TPredictionForm::addRzBitBtnClick()
     if (frmMaim)
         frmMaim->ApplySelectedNumbers((*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3]);
     const int answer = prompter().MessageBox(
-        QStringLiteral("The prediction numbers has been add to the picking number panel. \nGo to main windows now ?"),
+        QStringLiteral(
+            "The prediction numbers has been add to the picking number panel. \nGo to main windows now ?"),
         QStringLiteral("Information!"), Prompter::Yes | Prompter::No, Prompter::Icon::Information);
     if (answer == Prompter::Yes)
         close();
@@ -798,7 +807,8 @@ PredictionParams ParamsOf(int formulaIndex, const QString& countText)
 
 void TPredictionForm::PredictRun()
 {
-    const PredictionParams params = ParamsOf(formulaComboBox->currentIndex(), precountComboBox->currentText());
+    const PredictionParams params =
+        ParamsOf(formulaComboBox->currentIndex(), precountComboBox->currentText());
     std::vector<std::vector<int>> predictions;
     {
         ProgressScope progress(this, 4);
@@ -811,14 +821,16 @@ void TPredictionForm::PredictRun()
         return;
     }
     RzMemo->setPlainText(PredictionMemoLines(predictions).join(u'\n'));
-    prompter().MessageBox(QStringLiteral("Prediction numbers has been generated! \nYou can click   Add to Panel   "
-                                         "button add the numbers to the numbers panel."),
-                          QStringLiteral("Congratulations!"), Prompter::Ok, Prompter::Icon::Information);
+    prompter().MessageBox(
+        QStringLiteral("Prediction numbers has been generated! \nYou can click   Add to Panel   "
+                       "button add the numbers to the numbers panel."),
+        QStringLiteral("Congratulations!"), Prompter::Ok, Prompter::Icon::Information);
 }
 
 void TPredictionForm::VerificationRun()
 {
-    const PredictionParams params = ParamsOf(formulaComboBox->currentIndex(), precountComboBox->currentText());
+    const PredictionParams params =
+        ParamsOf(formulaComboBox->currentIndex(), precountComboBox->currentText());
     Query* q = DataMod->tmpValidation;
     const QString connection = q->ConnectionName();
     RunProgress progress(this);

@@ -2,10 +2,10 @@
 
 #include "platform/ini_file.h"
 
+#include <array>
 #include <QColor>
 #include <QDialog>
 #include <QFont>
-#include <array>
 #include <vector>
 
 class QAction;

@@ -21,8 +21,7 @@ int SevenColor(int index)
 
 PredictionGridModel::PredictionGridModel(Colouring colouring, QObject* parent)
     : QIdentityProxyModel(parent), m_colouring(colouring)
-{
-}
+{}
 
 void PredictionGridModel::SetColumnTitle(int column, const QString& title)
 {
@@ -45,7 +44,8 @@ void PredictionGridModel::ClearColumnStyles()
 
 QVariant PredictionGridModel::data(const QModelIndex& index, int role) const
 {
-    if (index.isValid() && index.column() >= 2 && (role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
+    if (index.isValid() && index.column() >= 2 &&
+        (role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
         const QString text = QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
         if (m_colouring == Colouring::Trend) {
             if (role == Qt::BackgroundRole && !text.isEmpty() && text != QLatin1String("=")) {

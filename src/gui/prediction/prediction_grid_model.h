@@ -15,7 +15,11 @@ class PredictionGridModel final : public QIdentityProxyModel
     Q_OBJECT
 
 public:
-    enum class Colouring { Trend, Verification };
+    enum class Colouring
+    {
+        Trend,
+        Verification
+    };
 
     PredictionGridModel(Colouring colouring, QObject* parent);
 

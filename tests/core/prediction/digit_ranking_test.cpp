@@ -21,11 +21,15 @@ struct RankCase
 TEST(DigitRanking, RanksByCountWithTiesToTheLowerDigit)
 {
     const RankCase cases[] = {
-        {"worked example", WindowOf({{3}, {3}, {3}, {7}, {7}, {7}, {1}, {1}, {0}, {5}}), 9,
+        {"worked example",
+         WindowOf({{3}, {3}, {3}, {7}, {7}, {7}, {1}, {1}, {0}, {5}}),
+         9,
          {3, 7, 1, 0, 5, 2, 4, 6, 8}},
         {"empty window", {}, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"empty lists", WindowOf({{}, {}, {}}), 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-        {"all equal: 9 is left out", WindowOf({{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}}), 9,
+        {"all equal: 9 is left out",
+         WindowOf({{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}}),
+         9,
          {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"numbers outside 0-9 ignored", WindowOf({{12}, {-1}, {10}, {4}}), 9, {4, 0, 1, 2, 3, 5, 6, 7, 8}},
         {"ties whatever the order (a)", WindowOf({{7}, {2}, {2}, {7}}), 9, {2, 7, 0, 1, 3, 4, 5, 6, 8}},

@@ -17,12 +17,9 @@ TEST(DrawingsTrend, RangeRuns)
         const char* to;
         int first, count;
     } cases[] = {
-        {"b", "d", 1, 3},
-        {"c", "c", 2, 3}, // the same drawing: to the end
-        {"d", "b", 3, 2}, // To before From: to the end
-        {"a", "zz", 0, 5},
-        {"zz", "c", -1, 0},
-        {"", "e", -1, 0},
+        {"b", "d", 1, 3},  {"c", "c", 2, 3}, // the same drawing: to the end
+        {"d", "b", 3, 2},                    // To before From: to the end
+        {"a", "zz", 0, 5}, {"zz", "c", -1, 0}, {"", "e", -1, 0},
     };
     for (const auto& c : cases) {
         const TrendRange r = FindTrendRange(labels, QString::fromLatin1(c.from), QString::fromLatin1(c.to));

@@ -125,7 +125,8 @@ TEST(PredictionRun, VerificationMatchesAFreshRankingForEveryDrawing)
             QStringList digits;
             for (int v : fresh[static_cast<std::size_t>(k)])
                 digits << QString::number(v);
-            EXPECT_EQ(r.rows[static_cast<std::size_t>(d - 20)].value(2 + k), digits.join(u' ')) << d << " " << k;
+            EXPECT_EQ(r.rows[static_cast<std::size_t>(d - 20)].value(2 + k), digits.join(u' '))
+                << d << " " << k;
         }
     }
 }

@@ -3,18 +3,18 @@
 #include "app/main_window.h"
 #include "platform/ini_file.h"
 #include "platform/query.h"
-#include "prediction/export_form.h"
 #include "prediction/drawings_display_form.h"
+#include "prediction/export_form.h"
 #include "prediction/prediction_form.h"
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <QHeaderView>
-#include <QLineSeries>
 #include <QChart>
 #include <QChartView>
+#include <QHeaderView>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -119,6 +119,9 @@ TEST_F(PredictionFormTest, TrendPredictAndVerification)
         EXPECT_EQ(rows->index(0, 5).data().toString(), QStringLiteral("X 2 X"));
         EXPECT_EQ(rows->index(0, 6).data().toString(), QStringLiteral("1"));
         EXPECT_EQ(rows->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), ColorFromTColor(32768));
+        // A digit list counts as 0; the first two columns keep the grid's colour.
+        EXPECT_EQ(rows->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), ColorFromTColor(128));
+        EXPECT_FALSE(rows->index(0, 1).data(Qt::ForegroundRole).isValid());
         const QStringList summary = Column(form->DBGridEh1->model(), 0);
         EXPECT_EQ(summary.mid(summary.size() - 6),
                   (QStringList{"Total", "Max Frequency", "Min Frequency", "Max", "Min", "Average"}));
@@ -161,10 +164,13 @@ TEST_F(PredictionFormTest, TrendPredictAndVerification)
         EXPECT_TRUE(form->signComboBox->isEnabled());
         EXPECT_EQ(form->signComboBox->currentText(), QStringLiteral("c"));
         EXPECT_EQ(form->fromComboBox->currentIndex(), 15);
-        EXPECT_TRUE(form->RzMemo->toPlainText().startsWith(QStringLiteral("Position 1 Prediction Numbers: 0 1 2")));
-        EXPECT_EQ(form->distributingDBGridEh->model()->index(20, 2 + 7).data().toString(), QStringLiteral("7"));
+        EXPECT_TRUE(
+            form->RzMemo->toPlainText().startsWith(QStringLiteral("Position 1 Prediction Numbers: 0 1 2")));
+        EXPECT_EQ(form->distributingDBGridEh->model()->index(20, 2 + 7).data().toString(),
+                  QStringLiteral("7"));
         form->ClearNextDrawingsNumbers1->trigger();
-        EXPECT_EQ(form->distributingDBGridEh->model()->index(20, 2 + 7).data().toString(), QStringLiteral("="));
+        EXPECT_EQ(form->distributingDBGridEh->model()->index(20, 2 + 7).data().toString(),
+                  QStringLiteral("="));
     });
     EXPECT_EQ(folder.Read(QStringLiteral("Test Pick/Num_Dis_Next.nxt")), QByteArray());
 }
@@ -199,7 +205,8 @@ TEST_F(PredictionFormTest, SideDialogsExportAndRestyleTheTrendGrid)
         EXPECT_EQ(form->TrendLook().color, ColorFromTColor(14286847));
     });
     IniFile ini(folder.File(QStringLiteral("Current_Set.ini")));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("DBGridEh-Font-Color"), -1), 255);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("DBGridEh-Font-Color"), -1),
+              255);
 }
 
 } // namespace
