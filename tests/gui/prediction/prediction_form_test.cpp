@@ -20,28 +20,26 @@
 
 namespace {
 
-// n drawings; drawing i (from 1) has the digits i, 2i and 3i modulo 10.
-QByteArray History(int n)
+// n drawings; drawing i (from 1) has the digits i, 2i, 3i (and 4i) modulo 10.
+QByteArray History(int n, int match = 3)
 {
     QByteArray text;
-    for (int i = 1; i <= n; ++i)
-        text += QStringLiteral("%1/%2/2024 %3 %4 %5\r\n")
-                    .arg((i - 1) / 28 + 1)
-                    .arg((i - 1) % 28 + 1)
-                    .arg(i % 10)
-                    .arg(2 * i % 10)
-                    .arg(3 * i % 10)
-                    .toUtf8();
+    for (int i = 1; i <= n; ++i) {
+        QString line = QStringLiteral("%1/%2/2024").arg((i - 1) / 28 + 1).arg((i - 1) % 28 + 1);
+        for (int k = 1; k <= match; ++k)
+            line += QStringLiteral(" %1").arg(k * i % 10);
+        text += line.toUtf8() + "\r\n";
+    }
     return text;
 }
 
 class PredictionFormTest : public ::testing::Test
 {
 protected:
-    void Start(int drawings)
+    void Start(int drawings, int match = 3)
     {
-        folder.Write(QStringLiteral("Drawings/Test.dat"), History(drawings));
-        ChooseLottery(folder, QStringLiteral("Test Pick"), 3, QStringLiteral("Test.dat"));
+        folder.Write(QStringLiteral("Drawings/Test.dat"), History(drawings, match));
+        ChooseLottery(folder, QStringLiteral("Test Pick"), match, QStringLiteral("Test.dat"));
         window = program.Start();
     }
 
@@ -207,6 +205,26 @@ TEST_F(PredictionFormTest, SideDialogsExportAndRestyleTheTrendGrid)
     IniFile ini(folder.File(QStringLiteral("Current_Set.ini")));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("DBGridEh-Font-Color"), -1),
               255);
+}
+
+TEST_F(PredictionFormTest, FourPositionGameShowsTheFourthBlockAndColumn)
+{
+    Start(25, 4);
+    WithWindow([&](TPredictionForm* form) {
+        EXPECT_EQ(form->LabelTotal->text(), QStringLiteral("Total Drawings: 20"));
+        EXPECT_FALSE(form->distributingDBGridEh->isColumnHidden(41));
+        EXPECT_TRUE(form->distributingDBGridEh->isColumnHidden(42));
+        // Only 5 drawings lie before the range: the back-test stops with the message.
+        form->RzPageControl->setCurrentIndex(2);
+        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Drawings data must >=10."));
+        form->fromComboBox->setCurrentIndex(10);
+        form->BitBtnBuild->click();
+        QAbstractItemModel* rows = form->validationDBGridEh->model();
+        EXPECT_EQ(rows->columnCount(), 8);
+        EXPECT_EQ(rows->headerData(5, Qt::Horizontal).toString(), QStringLiteral("PerdictionPos4"));
+        ASSERT_EQ(rows->rowCount(), 15);
+        EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("1 2 3 4"));
+    });
 }
 
 } // namespace
