@@ -80,6 +80,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildCheckingCommands();
     BuildHistoryCommands();
     InstallAdvancedConditionEditors();
+    BuildPredictionCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;

@@ -318,6 +318,13 @@ public:
     TRzButton* RzButton50 = nullptr;        // button "Edit" beside the drawing list
     // --- end of the drawing history ---
 
+    // --- Prediction window (main_window_prediction.cpp) ---
+    // Opens a new prediction window, modally, and deletes it when it closes.
+    void BttPredictionClick();
+    QAction* Prediction1 = nullptr;          // Tickets menu "Prediction"
+    TRzToolButton* BttPrediction = nullptr;  // tool button "Prediction"
+    // --- end of the prediction window ---
+
     // --- Lottery catalogue (main_window_lottery.cpp) ---
     // "Select Lottery": closes the statistics window, saves the working filters into
     // the current lottery's folder, runs the catalogue (whose Ok loads the chosen
@@ -345,6 +352,7 @@ private:
     void BuildStatisticsCommands();
     void BuildHistoryCommands(); // drawing history
     void BuildLotteryCommands(); // lottery catalogue
+    void BuildPredictionCommands(); // prediction window
     QString StateFile() const;
 
     QString m_appFolder;
