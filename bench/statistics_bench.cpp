@@ -1,7 +1,10 @@
-// Each per-drawing statistics page measuring a history of 30,000 drawings, as a recompute
-// of the page over the whole history does (goal: under 300 ms per page).
+// Each statistics page measuring a history of 30,000 drawings, as a recompute of the
+// page over the whole history does, and the hits and skip report over the same
+// history (goal: under 300 ms per page).
+#include "filters/measures/measure_forms.h"
 #include "platform/sql_connection.h"
 #include "statistics/analysis_table.h"
+#include "statistics/hits_skip_report.h"
 #include "statistics/per_drawing_analysis.h"
 #include "statistics/statistic_pages.h"
 
@@ -55,7 +58,27 @@ BENCHMARK(PageAnalysis)
     ->Arg(kPageAC)
     ->Arg(kPageDrawings)
     ->Arg(kPageDrawingsDistributing)
+    ->Arg(kPageBase)
+    ->Arg(kPageHotCold)
+    ->Arg(kPageSuccessive)
+    ->Arg(kPageDistance)
+    ->Arg(kPageRange)
+    ->Arg(kPageDivided)
+    ->Arg(kPageMultiple)
+    ->Arg(kPageAppearCount)
+    ->Arg(kPagePriorDrawings)
     ->Unit(benchmark::kMillisecond);
+
+// The report page: the range read and the report's lines built.
+void HitsSkipReport(benchmark::State& state)
+{
+    const QStringList texts = RangeNumbersTexts(Drawings());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HitsSkipReportLines(SelectDrawings(texts, {1, 2, 3, 4})));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Drawings().size()));
+}
+
+BENCHMARK(HitsSkipReport)->Unit(benchmark::kMillisecond);
 
 // The whole recompute of a page: range, analysis and the table rewritten in one
 // transaction, on a scratch database holding the page tables' layouts.
@@ -69,11 +92,17 @@ void PageRecompute(benchmark::State& state)
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("create table OddEven (c0,c1,c2,c3,c4,c5,c6,c7,c8)"));
-        QStringList columns;
-        for (int c = 0; c < 82; ++c)
-            columns << QStringLiteral("c%1").arg(c);
-        q.exec(QStringLiteral("create table DrawingsDistributing (%1)").arg(columns.join(u',')));
+        const auto create = [&q](const char* table, int width) {
+            QStringList columns;
+            for (int c = 0; c < width; ++c)
+                columns << QStringLiteral("c%1").arg(c);
+            q.exec(
+                QStringLiteral("create table %1 (%2)").arg(QString::fromLatin1(table), columns.join(u',')));
+        };
+        create("OddEven", 9);
+        create("DrawingsDistributing", 82);
+        create("ComprehensiveAnalyze", 33);
+        create("hotcold", 8);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("create"));
     OpenSqliteConnection(QStringLiteral("bench"), path);
@@ -89,7 +118,12 @@ void PageRecompute(benchmark::State& state)
     state.SetLabel(StatisticPages()[static_cast<std::size_t>(page)].tabCaption);
 }
 
-BENCHMARK(PageRecompute)->Arg(kPageOddEven)->Arg(kPageDrawingsDistributing)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageRecompute)
+    ->Arg(kPageOddEven)
+    ->Arg(kPageDrawingsDistributing)
+    ->Arg(kPageBase)
+    ->Arg(kPageHotCold)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

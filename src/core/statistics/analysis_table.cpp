@@ -76,13 +76,15 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
 
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
                             const QStringList& lines, const QString& fromKey, const QString& toKey,
-                            const std::vector<int>& positions, int from, AnalysisProgress* progress)
+                            const std::vector<int>& positions, int from, AnalysisProgress* progress,
+                            const PageSettings& settings)
 {
     const std::vector<DrawingRangeRow> range = SelectDrawingRange(lines, fromKey, toKey);
     try {
         AnalysisTableWriter writer(connection, table);
         AnalyzePage(
-            page, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); }, progress);
+            page, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); }, progress,
+            settings);
         writer.Commit();
     } catch (const EConvertError&) {
         // A drawing that cannot be read: the range rows without measures, then the error.

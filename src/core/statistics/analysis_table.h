@@ -37,11 +37,12 @@ private:
 void ReplaceAnalysisTableRows(const QString& connection, const QString& table, const AnalysisRows& rows);
 
 // One recompute of a statistics page: the range of the history between the From and
-// To keys is measured by the page's analysis and written to `table`. Pages without a
-// per-drawing analysis (and the report page, which passes the table computed before)
-// get the range rows alone. When the analysis fails on a drawing, the table keeps the
-// range rows without measures and the error is raised. Returns the number of rows.
+// To keys is measured by the page's analysis, with the page's own choices in
+// `settings`, and written to `table`. The report page, which passes the table computed
+// before, gets the range rows alone. When the analysis fails on a drawing, the table
+// keeps the range rows without measures and the error is raised. Returns the number
+// of drawings in the range.
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
                             const QStringList& lines, const QString& fromKey, const QString& toKey,
-                            const std::vector<int>& positions, int from,
-                            AnalysisProgress* progress = nullptr);
+                            const std::vector<int>& positions, int from, AnalysisProgress* progress = nullptr,
+                            const PageSettings& settings = {});

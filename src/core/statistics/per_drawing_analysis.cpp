@@ -2,7 +2,13 @@
 
 #include "filters/measures/distance_measures.h"
 #include "filters/measures/measure_forms.h"
+#include "statistics/class_analysis.h"
+#include "statistics/hot_cold_analysis.h"
+#include "statistics/repeat_analysis.h"
+#include "statistics/series_analysis.h"
 #include "statistics/statistic_pages.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -112,35 +118,31 @@ void AppendDistributionFields(QStringList& row, const std::vector<int>& digits)
     }
 }
 
-bool IsPerDrawingPage(int page)
+bool HasPageAnalysis(int page)
 {
-    switch (page) {
-    case kPageDrawingsDistributing:
-    case kPageDrawings:
-    case kPageOddEven:
-    case kPageHighLow:
-    case kPageSum:
-    case kPageAC:
-        return true;
-    default:
-        return false;
-    }
+    return page >= kPageBase && page < kPageHitsSkip;
 }
 
 void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
-                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress)
+                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress,
+                 const PageSettings& settings)
 {
-    const qsizetype width = page == kPageDrawingsDistributing ? 2 + kDistributionBlocks * 10
-                            : page == kPageDrawings           ? 2 + kDrawingNumberColumns
-                                                              : 9;
     QStringList row;
-    row.reserve(width);
+    row.reserve(2 + kDistributionBlocks * 10);
     const auto startRow = [&](std::size_t i) -> QStringList& {
         row.clear();
         row << range[i].key << range[i].numbers;
         return row;
     };
-    if (!IsPerDrawingPage(page)) {
+    const auto begin = [progress](std::size_t count) {
+        if (progress)
+            progress->Begin(static_cast<int>(count));
+    };
+    const auto step = [progress] {
+        if (progress)
+            progress->Step();
+    };
+    if (!HasPageAnalysis(page)) {
         for (std::size_t i = 0; i < range.size(); ++i)
             sink(startRow(i));
         return;
@@ -149,24 +151,35 @@ void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std:
     const QStringList texts = RangeNumbersTexts(range);
     if (page == kPageAC) {
         // The AC value comes as one series over every drawing of the range.
-        if (progress)
-            progress->Begin(static_cast<int>(range.size()));
+        begin(range.size());
         const QStringList ac = ACValueSeries(texts, positions);
         for (std::size_t i = 0; i < range.size(); ++i) {
-            if (progress)
-                progress->Step();
+            step();
             sink(startRow(i) << ac[static_cast<qsizetype>(i)]);
         }
         return;
     }
 
     const std::vector<std::vector<int>> digitLists = SelectDrawings(texts, positions);
-    if (progress)
-        progress->Begin(static_cast<int>(range.size()));
+    if (page == kPageAppearCount) {
+        // One row per number of the game in place of the drawing rows.
+        const int numbers = std::max(from, 0);
+        begin(static_cast<std::size_t>(numbers));
+        for (int n = 1; n <= numbers; ++n) {
+            step();
+            sink(AppearCountRow(n, digitLists, from));
+        }
+        return;
+    }
+
+    begin(range.size());
     const int threshold = HighThreshold(from);
+    const std::vector<int> multipleClasses =
+        page == kPageMultiple ? MultipleClasses(from) : std::vector<int>{};
+    const std::vector<std::pair<int, int>> groups =
+        page == kPageRange ? RangeGroups(settings.rangeGroups) : std::vector<std::pair<int, int>>{};
     for (std::size_t i = 0; i < range.size(); ++i) {
-        if (progress)
-            progress->Step();
+        step();
         const std::vector<int>& digits = digitLists[i];
         QStringList& r = startRow(i);
         switch (page) {
@@ -185,19 +198,54 @@ void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std:
         case kPageDrawingsDistributing:
             AppendDistributionFields(r, digits);
             break;
+        case kPageMultiple:
+            r += MultipleMeasures(digits, multipleClasses);
+            break;
+        case kPageDivided:
+            r += ResidueMeasures(digits, settings.divisor);
+            break;
+        case kPageRange:
+            r += RangeMeasures(digits, groups);
+            break;
+        case kPageDistance:
+            AppendDistanceMeasures(r, digits);
+            break;
+        case kPageSuccessive:
+            AppendSuccessiveMeasures(r, digits);
+            break;
+        case kPageBase: {
+            const std::span<const int> previous =
+                i > 0 ? std::span<const int>(digitLists[i - 1]) : std::span<const int>();
+            AppendComprehensiveMeasures(r, digits, i > 0 ? &previous : nullptr);
+            break;
+        }
+        case kPageHotCold:
+            r += HotColdFields(digitLists, i, from);
+            break;
+        case kPagePriorDrawings:
+            r += PriorDrawingsFields(digitLists, i);
+            break;
         default:
             break;
         }
         sink(r);
     }
+    if (page == kPageHotCold && range.size() >= 2) {
+        row.clear();
+        row << QString::fromLatin1(kNextDrawingKey) << QString::fromLatin1(kNextDrawingNumbers)
+            << HotColdFields(digitLists, range.size(), from);
+        sink(row);
+    }
 }
 
 AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range,
-                             const std::vector<int>& positions, int from, AnalysisProgress* progress)
+                             const std::vector<int>& positions, int from, AnalysisProgress* progress,
+                             const PageSettings& settings)
 {
     AnalysisRows rows;
     rows.reserve(range.size());
     AnalyzePage(
-        page, range, positions, from, [&rows](const QStringList& row) { rows.push_back(row); }, progress);
+        page, range, positions, from, [&rows](const QStringList& row) { rows.push_back(row); }, progress,
+        settings);
     return rows;
 }

@@ -44,22 +44,33 @@ inline constexpr int kDrawingNumberColumns = 15;
 inline constexpr int kDistributionBlocks = 8;
 inline constexpr int kDistributedPositions = 4;
 
-// Whether the page's analysis is one of the per-drawing pages built here.
-bool IsPerDrawingPage(int page);
+// Whether the page has an analysis of its own (every page but the text report).
+bool HasPageAnalysis(int page);
+
+// The choices of the pages that have one: the Range page's number of digit groups and
+// the Divided page's divisor.
+struct PageSettings
+{
+    int rangeGroups = 2;
+    int divisor = 3;
+};
 
 // Receives the rows of an analysis one at a time, in range order; the row is only
 // valid during the call.
 using AnalysisRowSink = std::function<void(const QStringList& row)>;
 
 // Measures one page over a range of drawings and hands each row to the sink: the
-// range row with the page's measures appended (only key and numbers for a page whose
-// analysis is not one of the per-drawing pages). positions are the chosen 1-based
-// positions, from the game's highest number. Every drawing is read before the first
-// row is handed on: EConvertError for a drawing that cannot be read comes first.
+// range row with the page's measures appended (only key and numbers for a page
+// without an analysis). The Hot-Cold page adds a last row for the next drawing to a
+// range of two or more; the same-time appear count page gives one row per number 1 to
+// `from` instead of one per drawing. positions are the chosen 1-based positions, from
+// the game's highest number. Every drawing is read before the first row is handed on:
+// EConvertError for a drawing that cannot be read comes first.
 void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
-                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr);
+                 int from, const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr,
+                 const PageSettings& settings = {});
 
 // The same rows collected.
 AnalysisRows AnalyzePageRows(int page, const std::vector<DrawingRangeRow>& range,
                              const std::vector<int>& positions, int from,
-                             AnalysisProgress* progress = nullptr);
+                             AnalysisProgress* progress = nullptr, const PageSettings& settings = {});

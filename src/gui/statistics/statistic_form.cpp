@@ -2,13 +2,20 @@
 
 #include "app/data_module.h"
 #include "app/globals.h"
+#include "app/main_window.h"
+#include "common/grid_export_view.h"
+#include "common/grid_print_renderer.h"
 #include "common/progress_form.h"
+#include "filters/measures/measure_forms.h"
 #include "lottery/drawing_history.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
+#include "platform/shell.h"
 #include "statistics/analysis_table.h"
+#include "statistics/class_analysis.h"
 #include "statistics/drawing_range.h"
+#include "statistics/hits_skip_report.h"
 #include "statistics/statistic_grid_model.h"
 #include "statistics/statistic_pages.h"
 #include "statistics/value_distribution.h"
@@ -16,13 +23,20 @@
 #include "widgets/control_kit.h"
 
 #include <optional>
+#include <QApplication>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -36,6 +50,107 @@ namespace {
 constexpr std::array<int, 4> kBlockColors{128, 32768, 8388608, 8421376};
 
 constexpr int kNumbersColumnWidth = 60;
+
+// The grids' look as the window starts and as "Undo" restores it.
+const char* const kGridFontName = "MS Sans Serif";
+constexpr int kGridFontSize = 9;
+constexpr int kGridBackground = 14286847;
+constexpr int kWhite = 16777215;
+constexpr int kGridTextColor = 8388608;
+// Zoom leaves alone a grid whose font has grown past this size.
+constexpr int kLargestZoomedSize = 105;
+
+// The colour box: "Default", then the sixteen standard colours.
+struct NamedColor
+{
+    const char* name;
+    int color;
+};
+constexpr std::array<NamedColor, 17> kBackgroundColors{{
+    {"Default", kGridBackground},
+    {"Black", 0},
+    {"Maroon", 128},
+    {"Green", 32768},
+    {"Olive", 32896},
+    {"Navy", 8388608},
+    {"Purple", 8388736},
+    {"Teal", 8421376},
+    {"Gray", 8421504},
+    {"Silver", 12632256},
+    {"Red", 255},
+    {"Lime", 65280},
+    {"Yellow", 65535},
+    {"Blue", 16711680},
+    {"Fuchsia", 16711935},
+    {"Aqua", 16776960},
+    {"White", kWhite},
+}};
+
+// The columns of a page grid whose values pick their colour from the seven-colour
+// table (first, last; last -1 to the end; first -1 for none), and its focus colour.
+struct GridColoring
+{
+    int first;
+    int last;
+    int focus;
+};
+GridColoring PageGridColoring(int page)
+{
+    switch (page) {
+    case kPageBase:
+        return {2, -1, 15780518};
+    case kPageDrawingsDistributing:
+        return {-1, -1, 15780518};
+    case kPageHotCold:
+        return {5, -1, 32768};
+    case kPageOddEven:
+    case kPageHighLow:
+        return {4, 7, 32768};
+    case kPageDivided:
+    case kPageMultiple:
+        return {3, -1, 32768};
+    case kPageDrawings:
+    case kPageAppearCount:
+        return {-1, -1, 32768};
+    default:
+        return {2, -1, 32768};
+    }
+}
+
+void SetGridBackground(TDBGridEh* grid, int color)
+{
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, ColorFromTColor(color));
+    grid->setPalette(p);
+}
+
+// Sets a grid's cell and title fonts to the family and size; a size of 0 keeps each
+// font's own size.
+void SetGridFonts(TDBGridEh* grid, const QString& family, int size)
+{
+    QFont cells = grid->font();
+    QFont titles = grid->horizontalHeader()->font();
+    if (!family.isEmpty()) {
+        cells.setFamily(family);
+        titles.setFamily(family);
+    }
+    if (size > 0) {
+        cells.setPointSize(size);
+        titles.setPointSize(size);
+    }
+    grid->setFont(cells);
+    grid->horizontalHeader()->setFont(titles);
+}
+
+void SetUpGridLook(TDBGridEh* grid, int background, int focus)
+{
+    SetGridFonts(grid, QString::fromLatin1(kGridFontName), kGridFontSize);
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, ColorFromTColor(background));
+    p.setColor(QPalette::Text, ColorFromTColor(kGridTextColor));
+    p.setColor(QPalette::Highlight, ColorFromTColor(focus));
+    grid->setPalette(p);
+}
 
 // The pages that chart a column: their chart, its caption and their value-frequency grid.
 struct ChartPage
@@ -166,9 +281,7 @@ void TstatisticForm::BuildBars()
     stayRzCheckBox = new TRzCheckBox(QStringLiteral("Stay On Top"), top);
     stayRzCheckBox->setObjectName(QStringLiteral("stayRzCheckBox"));
     top->addWidget(stayRzCheckBox);
-    auto* spacer = new QWidget(top);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    top->addWidget(spacer);
+    BuildGridTools(top);
     BtnExit = new TRzToolButton(top);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setText(QStringLiteral("Exit"));
@@ -218,10 +331,209 @@ void TstatisticForm::BuildBars()
     row->addWidget(switchMenuButton);
 }
 
+void TstatisticForm::BuildGridTools(QToolBar* top)
+{
+    top->insertWidget(top->actions().constLast(), new TLabel(QStringLiteral("Font:"), top));
+    RzFontComboBox1 = new QFontComboBox(top);
+    RzFontComboBox1->setObjectName(QStringLiteral("RzFontComboBox1"));
+    {
+        const QSignalBlocker block(RzFontComboBox1);
+        RzFontComboBox1->setCurrentFont(QFont(QString::fromLatin1(kGridFontName)));
+    }
+    top->insertWidget(top->actions().constLast(), RzFontComboBox1);
+    auto* spacer = new QWidget(top);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    top->addWidget(spacer);
+
+    const auto addButton = [top](const char* name, const char* caption) {
+        auto* button = new TRzToolButton(top);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QString::fromLatin1(caption));
+        top->addWidget(button);
+        return button;
+    };
+    BtnPrint = addButton("BtnPrint", "Print");
+    BtnInsertRecord = addButton("BtnInsertRecord", "Zoom In");
+    BtnDeleteRecord = addButton("BtnDeleteRecord", "Zoom Out");
+    BtnUndo = addButton("BtnUndo", "Undo");
+    BtnSave = addButton("BtnSave", "Save");
+    auto* saveMenu = new QMenu(BtnSave);
+    saveMenu->setObjectName(QStringLiteral("SaveMenu"));
+    SaveGridToHtmlH1 = saveMenu->addAction(QStringLiteral("Save To Html"));
+    SaveGridToHtmlH1->setObjectName(QStringLiteral("SaveGridToHtmlH1"));
+    SaveGridToTxtT1 = saveMenu->addAction(QStringLiteral("Save To Txt"));
+    SaveGridToTxtT1->setObjectName(QStringLiteral("SaveGridToTxtT1"));
+    SaveToExcel1 = saveMenu->addAction(QStringLiteral("Save To Excel"));
+    SaveToExcel1->setObjectName(QStringLiteral("SaveToExcel1"));
+    BtnSave->setMenu(saveMenu);
+    BtnSave->setPopupMode(QToolButton::InstantPopup);
+    top->addWidget(new TLabel(QStringLiteral("Background Color:"), top));
+    RzColorComboBox1 = new TRzComboBox(top);
+    RzColorComboBox1->setObjectName(QStringLiteral("RzColorComboBox1"));
+    for (const NamedColor& c : kBackgroundColors)
+        RzColorComboBox1->addItem(QString::fromLatin1(c.name), c.color);
+    top->addWidget(RzColorComboBox1);
+    BtnHelp = addButton("BtnHelp", "Help");
+
+    connect(RzFontComboBox1, &QFontComboBox::currentFontChanged, this,
+            &TstatisticForm::RzFontComboBox1Change);
+    connect(RzColorComboBox1, &QComboBox::currentIndexChanged, this, &TstatisticForm::RzColorComboBox1Change);
+    connect(BtnInsertRecord, &QToolButton::clicked, this, &TstatisticForm::BtnInsertRecordClick);
+    connect(BtnDeleteRecord, &QToolButton::clicked, this, &TstatisticForm::BtnDeleteRecordClick);
+    connect(BtnUndo, &QToolButton::clicked, this, &TstatisticForm::BtnUndoClick);
+    connect(SaveGridToHtmlH1, &QAction::triggered, this, &TstatisticForm::SaveGridToHtmlH1Click);
+    connect(SaveGridToTxtT1, &QAction::triggered, this, &TstatisticForm::SaveGridToTxtT1Click);
+    connect(SaveToExcel1, &QAction::triggered, this, &TstatisticForm::SaveToExcel1Click);
+    connect(BtnHelp, &QToolButton::clicked, this, &TstatisticForm::BtnHelpClick);
+    connect(BtnPrint, &QToolButton::clicked, this, &TstatisticForm::BtnPrintClick);
+}
+
+std::vector<TDBGridEh*> TstatisticForm::Grids() const
+{
+    std::vector<TDBGridEh*> grids;
+    for (int page = 0; page < kStatisticPageCount; ++page) {
+        if (TDBGridEh* grid = PageGrid(page))
+            grids.push_back(grid);
+        if (TDBGridEh* values = ValueGrid(page))
+            grids.push_back(values);
+    }
+    return grids;
+}
+
+void TstatisticForm::RzFontComboBox1Change()
+{
+    const QString family = RzFontComboBox1->currentFont().family();
+    for (TDBGridEh* grid : Grids())
+        SetGridFonts(grid, family, 0);
+}
+
+void TstatisticForm::RzColorComboBox1Change()
+{
+    const int index = RzColorComboBox1->currentIndex();
+    if (index < 0)
+        return;
+    const QString family = RzFontComboBox1->currentFont().family();
+    const int color = RzColorComboBox1->itemData(index).toInt();
+    for (TDBGridEh* grid : Grids()) {
+        QFont cells = grid->font();
+        cells.setFamily(family);
+        grid->setFont(cells);
+        if (grid->model() && grid->model()->columnCount() > 0)
+            SetGridBackground(grid, color);
+    }
+}
+
+void TstatisticForm::ZoomGrids(int direction)
+{
+    for (TDBGridEh* grid : Grids()) {
+        QFont cells = grid->font();
+        if (cells.pointSize() > kLargestZoomedSize)
+            continue;
+        // A fifth of the old size more or less, the fraction dropped: 9 grows to 10,
+        // then 12, and shrinks to 7. A font keeps at least size 1, which Qt can draw.
+        const auto zoomed = [direction](int size) {
+            return std::max(1, (size * 10 + direction * size * 2) / 10);
+        };
+        cells.setPointSize(zoomed(cells.pointSize()));
+        grid->setFont(cells);
+        QFont titles = grid->horizontalHeader()->font();
+        titles.setPointSize(zoomed(titles.pointSize()));
+        grid->horizontalHeader()->setFont(titles);
+    }
+}
+
+void TstatisticForm::BtnInsertRecordClick()
+{
+    ZoomGrids(1);
+}
+
+void TstatisticForm::BtnDeleteRecordClick()
+{
+    ZoomGrids(-1);
+}
+
+void TstatisticForm::BtnUndoClick()
+{
+    const QString family = QString::fromLatin1(kGridFontName);
+    for (TDBGridEh* grid : Grids()) {
+        SetGridFonts(grid, family, kGridFontSize);
+        SetGridBackground(grid, kWhite);
+    }
+    const QSignalBlocker blockFont(RzFontComboBox1);
+    const QSignalBlocker blockColor(RzColorComboBox1);
+    RzFontComboBox1->setCurrentFont(QFont(family));
+    RzColorComboBox1->setCurrentIndex(16);
+}
+
+void TstatisticForm::ExportFocusedGrid(int kind)
+{
+    TDBGridEh* chosen = ValueGrid(kPagePriorDrawings);
+    const QWidget* focused = QApplication::focusWidget();
+    for (TDBGridEh* grid : Grids())
+        if (grid == focused) {
+            chosen = grid;
+            break;
+        }
+    ExportGridToFile(chosen, true, kind);
+}
+
+void TstatisticForm::SaveGridToHtmlH1Click()
+{
+    ExportFocusedGrid(3);
+}
+
+void TstatisticForm::SaveGridToTxtT1Click()
+{
+    ExportFocusedGrid(1);
+}
+
+void TstatisticForm::SaveToExcel1Click()
+{
+    ExportFocusedGrid(2);
+}
+
+void TstatisticForm::BtnPrintClick()
+{
+    // A stay-on-top window would hide the preview; it stays normal until ticked again.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { PrintAnalysisTable(target); });
+    preview.exec();
+}
+
+void TstatisticForm::PrintAnalysisTable(QPrinter* printer)
+{
+    GridPrintRenderer renderer(comDBGridEh->model());
+    QString caption = QString::fromLatin1(
+        StatisticPages()[static_cast<std::size_t>(RzPageControl->currentIndex())].tabCaption);
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    renderer.PageHeader =
+        (frmMaim ? frmMaim->ProgramName : QString()) + QStringLiteral(" - Lottery Software");
+    renderer.Title = g_LotteryName + QStringLiteral(": ") + caption + QStringLiteral(" Analysis Report");
+    const QLocale locale;
+    renderer.FooterRight = locale.toString(QTime::currentTime(), QLocale::ShortFormat) + u' ' +
+                           locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+    renderer.FooterLeft = frmMaim ? frmMaim->Websiteurl : QString();
+    renderer.Render(printer);
+}
+
+void TstatisticForm::BtnHelpClick()
+{
+    shell().OpenDocument(g_AppFolder + QStringLiteral("Manual.Chm"));
+}
+
 void TstatisticForm::BuildPages()
 {
     RzPageControl = new TRzPageControl(this);
     RzPageControl->setObjectName(QStringLiteral("RzPageControl"));
+    RzPageControl->addActions({SaveGridToHtmlH1, SaveGridToTxtT1, SaveToExcel1});
+    RzPageControl->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const StatisticPage& page : StatisticPages()) {
         auto* sheet = new QWidget(RzPageControl);
         auto* column = new QVBoxLayout(sheet);
@@ -255,6 +567,13 @@ void TstatisticForm::BuildPages()
             auto* model = new StatisticGridModel(grid);
             model->setSourceModel(m_tableModel);
             grid->setModel(model);
+            const GridColoring coloring = PageGridColoring(page.index);
+            model->SetValueColoredColumns(coloring.first, coloring.last);
+            const bool white = page.index == kPageHotCold || page.index == kPageAppearCount;
+            SetUpGridLook(grid, white ? kWhite : kGridBackground, coloring.focus);
+            if (page.index != kPageDrawings)
+                grid->addActions({SaveGridToHtmlH1, SaveGridToTxtT1, SaveToExcel1});
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
             grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
             grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
             const int index = page.index;
@@ -431,9 +750,11 @@ void TstatisticForm::RecomputeActivePage()
         const QStringList lines = LoadDrawingLines(g_DrawingsFile);
         RebuildContainPositions();
         StatisticProgress progress(this);
+        const PageSettings settings{RangeGroupCount(IntervalRzComboBox->currentText()),
+                                    divRzComboBox->currentText().toInt()};
         count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
                                         fromComboBox->currentText(), toComboBox->currentText(),
-                                        g_ContainPositions, g_From, &progress);
+                                        g_ContainPositions, g_From, &progress, settings);
         reopen.done = true;
         table->SetSQL(select);
         table->Open();
@@ -441,6 +762,22 @@ void TstatisticForm::RecomputeActivePage()
     totalLabel->setText(QStringLiteral("Total: %1 Drawings").arg(count));
     table->First();
     AdjustPageColumns(page);
+    if (page == kPageHitsSkip)
+        BuildHitsSkipReport();
+}
+
+void TstatisticForm::BuildHitsSkipReport()
+{
+    const std::vector<DrawingRangeRow> range = SelectDrawingRange(
+        LoadDrawingLines(g_DrawingsFile), fromComboBox->currentText(), toComboBox->currentText());
+    // A drawing that cannot be read ends the report here, with the memo as it was.
+    const QStringList report =
+        HitsSkipReportLines(SelectDrawings(RangeNumbersTexts(range), g_ContainPositions));
+    totalLabel->setText(QStringLiteral("Total: %1 Drawings").arg(range.size()));
+    HitsMemo->setPlainText(report.join(u'\n'));
+    QTextCursor start = HitsMemo->textCursor();
+    start.movePosition(QTextCursor::Start);
+    HitsMemo->setTextCursor(start);
 }
 
 void TstatisticForm::AdjustPageColumns(int page)
@@ -478,12 +815,21 @@ void TstatisticForm::AdjustPageColumns(int page)
         PageCellClick(page);
         grid->setColumnWidth(1, kNumbersColumnWidth);
         break;
-    case kPageRange:
+    case kPageRange: {
+        const QStringList titles = RangeGroupTitles(RangeGroupCount(IntervalRzComboBox->currentText()));
+        for (int g = 0; g < titles.size() && g + 2 < columns; ++g)
+            PageModel(page)->SetColumnTitle(g + 2, titles[g]);
         for (int c = 2; c < columns; ++c)
             if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Tmp")))
                 header->setSectionHidden(c, true);
         PageCellClick(page);
         grid->setColumnWidth(1, kNumbersColumnWidth);
+        break;
+    }
+    case kPageHotCold:
+        grid->setColumnWidth(1, kNumbersColumnWidth);
+        for (int c = 2; c <= 4 && c < columns; ++c)
+            grid->setColumnWidth(c, 270);
         break;
     case kPageDivided: {
         grid->setColumnWidth(1, kNumbersColumnWidth);
@@ -547,7 +893,13 @@ QWidget* TstatisticForm::BuildChartPage(QWidget* sheet, int page, TDBGridEh* gri
     row->addWidget(grid, 3);
     auto* values = new TDBGridEh(lower);
     values->setObjectName(QString::fromLatin1(chartPage->valueGridName));
-    values->setModel(m_valueModel);
+    auto* valueModel = new StatisticGridModel(values);
+    valueModel->setSourceModel(m_valueModel);
+    valueModel->SetValueColoredColumns(2);
+    values->setModel(valueModel);
+    SetUpGridLook(values, kGridBackground, 15780518);
+    values->addActions({SaveGridToHtmlH1, SaveGridToTxtT1, SaveToExcel1});
+    values->setContextMenuPolicy(Qt::ActionsContextMenu);
     values->setEditTriggers(QAbstractItemView::NoEditTriggers);
     row->addWidget(values, 2);
     splitter->addWidget(chart);

@@ -6,6 +6,8 @@
 
 class QAction;
 class QChartView;
+class QFontComboBox;
+class QPrinter;
 class QListWidgetItem;
 class QMenu;
 class QueryModel;
@@ -44,6 +46,25 @@ public:
     // "Chart": the active page grid's cell-click action.
     void BtnInsertImageClick();
     void BtnExitClick();
+    // Grid look: font and background of every grid, zoom, and back to the defaults.
+    void RzFontComboBox1Change();
+    void RzColorComboBox1Change();
+    void BtnInsertRecordClick();
+    void BtnDeleteRecordClick();
+    void BtnUndoClick();
+    // "Save": the focused grid (the Prior Drawings page's value grid when none has the
+    // focus) to a text, spreadsheet or HTML file.
+    void SaveGridToHtmlH1Click();
+    void SaveGridToTxtT1Click();
+    void SaveToExcel1Click();
+    void BtnHelpClick();
+    // "Print": a preview of the analysis table as the first page grid shows it.
+    void BtnPrintClick();
+    // The printed report of the analysis table: the program's name over every page,
+    // the lottery and the active page in the title, time, date and web site below.
+    void PrintAnalysisTable(QPrinter* printer);
+    // Every grid of the window: the page grids and the value-frequency grids.
+    std::vector<TDBGridEh*> Grids() const;
 
     // Chooses the Divided page's divisor (3 to 10; others are ignored).
     void SelectDivisor(int divisor);
@@ -56,6 +77,8 @@ public:
     // The page grid's selected column, which the chart shows; kept across recomputes.
     int SelectedColumn(int page) const;
     void SelectColumn(int page, int column);
+    // The report page: hits and skips of the digits 0 to 9 over the range, into HitsMemo.
+    void BuildHitsSkipReport();
     // Charts the page grid's selected column over the range and lists its values'
     // distribution in table tmp; nothing on the key and numbers columns.
     void ShowColumnDistribution(int page);
@@ -73,6 +96,17 @@ public:
     TRzToolButton* BtnInsertImage;
     TRzCheckBox* stayRzCheckBox;
     TRzToolButton* BtnExit;
+    QFontComboBox* RzFontComboBox1;
+    TRzComboBox* RzColorComboBox1;
+    TRzToolButton* BtnPrint;
+    TRzToolButton* BtnInsertRecord;
+    TRzToolButton* BtnDeleteRecord;
+    TRzToolButton* BtnUndo;
+    TRzToolButton* BtnSave;
+    TRzToolButton* BtnHelp;
+    QAction* SaveGridToHtmlH1;
+    QAction* SaveGridToTxtT1;
+    QAction* SaveToExcel1;
     TRzMemo* HitsMemo;
 
     TDBGridEh* comDBGridEh;
@@ -98,6 +132,9 @@ protected:
 private:
     void BuildPages();
     void BuildBars();
+    void BuildGridTools(class QToolBar* bar);
+    void ExportFocusedGrid(int kind);
+    void ZoomGrids(int direction);
     void FillPositions();
     void RebuildContainPositions();
     // The page grid's column set-up after its analysis has written the table.

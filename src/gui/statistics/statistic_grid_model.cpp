@@ -1,5 +1,8 @@
 #include "statistics/statistic_grid_model.h"
 
+#include "statistics/cell_colors.h"
+#include "widgets/control_kit.h"
+
 void StatisticGridModel::SetColumnTitle(int column, const QString& title)
 {
     m_titles.insert(column, title);
@@ -11,6 +14,12 @@ void StatisticGridModel::SetColumnColor(int column, const QColor& color)
     m_colors.insert(column, color);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::ForegroundRole});
+}
+
+void StatisticGridModel::SetValueColoredColumns(int first, int last)
+{
+    m_valueColorFirst = first;
+    m_valueColorLast = last;
 }
 
 void StatisticGridModel::ClearColumnStyles()
@@ -26,6 +35,13 @@ QVariant StatisticGridModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ForegroundRole && index.isValid()) {
         if (const auto it = m_colors.constFind(index.column()); it != m_colors.constEnd())
             return *it;
+        const int column = index.column();
+        if (m_valueColorFirst >= 0 && column >= m_valueColorFirst &&
+            (m_valueColorLast < 0 || column <= m_valueColorLast)) {
+            const int color = CellTextColor(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
+            if (color >= 0)
+                return ColorFromTColor(color);
+        }
     }
     return QIdentityProxyModel::data(index, role);
 }

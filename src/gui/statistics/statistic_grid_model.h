@@ -16,6 +16,10 @@ public:
 
     void SetColumnTitle(int column, const QString& title);
     void SetColumnColor(int column, const QColor& color);
+    // Cells of the columns first to last (-1: to the end) holding 0 to 6 are drawn in
+    // that entry of the seven-colour table; other values keep the grid's colour. A
+    // column's own colour comes before this rule.
+    void SetValueColoredColumns(int first, int last = -1);
     // Back to the table's own titles and the grid's own colours.
     void ClearColumnStyles();
 
@@ -25,4 +29,6 @@ public:
 private:
     QHash<int, QString> m_titles;
     QHash<int, QColor> m_colors;
+    int m_valueColorFirst = -1;
+    int m_valueColorLast = -1;
 };

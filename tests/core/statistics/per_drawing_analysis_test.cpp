@@ -122,11 +122,11 @@ TEST(PerDrawingAnalysis, ReadsEveryDrawingBeforeMeasuringAny)
     EXPECT_EQ(rows[1][2], QStringLiteral("24"));
 }
 
-TEST(PerDrawingAnalysis, PagesWithoutThisAnalysisGetTheRangeRowsAlone)
+TEST(PerDrawingAnalysis, TheReportPageGetsTheRangeRowsAlone)
 {
     const std::vector<DrawingRangeRow> range{{"a", "1 2 3"}, {"b", "bad text"}};
     AnalysisProgressLog progress;
-    const AnalysisRows rows = AnalyzePageRows(kPageBase, range, {1, 2, 3}, 9, &progress);
+    const AnalysisRows rows = AnalyzePageRows(kPageHitsSkip, range, {1, 2, 3}, 9, &progress);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{"b", "bad text"}));
     EXPECT_EQ(progress.begun, -1);

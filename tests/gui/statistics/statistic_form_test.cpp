@@ -4,6 +4,8 @@
 #include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "platform/shell.h"
+#include "platform/text_lines.h"
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
 #include "support/gui_fixture.h"
@@ -16,6 +18,9 @@
 #include <QChartView>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -144,7 +149,8 @@ TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
     EXPECT_EQ(statisticForm->RzPageControl->currentIndex(), kPageBase);
     EXPECT_EQ(statisticForm->SelectedColumn(kPageBase), 2);
     EXPECT_EQ(statisticForm->PageChart(kPageBase)->chart()->title(), QStringLiteral("Base (Units_0_Count)"));
-    EXPECT_EQ(TableRow(0, tmp).mid(0, 3), (QStringList{"Total", "0", "100%"}));
+    // Drawings 80, 90 and 100 hold three 0s, 75, 85 and 95 one, the others none.
+    EXPECT_EQ(TableRow(0, tmp).mid(0, 3), (QStringList{"0", "24", "80.00%"}));
 }
 
 TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
@@ -202,6 +208,156 @@ TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
     form->SwitchItems[kPageHitsSkip]->trigger();
     EXPECT_EQ(g_AnalysisTable, QStringLiteral("DrawingsDistributing"));
     EXPECT_EQ(TableRow(0)[8], QString());
+}
+
+TEST_F(StatisticFormTest, EachAnalysisPageFillsItsMeasureColumns)
+{
+    Start(100);
+    // The range is drawings 71 to 100; drawing 71 is "1 2 3 1", 72 "2 4 6 2", 73 "3 6 9 3".
+    struct PageCase
+    {
+        const char* menuItem;
+        int page;
+        int row;
+        int firstField;
+        QStringList fields;
+    };
+    const PageCase cases[] = {
+        {"ComprehensiveAnalyze1", kPageBase, 0, 12, {"2", "1"}}, // odd and even counts
+        {"ComprehensiveAnalyze1", kPageBase, 1, 31, {"2", "1"}}, // AC and the repeat of the 2
+        {"HotColdAnalyze1", kPageHotCold, 2, 2, {"2 1 3", "9 8 7", "4 6 5", "1", "1", "1"}},
+        {"BeJoinedAnalyze1", kPageSuccessive, 0, 2, {"3", "1", "0", "0"}},
+        {"ApartAnalyze1", kPageDistance, 0, 2, {"2", "1", "1", "1"}},
+        {"IntervalAnalyze1", kPageRange, 0, 2, {"3", "0", "", ""}},
+        {"ResidueAnalyze1", kPageDivided, 0, 2, {"111", "1", "1", "1", ""}},
+        {"MultipleAnalyze1", kPageMultiple, 0, 2, {"00111", "0", "0", "1", "1", "1"}},
+        {"SameTheTimeAppearCountAnalyze1", kPageAppearCount, 0, 0, {"1"}},
+        {"DraingsAnalyze1", kPagePriorDrawings, 2, 2, {"1", "1", "0", "0", "0", "0", "0", "0"}},
+    };
+    for (const PageCase& c : cases) {
+        Run(c.menuItem);
+        ASSERT_EQ(statisticForm->RzPageControl->currentIndex(), c.page) << c.menuItem;
+        EXPECT_EQ(TableRow(c.row).mid(c.firstField, c.fields.size()), c.fields) << c.menuItem;
+        EXPECT_EQ(statisticForm->totalLabel->text(), QStringLiteral("Total: 30 Drawings")) << c.menuItem;
+    }
+    TstatisticForm* form = statisticForm;
+
+    // Hot-Cold ends with the classes for the next drawing.
+    Run("HotColdAnalyze1");
+    ASSERT_EQ(DataMod->tmpStatistic->RecordCount(), 31);
+    EXPECT_EQ(TableRow(30).mid(0, 2), (QStringList{"Next Drawing", " ============== "}));
+    EXPECT_EQ(form->hotcoldDBGridEh->columnWidth(3), 270);
+
+    // The Range page titles the groups it uses and hides the rest; four groups show all.
+    Run("IntervalAnalyze1");
+    const QAbstractItemModel* range = form->intervalDBGridEh->model();
+    EXPECT_EQ(range->headerData(2, Qt::Horizontal).toString(), QStringLiteral("0-4"));
+    EXPECT_EQ(range->headerData(3, Qt::Horizontal).toString(), QStringLiteral("5-9"));
+    EXPECT_TRUE(form->intervalDBGridEh->isColumnHidden(4));
+    EXPECT_TRUE(form->intervalDBGridEh->isColumnHidden(5));
+    form->IntervalRzComboBox->setCurrentIndex(2);
+    EXPECT_EQ(TableRow(0).mid(2), (QStringList{"1", "2", "0", "0"}));
+    EXPECT_EQ(range->headerData(5, Qt::Horizontal).toString(), QStringLiteral("6-9"));
+    EXPECT_FALSE(form->intervalDBGridEh->isColumnHidden(5));
+
+    // The same-time page has a row per number, not per drawing.
+    Run("SameTheTimeAppearCountAnalyze1");
+    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 9);
+    EXPECT_EQ(TableRow(8)[0], QStringLiteral("9"));
+    EXPECT_TRUE(form->appearDBGridEh->isColumnHidden(6));
+
+    // The report page lists the digits' hits and skips over the range.
+    Run("HitsSkip1");
+    const QStringList report = form->HitsMemo->toPlainText().split(u'\n');
+    ASSERT_GE(report.size(), 20);
+    EXPECT_EQ(report[4], QStringLiteral("0(12 times), 2(12 times), 4(12 times), 6(12 times), 8(12 times), "
+                                        "1(6 times), 3(6 times), 5(6 times), 7(6 times), 9(6 times)."));
+    EXPECT_EQ(report[14],
+              QStringLiteral("0(Current), 1(3), 2(4), 3(7), 4(2), 5(5), 6(2), 7(1), 8(1), 9(1)."));
+    EXPECT_EQ(form->HitsMemo->textCursor().position(), 0);
+    // Unticking a position narrows the report to the others.
+    form->seposCheckList->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(form->HitsMemo->toPlainText().split(u'\n')[14].startsWith(
+        QStringLiteral("0(Current), 1(9), 2(4), 3(7)")));
+    EXPECT_NE(form->HitsMemo->toPlainText().split(u'\n')[4], report[4]);
+}
+
+// Records what the window hands the desktop.
+class RecordingShell final : public Shell
+{
+public:
+    RecordingShell() { SetShell(this); }
+    ~RecordingShell() override { SetShell(nullptr); }
+    void OpenDocument(const QString& target) override { opened << target; }
+    void StartProgram(const QString& name) override { started << name; }
+    QStringList opened, started;
+};
+
+TEST_F(StatisticFormTest, GridsColourTheirValuesZoomExportAndPrint)
+{
+    Start(100);
+    Run("OddEvenAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    // Drawing 71 on Odd-Even: "1 3 ", "2 ", 2, 1, 4, 2, "101"; counts and sums take colours.
+    const auto color = [](TDBGridEh* grid, int row, int column) {
+        return grid->model()->index(row, column).data(Qt::ForegroundRole);
+    };
+    EXPECT_EQ(color(form->oddevenDBGridEh, 0, 4).value<QColor>(), ColorFromTColor(8388608)); // 2: navy
+    EXPECT_EQ(color(form->oddevenDBGridEh, 0, 5).value<QColor>(), ColorFromTColor(32768));   // 1: green
+    EXPECT_FALSE(color(form->oddevenDBGridEh, 0, 8).isValid()); // the pattern column is not coloured
+    EXPECT_FALSE(color(form->oddevenDBGridEh, 0, 2).isValid());
+    Run("SumAnalyze1");
+    EXPECT_EQ(color(form->sumDBGridEh, 0, 3).value<QColor>(), ColorFromTColor(128)); // high sum 0: maroon
+    EXPECT_FALSE(color(form->sumDBGridEh, 1, 2).isValid());                          // a total of 12
+    // A share with its per cent sign counts as 0 in the value grid.
+    form->SelectColumn(kPageSum, 2);
+    form->BtnInsertImage->click();
+    EXPECT_EQ(color(form->ValueGrid(kPageSum), 0, 2).value<QColor>(), ColorFromTColor(128));
+
+    // Zoom by a fifth each way; Undo restores every grid, shown or not.
+    form->BtnInsertRecord->click();
+    form->BtnInsertRecord->click();
+    EXPECT_EQ(form->hotcoldDBGridEh->font().pointSize(), 12);
+    form->RzColorComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(form->apartDBGridEh->palette().color(QPalette::Base), ColorFromTColor(128));
+    form->BtnUndo->click();
+    for (TDBGridEh* grid : form->Grids()) {
+        EXPECT_EQ(grid->font().pointSize(), 9) << grid->objectName().toStdString();
+        EXPECT_EQ(grid->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(grid->palette().color(QPalette::Base), Qt::white) << grid->objectName().toStdString();
+    }
+    EXPECT_EQ(form->Grids().size(), 27u);
+    EXPECT_EQ(form->RzColorComboBox1->currentText(), QStringLiteral("White"));
+    form->BtnDeleteRecord->click();
+    EXPECT_EQ(form->ValueGrid(kPagePriorDrawings)->font().pointSize(), 7);
+
+    // With no grid focused, Save writes the Prior Drawings page's value grid.
+    form->setFocus();
+    const QString exported = folder.File(QStringLiteral("values.txt"));
+    program.Prompts().QueueFile(exported);
+    form->SaveGridToTxtT1->trigger();
+    const QString text = LoadTextLines(exported).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Total"))) << text.toStdString();
+
+    // The print shows the active page's table under the lottery's report title.
+    const QString pdf = folder.File(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    form->PrintAnalysisTable(&printer);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString printed =
+        QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("\\s+")), " ");
+    EXPECT_TRUE(printed.contains(QStringLiteral("Test Pick-3: Sum Analysis Report")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("3/15/2024 1 2 3 1 6 0 6 4 2 5 6"))) << printed.toStdString();
+
+    RecordingShell desktop;
+    form->BtnHelp->click();
+    EXPECT_EQ(desktop.opened, QStringList{g_AppFolder + QStringLiteral("Manual.Chm")});
 }
 
 TEST_F(StatisticFormTest, AShortHistoryStartsWithoutARange)
