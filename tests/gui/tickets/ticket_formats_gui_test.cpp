@@ -249,6 +249,11 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     EXPECT_EQ(w->randomRzListBox->item(1)->text(), QStringLiteral("4 5 6"));
     EXPECT_EQ(w->GridCells[0]->currentIndex(), 7);
 
+    // Cancelling the open still reloads the window from the lottery's state.
+    w->LabelTotal->setText(QStringLiteral("stale"));
+    w->BtnOpen->click();
+    EXPECT_NE(w->LabelTotal->text(), QStringLiteral("stale"));
+
     // A project folder without its filters stops the open with the path it missed.
     QFile::remove(name + QStringLiteral("/Filters_Data.mdb"));
     program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
