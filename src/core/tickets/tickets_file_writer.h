@@ -22,6 +22,9 @@ public:
     // One number of the current ticket, as given or as its decimal value.
     void AddNumberText(std::string_view text);
     void AddNumber(int number);
+    // Numbers already written out, each followed by its "k": lets a caller that repeats
+    // the same numbers in many tickets format them once.
+    void AddMarkedNumbers(std::string_view marked) { m_buffer.append(marked); }
     // Ends the current ticket with its tag mark.
     void EndTicket(bool tagged);
     void WriteTicket(std::span<const int> numbers, bool tagged);

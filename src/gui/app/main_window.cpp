@@ -68,6 +68,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     setCentralWidget(central);
     ConnectTicketCommands();
     BuildTicketListCommands();
+    BuildFormatCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));

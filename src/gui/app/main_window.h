@@ -325,6 +325,29 @@ public:
     TRzToolButton* BttPrediction = nullptr;  // tool button "Prediction"
     // --- end of the prediction window ---
 
+    // --- Drawings as tickets, bonus numbers, projects, export formats (main_window_formats.cpp) ---
+    void BuildFormatCommands();
+    void LoadDrawingsAsTickets(int n);
+    void Last10Drawings1Click();
+    void Last20Drawings1Click();
+    void Last30Drawings1Click();
+    void Last50Drawings1Click();
+    void Last100Drawings1Click();
+    void Last200Drawings1Click();
+    void Last500Drawings1Click();
+    void AllDrawings1Click();
+    void AddBonusNumber1Click();
+    void RzBitBtn13Click(); // the "Formate Export" window
+    void BtnSaveClick();    // save a project
+    void BtnOpenClick();    // open a project
+    QMenu* LoadDrawings2 = nullptr;       // Tickets menu "Load Drawings...", the same items as the popup's
+    QAction* AddBounsNumber1 = nullptr;   // Tickets menu "Add Bouns Number"
+    TRzToolButton* BtnSave = nullptr;     // tool button "Save Project"
+    TRzToolButton* BtnOpen = nullptr;     // tool button "Load Project"
+    QAction* SaveProject1 = nullptr;      // File menu "Save Project"
+    QAction* LoadProject1 = nullptr;      // File menu "Load Project"
+    // --- end of drawings as tickets, bonus numbers, projects, export formats ---
+
     // --- Lottery catalogue (main_window_lottery.cpp) ---
     // "Select Lottery": closes the statistics window, saves the working filters into
     // the current lottery's folder, runs the catalogue (whose Ok loads the chosen

@@ -74,8 +74,6 @@ void TfrmMaim::BuildTicketListCommands()
                                  // The popup's "Formate Export..." has always opened the print window.
                                  std::pair{FormateExport1, &TfrmMaim::BitBtnPrintClick}})
         connect(item, &QAction::triggered, this, handler);
-    // The bonus numbers dialog is not part of the program yet.
-    AddBonusNumber1->setEnabled(false);
 
     MnuTickets->addSeparator();
     SaveTicketsFile2 = add(MnuTickets, "SaveTicketsFile2", QStringLiteral("Save Tickets File"),
@@ -103,8 +101,8 @@ void TfrmMaim::BuildTicketListCommands()
             connect(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
         else if (name == QLatin1String("BtnSaveToTxt"))
             connect(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
-        // The export formats and ticket number statistics windows are not built yet.
-        else if (name == QLatin1String("BtnFormateExport") || name == QLatin1String("BtnTicketsStatistics"))
+        // The ticket number statistics window is not built yet.
+        else if (name == QLatin1String("BtnTicketsStatistics"))
             b->setEnabled(false);
     }
 

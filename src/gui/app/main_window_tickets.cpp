@@ -108,8 +108,6 @@ void TfrmMaim::PopupMenu3Popup()
         a->setEnabled(rows);
     if (g_Bouns <= 0)
         AddBonusNumber1->setEnabled(false);
-    // The bonus numbers dialog is not built yet: its item stays off on any page.
-    AddBonusNumber1->setEnabled(false);
 }
 
 void TfrmMaim::ClearTickets1Click()

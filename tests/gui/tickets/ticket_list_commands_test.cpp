@@ -159,12 +159,16 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
     EXPECT_TRUE(program.Prompts().Log().empty());
 
-    // Commands whose windows are not built stay off, whatever the page holds.
+    // Bonus numbers are offered on a full page of a lottery with bonus positions only;
+    // the ticket number statistics window is not built yet.
     g_Bouns = 2;
     w->PopupMenu3Popup();
     EXPECT_TRUE(w->ArraySmallBig1->isEnabled());
+    EXPECT_TRUE(w->AddBonusNumber1->isEnabled());
+    g_Bouns = 0;
+    w->PopupMenu3Popup();
     EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
-    EXPECT_FALSE(Tool("BtnFormateExport")->isEnabled());
+    EXPECT_TRUE(Tool("BtnFormateExport")->isEnabled());
     EXPECT_FALSE(Tool("BtnTicketsStatistics")->isEnabled());
 }
 

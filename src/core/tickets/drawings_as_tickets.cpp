@@ -1,0 +1,34 @@
+#include "tickets/drawings_as_tickets.h"
+
+#include "lottery/drawing_history.h"
+#include "platform/text_lines.h"
+#include "tickets/tickets_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QStringList DrawingTicketTexts(const QStringList& lines, int n)
+{
+    const qsizetype count = lines.size();
+    const qsizetype first = (n != kAllDrawings && n >= 0 && n < count) ? count - n : 0;
+    QStringList out;
+    out.reserve(count - first);
+    for (qsizetype i = first; i < count; ++i)
+        out.append(DrawingNumbersText(lines[i].trimmed()));
+    return out;
+}
+
+bool WriteDrawingsAsTickets(const QString& drawingsFile, int n, const QString& scratchFile,
+                            const QString& ticketsFile)
+{
+    if (!QFileInfo::exists(drawingsFile))
+        return false;
+    SaveTextLines(scratchFile, DrawingTicketTexts(LoadDrawingLines(drawingsFile), n));
+    struct Remove
+    {
+        const QString& path;
+        ~Remove() { QFile::remove(path); }
+    } remove{scratchFile};
+    ImportTicketsText(scratchFile, ticketsFile);
+    return true;
+}

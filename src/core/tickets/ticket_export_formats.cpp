@@ -1,0 +1,92 @@
+#include "tickets/ticket_export_formats.h"
+
+#include "platform/errors.h"
+#include "platform/mapped_file.h"
+#include "tickets/ticket_lists.h"
+#include "tickets/tickets_reader.h"
+
+#include <charconv>
+#include <QFile>
+#include <QSaveFile>
+#include <string>
+
+namespace {
+
+void AppendDecimal(std::string& out, long long n)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+} // namespace
+
+QStringList TicketLineFormatNames()
+{
+    return {QStringLiteral("XX XX XX XX XX XX"), QStringLiteral("XX-XX-XX-XX-XX-XX"),
+            QStringLiteral("NO. XX XX XX XX XX XX"), QStringLiteral("NO. XX-XX-XX-XX-XX-XX")};
+}
+
+void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath, const QString& textPath,
+                            int format)
+{
+    const char separator = (format == 1 || format == 3) ? '-' : ' ';
+    const bool numbered = format == 2 || format == 3;
+
+    QSaveFile out(textPath);
+    const auto fail = [&] {
+        out.cancelWriting();
+        throw EFileError(QStringLiteral("Cannot write file: %1").arg(textPath));
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        fail();
+    std::string buffer;
+    constexpr std::size_t kFlush = 4 << 20;
+    buffer.reserve(kFlush + 256);
+    const auto flush = [&] {
+        if (!buffer.empty() && out.write(buffer.data(), static_cast<qint64>(buffer.size())) !=
+                                   static_cast<qint64>(buffer.size()))
+            fail();
+        buffer.clear();
+    };
+
+    // A copy that did not happen leaves no older copy to be read in its place.
+    QFile::remove(copyPath);
+    if (CopyFileReplacing(ticketsPath, copyPath)) {
+        const MappedFile file(copyPath, QStringLiteral("Read File Error: ") + copyPath);
+        long long counter = 0;
+        ScanTickets(
+            file.View(),
+            [&](const ScannedTicket& t) {
+                ++counter;
+                const std::size_t start = buffer.size();
+                if (numbered) {
+                    AppendDecimal(buffer, counter);
+                    buffer.append(". ");
+                }
+                for (std::size_t i = 0; i < t.Numbers.size(); ++i) {
+                    if (i > 0)
+                        buffer.push_back(separator);
+                    AppendDecimal(buffer, t.Numbers[i]);
+                }
+                // Trimmed: a ticket without numbers gives "" or "N."
+                while (buffer.size() > start && static_cast<unsigned char>(buffer.back()) <= 0x20)
+                    buffer.pop_back();
+                buffer.append("\r\n");
+                if (buffer.size() >= kFlush)
+                    flush();
+            },
+            TicketScanOptions{false, false});
+    }
+    flush();
+    if (!out.commit())
+        throw EFileError(QStringLiteral("Cannot write file: %1").arg(textPath));
+}
+
+QString FormatExportFileName(const QString& chosen)
+{
+    return chosen.endsWith(QLatin1String(".Txt"), Qt::CaseSensitive) ||
+                   chosen.endsWith(QLatin1String(".txt"), Qt::CaseSensitive)
+               ? chosen
+               : chosen + QStringLiteral(".txt");
+}

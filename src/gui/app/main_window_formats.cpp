@@ -1,0 +1,250 @@
+// The main window's commands for drawings as tickets, bonus numbers, projects and the
+// ticket export formats. The work is done by the core routines of the tickets area;
+// each command that changes the tickets file ends by recounting and reloading page 1.
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "platform/prompter.h"
+#include "platform/query.h"
+#include "platform/text_lines.h"
+#include "tickets/bouns_form.h"
+#include "tickets/drawings_as_tickets.h"
+#include "tickets/forexp_form.h"
+#include "tickets/projects.h"
+#include "tickets/ticket_lists.h"
+#include "tickets/tickets_file.h"
+#include "widgets/control_kit.h"
+
+#include <memory>
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Project file(*.pr2)|*.pr2");
+
+using Handler = void (TfrmMaim::*)();
+
+struct DrawingsItem
+{
+    const char* name; // without the menu's number
+    const char* caption;
+    Handler handler;
+};
+
+const DrawingsItem kDrawingsItems[] = {
+    {"Last10Drawings", "Last 10 Drawings", &TfrmMaim::Last10Drawings1Click},
+    {"Last20Drawings", "Last 20 Drawings", &TfrmMaim::Last20Drawings1Click},
+    {"Last30Drawings", "Last 30 Drawings", &TfrmMaim::Last30Drawings1Click},
+    {"Last50Drawings", "Last 50 Drawings", &TfrmMaim::Last50Drawings1Click},
+    {"Last100Drawings", "Last 100 Drawings", &TfrmMaim::Last100Drawings1Click},
+    {"Last200Drawings", "Last 200 Drawings", &TfrmMaim::Last200Drawings1Click},
+    {"Last500Drawings", "Last 500 Drawings", &TfrmMaim::Last500Drawings1Click},
+    {"AllDrawings", "All Drawings", &TfrmMaim::AllDrawings1Click},
+};
+
+void Tip(const QString& text)
+{
+    prompter().MessageBox(text, QStringLiteral("Tip!"), Prompter::Ok, Prompter::Icon::Information);
+}
+
+} // namespace
+
+void TfrmMaim::BuildFormatCommands()
+{
+    // The popup's submenu already holds the items in this order; the Tickets menu's
+    // "Load Drawings..." offers the same commands.
+    const QList<QAction*> popupItems = LoadDrawings1->actions();
+    LoadDrawings2 = new QMenu(QStringLiteral("Load Drawings..."), MnuTickets);
+    LoadDrawings2->setObjectName(QStringLiteral("LoadDrawings2"));
+    for (std::size_t i = 0; i < std::size(kDrawingsItems); ++i) {
+        const DrawingsItem& item = kDrawingsItems[i];
+        if (i < static_cast<std::size_t>(popupItems.size())) {
+            popupItems[static_cast<qsizetype>(i)]->setObjectName(QString::fromLatin1(item.name) +
+                                                                 QLatin1Char('1'));
+            connect(popupItems[static_cast<qsizetype>(i)], &QAction::triggered, this, item.handler);
+        }
+        QAction* twin = LoadDrawings2->addAction(QString::fromLatin1(item.caption));
+        twin->setObjectName(QString::fromLatin1(item.name) + QLatin1Char('2'));
+        connect(twin, &QAction::triggered, this, item.handler);
+    }
+    MnuTickets->addMenu(LoadDrawings2);
+
+    AddBounsNumber1 = MnuTickets->addAction(QStringLiteral("Add Bouns Number"));
+    AddBounsNumber1->setObjectName(QStringLiteral("AddBounsNumber1"));
+    connect(AddBounsNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
+    connect(AddBonusNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
+
+    for (TRzBitBtn* b : TicketToolButtons)
+        if (b->objectName() == QLatin1String("BtnFormateExport"))
+            connect(b, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn13Click);
+
+    const auto tool = [this](const char* name, const QString& caption, const QString& hint, Handler handler) {
+        auto* b = new TRzToolButton(TbrMain);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        SetHint(b, hint);
+        TbrMain->addWidget(b);
+        connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    BtnSave = tool("BtnSave", QStringLiteral("Save Project"), QStringLiteral("Save Project As"),
+                   &TfrmMaim::BtnSaveClick);
+    BtnOpen = tool("BtnOpen", QStringLiteral("Load Project"), QStringLiteral("Load Project"),
+                   &TfrmMaim::BtnOpenClick);
+    SaveProject1 = new QAction(QStringLiteral("Save Project"), MnuFile);
+    SaveProject1->setObjectName(QStringLiteral("SaveProject1"));
+    LoadProject1 = new QAction(QStringLiteral("Load Project"), MnuFile);
+    LoadProject1->setObjectName(QStringLiteral("LoadProject1"));
+    MnuFile->insertActions(MnuExit, {SaveProject1, LoadProject1});
+    MnuFile->insertSeparator(MnuExit);
+    connect(SaveProject1, &QAction::triggered, this, &TfrmMaim::BtnSaveClick);
+    connect(LoadProject1, &QAction::triggered, this, &TfrmMaim::BtnOpenClick);
+}
+
+// ---- Drawings as tickets -------------------------------------------------------------
+
+void TfrmMaim::LoadDrawingsAsTickets(int n)
+{
+    if (!WriteDrawingsAsTickets(g_DrawingsFile, n, g_AppFolder + QStringLiteral("tmp.tmp"), g_TicketsFile))
+        return; // no history: nothing changes
+    RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    try {
+        ShowTicketsPage();
+    } catch (const std::exception&) {
+        // The grid shows what the table holds; the totals above tell the new set.
+    }
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
+}
+
+void TfrmMaim::Last10Drawings1Click()
+{
+    LoadDrawingsAsTickets(10);
+}
+void TfrmMaim::Last20Drawings1Click()
+{
+    LoadDrawingsAsTickets(20);
+}
+void TfrmMaim::Last30Drawings1Click()
+{
+    LoadDrawingsAsTickets(30);
+}
+void TfrmMaim::Last50Drawings1Click()
+{
+    LoadDrawingsAsTickets(50);
+}
+void TfrmMaim::Last100Drawings1Click()
+{
+    LoadDrawingsAsTickets(100);
+}
+void TfrmMaim::Last200Drawings1Click()
+{
+    LoadDrawingsAsTickets(200);
+}
+void TfrmMaim::Last500Drawings1Click()
+{
+    LoadDrawingsAsTickets(500);
+}
+void TfrmMaim::AllDrawings1Click()
+{
+    LoadDrawingsAsTickets(kAllDrawings);
+}
+
+// ---- Bonus numbers ---------------------------------------------------------------------
+
+void TfrmMaim::AddBonusNumber1Click()
+{
+    const std::unique_ptr<TbounsForm> form = std::make_unique<TbounsForm>(this);
+    bounsForm = form.get();
+    struct Forget
+    {
+        ~Forget() { bounsForm = nullptr; }
+    } forget;
+    const QString section = QStringLiteral("AddBouns");
+    RzRegIniFile.SetPath(StateFile());
+    form->RzComboBox1->setCurrentIndex(RzRegIniFile.ReadInteger(section, QStringLiteral("Count"), 0));
+    form->RzEdit1->setText(RzRegIniFile.ReadString(section, QStringLiteral("Bumbers"), QString()));
+    form->RzCheckBox1->setChecked(RzRegIniFile.ReadInteger(section, QStringLiteral("RandomChecked"), 1) != 0);
+    form->exec();
+    if (form->Accepted != 1)
+        return;
+    form->AddBonusToTickets();
+    g_TotalPages = CountTicketPages(g_TicketsFile);
+    LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
+    g_TicketCount = CountTickets(g_TicketsFile);
+    LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
+    g_iCurrentPage = 1;
+    try {
+        ShowTicketsPage();
+    } catch (const std::exception&) {
+        // The labels above tell the new totals; the grid shows what the table holds.
+    }
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
+}
+
+// ---- Export formats ------------------------------------------------------------------------
+
+void TfrmMaim::RzBitBtn13Click()
+{
+    const std::unique_ptr<TforexpForm> form = std::make_unique<TforexpForm>(this);
+    forexpForm = form.get();
+    form->exec();
+    forexpForm = nullptr;
+}
+
+// ---- Projects --------------------------------------------------------------------------------
+
+void TfrmMaim::BtnSaveClick()
+{
+    const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), kProjectFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    const QString projectFile = ProjectFileFor(chosen);
+    SaveGridRunSettings();
+    const QStringList stateLines = LoadTextLines(StateFile());
+    if (QFileInfo::exists(projectFile) &&
+        prompter().MessageBox(QStringLiteral("File already exists, overwrite") + QChar(0xFF1F),
+                              QStringLiteral("Tip!"), Prompter::Yes | Prompter::No,
+                              Prompter::Icon::Warning) != Prompter::Yes)
+        return;
+    if (!DataMod)
+        throw EDatabaseError(QStringLiteral("The data module is not ready."));
+    SaveProjectFiles(*DataMod, projectFile, stateLines,
+                     {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
+                      g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")});
+    Tip(QStringLiteral("Project has been saved to: ") + chosen);
+}
+
+void TfrmMaim::BtnOpenClick()
+{
+    const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kProjectFilter, QString());
+    if (!chosen.isEmpty()) {
+        // A name that is no project file would replace the lottery's state by nothing.
+        if (!QFileInfo(chosen).isFile())
+            throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
+        const QString folder = ProjectFolderOf(chosen);
+        SaveTextLines(StateFile(), LoadTextLines(chosen));
+        CopyFileReplacing(folder + QStringLiteral("/Tickets.Txt"), g_TicketsFile);
+        RefreshTicketTotals();
+        g_iCurrentPage = 1;
+        ShowTicketsPage();
+        LoadFiltersFromFile(folder + QStringLiteral("/Filters_Data.mdb"));
+        const QString randomLines = folder + QStringLiteral("/randomlines.txt");
+        if (QFileInfo::exists(randomLines)) {
+            randomRzListBox->clear();
+            randomRzListBox->addItems(LoadTextLines(randomLines));
+            // The reload below fills the list from the program folder's file: it must
+            // hold the project's lines, or they would vanish at once.
+            CopyFileReplacing(randomLines, g_AppFolder + QStringLiteral("randomlines.txt"));
+        }
+        Tip(QStringLiteral("Project has been open from: ") + chosen);
+    }
+    FormShow();
+}

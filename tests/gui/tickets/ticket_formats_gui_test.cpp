@@ -1,0 +1,266 @@
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "platform/query.h"
+#include "support/gui_fixture.h"
+#include "tickets/bouns_form.h"
+#include "tickets/forexp_form.h"
+#include "tickets/tickets_file.h"
+#include "tickets/tickets_file_writer.h"
+#include "widgets/control_kit.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+// Runs `act` on the program's modal dialog of class T as soon as it is up.
+template <class T> void WhenModal(std::function<void(T*)> act, int triesLeft = 500)
+{
+    QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft]() mutable {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            act(dialog);
+            return;
+        }
+        if (triesLeft > 0)
+            WhenModal<T>(std::move(act), triesLeft - 1);
+    });
+}
+
+// 150 drawings; drawing i holds the digits of i from the units up ("i%10 (i/10)%10 i/100").
+QByteArray History()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 150; ++i)
+        bytes += QStringLiteral("%1/1/2000 %2 %3 %4\r\n")
+                     .arg(i % 12 + 1)
+                     .arg(i % 10)
+                     .arg(i / 10 % 10)
+                     .arg(i / 100)
+                     .toUtf8();
+    return bytes;
+}
+
+class TicketFormatsGui : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.Write(QStringLiteral("Drawings/Test.dat"), History());
+        ChooseLottery(folder, QStringLiteral("Test Pick"), 3, QStringLiteral("Test.dat"), 1);
+        w = program.Start();
+    }
+    void Load(const std::vector<std::pair<std::vector<int>, bool>>& tickets)
+    {
+        TicketsFileWriter writer(g_TicketsFile);
+        for (const auto& [numbers, tagged] : tickets)
+            writer.WriteTicket(numbers, tagged);
+        writer.Commit();
+        w->RefreshTicketTotals();
+        g_iCurrentPage = 1;
+        w->ShowTicketsPage();
+    }
+    static QStringList Rows()
+    {
+        Query* q = DataMod->QueTickets;
+        QStringList rows;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() +
+                        QLatin1Char('|') + q->Cell(r, 2).toString();
+        return rows;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QAction* Item(const char* name) { return w->findChild<QAction*>(QString::fromLatin1(name)); }
+    const ScriptedPrompter::Asked& Last() { return program.Prompts().Log().back(); }
+    // The first working filter's condition.
+    static QString FirstCondition()
+    {
+        Query* q = DataMod->tmpQuery;
+        q->Close();
+        q->SetSQL(
+            QStringLiteral("select Condition from Filters where rowid = (select min(rowid) from Filters)"));
+        q->Open();
+        const QString value = q->Field(0);
+        q->Close();
+        return value;
+    }
+    static void SetFirstCondition(const QString& text)
+    {
+        Query* q = DataMod->tmpQuery;
+        q->Close();
+        q->SetSQL(QStringLiteral(
+                      "update Filters set Condition = '%1' where rowid = (select min(rowid) from Filters)")
+                      .arg(text));
+        q->ExecSQL();
+    }
+
+    TempProgramFolder folder;
+    ProgramHarness program{folder};
+    TfrmMaim* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(TicketFormatsGui, DrawingsMenusLoadTheLastDrawingsAsTickets)
+{
+    Load({{{9, 9, 9}, true}});
+    Item("Last10Drawings1")->trigger();
+    EXPECT_EQ(Rows().size(), 10);
+    EXPECT_EQ(Rows().front(), QStringLiteral("1|1 4 1| "));
+    EXPECT_EQ(Rows().back(), QStringLiteral("10|0 5 1| "));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 10 Tickets."));
+
+    g_iCurrentPage = 2;
+    Item("AllDrawings2")->trigger(); // the Tickets menu's twin
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 2 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 150 Tickets."));
+    EXPECT_EQ(g_iCurrentPage, 1);
+    EXPECT_EQ(w->DBGridEhTickets->toolTip(), QStringLiteral("Current Page: 1"));
+    EXPECT_EQ(Rows().size(), 100);
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("tmp.tmp"))));
+
+    // Without a history nothing changes.
+    QFile::remove(g_DrawingsFile);
+    const QByteArray before = Bytes(g_TicketsFile);
+    Item("Last20Drawings1")->trigger();
+    EXPECT_EQ(Bytes(g_TicketsFile), before);
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 150 Tickets."));
+}
+
+TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
+{
+    Load({{{1, 2, 3}, true}, {{12, 5, 7}, false}});
+    w->PopupMenu3Popup();
+    EXPECT_TRUE(w->AddBonusNumber1->isEnabled());
+
+    WhenModal<TbounsForm>([](TbounsForm* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Add Bouns Numbers"));
+        EXPECT_TRUE(f->RzCheckBox1->isChecked());
+        f->RzComboBox1->setCurrentIndex(1);
+        f->RzEdit1->setText(QStringLiteral("1 2 3 "));
+        f->RzCheckBox1->setChecked(false);
+        f->RzBitBtn1->click();
+    });
+    w->AddBonusNumber1->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"1|1 2 3 1 2| ", "2|1 2 3 1 3| ", "3|1 2 3 2 3| ", "4|12 5 7 1 2| ",
+                                   "5|12 5 7 1 3| ", "6|12 5 7 2 3| "}));
+    EXPECT_TRUE(Bytes(g_TicketsFile).startsWith("01k02k03k01k02ktw"));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total 1 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total 6 Tickets."));
+    IniFile state(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
+    EXPECT_EQ(state.ReadInteger(QStringLiteral("AddBouns"), QStringLiteral("Count"), -1), 1);
+    // The list as typed; the ini file, like the profile functions, drops the blank at its end.
+    EXPECT_EQ(state.ReadString(QStringLiteral("AddBouns"), QStringLiteral("Bumbers"), QString()),
+              QStringLiteral("1 2 3"));
+    EXPECT_EQ(state.ReadInteger(QStringLiteral("AddBouns"), QStringLiteral("RandomChecked"), -1), 0);
+
+    // Reopened as it was left; a count above the list keeps it open, Close changes nothing.
+    const QByteArray before = Bytes(g_TicketsFile);
+    bool stayedOpen = false;
+    WhenModal<TbounsForm>([&](TbounsForm* f) {
+        EXPECT_EQ(f->RzComboBox1->currentText(), QStringLiteral("2"));
+        EXPECT_EQ(f->RzEdit1->text(), QStringLiteral("1 2 3"));
+        EXPECT_FALSE(f->RzCheckBox1->isChecked());
+        f->RzComboBox1->setCurrentIndex(2);
+        f->RzEdit1->setText(QStringLiteral("1 2"));
+        f->RzBitBtn1->click();
+        stayedOpen = f->isVisible() && f->Accepted == 0;
+        f->RzBitBtn3->click();
+    });
+    w->AddBounsNumber1->trigger();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Bytes(g_TicketsFile), before);
+    EXPECT_EQ(state.ReadString(QStringLiteral("AddBouns"), QStringLiteral("Bumbers"), QString()),
+              QStringLiteral("1 2"));
+    EXPECT_EQ(bounsForm, nullptr);
+}
+
+TEST_F(TicketFormatsGui, ExportDialogWritesEachChosenFormat)
+{
+    Load({{{5, 12, 0}, true}, {{3, 7, 1}, false}});
+    WhenModal<TforexpForm>([this](TforexpForm* f) {
+        EXPECT_EQ(f->RzListBox->currentRow(), 0);
+        EXPECT_EQ(f->RzListBox->count(), 4);
+        program.Prompts().QueueFile(folder.File(QStringLiteral("plain")));
+        f->RzBitBtn2->click();
+        f->RzListBox->setCurrentRow(3);
+        program.Prompts().QueueFile(folder.File(QStringLiteral("numbered.Txt")));
+        f->RzBitBtn2->click();
+        f->RzBitBtn2->click(); // cancelled: nothing written
+        f->RzBitBtn3->click();
+    });
+    w->TicketToolButtons[3]->click();
+    EXPECT_EQ(w->TicketToolButtons[3]->objectName(), QStringLiteral("BtnFormateExport"));
+    EXPECT_EQ(Last().kind, QStringLiteral("save"));
+    EXPECT_EQ(Last().text, QStringLiteral("Txt File(*.txt)|*.txt"));
+    EXPECT_EQ(Bytes(folder.File(QStringLiteral("plain.txt"))), QByteArray("5 12 0\r\n3 7 1\r\n"));
+    EXPECT_EQ(Bytes(folder.File(QStringLiteral("numbered.Txt"))), QByteArray("1. 5-12-0\r\n2. 3-7-1\r\n"));
+    EXPECT_EQ(forexpForm, nullptr);
+}
+
+TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
+{
+    Load({{{1, 2, 3}, false}, {{12, 5, 7}, true}});
+    const QByteArray tickets = Bytes(g_TicketsFile);
+    folder.Write(QStringLiteral("randomlines.txt"), "1 2 3\r\n4 5 6\r\n");
+    SetFirstCondition(QStringLiteral("kept"));
+    w->GridCells[0]->setCurrentIndex(7);
+
+    const QString name = folder.File(QStringLiteral("game"));
+    program.Prompts().QueueFile(name);
+    w->BtnSave->click();
+    EXPECT_EQ(Last().caption, QStringLiteral("Tip!"));
+    EXPECT_EQ(Last().text, QStringLiteral("Project has been saved to: ") + name);
+    EXPECT_EQ(Bytes(name + QStringLiteral("/Tickets.Txt")), tickets);
+    EXPECT_EQ(Bytes(name + QStringLiteral("/randomlines.txt")), QByteArray("1 2 3\r\n4 5 6\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral("/Filters_Data.mdb")));
+    EXPECT_TRUE(Bytes(name + QStringLiteral(".pr2")).contains("Run0=7\r\n"));
+
+    // Everything changes; a second save answered No leaves the project alone.
+    w->GridCells[0]->setCurrentIndex(2);
+    Load({{{4, 4, 4}, false}});
+    SetFirstCondition(QStringLiteral("changed"));
+    folder.Write(QStringLiteral("randomlines.txt"), "9 9 9\r\n");
+    program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+    program.Prompts().QueueButton(Prompter::No);
+    w->SaveProject1->trigger();
+    EXPECT_EQ(Last().text, QStringLiteral("File already exists, overwrite") + QChar(0xFF1F));
+    EXPECT_EQ(Last().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(Bytes(name + QStringLiteral("/Tickets.Txt")), tickets);
+
+    program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+    w->BtnOpen->click();
+    EXPECT_EQ(Last().text, QStringLiteral("Project has been open from: ") + name + QStringLiteral(".pr2"));
+    EXPECT_EQ(Bytes(g_TicketsFile), tickets);
+    EXPECT_EQ(Rows(), (QStringList{"1|1 2 3| ", "2|12 5 7|x"}));
+    EXPECT_EQ(FirstCondition(), QStringLiteral("kept"));
+    ASSERT_EQ(w->randomRzListBox->count(), 2); // the project's lines, after the window's reload too
+    EXPECT_EQ(w->randomRzListBox->item(1)->text(), QStringLiteral("4 5 6"));
+    EXPECT_EQ(w->GridCells[0]->currentIndex(), 7);
+
+    // Cancelling the open still reloads the window from the lottery's state.
+    w->LabelTotal->setText(QStringLiteral("stale"));
+    w->BtnOpen->click();
+    EXPECT_NE(w->LabelTotal->text(), QStringLiteral("stale"));
+
+    // A project folder without its filters stops the open with the path it missed.
+    QFile::remove(name + QStringLiteral("/Filters_Data.mdb"));
+    program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+    EXPECT_THROW(w->BtnOpenClick(), EFileError);
+    // A name that is no file changes nothing.
+    const QByteArray state = Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
+    program.Prompts().QueueFile(folder.File(QStringLiteral("none.pr2")));
+    EXPECT_THROW(w->LoadProject1->trigger(), EFileError);
+    EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);
+}
