@@ -12,6 +12,7 @@
 #include "platform/query_model.h"
 #include "platform/sql_connection.h"
 #include "platform/text_lines.h"
+#include "tickets/digit_selection.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
@@ -78,6 +79,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     Timer->start(); // its tick has nothing to do; kept so the window's timer exists as designed
     BuildCheckingCommands();
     BuildHistoryCommands();
+    BuildPanelCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;
@@ -386,7 +388,7 @@ void TfrmMaim::RzButton41Click()
     for (QStringList& digits : g_PositionDigits)
         digits.clear();
     for (TRzButton* b : DigitButtons)
-        if (b->isVisibleTo(this) && b->FontColor() == kSelectedColor)
+        if (!b->isHidden() && b->FontColor() == kSelectedColor)
             b->SetFontColor(0);
     sumclearRzBitBtn->click();
     RefreshPositionInfo();
@@ -402,6 +404,5 @@ void TfrmMaim::sumclearRzBitBtnClick()
 
 void TfrmMaim::RefreshPositionInfo()
 {
-    // The selection summary of the position panel comes with the panel's own commands;
-    // until then the memo is left as it is.
+    MemInfo->setPlainText(PositionInfoLines(GameIndex() == 0 ? 3 : 4, g_PositionDigits).join(QLatin1Char('\n')));
 }
