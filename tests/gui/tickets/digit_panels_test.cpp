@@ -104,15 +104,15 @@ TEST_F(DigitPanelsTest, PressesKeepEachRowAscendingAndTheMemoCounts)
     EXPECT_EQ(Selected(1), QString());
     EXPECT_EQ(Memo()[1], QStringLiteral("Position 2: "));
 
-    // "Clear All" empties every row and the sum boxes too.
+    // "Clear All" empties every row and the sum boxes too, whichever page is on top.
     w->SumBoxes[5]->setChecked(true);
+    w->GenRzPageControl->setCurrentIndex(2);
     w->RzButton41->click();
     EXPECT_FALSE(w->SumBoxes[5]->isChecked());
     EXPECT_EQ(Selected(0) + Selected(2), QString());
     EXPECT_TRUE(g_PositionDigits[0].isEmpty() && g_PositionDigits[2].isEmpty());
 
     // The ticket-kind list belongs to the "Position" page only.
-    w->GenRzPageControl->setCurrentIndex(2);
     EXPECT_TRUE(w->sdtRzComboBox->isHidden());
     EXPECT_EQ(w->BitBtnBuild->text(), QStringLiteral("Generate Tickets >>"));
     w->GenRzPageControl->setCurrentIndex(0);
@@ -159,6 +159,31 @@ TEST_F(DigitPanelsTest, InputDialogSelectsTheTypedRowAndKeepsEveryCloseAsThePres
     EXPECT_ANY_THROW(w->RzButton48Click());
     EXPECT_EQ(Selected(3), QString());
     EXPECT_EQ(Preset("Select", "SelectNumbers"), QStringLiteral("two words"));
+}
+
+TEST_F(DigitPanelsTest, APresetThatCannotBeStoredStillClosesTheDialogWithTheUsersChoice)
+{
+    Start(3);
+    const QString lotteryFolder = g_LotteryFolder;
+    g_LotteryFolder = folder.File(QStringLiteral("no/such/folder/"));
+    bool accepted = false;
+    {
+        TrandomForm form(w);
+        form.setWindowTitle(QStringLiteral("Input Numbers"));
+        WhenDialog([](TrandomForm* d) {
+            d->Edit1->setText(QStringLiteral("1 2"));
+            d->BitBtnOk->click();
+        });
+        form.exec();
+        accepted = form.Accepted;
+        EXPECT_FALSE(form.isVisible());
+    }
+    g_LotteryFolder = lotteryFolder;
+    EXPECT_TRUE(accepted);
+    int errors = 0;
+    for (const auto& asked : program.Prompts().Log())
+        errors += asked.caption == QLatin1String("Error");
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(DigitPanelsTest, RandomAndRulePicksReplaceTheRow)
