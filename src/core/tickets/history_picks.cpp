@@ -35,6 +35,19 @@ PickResult CollectDigitsSeenPerPosition(const QString& historyPath, int n, int m
     return result;
 }
 
+PickResult CollectDigitsNotSeenPerPosition(const QString& historyPath, int n, int match, int from)
+{
+    PickResult result = CollectDigitsSeenPerPosition(historyPath, n, match);
+    for (std::vector<int>& seen : result) {
+        std::vector<int> unseen;
+        for (int d = 0; d <= std::min(from, 9); ++d)
+            if (!std::binary_search(seen.begin(), seen.end(), d))
+                unseen.push_back(d);
+        seen = std::move(unseen);
+    }
+    return result;
+}
+
 PickResult FindHotColdDigitsPerPosition(const QString& historyPath, HotColdKind kind, int n, int chosen,
                                         int match, int from)
 {

@@ -21,6 +21,10 @@ enum class HotColdKind
 // numbers ERangeError.
 PickResult CollectDigitsSeenPerPosition(const QString& historyPath, int n, int match);
 
+// The other side of CollectDigitsSeenPerPosition: per position, the digits 0..from (at
+// most 9) that none of the last n drawings drew there, ascending. Same errors.
+PickResult CollectDigitsNotSeenPerPosition(const QString& historyPath, int n, int match, int from);
+
 // Per position 1..match, the hot or cold digits of the window of n drawings that ends at
 // line `chosen` (or the first n lines when fewer than n lie before it). Digits are tallied
 // 0..9 and ordered by count (ties: lower digit first); of the first from + 1 of them

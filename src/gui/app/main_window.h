@@ -404,6 +404,7 @@ public:
     QMenu* PopupMenu4 = nullptr;
     std::array<QAction*, 8> HotColdPickItems{}; // PickHotNumbersLast10Drawings1 .. PickColdNumbersLast50Drawings1
     std::array<QAction*, 10> BeforeItems{};     // Before1Numbers1 .. Before10Numbers2, Tag 1 .. 10
+    std::array<QAction*, 10> UnBeforeItems{};   // Before1DrawingsNumbers1, UnBefore2.. 10DrawingsNumbers1, Tag 11 .. 20
     // --- end of the digit panels ---
 
 protected:

@@ -134,6 +134,18 @@ void TfrmMaim::BuildPanelCommands()
         BeforeItems[n - 1] = a;
         connect(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
     }
+    // "Un-Before N": the digits the last N drawings did not draw at each position; their
+    // Tag is N + 10, read by the same handler.
+    PopupMenu4->addSeparator();
+    for (int n = 1; n <= 10; ++n) {
+        QAction* a = Item(PopupMenu4,
+                          n == 1 ? "Before1DrawingsNumbers1"
+                                 : QStringLiteral("UnBefore%1DrawingsNumbers1").arg(n).toLatin1().constData(),
+                          QStringLiteral("Un-Before %1 Drawings Numbers").arg(n));
+        a->setData(n + 10);
+        UnBeforeItems[n - 1] = a;
+        connect(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
+    }
     pickRzMenuButton->setMenu(PopupMenu4);
     if (auto* grid = qobject_cast<QGridLayout*>(positionPage->layout()))
         grid->addWidget(pickRzMenuButton, 9, 9, 1, 2);
@@ -595,7 +607,10 @@ void TfrmMaim::PickColdNumbersLast50Drawings1Click()
 
 void TfrmMaim::Before1Numbers1Click(QAction* sender)
 {
-    ApplyPickResult(CollectDigitsSeenPerPosition(g_DrawingsFile, sender->data().toInt(), g_Match), true);
+    const int tag = sender->data().toInt();
+    ApplyPickResult(tag > 10 ? CollectDigitsNotSeenPerPosition(g_DrawingsFile, tag - 10, g_Match, g_From)
+                             : CollectDigitsSeenPerPosition(g_DrawingsFile, tag, g_Match),
+                    true);
 }
 
 void TfrmMaim::CopySelected2Click()

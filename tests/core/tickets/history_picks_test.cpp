@@ -25,9 +25,14 @@ TEST_F(HistoryPicksTest, CollectsTheDigitsOfTheLastDrawingsPerPosition)
     const QString path = History({"9 9 9", "1 2 3", "1 5 3", "7 2 3"});
     EXPECT_EQ(CollectDigitsSeenPerPosition(path, 3, 3), (PickResult{{1, 7}, {2, 5}, {3}}));
     EXPECT_EQ(CollectDigitsSeenPerPosition(path, 1, 3), (PickResult{{7}, {2}, {3}}));
+    EXPECT_EQ(CollectDigitsNotSeenPerPosition(path, 3, 3, 9),
+              (PickResult{{0, 2, 3, 4, 5, 6, 8, 9}, {0, 1, 3, 4, 6, 7, 8, 9}, {0, 1, 2, 4, 5, 6, 7, 8, 9}}));
+    EXPECT_EQ(CollectDigitsNotSeenPerPosition(path, 4, 3, 5)[2], (std::vector<int>{0, 1, 2, 4, 5}));
+    EXPECT_THROW(CollectDigitsNotSeenPerPosition(path, 5, 3, 9), ERangeError);
+    EXPECT_THROW(CollectDigitsSeenPerPosition(path, 5, 3), ERangeError);
+
     EXPECT_EQ(CollectDigitsSeenPerPosition(History({"4 4 1 4"}), 1, 4), (PickResult{{4}, {4}, {1}, {4}}));
 
-    EXPECT_THROW(CollectDigitsSeenPerPosition(path, 5, 3), ERangeError);
     EXPECT_THROW(CollectDigitsSeenPerPosition(History({"1 2"}), 1, 3), ERangeError);
     EXPECT_THROW(CollectDigitsSeenPerPosition(History({"1 x 3"}), 1, 3), EConvertError);
     EXPECT_THROW(CollectDigitsSeenPerPosition(folder.File(QStringLiteral("none.txt")), 1, 3), EFileError);

@@ -321,6 +321,13 @@ TEST_F(DigitPanelsTest, HistoryPicksSelectPerPositionAndCopySelectedFeedsTheClip
     EXPECT_EQ(g_PositionDigits[1], (QStringList{"2", "5"}));
     EXPECT_FALSE(w->SumBoxes[2]->isChecked());
 
+    QAction* unBefore1 = w->UnBeforeItems[0];
+    EXPECT_EQ(unBefore1->text(), QStringLiteral("Un-Before 1 Drawings Numbers"));
+    unBefore1->trigger();
+    EXPECT_EQ(Selected(0) + "|" + Selected(1) + "|" + Selected(2),
+              QStringLiteral("012345689|013456789|012456789"));
+    previous3->trigger();
+
     // Too few drawings: the error is raised and the panel stays.
     g_PositionDigits[3] = QStringList{"4"};
     EXPECT_ANY_THROW(w->Before1Numbers1Click(w->BeforeItems[9]));
