@@ -42,6 +42,7 @@ void ProgramHarness::Stop()
     g_LastDrawingDigits.clear();
     for (QStringList& digits : g_PositionDigits)
         digits.clear();
+    g_OneLineDigits.clear();
     g_TotalPages = g_TicketCount = 0;
     g_iCurrentPage = 1;
 }

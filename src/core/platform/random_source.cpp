@@ -1,7 +1,28 @@
 #include "platform/random_source.h"
 
+namespace {
+
+thread_local RandomSource* t_installed = nullptr;
+
+RandomSource& OwnSource()
+{
+    thread_local RandomSource own;
+    return own;
+}
+
+} // namespace
+
 RandomSource& RandomSource::ForThread()
 {
-    thread_local RandomSource source;
-    return source;
+    return t_installed ? *t_installed : OwnSource();
+}
+
+RandomSource& randomSource()
+{
+    return RandomSource::ForThread();
+}
+
+void SetRandomSource(RandomSource* source)
+{
+    t_installed = source;
 }

@@ -1,26 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 // The program's pseudo-random draws (position picks, random lines, bonus numbers). Each
-// thread has its own generator that starts from the same fixed seed in every run, so a
-// run's draws can be repeated; tests hand a routine their own source instead.
+// thread draws from its own generator, which starts from the same fixed seed in every
+// run, so a run repeats its draws unless something reseeds it. Tests derive their own
+// source and hand it to a routine, or install it for the calling thread.
 class RandomSource
 {
 public:
-    explicit RandomSource(unsigned seed = kFixedSeed) : m_engine(seed) {}
+    explicit RandomSource(std::uint32_t seed = kFixedSeed) : m_engine(seed) {}
     virtual ~RandomSource() = default;
 
-    // The next non-negative value of the sequence.
-    virtual unsigned Next() { return static_cast<unsigned>(m_engine()); }
+    // The next value, 0 to 2^31 - 1.
+    virtual int Next() { return static_cast<int>(m_engine() >> 1); }
+    virtual void Seed(std::uint32_t seed) { m_engine.seed(seed); }
     // The next value modulo range (range > 0).
-    int Below(int range) { return static_cast<int>(Next() % static_cast<unsigned>(range)); }
+    int Below(int range) { return Next() % range; }
 
-    // The calling thread's generator.
+    // The calling thread's generator: the installed one, else the thread's own.
     static RandomSource& ForThread();
 
-    static constexpr unsigned kFixedSeed = 1;
+    static constexpr std::uint32_t kFixedSeed = 1;
 
 private:
-    std::minstd_rand m_engine;
+    std::mt19937 m_engine;
 };
+
+// The calling thread's generator (the same as RandomSource::ForThread()).
+RandomSource& randomSource();
+// Installs a generator for the calling thread; nullptr goes back to the thread's own.
+void SetRandomSource(RandomSource* source);

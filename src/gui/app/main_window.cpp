@@ -13,6 +13,7 @@
 #include "platform/query_model.h"
 #include "platform/sql_connection.h"
 #include "platform/text_lines.h"
+#include "tickets/digit_selection.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
@@ -82,6 +83,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     BuildHistoryCommands();
     InstallAdvancedConditionEditors();
     BuildPredictionCommands();
+    BuildPanelCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;
@@ -390,7 +392,7 @@ void TfrmMaim::RzButton41Click()
     for (QStringList& digits : g_PositionDigits)
         digits.clear();
     for (TRzButton* b : DigitButtons)
-        if (b->isVisibleTo(this) && b->FontColor() == kSelectedColor)
+        if (!b->isHidden() && b->FontColor() == kSelectedColor)
             b->SetFontColor(0);
     sumclearRzBitBtn->click();
     RefreshPositionInfo();
@@ -406,6 +408,5 @@ void TfrmMaim::sumclearRzBitBtnClick()
 
 void TfrmMaim::RefreshPositionInfo()
 {
-    // The selection summary of the position panel comes with the panel's own commands;
-    // until then the memo is left as it is.
+    MemInfo->setPlainText(PositionInfoLines(GameIndex() == 0 ? 3 : 4, g_PositionDigits).join(QLatin1Char('\n')));
 }

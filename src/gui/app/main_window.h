@@ -356,6 +356,87 @@ public:
     QAction* MnuWelcome = nullptr; // File menu "Select Lottery"
     // --- end of the lottery catalogue ---
 
+    // --- Digit panels: position panel, one-line page, ".Num" files, history picks
+    //     (main_window_panels.cpp) ---
+    // Position panel: presses, row commands, rule and random picks, the assistant.
+    void RzButton1Click(TRzButton* sender);  // row 1 digits
+    void RzButton11Click(TRzButton* sender); // row 2
+    void RzButton21Click(TRzButton* sender); // row 3
+    void RzButton31Click(TRzButton* sender); // row 4
+    void RzButton43Click();
+    void RzButton46Click();
+    void RzButton49Click();
+    void charRzBitBtnClick();
+    void RzBitBtn2Click();
+    void RzBitBtn3Click();
+    void RzBitBtn4Click();
+    void SelectAllNumbers1Click();
+    void RzButton82Click();
+    void RzButton42Click();
+    void RzButton45Click();
+    void RzButton48Click();
+    void RzComboBox1Change();
+    void RzComboBox2Change();
+    void RzComboBox3Change();
+    void RzComboBox4Change();
+    void gensteRzBitBtnClick();
+    void RzBitBtn15Click();
+    void RzBitBtn16Click();
+    void RzBitBtn17Click();
+    void GenRzPageControlChange();
+    // Row commands by position 0..3.
+    void PressPositionDigit(int position, TRzButton* button);
+    void ClearPositionRow(int position);
+    void SelectAllOfRow(int position);
+    void InputPositionNumbers(int position);
+    void PickPositionDigits(int position);
+    void OpenPositionAssistant(int position);
+    // Selects exactly the given numbers per position (set, not toggled) after "Clear All"
+    // or the row clears, and makes them the selection lists.
+    void ApplyPickResult(const std::vector<std::vector<int>>& result, bool clearSums);
+    // One-line page.
+    void RzButtonOL_0Click(TRzButton* sender); // all ten one-line digits
+    void RzButton44Click();
+    void RzBitBtn18Click();
+    void RzButton85Click();
+    void RefreshOneLineInfo();
+    // Selected-numbers files.
+    void SaveSelectedNumbers1Click();
+    void LoadSelectedNumbers1Click();
+    // Picks from the drawing history and the copy of the selection.
+    void PickHotNumbersLast10Drawings1Click();
+    void PickHotNumbersLast20Drawings1Click();
+    void PickHotNumbersLast30Drawings1Click();
+    void PickHotNumbersLast50Drawings1Click();
+    void PickColdNumbersLast10Drawings1Click();
+    void PickColdNumbersLast20Drawings1Click();
+    void PickColdNumbersLast30Drawings1Click();
+    void PickColdNumbersLast50Drawings1Click();
+    void ApplyHotColdPick(int kind, int n);
+    void Before1Numbers1Click(QAction* sender);
+    void CopySelected2Click();
+
+    std::array<TRzButton*, 10> OneLineButtons{}; // RzButtonOL_0 .. RzButtonOL_9, Tag 51 .. 60
+    TRzButton* RzButton44 = nullptr;             // "Clear"
+    TRzBitBtn* RzBitBtn18 = nullptr;             // "All"
+    TRzMemo* MemInfoBOX = nullptr;
+    TRzButton* RzButton85 = nullptr; // "Generate"
+    TRzToolButton* MenuButtonOne = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* CopySelected2 = nullptr;
+    QAction* SaveSelectedNumbers1 = nullptr;
+    QAction* LoadSelectedNumbers1 = nullptr;
+    QAction* SelectAllNumbers1 = nullptr;
+    QAction* ClearNumbers1 = nullptr;
+    QAction* InputNumbers1 = nullptr;
+    QAction* BuildeTickets1 = nullptr;
+    TRzBitBtn* pickRzMenuButton = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    std::array<QAction*, 8> HotColdPickItems{}; // PickHotNumbersLast10Drawings1 .. PickColdNumbersLast50Drawings1
+    std::array<QAction*, 10> BeforeItems{};     // Before1Numbers1 .. Before10Numbers2, Tag 1 .. 10
+    std::array<QAction*, 10> UnBeforeItems{};   // Before1DrawingsNumbers1, UnBefore2.. 10DrawingsNumbers1, Tag 11 .. 20
+    // --- end of the digit panels ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -376,6 +457,7 @@ private:
     void BuildHistoryCommands(); // drawing history
     void BuildLotteryCommands(); // lottery catalogue
     void BuildPredictionCommands(); // prediction window
+    void BuildPanelCommands();   // digit panels
     QString StateFile() const;
 
     QString m_appFolder;

@@ -18,18 +18,18 @@ namespace {
 class ScriptedRandom final : public RandomSource
 {
 public:
-    explicit ScriptedRandom(std::deque<unsigned> values) : m_values(std::move(values)) {}
-    unsigned Next() override
+    explicit ScriptedRandom(std::deque<int> values) : m_values(std::move(values)) {}
+    int Next() override
     {
         if (m_values.empty())
             return 0;
-        const unsigned v = m_values.front();
+        const int v = m_values.front();
         m_values.pop_front();
         return v;
     }
 
 private:
-    std::deque<unsigned> m_values;
+    std::deque<int> m_values;
 };
 
 class TicketFormatsTest : public ::testing::Test
