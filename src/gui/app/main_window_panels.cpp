@@ -6,6 +6,7 @@
 #include "common/class_names.h"
 #include "common/number_list.h"
 #include "filters/editing/condition_editor_launch.h"
+#include "filters/editing/number_panel_form.h"
 #include "platform/conversions.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
@@ -65,6 +66,20 @@ struct RandomFormUse
 
 void TfrmMaim::BuildPanelCommands()
 {
+    // The number select panel of the filter editors asks through the same one-line
+    // dialog as the position panel, which keeps its text per caption when it closes.
+    SetNumberInputRunner([](QWidget* owner, NumberInputRequest& request) {
+        RandomFormUse use(owner);
+        randomForm->setWindowTitle(request.Caption);
+        randomForm->Label1->setText(request.Label1);
+        randomForm->Label2->setText(request.Label2);
+        randomForm->Edit1->setText(request.Text);
+        randomForm->exec();
+        if (!randomForm->Accepted)
+            return false;
+        request.Text = randomForm->Edit1->text();
+        return !TrimText(request.Text).isEmpty();
+    });
     // Position panel.
     using Press = void (TfrmMaim::*)(TRzButton*);
     const Press presses[] = {&TfrmMaim::RzButton1Click, &TfrmMaim::RzButton11Click,

@@ -14,6 +14,7 @@
 #include "platform/query.h"
 #include "statistics/statistic_form.h"
 #include "support/gui_fixture.h"
+#include "tickets/random_form.h"
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
@@ -471,6 +472,8 @@ TEST_F(AdvancedEditorTest, DrawingsEditorListsRangesRanksHotColdAndKeepsSettings
 TEST_F(AdvancedEditorTest, NumberPanelInputRandomAndTheAssistantProposal)
 {
     Start(4);
+    // The panel's questions answered through the prompter's input box.
+    SetNumberInputRunner(nullptr);
     FiltersAssistantRequest asked;
     SetFiltersAssistantRunner([&](QWidget*, const FiltersAssistantRequest& r) {
         asked = r;
@@ -533,3 +536,25 @@ TEST_F(AdvancedEditorTest, NumberPanelInputRandomAndTheAssistantProposal)
 }
 
 } // namespace
+
+TEST_F(AdvancedEditorTest, NumberPanelAsksThroughTheOneLineDialog)
+{
+    Start(4);
+    QString title, typed;
+    ASSERT_TRUE(Edit<Tadv1Form>("26", adv1Form, [&](Tadv1Form* f) {
+        WithDialog<TnumPanelForm>(
+            numPanelForm, [&] { f->senumberRzBitBtn->click(); },
+            [&](TnumPanelForm* p) {
+                WithDialog<TrandomForm>(
+                    randomForm, [&] { p->RzButton82->click(); },
+                    [&](TrandomForm* r) {
+                        title = r->windowTitle();
+                        r->Edit1->setText(QStringLiteral("1 8"));
+                        r->BitBtnOkClick();
+                    });
+                typed = p->RzEditSel->text();
+            });
+    }));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(typed, QStringLiteral("01 08"));
+}

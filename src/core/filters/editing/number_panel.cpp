@@ -1,4 +1,5 @@
 #include "filters/editing/number_panel.h"
+#include "platform/random_source.h"
 
 #include <algorithm>
 #include <QStringList>
@@ -31,20 +32,13 @@ QString NumberInputFieldText(const std::vector<int>& numbers, int from)
     return texts.join(u' ');
 }
 
-std::vector<int> PickRandomNumbers(std::vector<int> candidates, int count, std::mt19937& generator)
+std::vector<int> PickRandomNumbers(std::vector<int> candidates, int count, RandomSource& random)
 {
     std::vector<int> picked;
     while (count-- > 0 && !candidates.empty()) {
-        std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-        const std::size_t i = pick(generator);
+        const auto i = static_cast<std::size_t>(random.Below(static_cast<int>(candidates.size())));
         picked.push_back(candidates[i]);
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return picked;
-}
-
-std::mt19937& NumberPanelGenerator()
-{
-    thread_local std::mt19937 generator(20231231u);
-    return generator;
 }

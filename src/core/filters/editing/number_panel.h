@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <random>
 #include <vector>
+
+class RandomSource;
 
 // The rules of the number select panel: 80 number buttons, Tags 1 to 80, captioned
 // "0" to "9" in the first row and "11" to "80" after it (no button says 10).
@@ -22,7 +23,5 @@ QString NumberInputFieldText(const std::vector<int>& numbers, int from);
 
 // `count` different entries of the candidates drawn at random; all of them when there
 // are no more (the draw always ends).
-std::vector<int> PickRandomNumbers(std::vector<int> candidates, int count, std::mt19937& generator);
+std::vector<int> PickRandomNumbers(std::vector<int> candidates, int count, RandomSource& random);
 
-// The generator of the panel's random draws (fixed seed, one per thread).
-std::mt19937& NumberPanelGenerator();

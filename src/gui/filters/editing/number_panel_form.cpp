@@ -1,4 +1,5 @@
 #include "filters/editing/number_panel_form.h"
+#include "platform/random_source.h"
 
 #include "app/globals.h"
 #include "common/number_list.h"
@@ -226,7 +227,7 @@ void TnumPanelForm::RzButton81Click()
         if (NumberButton(n))
             candidates.push_back(n);
     // More picks than free buttons press every free button and stop.
-    PressListed(PickRandomNumbers(candidates, count, NumberPanelGenerator()));
+    PressListed(PickRandomNumbers(candidates, count, RandomSource::ForThread()));
 }
 
 void TnumPanelForm::BitBtnOkClick()

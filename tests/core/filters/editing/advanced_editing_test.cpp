@@ -7,6 +7,8 @@
 #include "platform/ini_file.h"
 #include "support/core_fixture.h"
 
+#include "platform/random_source.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -167,7 +169,7 @@ TEST(NumberPanel, ButtonsNumbersInputTextAndBoundedDraw)
     EXPECT_EQ(NumberInputFieldText({7, 0, 12}, 9), QStringLiteral("07 00"));
     EXPECT_EQ(NumberInputFieldText({4, 7}, 9), QStringLiteral("04 07"));
 
-    std::mt19937 gen(1);
+    RandomSource gen;
     const std::vector<int> three = PickRandomNumbers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, gen);
     EXPECT_EQ(std::set<int>(three.begin(), three.end()).size(), 3u);
     EXPECT_EQ(PickRandomNumbers({1, 2}, 5, gen).size(), 2u); // never more than there are
