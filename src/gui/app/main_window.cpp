@@ -67,6 +67,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     setCentralWidget(central);
     ConnectTicketCommands();
     BuildTicketListCommands();
+    BuildFilterSetCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));
