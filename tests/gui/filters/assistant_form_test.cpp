@@ -2,9 +2,11 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "filters/editing/assistant_filter_form.h"
+#include "filters/editing/assistant_value_charts.h"
 #include "filters/editing/base_filters_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "platform/errors.h"
+#include "platform/prompter.h"
 #include "platform/query.h"
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPrinter>
 #include <QTimer>
 
 namespace {
@@ -266,6 +269,51 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(points, 0);
     EXPECT_EQ(g_AssistantDefaultValue, QStringLiteral("2-7"));
+}
+
+TEST_F(AssistantTest, ChartPagesPictureAndPrint)
+{
+    Start(4, 120);
+    std::vector<int> linePages, barPages;
+    const QString pictures = folder.File(QStringLiteral("chart"));
+    ASSERT_TRUE(WhileAssistantOpen(
+        [&] { window->assistantRzBitBtn2->click(); },
+        [&](TassistantfilterForm* a) {
+            a->fromComboBox->setCurrentIndex(0);
+            a->fromComboBoxChange();
+            a->RzToolButtonLine->click();
+            EXPECT_EQ(AssistantChartPageCount(a->Chart2), 3) << "120 drawings, 50 a page";
+            for (int i = 0; i < 3; ++i) {
+                a->BtnRightClick();
+                linePages.push_back(AssistantChartPage(a->Chart2));
+                barPages.push_back(AssistantChartPage(a->Chart));
+            }
+            a->BtnLeftClick();
+            linePages.push_back(AssistantChartPage(a->Chart2));
+
+            program.Prompts().QueueFile(pictures);
+            a->BtnSaveClick();
+            program.Prompts().QueueFile(pictures + QStringLiteral(".bmp"));
+            a->BtnSaveClick();
+            const qint64 size = QFileInfo(pictures + QStringLiteral(".Bmp")).size();
+            program.Prompts().Clear();
+            program.Prompts().QueueFile(pictures + QStringLiteral(".Bmp"));
+            program.Prompts().QueueButton(Prompter::No);
+            a->BtnSaveClick();
+            ASSERT_EQ(program.Prompts().Log().size(), 2u);
+            EXPECT_EQ(program.Prompts().Log()[1].text, QStringLiteral("File exists replace it? "));
+            EXPECT_EQ(program.Prompts().Log()[1].caption, QStringLiteral("Replace?"));
+            EXPECT_GT(size, 0);
+
+            a->Printer()->setOutputFormat(QPrinter::PdfFormat);
+            a->Printer()->setOutputFileName(folder.File(QStringLiteral("chart.pdf")));
+            a->BtnPrintClick();
+        }));
+    EXPECT_EQ(linePages, std::vector<int>({2, 3, 3, 2}));
+    EXPECT_EQ(barPages, std::vector<int>({1, 1, 1})) << "the sums fit one page";
+    EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral(".Bmp")));
+    EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral(".bmp.Bmp")));
+    EXPECT_GT(QFileInfo(folder.File(QStringLiteral("chart.pdf"))).size(), 0);
 }
 
 TEST_F(AssistantTest, FilterSetSavesAndLoadsTheWholeTable)

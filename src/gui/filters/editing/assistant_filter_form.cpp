@@ -400,9 +400,7 @@ void TassistantfilterForm::BtnSaveClick()
 void TassistantfilterForm::BtnPrintClick()
 {
     const WaitCursor wait;
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    QPrinter* printer = m_printer.get();
+    QPrinter* printer = Printer();
     QPainter painter;
     if (!painter.begin(printer))
         throw EFileError(QStringLiteral("Printing failed: the printer could not be started."));
@@ -412,6 +410,13 @@ void TassistantfilterForm::BtnPrintClick()
     VisibleChart()->render(&painter, target);
     if (!painter.end())
         throw EFileError(QStringLiteral("Printing failed."));
+}
+
+QPrinter* TassistantfilterForm::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return m_printer.get();
 }
 
 void TassistantfilterForm::BtnHelpClick()

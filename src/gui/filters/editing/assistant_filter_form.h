@@ -54,7 +54,7 @@ public:
     void BitBtnCnacelClick();
 
     // The printer "Print" prints on; the system's default until changed.
-    QPrinter* Printer() const { return m_printer.get(); }
+    QPrinter* Printer();
 
     TRzToolButton* BtnSave;
     TRzToolButton* BtnPrint;
