@@ -49,8 +49,8 @@ protected:
     }
     void TearDown() override { g_AssistantDefaultValue.clear(); }
 
-    // Runs trigger; act runs while the assistant is up, which is then closed unless act
-    // closed it. False when no assistant opened.
+    // Runs trigger; act runs while the assistant is up, which is then closed as by the
+    // toolbar's Close (no effect when act closed it). False when no assistant opened.
     static bool WhileAssistantOpen(const std::function<void()>& trigger,
                                    const std::function<void(TassistantfilterForm*)>& act)
     {
@@ -61,8 +61,7 @@ protected:
             if (!form)
                 return;
             act(form);
-            if (form->isVisible())
-                form->BtnCancel->click();
+            form->reject(); // like the toolbar's Close; nothing more once act closed it
         });
         trigger();
         QApplication::processEvents();
@@ -269,6 +268,40 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(points, 0);
     EXPECT_EQ(g_AssistantDefaultValue, QStringLiteral("2-7"));
+}
+
+TEST_F(AssistantTest, DrawingTooShortForThePlaceIsReportedWithNothingCharted)
+{
+    Start(4);
+    // The newest drawing lost a number: the units place cannot be read from it.
+    QByteArray history;
+    for (int i = 1; i <= 20; ++i)
+        history += QStringLiteral("1/%1/2024 1 2 3 4\r\n").arg(i).toLatin1();
+    folder.Write(QStringLiteral("Drawings/Test.dat"), history + "2/1/2024 5 6 7\r\n");
+    g_AssistantDefaultValue = QStringLiteral("4");
+    program.Prompts().Clear();
+    QString proposal;
+    QStringList rows;
+    int points = -1;
+    bool throwsAgain = false;
+    ASSERT_TRUE(
+        WhileAssistantOpen([&] { window->OpenFilterAssistant(103, QStringLiteral(" - Position 4"), {}); },
+                           [&](TassistantfilterForm* a) {
+                               proposal = a->EditDefaultValue->text();
+                               rows = TmpColumn(0);
+                               points = ChartPoints(a->Chart);
+                               try {
+                                   a->RzToolButtonLineClick();
+                               } catch (const ERangeError&) {
+                                   throwsAgain = true;
+                               }
+                           }));
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << "the failed first chart is reported, the window opens";
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(proposal, QStringLiteral("4"));
+    EXPECT_TRUE(throwsAgain);
 }
 
 TEST_F(AssistantTest, ChartPagesPictureAndPrint)

@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "statistics/analysis_table.h"
 #include "statistics/drawing_range.h"
+#include "widgets/application.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -248,7 +249,13 @@ void TassistantfilterForm::showEvent(QShowEvent* event)
     m_shown = true;
     if (auto* owner = parentWidget())
         move(owner->window()->geometry().center() - rect().center());
-    FormShow();
+    // Reported here, not passed on: the window is half-shown while this runs, and an
+    // error must leave it open and usable.
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
 }
 
 void TassistantfilterForm::FormShow()
