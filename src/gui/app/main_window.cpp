@@ -70,6 +70,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     ConnectTicketCommands();
     BuildTicketListCommands();
     BuildFormatCommands();
+    BuildFilterSetCommands();
 
     RzFieldStatus = new TRzFieldStatus(this);
     RzFieldStatus->setObjectName(QStringLiteral("RzFieldStatus"));

@@ -348,6 +348,18 @@ public:
     QAction* LoadProject1 = nullptr;      // File menu "Load Project"
     // --- end of drawings as tickets, bonus numbers, projects, export formats ---
 
+    // --- Filter sets and the Filters Assistant (main_window_filter_sets.cpp) ---
+    // Adds the filter-set items to the filter menus and installs the Filters Assistant
+    // as the window the editors, the grid and the sums page open.
+    void BuildFilterSetCommands();
+    void SaveFilters1Click();
+    void LoadFilters1Click();
+    QAction* SaveFilters1 = nullptr; // "Save All Filters ..." of PopupMenu2
+    QAction* LoadFilters1 = nullptr; // "Load All Filters..." of PopupMenu2
+    QAction* SaveFilters2 = nullptr; // "Save Filters ..." of the menu "Filters(&F)"
+    QAction* LoadFilters2 = nullptr; // "Load Filters..." of the menu "Filters(&F)"
+    // --- end of filter sets and the Filters Assistant ---
+
     // --- Lottery catalogue (main_window_lottery.cpp) ---
     // "Select Lottery": closes the statistics window, saves the working filters into
     // the current lottery's folder, runs the catalogue (whose Ok loads the chosen

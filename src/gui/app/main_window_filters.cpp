@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/filters_grid_model.h"
 #include "filters/run/filter_compiler.h"
 #include "filters/run/filter_report_form.h"
@@ -345,15 +346,15 @@ void TfrmMaim::DBGridEhFBaseDblClick(const QModelIndex& index)
 {
     if (!index.isValid() || !DataMod)
         return;
-    // The Filters Assistant on the row's kind, the drawn positions ticked.
+    // The Filters Assistant on the row's kind: every position listed, the drawn ones ticked.
     Query* q = DataMod->QueFilters;
-    const int tag = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Tag"))).toInt();
-    const QString caption =
-        q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
-    QStringList positions;
-    for (int n = 1; n <= g_Match; ++n)
-        positions << QString::number(n);
-    OpenFilterAssistant(tag, QStringLiteral(" - ") + caption, positions);
+    FiltersAssistantRequest request;
+    request.FilterTag = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Tag"))).toInt();
+    request.CaptionSuffix =
+        QStringLiteral(" - ") + q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
+    for (int n = 1; n <= g_Match + g_Bouns; ++n)
+        request.Positions.emplace_back(QString::number(n), n <= g_Match);
+    RunFiltersAssistant(this, request);
 }
 
 void TfrmMaim::DBGridEhTicketsColEnter()

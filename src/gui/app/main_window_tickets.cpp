@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "common/class_names.h"
+#include "filters/editing/condition_editor_launch.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
@@ -261,11 +262,14 @@ void TfrmMaim::assistantRzBitBtn2Click()
 
 void TfrmMaim::OpenFilterAssistant(int filterTag, const QString& captionSuffix, const QStringList& positions)
 {
-    // The filter assistant window comes with the filter editing; until it is part of the
-    // program the button has nothing to open.
-    Q_UNUSED(filterTag);
-    Q_UNUSED(captionSuffix);
-    Q_UNUSED(positions);
+    // Every listed position ticked; without positions (the digit panels) the list hides.
+    FiltersAssistantRequest request;
+    request.FilterTag = filterTag;
+    request.CaptionSuffix = captionSuffix;
+    request.ShowPositions = !positions.isEmpty();
+    for (const QString& p : positions)
+        request.Positions.emplace_back(p, true);
+    RunFiltersAssistant(this, request);
 }
 
 // ---- The lottery's own filter set ------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/editing/assistant_measure.h"
 #include "filters/editing/condition_editor_setup.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ struct FiltersAssistantRequest
     QString CaptionSuffix;                           // appended to the assistant's own caption
     bool ShowPositions = true;                       // false hides its positions label and list
     std::vector<std::pair<QString, bool>> Positions; // item texts and ticks
+    AssistantEditorSettings Editor;                  // an advanced editor's choices (kinds 22 to 37)
 };
 
 using FiltersAssistantRunner = std::function<void(QWidget* owner, const FiltersAssistantRequest& request)>;

@@ -1,0 +1,32 @@
+#include "filters/editing/filter_sets.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kExtensionLength = 4; // ".FLT"
+
+} // namespace
+
+QString FilterSetMarkerPath(const QString& chosen)
+{
+    // Only the file name's own end counts: a folder with a "." in its name must not
+    // decide whether the extension is there.
+    const QString name = QFileInfo(chosen).fileName();
+    const QString ending = name.right(kExtensionLength);
+    if (name.size() > kExtensionLength &&
+        (ending == QLatin1String(".FLT") || ending == QLatin1String(".Flt") ||
+         ending == QLatin1String(".flt")))
+        return chosen;
+    return chosen + QStringLiteral(".FLT");
+}
+
+QString FilterSetFolder(const QString& marker)
+{
+    return marker.left(marker.size() - kExtensionLength) + QLatin1Char('/');
+}
+
+QString FilterSetDatabase(const QString& marker)
+{
+    return FilterSetFolder(marker) + QStringLiteral("Filters_Data.mdb");
+}

@@ -1,0 +1,80 @@
+// The main window's filter sets: the whole working Filters table saved under a name
+// ("Name.FLT" with the folder "Name/" beside it) and loaded back. Also where the
+// Filters Assistant is made the window that the filter editors open.
+#include "app/data_module.h"
+#include "app/filter_set_copies.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "filters/editing/assistant_filter_form.h"
+#include "filters/editing/condition_editor_launch.h"
+#include "filters/editing/filter_sets.h"
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "platform/query.h"
+#include "platform/text_lines.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+namespace {
+
+const QString kFilterSetFilter = QStringLiteral("Filters (*.FLT)|*.FLT");
+
+} // namespace
+
+void TfrmMaim::BuildFilterSetCommands()
+{
+    SetFiltersAssistantRunner(RunAssistantFilterForm);
+
+    const auto item = [this](const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    // The filter menu: after Select/Unselect and their separator, a group of its own.
+    SaveFilters1 = item("SaveFilters1", QStringLiteral("Save All Filters ..."), &TfrmMaim::SaveFilters1Click);
+    LoadFilters1 = item("LoadFilters1", QStringLiteral("Load All Filters..."), &TfrmMaim::LoadFilters1Click);
+    PopupMenu2->insertAction(ClearFiltersValue1, SaveFilters1);
+    PopupMenu2->insertAction(ClearFiltersValue1, LoadFilters1);
+    PopupMenu2->insertSeparator(ClearFiltersValue1);
+
+    // The main menu's "Filters(&F)": after "Unselect All Filters".
+    SaveFilters2 = item("SaveFilters2", QStringLiteral("Save Filters ..."), &TfrmMaim::SaveFilters1Click);
+    LoadFilters2 = item("LoadFilters2", QStringLiteral("Load Filters..."), &TfrmMaim::LoadFilters1Click);
+    QAction* before = nullptr;
+    for (QAction* a : MnuFilters->actions())
+        if (a->text() == QLatin1String("Clear All Filter Condition"))
+            before = a;
+    MnuFilters->insertAction(before, SaveFilters2);
+    MnuFilters->insertAction(before, LoadFilters2);
+}
+
+void TfrmMaim::SaveFilters1Click()
+{
+    const QString chosen =
+        prompter().SaveFileName(QStringLiteral("Save Filters"), kFilterSetFilter, QString());
+    if (chosen.isEmpty() || !DataMod)
+        return;
+    if (DataMod->QueFilters->Editing())
+        DataMod->QueFilters->Post();
+    const QString marker = FilterSetMarkerPath(chosen);
+    const QString folder = FilterSetFolder(marker);
+    if (!QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("Cannot create ") + folder);
+    const QString database = FilterSetDatabase(marker);
+    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), database))
+        throw EFileError(QStringLiteral("Cannot copy the filter set to:  ") + database);
+    // The marker comes last: it never names a set whose rows were not written.
+    SaveFileBytes(marker, QByteArray());
+}
+
+void TfrmMaim::LoadFilters1Click()
+{
+    const QString chosen =
+        prompter().OpenFileName(QStringLiteral("Load Filters"), kFilterSetFilter, QString());
+    if (chosen.isEmpty())
+        return;
+    LoadFiltersFromFile(FilterSetDatabase(chosen));
+}
