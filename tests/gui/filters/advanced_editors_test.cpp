@@ -482,7 +482,10 @@ TEST_F(AdvancedEditorTest, NumberPanelInputRandomAndTheAssistantProposal)
     QString preset, input, afterPress, written, proposal;
     int pressedByRandom = 0, pressedByLargeCount = 0;
     QStringList menu;
+    QString numbersWhenAsked;
     ASSERT_TRUE(Edit<Tadv1Form>("26", adv1Form, [&](Tadv1Form* f) {
+        f->RzEdit1->setText(QStringLiteral("1 4 7"));
+        numbersWhenAsked = f->RzEdit1->text();
         f->assitBtn->click();
         proposal = f->fconditionEdit->text();
         f->conditionsPopupMenuPopup();
@@ -517,6 +520,8 @@ TEST_F(AdvancedEditorTest, NumberPanelInputRandomAndTheAssistantProposal)
         written = f->RzEdit1->text();
     }));
     EXPECT_EQ(asked.FilterTag, 26);
+    // The assistant charts by the editor's own choices.
+    EXPECT_EQ(asked.Editor.NumbersText, numbersWhenAsked);
     EXPECT_EQ(asked.CaptionSuffix, QStringLiteral(" - Number Groups Filter"));
     EXPECT_EQ(asked.Positions.size(), 5u);
     EXPECT_EQ(proposal, QStringLiteral("2-3"));

@@ -137,3 +137,12 @@ void RunAdv1Form(QWidget* owner, const ConditionEditorSetup& setup)
     adv1Form = nullptr;
     delete form;
 }
+
+AssistantEditorSettings Tadv1Form::AssistantSettings() const
+{
+    AssistantEditorSettings settings = TconditionListForm::AssistantSettings();
+    settings.SubMeasureIndex = fnameRzComboBox->currentIndex();
+    settings.IntervalFrom = Intervalt1ComboBox->currentText();
+    settings.IntervalTo = Intervalt2ComboBox->currentText();
+    return settings;
+}

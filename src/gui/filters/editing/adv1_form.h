@@ -28,6 +28,7 @@ public:
 protected:
     std::optional<QString> BuildEntry(bool adding) override;
     void LoadEntry(const QString& entry) override;
+    AssistantEditorSettings AssistantSettings() const override;
 
 private:
     bool IsComposite() const;

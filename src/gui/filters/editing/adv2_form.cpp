@@ -171,3 +171,12 @@ void RunAdv2Form(QWidget* owner, const ConditionEditorSetup& setup)
     adv2Form = nullptr;
     delete form;
 }
+
+AssistantEditorSettings Tadv2Form::AssistantSettings() const
+{
+    AssistantEditorSettings settings = TconditionListForm::AssistantSettings();
+    for (const TRzCheckBox* box : residueCheckGroup->Boxes())
+        if (box->isChecked())
+            settings.TickedRemainders << box->text();
+    return settings;
+}

@@ -51,6 +51,7 @@ public:
 protected:
     std::optional<QString> BuildEntry(bool adding) override;
     void LoadEntry(const QString& entry) override;
+    AssistantEditorSettings AssistantSettings() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

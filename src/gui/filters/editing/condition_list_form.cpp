@@ -297,6 +297,7 @@ void TconditionListForm::assitBtnClick()
     request.FilterTag = StrToInt(Filters().FieldByName(QStringLiteral("Condition_Tag")));
     request.CaptionSuffix =
         QStringLiteral(" - ") + Filters().FieldByName(QStringLiteral("Condition_Caption"));
+    request.Editor = AssistantSettings();
     RunFiltersAssistant(this, request);
     if (!g_AssistantDefaultValue.isEmpty())
         fconditionEdit->setText(g_AssistantDefaultValue);
@@ -371,4 +372,11 @@ void TconditionListForm::loadBitBtnClick()
     conListBox->clear();
     conListBox->addItems(content.Entries);
     UpdateTotal();
+}
+
+AssistantEditorSettings TconditionListForm::AssistantSettings() const
+{
+    AssistantEditorSettings settings;
+    settings.NumbersText = RzEdit1->text();
+    return settings;
 }

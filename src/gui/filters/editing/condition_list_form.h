@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filters/editing/assistant_measure.h"
+
 #include <optional>
 #include <QDialog>
 
@@ -86,6 +88,9 @@ protected:
     virtual std::optional<QString> BuildEntry(bool adding) = 0;
     // Puts an entry's parts back into the fields.
     virtual void LoadEntry(const QString& entry) = 0;
+    // The choices of the fields that the Filters Assistant charts by: the numbers text
+    // here, the sub-measure, intervals or ticked remainders in the editors that have them.
+    virtual AssistantEditorSettings AssistantSettings() const;
     // Runs FormShow on the first showing.
     void showEvent(QShowEvent* event) override;
     // Refuses with the plain message and puts the focus into the empty field.
