@@ -1,7 +1,8 @@
 // Each statistics page measuring a history of 30,000 drawings, as a recompute of the
 // page over the whole history does, and the hits and skip report over the same
-// history (goal: under 300 ms per page).
+// history (goal: under 300 ms per page, the table's rewrite and reopening included).
 #include "filters/measures/measure_forms.h"
+#include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "statistics/analysis_table.h"
 #include "statistics/hits_skip_report.h"
@@ -9,8 +10,8 @@
 #include "statistics/statistic_pages.h"
 
 #include <benchmark/benchmark.h>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QFile>
+#include <chrono>
 #include <QTemporaryDir>
 #include <random>
 
@@ -80,39 +81,41 @@ void HitsSkipReport(benchmark::State& state)
 
 BENCHMARK(HitsSkipReport)->Unit(benchmark::kMillisecond);
 
-// The whole recompute of a page: range, analysis and the table rewritten in one
-// transaction, on a scratch database holding the page tables' layouts.
+// The whole recompute of a page as the window runs it: range, analysis, the table
+// rewritten in one transaction, and the page's query reopened over the new rows. Runs on
+// a copy of the installed main database, so every page table has its real layout.
 void PageRecompute(benchmark::State& state)
 {
     const int page = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("create"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        const auto create = [&q](const char* table, int width) {
-            QStringList columns;
-            for (int c = 0; c < width; ++c)
-                columns << QStringLiteral("c%1").arg(c);
-            q.exec(
-                QStringLiteral("create table %1 (%2)").arg(QString::fromLatin1(table), columns.join(u',')));
-        };
-        create("OddEven", 9);
-        create("DrawingsDistributing", 82);
-        create("ComprehensiveAnalyze", 33);
-        create("hotcold", 8);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("create"));
+    QFile::copy(QStringLiteral(TRELLIS_PROGRAM_DIR "/Data/Corvandrel_data.mdb"), path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     OpenSqliteConnection(QStringLiteral("bench"), path);
     QStringList lines;
     for (const DrawingRangeRow& row : Drawings())
         lines << row.key + u' ' + row.numbers;
     const QString table = StatisticPageTable(page);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(RecomputeStatisticTable(QStringLiteral("bench"), table, page, lines,
-                                                         Drawings().front().key, QString(), {1, 2, 3, 4}, 9));
+    {
+        Query shown(QStringLiteral("bench"));
+        shown.SetSQL(QStringLiteral("select * from %1").arg(table));
+        double recompute = 0, reopen = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            shown.Close();
+            benchmark::DoNotOptimize(RecomputeStatisticTable(QStringLiteral("bench"), table, page, lines,
+                                                             Drawings().front().key, QString(),
+                                                             {1, 2, 3, 4}, 9));
+            const auto written = std::chrono::steady_clock::now();
+            shown.Open();
+            if (shown.RecordCount() == 0)
+                state.SkipWithError("the page's rows did not come back");
+            recompute += std::chrono::duration<double, std::milli>(written - start).count();
+            reopen += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count();
+        }
+        const auto iterations = static_cast<double>(state.iterations());
+        state.counters["recompute_ms"] = recompute / iterations;
+        state.counters["reopen_ms"] = reopen / iterations;
     }
     CloseSqliteConnection(QStringLiteral("bench"));
     state.SetLabel(StatisticPages()[static_cast<std::size_t>(page)].tabCaption);
@@ -120,6 +123,10 @@ void PageRecompute(benchmark::State& state)
 
 BENCHMARK(PageRecompute)
     ->Arg(kPageOddEven)
+    ->Arg(kPageHighLow)
+    ->Arg(kPageSum)
+    ->Arg(kPageAC)
+    ->Arg(kPageDrawings)
     ->Arg(kPageDrawingsDistributing)
     ->Arg(kPageBase)
     ->Arg(kPageHotCold)

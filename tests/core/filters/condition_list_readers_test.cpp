@@ -253,13 +253,13 @@ TEST(ConditionListReaders, ReadBackWhatTheEditorsWrite)
                             .allowed = {{1, 2, 3}},
                             .combination = {All}}));
 
-    // An empty list, ticked or not.
-    for (const auto& [checked, condition, combination] :
-         {std::tuple{false, "AND", All}, {true, "OR", Any}, {true, "AND", All}}) {
+    // An empty list, ticked or not, is refused: it would otherwise pass every ticket.
+    for (const auto& [checked, condition] : {std::pair{false, "AND"}, {true, "OR"}, {true, "AND"}}) {
         Read empty;
-        ParseSetItemsMemo(ConditionMemoText({}, checked, condition), empty.sets, empty.positions,
-                          empty.allowed, empty.combination);
-        EXPECT_EQ(empty, Read{.combination = {combination}}) << condition;
+        EXPECT_THROW(ParseSetItemsMemo(ConditionMemoText({}, checked, condition), empty.sets,
+                                       empty.positions, empty.allowed, empty.combination),
+                     EConvertError)
+            << condition;
     }
 
     Read history;

@@ -82,8 +82,8 @@ QString ConditionMemoText(const QStringList& entries, bool logicalChecked, const
     QString text;
     for (const QString& entry : entries)
         text += entry + kItemEnd;
-    if (entries.isEmpty())
-        text += kItemEnd;
+    // An empty list is the "$" part alone; the filtering run refuses it as malformed rather
+    // than letting a ticked filter with no items pass every ticket.
     return text + u'$' + BoolToDigitText(logicalChecked) + logicalCondition;
 }
 

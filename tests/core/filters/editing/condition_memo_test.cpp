@@ -30,7 +30,7 @@ TEST(ConditionMemoWriter, BuildsEveryFormExactly)
          "Odd[1 2 3 ][1-2]|Low[1 2 ][0]|$1OR"},
         {"logical condition kept untrimmed", ConditionMemoText({"Odd[1 ][1]"}, true, "1-2 4 "),
          "Odd[1 ][1]|$11-2 4 "},
-        {"empty list is marked by its end of items", ConditionMemoText({}, false, "AND"), "|$0AND"},
+        {"empty list is the $ part alone", ConditionMemoText({}, false, "AND"), "$0AND"},
         {"drawings and positions", HistoryDrawingsText({"3 0 7 1", "5 5 2 9"}, {"1", "2", "3", "4"}),
          "3 0 7 1|5 5 2 9|1 2 3 4"},
         {"no drawings: positions alone", HistoryDrawingsText({}, kP123), "1 2 3"},

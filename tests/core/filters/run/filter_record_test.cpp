@@ -1,3 +1,4 @@
+#include "filters/editing/condition_memo.h"
 #include "filters/run/filter_compiler.h"
 #include "filters/run/filter_record.h"
 #include "platform/errors.h"
@@ -151,6 +152,22 @@ TEST(FilterRowCompilation, FaultyRowsNameTheFilter)
                                        ? QStringLiteral("Filter Name: [Odd] condition is empty!")
                                        : QStringLiteral("Filter Name: [Odd] condition formate error!"));
         }
+    }
+}
+
+TEST(FilterRowCompilation, AnAdvancedListWithNoEntriesIsAFormatError)
+{
+    // What an editor stores on OK with no entries: a ticked filter must not pass every ticket.
+    FilterRow noEntries = BaseRow("......");
+    noEntries.Condition_Caption = QStringLiteral("Divided by 3");
+    noEntries.Condition_Type = QStringLiteral("3");
+    noEntries.Condition_Tag = QStringLiteral("29");
+    noEntries.Condition_Memo = ConditionMemoText({}, false, QStringLiteral("AND"));
+    try {
+        CompileFilterRow(noEntries);
+        ADD_FAILURE() << "accepted an empty list";
+    } catch (const EFilterRowError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Filter Name: [Divided by 3] condition formate error!"));
     }
 }
 
