@@ -89,7 +89,7 @@ void PageRecompute(benchmark::State& state)
     const int page = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
-    QFile::copy(QStringLiteral(TRELLIS_PROGRAM_DIR "/Data/Corvandrel_data.mdb"), path);
+    QFile::copy(QStringLiteral(TRELLIS_INSTALL_DATA_DIR "/Data/Corvandrel_data.mdb"), path);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     OpenSqliteConnection(QStringLiteral("bench"), path);
     QStringList lines;

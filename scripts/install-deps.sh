@@ -2,8 +2,8 @@
 # Installs the Debian packages the build, the program and its tests need; does
 # nothing when all are present. Uses sudo when not run as root.
 set -eu
-PACKAGES="build-essential cmake ninja-build pkg-config python3 \
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6charts6-dev libqt6opengl6-dev libgl-dev \
+PACKAGES="build-essential make cmake ninja-build pkg-config python3 \
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl-dev \
 libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev \
 poppler-utils fonts-dejavu-core"
 missing=""

@@ -7,6 +7,7 @@
 #include "widgets/widget_prompter.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 int main(int argc, char** argv)
 {
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
         result = app.exec();
     } catch (const std::exception& e) {
         ShowException(e);
+        result = 1;
+    } catch (...) {
+        // Whatever else escapes start-up is still reported, with no text of its own.
+        ShowException(std::runtime_error(""));
         result = 1;
     }
     delete frmMaim;

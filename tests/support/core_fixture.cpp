@@ -8,7 +8,7 @@
 
 QString InstallDataFolder()
 {
-    return QStringLiteral(TRELLIS_PROGRAM_DIR "/");
+    return QStringLiteral(TRELLIS_INSTALL_DATA_DIR "/");
 }
 
 QString TestDataFolder()

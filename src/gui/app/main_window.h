@@ -153,7 +153,7 @@ public:
 
     // --- Winnings check and printing (main_window_checking.cpp) ---
     // Also bound, when the ticket store has made them: the tickets grid's popup item
-    // "PrintTickets1" and the buttons "BtnPrintToPaper" and "BtnCheckWin" beside the grid.
+    // "PrintTickets1" and the buttons "BtnPrintToPaper" and "RzBitBtn5" beside the grid.
     void BtnOKClick();
     void BitBtnPrintClick();
     QAction* CheckWinning1;   // Tickets menu "Check Winning"

@@ -67,7 +67,7 @@ void TfrmMaim::BuildCheckingCommands()
         connect(item, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("BtnPrintToPaper")))
         connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("BtnCheckWin")))
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("RzBitBtn5")))
         connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BtnOKClick);
 
     // "Print Tickets >>" closes the tickets column.

@@ -41,7 +41,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
         {"RzBitBtn14", "Delete 'x' Tag Tickets"},   {"BtnLoadFromTxt", "Load Tickets From Txt File"},
         {"BtnSaveToTxt", "Save Tickets to Txt File"},  {"BtnFormateExport", "Formate Export"},
         {"BtnClearTickets", "Clear All Tickets"},      {"BtnPrintToPaper", "Print to paper"},
-        {"BtnCheckWin", "Check Win"},                  {"BtnTicketsStatistics", "Tickets Numbers Statistics"},
+        {"RzBitBtn5", "Check Win"},                    {"BtnTicketsStatistics", "Tickets Numbers Statistics"},
     };
     for (const auto& [name, hint] : tools) {
         TicketToolButtons.push_back(Button(parent, name, QString(), QString::fromLatin1(hint)));

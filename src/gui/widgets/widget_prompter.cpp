@@ -38,6 +38,8 @@ int WidgetPrompter::MessageBox(const QString& text, const QString& caption, int 
     if (buttons & Cancel)
         std |= QMessageBox::Cancel;
     box.setStandardButtons(std ? std : QMessageBox::Ok);
+    if ((buttons & DefaultNo) && (buttons & No))
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;

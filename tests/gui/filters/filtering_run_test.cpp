@@ -321,6 +321,8 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
     ASSERT_EQ(program.Prompts().Log().size(), 2u);
     EXPECT_EQ(program.Prompts().Log()[0].text, QStringLiteral("Abort filtering\uFF1F"));
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Tip\uFF01"));
+    // Enter must not abort a long pass by accident.
+    EXPECT_EQ(program.Prompts().Log()[0].buttons, Prompter::Yes | Prompter::No | Prompter::DefaultNo);
     ASSERT_TRUE(dialog.Worker()->Done.load());
     EXPECT_TRUE(dialog.Worker()->Outcome().Aborted);
     const int judged = dialog.Worker()->Outcome().TicketsRead;
