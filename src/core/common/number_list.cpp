@@ -18,7 +18,9 @@ void AppendItem(QStringView item, std::vector<int>& out)
     const int b = StrToInt(item.mid(dash + 1));
     if (a > b)
         return;
-    if (std::int64_t(b) - std::int64_t(a) + 1 > kMaxListItems)
+    // Counted with what the list holds already, so many wide ranges cannot add up to
+    // more than one range may hold.
+    if (std::int64_t(b) - std::int64_t(a) + 1 + std::int64_t(out.size()) > kMaxListItems)
         throw EConvertError(item.toString());
     for (std::int64_t v = a; v <= b; ++v)
         out.push_back(static_cast<int>(v));

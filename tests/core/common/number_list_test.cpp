@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"2147483648", {}, "2147483648"},
                       // A range wider than the item limit would exhaust memory: refused.
                       ParseCase{"0-1000000", {}, "0-1000000"},
+                      ParseCase{"1-600000 1-600000", {}, "1-600000"},
                       ParseCase{"1 0-2147483647", {}, "0-2147483647"}));
 
 TEST(ParseNumberList, ExpandsARangeUpToTheLimit)
