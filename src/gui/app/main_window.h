@@ -471,6 +471,9 @@ private:
     void BuildPredictionCommands(); // prediction window
     void BuildPanelCommands();   // digit panels
     QString StateFile() const;
+    // Counts the tickets file and shows the given page, kept within the file; a file
+    // that cannot be read is reported and leaves an empty page and zero counters.
+    void RestoreTicketsPage(int page); // ticket store
 
     QString m_appFolder;
     bool m_firstShowDone = false;

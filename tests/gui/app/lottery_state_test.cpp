@@ -8,6 +8,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -180,6 +181,64 @@ TEST_F(LotteryStateTest, RestoresTheMainWindowFromTheStateFile)
     }
     EXPECT_TRUE(program.Prompts().Log().empty())
         << program.Prompts().Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LotteryStateTest, WithoutAStateFileTheCountersStillFollowTheTicketsFile)
+{
+    // No template to copy: the lottery folder stays without a state file.
+    QFile::remove(folder.File(QStringLiteral("Current_Set.ini")));
+    WriteTickets();
+    TfrmMaim* w = program.Start();
+    ASSERT_FALSE(QFile::exists(g_LotteryFolder + QStringLiteral("Current_Set.ini")));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 2 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 150 Tickets."));
+    EXPECT_EQ(g_iCurrentPage, 1);
+    EXPECT_EQ(FirstRow(), QStringLiteral("1|0 0 0 5"));
+    // The rest of the state stays as the window had it.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trellisgram Generator"));
+    EXPECT_EQ(w->ComboDrawndata->currentIndex(), 6);
+}
+
+TEST_F(LotteryStateTest, AnUnreadableTicketsFileLeavesAnEmptyPageAndLoadsTheRest)
+{
+    WriteState("[LotteryParam]\r\ng_iCurrentPage=2\r\n[GenActivePageIndex]\r\nPageIndex=2\r\n"
+               "[randomComboBox]\r\nranComboBox=4\r\n");
+    // A folder in the place of the tickets file cannot be mapped.
+    QDir().mkpath(folder.File(QStringLiteral("Data/Tickets.Txt")));
+    TfrmMaim* w = program.Start();
+    const auto check = [&] {
+        EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 0 Pages."));
+        EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+        EXPECT_EQ(g_TotalPages, 0);
+        EXPECT_EQ(g_TicketCount, 0);
+        EXPECT_EQ(g_iCurrentPage, 1);
+        EXPECT_EQ(DataMod->QueTickets->RecordCount(), 0);
+        EXPECT_EQ(w->GenRzPageControl->currentIndex(), 2);
+        EXPECT_EQ(w->randomRzComboBox->currentIndex(), 4);
+        EXPECT_TRUE(DataMod->QueFilters->Active());
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Velmora Generator"));
+        // The user is told once why the counters read 0.
+        ASSERT_EQ(program.Prompts().Log().size(), 1u);
+        EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(program.Prompts().Log()[0].text, QStringLiteral("Failed to create a mapping file!"));
+    };
+    check();
+
+    // Loading again (as after the lottery catalogue) over a page that was on screen.
+    QDir(folder.File(QStringLiteral("Data/Tickets.Txt"))).removeRecursively();
+    WriteTickets();
+    w->RefreshTicketTotals();
+    g_iCurrentPage = 1;
+    w->ShowTicketsPage();
+    ASSERT_EQ(DataMod->QueTickets->RecordCount(), 100);
+    QFile::remove(folder.File(QStringLiteral("Data/Tickets.Txt")));
+    QDir().mkpath(folder.File(QStringLiteral("Data/Tickets.Txt")));
+    DataMod->QueFilters->Close();
+    w->GenRzPageControl->setCurrentIndex(0);
+    w->setWindowTitle(QStringLiteral("stale"));
+    program.Prompts().Clear();
+    w->LoadCurrentSettings();
+    check();
 }
 
 } // namespace
