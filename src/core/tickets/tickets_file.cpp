@@ -266,6 +266,10 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
     std::string_view text = file.View();
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
+    // Windows editors put a byte-order mark in front of UTF-8 text: it is no character
+    // of the first line, and must not become a number.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
 
     TicketsFileWriter writer(ticketsPath);
     std::size_t pos = 0;

@@ -36,8 +36,9 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath);
 
 // Replaces the tickets file by the lines of a plain text list, every character but
 // blanks one number, all untagged. A character that is not a digit is written as "0":
-// a letter in a user's list must never turn into a mark of the file. A text file that
-// cannot be read raises EFileError and leaves the tickets file unchanged.
+// a letter in a user's list must never turn into a mark of the file. A UTF-8 byte-order
+// mark at the start of the text is skipped. A text file that cannot be read raises
+// EFileError and leaves the tickets file unchanged.
 void ImportTicketsText(const QString& textPath, const QString& ticketsPath);
 
 // The text without its blanks (only 0x20 is removed).

@@ -314,9 +314,11 @@ void TfrmMaim::SaveGridRunSettings()
 
 void TfrmMaim::LoadCurrentSettings()
 {
-    if (QFileInfo::exists(StateFile())) {
+    const bool hasState = QFileInfo::exists(StateFile());
+    const QString section = QStringLiteral("LotteryParam");
+    int page = g_iCurrentPage;
+    if (hasState) {
         RzRegIniFile.SetPath(StateFile());
-        const QString section = QStringLiteral("LotteryParam");
         const auto text = [&](const char* key, const QString& fallback = QString()) {
             return RzRegIniFile.ReadString(section, QString::fromLatin1(key), fallback);
         };
@@ -339,14 +341,14 @@ void TfrmMaim::LoadCurrentSettings()
         Websiteshare = text("Websiteshare");
         ApplySelectedNumbers(s1, s2, s3, s4);
         ComboRight->setCurrentText(text("RightCountValue", QStringLiteral("AND")));
-        // The page and ticket counters come from the tickets file itself, not from keys
-        // nothing writes, so the labels, Next and Go to always agree with the file; the
-        // saved page stands while the file still has it.
-        g_iCurrentPage = RzRegIniFile.ReadInteger(section, QStringLiteral("g_iCurrentPage"), 0);
+        page = RzRegIniFile.ReadInteger(section, QStringLiteral("g_iCurrentPage"), 0);
         ComboDrawndataChange();
-        RefreshTicketTotals();
-        g_iCurrentPage = std::clamp(g_iCurrentPage, 1, std::max(1, g_TotalPages));
-        ShowTicketsPage();
+    }
+    // The page and ticket counters come from the tickets file itself, not from keys
+    // nothing writes, so the labels, Next and Go to always agree with the file, with or
+    // without a state file; the saved page stands while the file still has it.
+    RestoreTicketsPage(page);
+    if (hasState) {
         GenRzPageControl->setCurrentIndex(
             RzRegIniFile.ReadInteger(QStringLiteral("GenActivePageIndex"), QStringLiteral("PageIndex"), 0));
         randomRzComboBox->setCurrentIndex(

@@ -128,6 +128,7 @@ public:
     TRzMemo* MemInfo;
     TRzComboBox* randomRzComboBox;
     TRzListBox* randomRzListBox;
+    TLabel* sumRzLabel;                    // heading of the sums page
     std::array<TRzCheckBox*, 37> SumBoxes; // sumChecked0 .. sumChecked36, Tag sum + 1
     TRzMemo* sumRzMemo;
     TRzBitBtn* sumchekedRzBitBtn;
@@ -257,6 +258,8 @@ public:
     TRzComboBox* wrgRzComboBox;
     TRzBitBtn* RzMenuButton1;
     QMenu* PopupMenu5;
+    QAction* PickHotNumbers1;
+    QAction* PickColdNumbers1;
     std::array<QAction*, 8> LeastDrawingsSUMItems; // Least1DrawingsSUMValue1 .. Least30DrawingsSUMValue1
     // --- end of the ticket store ------------------------------------------------------
     // --- Ticket list commands (main_window_ticket_commands.cpp) ---
@@ -471,6 +474,9 @@ private:
     void BuildPredictionCommands(); // prediction window
     void BuildPanelCommands();   // digit panels
     QString StateFile() const;
+    // Counts the tickets file and shows the given page, kept within the file; a file
+    // that cannot be read is reported and leaves an empty page and zero counters.
+    void RestoreTicketsPage(int page); // ticket store
 
     QString m_appFolder;
     bool m_firstShowDone = false;

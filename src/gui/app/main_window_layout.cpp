@@ -157,9 +157,12 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* sumPage = new QWidget(GenRzPageControl);
     sumPage->setObjectName(QStringLiteral("SumTabSheet"));
     auto* sums = new QGridLayout(sumPage);
+    sumRzLabel = Make<TLabel>(sumPage, QStringLiteral("sumRzLabel"), QStringLiteral("[ Numbers SUM]"));
+    sums->addWidget(sumRzLabel, 0, 0, 1, 4);
+    // Rows of four in ascending order under the heading; 36 stands alone in the tenth.
     for (int s = 0; s <= 36; ++s) {
         SumBoxes[s] = Make<TRzCheckBox>(sumPage, QStringLiteral("sumChecked%1").arg(s), QString::number(s), s + 1);
-        sums->addWidget(SumBoxes[s], s / 8, s % 8);
+        sums->addWidget(SumBoxes[s], 1 + s / 4, s % 4);
     }
     sumchekedRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Cheked All"));
     sumclearRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumclearRzBitBtn"), QStringLiteral("Clear All"));
@@ -168,10 +171,10 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     SetHint(sumRzMemo, QStringLiteral("Selected Numbers Information"));
     sumRzMemo->setReadOnly(true);
     sumRzMemo->setMaximumHeight(60);
-    sums->addWidget(sumchekedRzBitBtn, 5, 0, 1, 2);
-    sums->addWidget(sumclearRzBitBtn, 5, 2, 1, 2);
-    sums->addWidget(assistantRzBitBtn2, 5, 4, 1, 2);
-    sums->addWidget(sumRzMemo, 6, 0, 1, 8);
+    sums->addWidget(sumchekedRzBitBtn, 11, 0);
+    sums->addWidget(sumclearRzBitBtn, 11, 1);
+    sums->addWidget(assistantRzBitBtn2, 11, 2);
+    sums->addWidget(sumRzMemo, 12, 0, 1, 4);
     connect(sumclearRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumclearRzBitBtnClick);
     GenRzPageControl->addTab(sumPage, QStringLiteral("SUM"));
 }
@@ -179,7 +182,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
 void TfrmMaim::BuildTicketsPanel(QWidget* parent, QVBoxLayout* into)
 {
     auto* labels = new QHBoxLayout;
-    LabelPage = Make<TLabel>(parent, QStringLiteral("LabelPage"), QStringLiteral("Total: 0 Pages."));
+    LabelPage = Make<TLabel>(parent, QStringLiteral("LabelPage"), QStringLiteral("Total: 0 Page."));
     LabelTotal = Make<TLabel>(parent, QStringLiteral("LabelTotal"), QStringLiteral("Total: 0 Tickets."));
     labels->addWidget(LabelPage);
     labels->addWidget(LabelTotal);

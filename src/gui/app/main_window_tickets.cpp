@@ -60,6 +60,30 @@ void TfrmMaim::ShowTicketsPage()
     DataMod->QueTickets->First();
 }
 
+void TfrmMaim::RestoreTicketsPage(int page)
+{
+    try {
+        RefreshTicketTotals();
+        g_iCurrentPage = std::clamp(page, 1, std::max(1, g_TotalPages));
+        ShowTicketsPage();
+    } catch (const std::exception& e) {
+        // The loading goes on without the tickets: the user learns why they are missing,
+        // and nothing on screen pretends to describe a file that could not be read.
+        g_TotalPages = g_TicketCount = 0;
+        g_iCurrentPage = 1;
+        LabelPage->setText(QStringLiteral("Total: 0 Pages."));
+        LabelTotal->setText(QStringLiteral("Total: 0 Tickets."));
+        SetHint(DBGridEhTickets, QStringLiteral("Current Page: 1"));
+        if (DataMod) {
+            EmptyTicketsTable();
+            Query* q = DataMod->QueTickets;
+            q->SetSQL(QStringLiteral("Select * from ") + kTicketsTable);
+            q->Open();
+        }
+        ShowException(e);
+    }
+}
+
 void TfrmMaim::BitBtnPriorClick()
 {
     if (g_iCurrentPage > 1) {

@@ -144,6 +144,10 @@ void TfrmMaim::ConnectTicketCommands()
     RzMenuButton1 = Button(sumPage, "RzMenuButton1", QStringLiteral("Default"), QString());
     PopupMenu5 = new QMenu(RzMenuButton1);
     PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
+    // Offered ahead of the sums but with nothing to do yet: no rule says what hot or
+    // cold means for a digit sum, so they stay without a command.
+    PickHotNumbers1 = Item(PopupMenu5, "PickHotNumbers1", QStringLiteral("Pick Hot Numbers"));
+    PickColdNumbers1 = Item(PopupMenu5, "PickColdNumbers1", QStringLiteral("Pick Cold Numbers"));
     PopupMenu5->addSeparator();
     using Handler = void (TfrmMaim::*)();
     const std::tuple<const char*, const char*, Handler> least[] = {
@@ -163,5 +167,5 @@ void TfrmMaim::ConnectTicketCommands()
     }
     RzMenuButton1->setMenu(PopupMenu5);
     if (auto* grid = qobject_cast<QGridLayout*>(sumPage->layout()))
-        grid->addWidget(RzMenuButton1, 5, 6, 1, 2);
+        grid->addWidget(RzMenuButton1, 11, 3);
 }

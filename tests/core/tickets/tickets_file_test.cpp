@@ -189,6 +189,8 @@ TEST_F(TicketsFileTest, ExportsAndImportsPlainLists)
         {"123\n  1 23  \r\n12 5\r\n", "1k2k3ktw1k2k3ktw1k2k5ktwp"},
         {"1a2\r\nkp\r\n3\xc3\xa9", "1k0k2ktw0k0ktw3k0ktwp"}, // never a mark, one 0 per character
         {"", ""},
+        {"\xef\xbb\xbf 1 2\r\n3", "1k2ktw3ktwp"}, // a byte-order mark in front is no number
+        {"\xef\xbb\xbf", ""},
     };
     for (const Case& c : cases) {
         folder.Write(QStringLiteral("in.txt"), c.list);

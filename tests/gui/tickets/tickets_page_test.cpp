@@ -8,12 +8,14 @@
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QMenu>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -179,6 +181,38 @@ TEST_F(TicketsPageTest, SumsPageCountsAndBuildsTheCheckedSums)
         EXPECT_EQ(w->SumBoxes[s]->isChecked(), s == 14) << s;
     w->LeastDrawingsSUMItems[3]->trigger(); // five drawings: at least one box, all among their sums
     EXPECT_TRUE(Memo(w).contains(QStringLiteral("14 ")));
+}
+
+TEST_F(TicketsPageTest, SumsPageLaysOutItsBoxesInRowsOfFourUnderItsHeading)
+{
+    TfrmMaim w(nullptr, folder.Path()); // the layout as built, before any lottery is loaded
+    EXPECT_EQ(w.LabelPage->text(), QStringLiteral("Total: 0 Page."));
+    EXPECT_EQ(w.sumRzLabel->text(), QStringLiteral("[ Numbers SUM]"));
+    auto* grid = qobject_cast<QGridLayout*>(w.SumBoxes[0]->parentWidget()->layout());
+    ASSERT_NE(grid, nullptr);
+    const auto cell = [grid](QWidget* widget) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(widget), &row, &column, &rows, &columns);
+        return std::pair{row, column};
+    };
+    EXPECT_EQ(cell(w.sumRzLabel), std::pair(0, 0));
+    for (int s = 0; s <= 36; ++s)
+        EXPECT_EQ(cell(w.SumBoxes[s]), std::pair(1 + s / 4, s % 4)) << s;
+    EXPECT_GT(cell(w.RzMenuButton1).first, cell(w.SumBoxes[36]).first);
+
+    QStringList items;
+    for (const QAction* a : w.PopupMenu5->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char('|') + a->text());
+    ASSERT_EQ(items.size(), 11);
+    EXPECT_EQ(items.mid(0, 4),
+              (QStringList{"PickHotNumbers1|Pick Hot Numbers", "PickColdNumbers1|Pick Cold Numbers", "-",
+                           "Least1DrawingsSUMValue1|Current Drawing SUM "}));
+    // The two picks have no command: they leave every box as it was.
+    w.SumBoxes[5]->setChecked(true);
+    w.PickHotNumbers1->trigger();
+    w.PickColdNumbers1->trigger();
+    for (int s = 0; s <= 36; ++s)
+        EXPECT_EQ(w.SumBoxes[s]->isChecked(), s == 5) << s;
 }
 
 TEST_F(TicketsPageTest, RestartRestoresTheGridAndCountsTheFile)
