@@ -1,8 +1,8 @@
-// A filtering pass over generated files of 4-digit tickets with every evaluated kind
-// ticked, next to a plain copy of the same file (read it, write it). Figures per size:
-// pass seconds, copy seconds, their ratio and the process's peak resident memory; also
-// the copy written as a safe replacement (beside the file, flushed, renamed over it), as
-// the pass writes, and the pass's ratio to that.
+// A filtering pass over generated files of 4-digit tickets (form 0; forms 1 and 2 add a
+// bonus digit or a two-digit bonus number) with every evaluated kind ticked, next to a plain copy of the same
+// file (read it, write it). Figures per size: pass seconds, copy seconds, their ratio and the process's peak
+// resident memory; also the copy written as a safe replacement (beside the file, flushed, renamed over it),
+// as the pass writes, and the pass's ratio to that.
 #include "app/globals.h"
 #include "filters/measures/filter_kinds.h"
 #include "filters/run/filter_record.h"
@@ -28,21 +28,41 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-// The tickets file of `count` pseudo-random 4-digit tickets, written in blocks.
-QString TicketsFile(int count)
+// The forms of generated tickets: four digits (the common case), four digits and a bonus
+// digit, and four digits with a two-digit bonus number (read number by number).
+enum TicketForm
 {
-    static std::map<int, QString> made;
-    if (auto it = made.find(count); it != made.end())
+    kFourDigits = 0,
+    kBonusDigit = 1,
+    kTwoDigitBonus = 2
+};
+
+// The tickets file of `count` pseudo-random tickets of the given form, written in blocks.
+QString TicketsFile(int count, int form)
+{
+    static std::map<std::pair<int, int>, QString> made;
+    if (auto it = made.find({count, form}); it != made.end())
         return it->second;
-    const QString path = Folder().filePath(QStringLiteral("Tickets_%1.Txt").arg(count));
+    const QString path = Folder().filePath(QStringLiteral("Tickets_%1_%2.Txt").arg(count).arg(form));
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
     std::vector<char> block;
     block.reserve(1 << 20);
     unsigned state = 2024;
+    const auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
     for (int i = 0; i < count; ++i) {
         for (int p = 0; p < 4; ++p) {
-            state = state * 1103515245u + 12345u;
-            block.push_back(static_cast<char>('0' + (state >> 16) % 10));
+            block.push_back(static_cast<char>('0' + next(10)));
+            block.push_back('k');
+        }
+        if (form == kBonusDigit) {
+            block.push_back(static_cast<char>('0' + next(10)));
+            block.push_back('k');
+        } else if (form == kTwoDigitBonus) {
+            block.push_back('1');
+            block.push_back(static_cast<char>('0' + next(10)));
             block.push_back('k');
         }
         block.push_back('t');
@@ -58,7 +78,7 @@ QString TicketsFile(int count)
         block.push_back('p');
     std::fwrite(block.data(), 1, block.size(), f);
     std::fclose(f);
-    made[count] = path;
+    made[{count, form}] = path;
     return path;
 }
 
@@ -132,7 +152,7 @@ void BM_FilteringPass(benchmark::State& state)
     g_From = 9;
     g_Match = 4;
     const int count = static_cast<int>(state.range(0));
-    const QString path = TicketsFile(count);
+    const QString path = TicketsFile(count, static_cast<int>(state.range(1)));
     const std::vector<TFilters_Structure> filters = EveryKind();
     std::atomic<bool> abort{false};
     double pass = 0, copy = 0, replace = 0;
@@ -162,8 +182,11 @@ void BM_FilteringPass(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FilteringPass)
-    ->Arg(1000000)
-    ->Arg(10000000)
+    ->ArgNames({"tickets", "form"})
+    ->Args({1000000, kFourDigits})
+    ->Args({10000000, kFourDigits})
+    ->Args({1000000, kBonusDigit})
+    ->Args({1000000, kTwoDigitBonus})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
