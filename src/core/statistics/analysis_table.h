@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/sql_connection.h"
+#include "platform/sqlite_native.h"
 #include "statistics/per_drawing_analysis.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,9 +22,13 @@ public:
     void Commit();
 
 private:
+    [[noreturn]] void Fail(const QString& doing);
+
     QString m_table;
     SqlTransaction m_transaction;
-    QSqlQuery m_insert;
+    sqlite3* m_db = nullptr;
+    // Finalized before the transaction ends: declared after it.
+    SqliteStatement m_insert;
     int m_width = 0;
     QStringList m_bound;
     bool m_first = true;
