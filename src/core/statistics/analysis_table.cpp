@@ -53,6 +53,7 @@ AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QStrin
     if (rc != SQLITE_OK)
         Fail(QStringLiteral("Unable to execute statement"));
     m_bound = QStringList(m_width);
+    m_ascii.resize(static_cast<std::size_t>(m_width));
 }
 
 void AnalysisTableWriter::Fail(const QString& doing)
@@ -61,6 +62,24 @@ void AnalysisTableWriter::Fail(const QString& doing)
     // Whatever was bound may not have been: the next row binds every field again.
     m_first = true;
     throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, reason));
+}
+
+// m_bound and m_ascii hold a field's text unchanged until it is bound again, so SQLite
+// reads it in place. ASCII goes as UTF-8, the database's own encoding, so SQLite need
+// not convert the field again on every insert that keeps it.
+int AnalysisTableWriter::BindText(int field)
+{
+    const QString& text = m_bound[field];
+    std::string& ascii = m_ascii[static_cast<std::size_t>(field)];
+    ascii.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return sqlite3_bind_text16(m_insert.get(), field + 1, text.constData(),
+                                       static_cast<int>(text.size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return sqlite3_bind_text(m_insert.get(), field + 1, ascii.data(), static_cast<int>(ascii.size()), SQLITE_STATIC);
 }
 
 void AnalysisTableWriter::Add(const QStringList& row)
@@ -75,13 +94,7 @@ void AnalysisTableWriter::Add(const QStringList& row)
         if (!m_first && bound == value && bound.isNull() == value.isNull())
             continue;
         bound = value;
-        // m_bound holds the text unchanged until the field is bound again, so SQLite
-        // may read it in place.
-        const int rc = bound.isNull()
-                           ? sqlite3_bind_null(insert, i + 1)
-                           : sqlite3_bind_text16(insert, i + 1, bound.constData(),
-                                                 static_cast<int>(bound.size() * qsizetype(sizeof(QChar))),
-                                                 SQLITE_STATIC);
+        const int rc = bound.isNull() ? sqlite3_bind_null(insert, i + 1) : BindText(i);
         if (rc != SQLITE_OK)
             Fail(QStringLiteral("Unable to bind parameters"));
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 // Rewrites an analysis table in one transaction: made, it has emptied the table; Add
@@ -23,6 +24,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const QString& doing);
+    int BindText(int field);
 
     QString m_table;
     SqlTransaction m_transaction;
@@ -31,6 +33,7 @@ private:
     SqliteStatement m_insert;
     int m_width = 0;
     QStringList m_bound;
+    std::vector<std::string> m_ascii;
     bool m_first = true;
 };
 
