@@ -3,7 +3,7 @@
 # nothing when all are present. Uses sudo when not run as root.
 set -eu
 PACKAGES="build-essential make cmake ninja-build pkg-config python3 \
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl-dev \
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
 libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev \
 poppler-utils fonts-dejavu-core"
 missing=""

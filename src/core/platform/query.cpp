@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/sql_connection.h"
+#include "platform/sqlite_native.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -65,6 +66,29 @@ void Query::Open()
         const qsizetype star = text.indexOf(QLatin1Char('*'));
         text.replace(star, 1, QStringLiteral("rowid as %1, *").arg(kRowIdColumn));
     }
+    SqliteRows read;
+    if (ReadSqliteRows(db, text, m_params, !table.isEmpty(), read)) {
+        m_fields = std::move(read.fields);
+        m_rows = std::move(read.rows);
+        m_rowIds = std::move(read.rowIds);
+        if (table.isEmpty())
+            m_rowIds.assign(m_rows.size(), -1);
+    } else {
+        ReadThroughQt(db, text, !table.isEmpty());
+    }
+    m_table = table;
+    m_active = true;
+    m_state = State::Browse;
+    m_current = 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Q_EMIT Reset();
+    Q_EMIT CurrentChanged(RecNo() - 1);
+}
+
+// The driver-neutral way, and the one that words every failure for SQLite too.
+void Query::ReadThroughQt(const QSqlDatabase& db, const QString& text, bool leadingRowId)
+{
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(text))
@@ -74,7 +98,7 @@ void Query::Open()
     if (!q.exec())
         Fail(QStringLiteral("Cannot open the query \"%1\"").arg(m_sql), q.lastError().text());
     const QSqlRecord rec = q.record();
-    const int first = table.isEmpty() ? 0 : 1;
+    const int first = leadingRowId ? 1 : 0;
     m_fields.clear();
     for (int i = first; i < rec.count(); ++i)
         m_fields.append(rec.fieldName(i));
@@ -87,16 +111,8 @@ void Query::Open()
         for (int i = first; i < width; ++i)
             row.push_back(q.value(i));
         m_rows.push_back(std::move(row));
-        m_rowIds.push_back(table.isEmpty() ? -1 : q.value(0).toLongLong());
+        m_rowIds.push_back(leadingRowId ? q.value(0).toLongLong() : -1);
     }
-    m_table = table;
-    m_active = true;
-    m_state = State::Browse;
-    m_current = 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    Q_EMIT Reset();
-    Q_EMIT CurrentChanged(RecNo() - 1);
 }
 
 void Query::Close()

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <vector>
 
+class QSqlDatabase;
+
 // A query in the old data-set style the windows are written against: set its SQL text,
 // open it, walk the snapshot of rows (First/Next/Eof), read fields by position or name
 // as text, and append, edit, post or delete rows, which are written back at once.
@@ -80,6 +82,7 @@ private:
     void RequireEditable() const;
     void MoveTo(int row);
     void Fail(const QString& what, const QString& reason) const;
+    void ReadThroughQt(const QSqlDatabase& db, const QString& text, bool leadingRowId);
 
     QString m_connection;
     QString m_sql;

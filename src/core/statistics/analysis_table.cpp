@@ -4,7 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace {
 
@@ -28,24 +30,62 @@ const QString& CheckedConnection(const QString& connection, const QString& table
 } // namespace
 
 AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QString& table)
-    : m_table(table), m_transaction(CheckedConnection(connection, table)),
-      m_insert(QSqlDatabase::database(connection, false))
+    : m_table(table), m_transaction(CheckedConnection(connection, table))
 {
-    m_width = QSqlDatabase::database(connection, false).record(table).count();
-    if (!m_insert.exec(QStringLiteral("delete from %1").arg(QuoteName(table))))
-        throw EDatabaseError(QStringLiteral("Cannot empty %1: %2").arg(table, m_insert.lastError().text()));
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    m_width = db.record(table).count();
+    QSqlQuery empty(db);
+    if (!empty.exec(QStringLiteral("delete from %1").arg(QuoteName(table))))
+        throw EDatabaseError(QStringLiteral("Cannot empty %1: %2").arg(table, empty.lastError().text()));
+    // Tens of thousands of wide rows per page: Qt's driver would convert and rebind
+    // every value on each insert, so the rows go to SQLite directly.
+    m_db = NativeSqliteHandle(db);
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("Cannot fill %1: the database is not an SQLite database").arg(table));
     QStringList marks;
     for (int i = 0; i < m_width; ++i)
         marks << QStringLiteral("?");
-    if (!m_insert.prepare(
-            QStringLiteral("insert into %1 values (%2)").arg(QuoteName(table), marks.join(u','))))
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(table, m_insert.lastError().text()));
+    const QString sql = QStringLiteral("insert into %1 values (%2)").arg(QuoteName(table), marks.join(u','));
+    sqlite3_stmt* insert = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_db, sql.constData(),
+                                        static_cast<int>(sql.size() * qsizetype(sizeof(QChar))), &insert, nullptr);
+    m_insert.reset(insert);
+    if (rc != SQLITE_OK)
+        Fail(QStringLiteral("Unable to execute statement"));
     m_bound = QStringList(m_width);
+    m_ascii.resize(static_cast<std::size_t>(m_width));
+}
+
+void AnalysisTableWriter::Fail(const QString& doing)
+{
+    const QString reason = SqliteErrorText(m_db, doing);
+    // Whatever was bound may not have been: the next row binds every field again.
+    m_first = true;
+    throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, reason));
+}
+
+// m_bound and m_ascii hold a field's text unchanged until it is bound again, so SQLite
+// reads it in place. ASCII goes as UTF-8, the database's own encoding, so SQLite need
+// not convert the field again on every insert that keeps it.
+int AnalysisTableWriter::BindText(int field)
+{
+    const QString& text = m_bound[field];
+    std::string& ascii = m_ascii[static_cast<std::size_t>(field)];
+    ascii.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return sqlite3_bind_text16(m_insert.get(), field + 1, text.constData(),
+                                       static_cast<int>(text.size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return sqlite3_bind_text(m_insert.get(), field + 1, ascii.data(), static_cast<int>(ascii.size()), SQLITE_STATIC);
 }
 
 void AnalysisTableWriter::Add(const QStringList& row)
 {
-    // A bound value stays bound from one execution to the next, and binding costs more
+    sqlite3_stmt* insert = m_insert.get();
+    // A bound value stays bound from one insert to the next, and binding costs more
     // than the insert itself on wide tables: rebind only the fields that changed.
     for (int i = 0; i < m_width; ++i) {
         static const QString kNoText;
@@ -54,11 +94,26 @@ void AnalysisTableWriter::Add(const QStringList& row)
         if (!m_first && bound == value && bound.isNull() == value.isNull())
             continue;
         bound = value;
-        m_insert.bindValue(i, bound.isNull() ? QVariant() : QVariant(bound));
+        const int rc = bound.isNull() ? sqlite3_bind_null(insert, i + 1) : BindText(i);
+        if (rc != SQLITE_OK)
+            Fail(QStringLiteral("Unable to bind parameters"));
     }
     m_first = false;
-    if (!m_insert.exec())
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, m_insert.lastError().text()));
+    const int stepped = sqlite3_step(insert);
+    if (stepped != SQLITE_DONE) {
+        // As Qt's driver words it: a generic failure is reset first to learn the
+        // specific reason, any other is reported as it stands.
+        const bool generic = stepped == SQLITE_ERROR || stepped == SQLITE_CONSTRAINT;
+        if (generic)
+            sqlite3_reset(insert);
+        const QString reason = SqliteErrorText(m_db, QStringLiteral("Unable to fetch row"));
+        if (!generic)
+            sqlite3_reset(insert);
+        m_first = true;
+        throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, reason));
+    }
+    if (sqlite3_reset(insert) != SQLITE_OK)
+        Fail(QStringLiteral("Unable to reset statement"));
 }
 
 void AnalysisTableWriter::Commit()

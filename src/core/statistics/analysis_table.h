@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/sql_connection.h"
+#include "platform/sqlite_native.h"
 #include "statistics/per_drawing_analysis.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 // Rewrites an analysis table in one transaction: made, it has emptied the table; Add
@@ -22,11 +23,17 @@ public:
     void Commit();
 
 private:
+    [[noreturn]] void Fail(const QString& doing);
+    int BindText(int field);
+
     QString m_table;
     SqlTransaction m_transaction;
-    QSqlQuery m_insert;
+    sqlite3* m_db = nullptr;
+    // Finalized before the transaction ends: declared after it.
+    SqliteStatement m_insert;
     int m_width = 0;
     QStringList m_bound;
+    std::vector<std::string> m_ascii;
     bool m_first = true;
 };
 

@@ -6,6 +6,8 @@
 #include "statistics/statistic_pages.h"
 #include "support/core_fixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +138,47 @@ TEST_F(AnalysisTableTest, ADrawingThatCannotBeReadLeavesTheRangeWithoutMeasures)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][1], QStringLiteral("1 x 7"));
     EXPECT_EQ(rows[0][2], QString());
+}
+
+TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
+{
+    QSqlQuery setup(QSqlDatabase::database(kConnection, false));
+    ASSERT_TRUE(setup.exec(QStringLiteral("create table Scratch (a text, b text, c text not null)")));
+    ReplaceAnalysisTableRows(kConnection, "Scratch", {{"old", "", "kept"}});
+
+    // Each row differs from the one before in a single way: a field that stays bound
+    // from the previous insert must still be written as this row has it.
+    const AnalysisRows rows{
+        {"1", "", "x"},
+        {"1", QString(), "x"},
+        {"1", "", "x"},
+        {"", "", "x", "dropped"},
+        {"2", "", "x"},
+        {"2", "", QString()},
+    };
+    {
+        AnalysisTableWriter writer(kConnection, "Scratch");
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            writer.Add(rows[i]);
+        try {
+            writer.Add(rows.back());
+            ADD_FAILURE() << "a NULL in a NOT NULL field was written";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot fill Scratch: NOT NULL constraint failed: Scratch.c "
+                                                  "Unable to fetch row"));
+        }
+        // Never committed: the table keeps its rows.
+    }
+    EXPECT_EQ(Rows("Scratch"), (std::vector<QStringList>{{"old", "", "kept"}}));
+
+    ReplaceAnalysisTableRows(kConnection, "Scratch", {rows.begin(), rows.end() - 1});
+    ASSERT_TRUE(setup.exec(QStringLiteral("select coalesce(a, 'NULL'), coalesce(b, 'NULL'), c from Scratch "
+                                          "order by rowid")));
+    std::vector<QStringList> stored;
+    while (setup.next())
+        stored.push_back({setup.value(0).toString(), setup.value(1).toString(), setup.value(2).toString()});
+    EXPECT_EQ(stored, (std::vector<QStringList>{
+                          {"1", "", "x"}, {"1", "NULL", "x"}, {"1", "", "x"}, {"", "", "x"}, {"2", "", "x"}}));
 }
 
 } // namespace
