@@ -15,7 +15,8 @@
 //                   the reader keeps it (the page loader does)
 //   "w"             ends the ticket: the callback gets its numbers and tag state
 //   "p"             page mark: counted
-//   LF, NUL         end the reading
+//   LF, NUL         end the reading (the filtering pass reads past them: for it they
+//                   are carried through and change nothing)
 //   anything else   belongs to the current number text
 // The scanner holds one ticket's numbers in a fixed buffer: no heap allocation per
 // ticket. A ticket with more numbers than the buffer keeps its first kMaxTicketNumbers.
@@ -23,6 +24,7 @@ struct TicketScanOptions
 {
     bool InitialTagged = false;        // tag state assumed before the first mark
     bool TagMarkEmptiesNumber = true;  // the page loader passes false
+    bool LineEndStops = true;          // the filtering pass passes false
 };
 
 inline constexpr int kMaxTicketNumbers = 64;
@@ -99,7 +101,9 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
             break;
         case '\n':
         case '\0':
-            return i;
+            if (options.LineEndStops)
+                return i;
+            break;
         default:
             if (textLength >= kMaxNumberTextLength)
                 break;  // readers keep three characters of a number text

@@ -384,8 +384,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     // Tickets in the plain form the ticket store writes ("5k" per digit, then the mark
     // and "w") are read here directly; they make up nearly every file. Any other form
     // goes through the shared scanner one ticket at a time, so both read alike. Old
-    // page marks are dropped wherever they stand; a line feed or NUL, where the scanner
-    // stops, is carried through and the reading goes on after it.
+    // page marks are dropped wherever they stand; a line feed or NUL is carried through
+    // and changes nothing else, not even the numbers of the ticket it stands in.
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
     const std::size_t stretch = std::max<std::size_t>(hooks.StretchBytes, 1);
@@ -446,7 +446,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
                 ended = true;
                 return false;
             },
-            TicketScanOptions{lastTagged, true});
+            TicketScanOptions{lastTagged, true, false});
         if (ended) {
             pos += stop;
             endTicket();

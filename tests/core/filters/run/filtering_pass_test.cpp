@@ -206,10 +206,10 @@ TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
                   .TicketsRead,
               5);
     EXPECT_EQ(ReadTickets(), after);
-    // A ticket split by a line feed or NUL is judged on the numbers after it.
+    // A ticket split by a line feed or NUL is judged on all its numbers.
     std::sort(g_seen.begin(), g_seen.end());
     g_seen.erase(std::unique(g_seen.begin(), g_seen.end()), g_seen.end());
-    EXPECT_EQ(g_seen, (std::vector<std::vector<int>>{{1, 2, 3}, {4}, {8}, {12, 5}, {123, 6}}));
+    EXPECT_EQ(g_seen, (std::vector<std::vector<int>>{{1, 2, 3}, {7, 8}, {12, 5}, {123, 4}, {123, 6}}));
 }
 
 TEST_F(FilteringPass, AnAbortKeepsEveryTicketAndWellFormedMarks)
