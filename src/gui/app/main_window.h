@@ -162,6 +162,7 @@ public:
     TRzToolButton* BtnOK;     // tool button "Check Win"
     TRzToolButton* BtnPrint;  // tool button "Print"
     TRzBitBtn* BitBtnPrint;   // button "Print Tickets >>"
+    TRzBitBtn* BitBtnCheckWinning = nullptr; // button "Check Winning", which prints
     // --- end of winnings check and printing ---
 
     // --- Filter grids and filtering runs (main_window_filters.cpp) ---

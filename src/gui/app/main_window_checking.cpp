@@ -75,9 +75,15 @@ void TfrmMaim::BuildCheckingCommands()
     BitBtnPrint = new TRzBitBtn(QStringLiteral("Print Tickets >>"), panel);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
     connect(BitBtnPrint, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+    // The last step of the build, filter, print road; despite its caption it prints.
+    BitBtnCheckWinning = new TRzBitBtn(QStringLiteral("Check Winning"), panel);
+    BitBtnCheckWinning->setObjectName(QStringLiteral("BitBtnCheckWinning"));
+    SetHint(BitBtnCheckWinning, QStringLiteral("Click Here Print Tickets Now"));
+    connect(BitBtnCheckWinning, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
     if (QBoxLayout* column = ColumnHolding(panel->layout(), DBGridEhTickets)) {
         auto* row = new QHBoxLayout;
         row->addStretch(1);
+        row->addWidget(BitBtnCheckWinning);
         row->addWidget(BitBtnPrint);
         column->addLayout(row);
     }

@@ -9,6 +9,7 @@
 #include "widgets/control_kit.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,18 @@ TEST_F(CheckFormTest, TheMainWindowCommandsOpenTheCheckAndPrintWindows)
     window->MnuPrintTickets->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(printForm, nullptr);
+    // So do the ticket column's print button and the "Check Winning" step button.
+    for (const char* name : {"BtnPrintToPaper", "BitBtnCheckWinning"}) {
+        seen = false;
+        closeModal("TprintForm", &seen);
+        window->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+        EXPECT_TRUE(seen) << name;
+    }
+    // The check button beside the tickets grid opens the winnings check.
+    seen = false;
+    closeModal("TcheckForm", &seen);
+    window->findChild<QAbstractButton*>(QStringLiteral("RzBitBtn5"))->click();
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
