@@ -19,7 +19,9 @@
 //                   are carried through and change nothing)
 //   anything else   belongs to the current number text
 // The scanner holds one ticket's numbers in a fixed buffer: no heap allocation per
-// ticket. A ticket with more numbers than the buffer keeps its first kMaxTicketNumbers.
+// ticket. A ticket with more numbers than the buffer keeps its first kMaxTicketNumbers;
+// the buffer is far larger than any game's ticket, since an imported text line gives a
+// number per character and a rewrite must not shorten it.
 struct TicketScanOptions
 {
     bool InitialTagged = false;        // tag state assumed before the first mark
@@ -27,7 +29,7 @@ struct TicketScanOptions
     bool LineEndStops = true;          // the filtering pass passes false
 };
 
-inline constexpr int kMaxTicketNumbers = 64;
+inline constexpr int kMaxTicketNumbers = 1024;
 inline constexpr int kMaxNumberTextLength = 3;
 
 // One ticket as the scanner hands it over. Page is the 1-based page the ticket lies on

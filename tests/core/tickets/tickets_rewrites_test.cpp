@@ -66,12 +66,23 @@ TEST_F(TicketsRewritesTest, RewritesTicketByTicket)
         {"unmarked ticket survives tagged delete", dropTagged, "1kyw2kwp", "2ktwp"},
         {"unmarked ticket survives untagged delete", dropUntagged, "1ktw2kwp", "2ktwp"},
         {"deleting every ticket", dropUntagged, "1ktw2ktwp", ""},
+        {"delete tagged, numbers above 9", dropTagged, "10k2k33ktw4k15k6kywp", "10k2k33ktwp"},
+        {"delete untagged, numbers above 9", dropUntagged, "10k2k33ktw4k15k6kywp", "4k15k6ktwp"},
     };
     for (const Case& c : cases) {
         WriteBytes(c.before);
         c.rewrite(Tickets());
         EXPECT_EQ(Bytes(), c.after) << c.name;
     }
+
+    // An imported text line gives one number per character: a long line is a long
+    // ticket, and a rewrite must not cut it.
+    QByteArray longTicket;
+    for (int i = 0; i < 300; ++i)
+        longTicket += "7k";
+    WriteBytes(longTicket + "tw");
+    sortAll(Tickets());
+    EXPECT_EQ(Bytes(), longTicket + "twp");
 }
 
 TEST_F(TicketsRewritesTest, DeletingTaggedLeavesOnePageOfHundred)
