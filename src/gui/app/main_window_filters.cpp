@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -45,6 +46,23 @@ constexpr GridColumn kGridColumns[] = {
     {"Condition_Caption", "Filter Name", "Filter Name", 93, 121},
     {"Condition", "Condition", "Condition", 70, 87},
     {"IncludePos", "Positions", "Positions", 60, 60},
+};
+
+// "Advanced 2" shows the same rows under its own, shorter tick column title.
+class SecondPageTitles final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            for (const GridColumn& col : kGridColumns)
+                if (QIdentityProxyModel::headerData(section, orientation, role).toString() ==
+                    QLatin1String(col.title))
+                    return QString::fromLatin1(col.title2);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
 };
 
 TDBGridEh* MakeFilterGrid(QWidget* page, const QString& name, bool white)
@@ -200,8 +218,11 @@ void TfrmMaim::AttachFilterGrids()
     };
     for (const GridColumn& col : kGridColumns)
         FiltersModel->SetColumnTitle(QString::fromLatin1(col.field), QString::fromLatin1(col.title));
-    for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1, DBGridEhAdv2})
+    for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1})
         grid->setModel(FiltersGrid);
+    auto* secondPage = new SecondPageTitles(this);
+    secondPage->setSourceModel(FiltersGrid);
+    DBGridEhAdv2->setModel(secondPage);
     // Connected after the views: a header resets its sections on a model reset, which
     // would undo the layout if it ran first.
     connect(FiltersGrid, &QAbstractItemModel::modelReset, this, layOut);

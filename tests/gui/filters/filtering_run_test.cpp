@@ -221,6 +221,17 @@ TEST_F(FilteringRun, GridsTickSelectAndClearByPage)
     EXPECT_EQ(w->RzPageControl2->tabText(0), QStringLiteral("Base Filters"));
     EXPECT_EQ(w->RzPageControl2->tabText(1), QStringLiteral("Advanced Filters"));
     EXPECT_EQ(w->RzPageControl2->tabText(2), QStringLiteral("Advanced 2"));
+    // The tick column's title is shorter on "Advanced 2", and stays so after a reload.
+    const int checkedColumn = DataMod->QueFilters->FieldIndex(QStringLiteral("Checked"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(w->DBGridEhFBase->model()->headerData(checkedColumn, Qt::Horizontal).toString(),
+                  QStringLiteral("Checked"));
+        EXPECT_EQ(w->DBGridEhAdv2->model()->headerData(checkedColumn, Qt::Horizontal).toString(),
+                  QStringLiteral("Check"));
+        EXPECT_FALSE(w->DBGridEhAdv2->isColumnHidden(checkedColumn));
+        w->RzPageControl2->setCurrentIndex(2);
+    }
+    w->RzPageControl2->setCurrentIndex(0);
 
     w->UnselectAllFilters1Click();
     w->RzPageControl2->setCurrentIndex(1);
