@@ -193,7 +193,7 @@ public:
     QAction* UnselectAllFilters1;
     QAction* ClearFiltersValue1;
     QAction* FilteringNow1;
-    QAction* FiltersReport2;  // "Filters Report" of the filter grids' menu (FiltersReport1 is the tickets grid's)
+    QAction* FiltersReport1;  // "Filters Report" of the filter grids' menu (FiltersReport2 is the tickets grid's)
     QMenu* MnuFilters;
     QAction* FilteringNow2;
     QAction* ShowLastFilteringReport1;
@@ -252,7 +252,7 @@ public:
     QAction* DeleteTag1;
     QAction* ClearTickets1;
     QAction* PrintTickets1;
-    QAction* FiltersReport1;
+    QAction* FiltersReport2;
     QAction* buildTickets1;
     QAction* MnuClearTickets;
     TLabel* wrgLabel;

@@ -153,7 +153,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     FilteringNow1 = item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."),
                          &TfrmMaim::BitBtnFilteringClick);
     PopupMenu2->addSeparator();
-    FiltersReport2 = item(PopupMenu2, "FiltersReport2", QStringLiteral("Filters Report"),
+    FiltersReport1 = item(PopupMenu2, "FiltersReport1", QStringLiteral("Filters Report"),
                           &TfrmMaim::ShowLastFilteringReport1Click);
     // The ticket panel's "Delete 'x' Tag Tickets" command and button drop what a run
     // filtered out.
@@ -162,8 +162,8 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     if (auto* button = findChild<TRzBitBtn*>(QStringLiteral("RzBitBtn14")))
         connect(button, &QPushButton::clicked, this, &TfrmMaim::DeleteTagX1Click);
     // The tickets grid's "Filters Report" shows the same report.
-    if (FiltersReport1)
-        connect(FiltersReport1, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
+    if (FiltersReport2)
+        connect(FiltersReport2, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
     MenuButtonTwo->setMenu(PopupMenu2);
     for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -106,7 +106,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     ClearTickets1 = Item(PopupMenu3, "ClearTickets1", QStringLiteral("Clear All Tickets..."));
     PopupMenu3->addSeparator();
     PrintTickets1 = Item(PopupMenu3, "PrintTickets1", QStringLiteral("Print Tickets"));
-    FiltersReport1 = Item(PopupMenu3, "FiltersReport1", QStringLiteral("Filters Report"));
+    FiltersReport2 = Item(PopupMenu3, "FiltersReport2", QStringLiteral("Filters Report"));
     DBGridEhTickets->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEhTickets, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu3->popup(DBGridEhTickets->viewport()->mapToGlobal(at)); });
