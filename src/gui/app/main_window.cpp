@@ -17,19 +17,19 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
-#include <QCloseEvent>
 #include <algorithm>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 TfrmMaim* frmMaim = nullptr;
 
@@ -129,21 +129,13 @@ void TfrmMaim::showEvent(QShowEvent* event)
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        // A failing step ends the show handler there; the window stays up and usable.
-        ShowException(e);
-    }
+    // A failing step ends the show handler there; the window stays up and usable.
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TfrmMaim::closeEvent(QCloseEvent* event)
 {
-    try {
-        SaveGridRunSettings();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { SaveGridRunSettings(); });
     QMainWindow::closeEvent(event);
 }
 
@@ -224,8 +216,8 @@ void TfrmMaim::LoadChosenLottery()
 
     sdtRzComboBox->clear();
     const bool four = GameIndex() == 1;
-    QList<QWidget*> fourthRow = {PositionLabels[3], Panel13, PickCombos[3], AssistantButtons[3],
-                                 InputButtons[3], ClearButtons[3], AllButtons[3]};
+    QList<QWidget*> fourthRow = {PositionLabels[3], Panel13,         PickCombos[3], AssistantButtons[3],
+                                 InputButtons[3],   ClearButtons[3], AllButtons[3]};
     for (int i = 30; i < 40; ++i)
         fourthRow << DigitButtons[i];
     for (QWidget* w : fourthRow)
@@ -365,7 +357,8 @@ void TfrmMaim::LoadCurrentSettings()
     }
 }
 
-void TfrmMaim::ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
+void TfrmMaim::ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3,
+                                    const QString& t4)
 {
     std::array<std::vector<int>, 4> lists;
     const std::array<QString, 4> texts = {t1, t2, t3, t4};
@@ -411,5 +404,6 @@ void TfrmMaim::sumclearRzBitBtnClick()
 
 void TfrmMaim::RefreshPositionInfo()
 {
-    MemInfo->setPlainText(PositionInfoLines(GameIndex() == 0 ? 3 : 4, g_PositionDigits).join(QLatin1Char('\n')));
+    MemInfo->setPlainText(
+        PositionInfoLines(GameIndex() == 0 ? 3 : 4, g_PositionDigits).join(QLatin1Char('\n')));
 }

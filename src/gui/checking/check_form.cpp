@@ -16,6 +16,7 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 TcheckForm* checkForm = nullptr;
 
@@ -34,8 +34,7 @@ namespace {
 constexpr int kFieldColor = 14286847;
 constexpr int kResultFontColor = 17919;
 
-template <class T>
-T* Make(QWidget* parent, const QString& name, const QString& text = QString())
+template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
 {
     auto* w = new T(parent);
     w->setObjectName(name);
@@ -52,7 +51,8 @@ QString Rgb(int color)
 
 QString FieldStyle(const char* type, int fontColor = -1)
 {
-    QString style = QStringLiteral("%1 { background: %2; font-weight: bold;").arg(QLatin1String(type), Rgb(kFieldColor));
+    QString style =
+        QStringLiteral("%1 { background: %2; font-weight: bold;").arg(QLatin1String(type), Rgb(kFieldColor));
     if (fontColor >= 0)
         style += QStringLiteral(" color: %1;").arg(Rgb(fontColor));
     return style + QStringLiteral(" }");
@@ -162,11 +162,7 @@ void TcheckForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
     fromComboBox->setFocus();
 }
 
@@ -224,16 +220,16 @@ void TcheckForm::CheckTickets()
     if (!DataMod)
         throw EDatabaseError(QStringLiteral("The data module is missing"));
     if (DataMod->QueTickets->RecordCount() == 0 || !QFileInfo::exists(g_TicketsFile)) {
-        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"), Prompter::Ok,
-                              Prompter::Icon::Information);
+        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
+                              Prompter::Ok, Prompter::Icon::Information);
         return;
     }
     std::vector<int> drawing;
     try {
         drawing = ParseNumberList(TrimText(winRzEdit->text()));
     } catch (const EConvertError&) {
-        prompter().MessageBox(QStringLiteral("Win number formate error!"), QStringLiteral("Error"), Prompter::Ok,
-                              Prompter::Icon::Information);
+        prompter().MessageBox(QStringLiteral("Win number formate error!"), QStringLiteral("Error"),
+                              Prompter::Ok, Prompter::Icon::Information);
         winRzEdit->setFocus();
         return;
     }
@@ -245,17 +241,17 @@ void TcheckForm::CheckTickets()
     {
         ProgressScope progress(this, g_TicketCount);
         QProgressBar* bar = progress.Form()->ProgressBar;
-        result = CheckWinnings(g_TicketsFile, drawing, rule, DataMod->checkQuery->ConnectionName(), [bar](int read) {
-            bar->setValue(std::min(read, bar->maximum()));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        result = CheckWinnings(g_TicketsFile, drawing, rule, DataMod->checkQuery->ConnectionName(),
+                               [bar](int read) {
+                                   bar->setValue(std::min(read, bar->maximum()));
+                                   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                               });
     }
     if (!result.Ran)
         return;
     ReopenResults();
-    prompter().MessageBox(
-        QStringLiteral("Total Win: %1 tickets.").arg(DataMod->checkQuery->RecordCount()),
-        QStringLiteral("Information"), Prompter::Ok, Prompter::Icon::Information);
+    prompter().MessageBox(QStringLiteral("Total Win: %1 tickets.").arg(DataMod->checkQuery->RecordCount()),
+                          QStringLiteral("Information"), Prompter::Ok, Prompter::Icon::Information);
     DataMod->checkQuery->First();
 }
 

@@ -96,11 +96,7 @@ void TupdateForm::Timer1Timer()
     RzBitBtn1->setEnabled(false);
     BitBtnOk->setEnabled(false);
     m_downloading = true;
-    try {
-        Download();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { Download(); });
     m_downloading = false;
     RzBitBtn1->setEnabled(true);
     BitBtnOk->setEnabled(true);

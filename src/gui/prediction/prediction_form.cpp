@@ -377,22 +377,14 @@ void TPredictionForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TPredictionForm::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        try {
-            FormClose();
-        } catch (const std::exception& e) {
-            ShowException(e);
-        }
+        RunReportingErrors([this] { FormClose(); });
     }
     QDialog::done(result);
 }

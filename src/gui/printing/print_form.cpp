@@ -18,9 +18,9 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintPreviewDialog>
 #include <QVBoxLayout>
 
 TprintForm* printForm = nullptr;
@@ -29,8 +29,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Print_Set");
 
-template <class T>
-T* Make(QWidget* parent, const QString& name, const QString& text = QString())
+template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
 {
     auto* w = new T(parent);
     w->setObjectName(name);
@@ -136,11 +135,7 @@ void TprintForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TprintForm::FormShow()
@@ -204,8 +199,8 @@ void TprintForm::RzBitBtn1Click()
 void TprintForm::RzBitBtn2Click()
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        prompter().MessageBox(QStringLiteral("Please install the printer!"), QStringLiteral("Error!"), Prompter::Ok,
-                              Prompter::Icon::Error);
+        prompter().MessageBox(QStringLiteral("Please install the printer!"), QStringLiteral("Error!"),
+                              Prompter::Ok, Prompter::Icon::Error);
         return;
     }
     PrintTickets(m_printer.get());
@@ -227,11 +222,7 @@ void TprintForm::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        try {
-            FormClose();
-        } catch (const std::exception& e) {
-            ShowException(e);
-        }
+        RunReportingErrors([this] { FormClose(); });
     }
     QDialog::done(result);
 }

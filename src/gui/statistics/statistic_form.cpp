@@ -622,11 +622,7 @@ void TstatisticForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TstatisticForm::closeEvent(QCloseEvent* event)

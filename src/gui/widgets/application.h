@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <QApplication>
 
 // The application object. An exception that escapes an event handler is shown in an
@@ -15,3 +16,15 @@ public:
 
 // Shows an exception's message the way handlers' failures are shown.
 void ShowException(const std::exception& e);
+
+// Runs one step of a window's own life (its first show, its closing, a timer's work) and
+// shows a failure at once instead of passing it on: the step's caller must go on, and a
+// window half-shown or half-closed must stay usable.
+template <class Step> void RunReportingErrors(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}

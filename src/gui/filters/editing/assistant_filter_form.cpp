@@ -251,11 +251,7 @@ void TassistantfilterForm::showEvent(QShowEvent* event)
         move(owner->window()->geometry().center() - rect().center());
     // Reported here, not passed on: the window is half-shown while this runs, and an
     // error must leave it open and usable.
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TassistantfilterForm::FormShow()

@@ -73,11 +73,7 @@ TfilterrepForm::TfilterrepForm(QWidget* owner) : QDialog(owner)
 void TfilterrepForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] { FormShow(); });
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     DBGridEhFBase->setFocus();
