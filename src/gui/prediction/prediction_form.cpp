@@ -392,13 +392,8 @@ void TPredictionForm::done(int result)
 void TPredictionForm::FillPositions()
 {
     const QSignalBlocker block(seposCheckList);
-    seposCheckList->clear();
-    const int count = g_Match + g_Bouns;
-    for (int i = 1; i <= count; ++i) {
-        auto* item = new QListWidgetItem(QString::number(i), seposCheckList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(i <= g_Match ? Qt::Checked : Qt::Unchecked);
-    }
+    // The drawn positions start ticked, the bonus ones not.
+    FillPositionItems(seposCheckList, g_Match + g_Bouns, g_Match);
 }
 
 void TPredictionForm::LoadDrawingLabels()

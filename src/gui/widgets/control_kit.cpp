@@ -14,3 +14,13 @@ void TRzButton::SetFontColor(int color)
     p.setColor(QPalette::ButtonText, ColorFromTColor(color));
     setPalette(p);
 }
+
+void FillPositionItems(TRzCheckList* list, int count, int ticked)
+{
+    list->clear();
+    for (int n = 1; n <= count; ++n) {
+        auto* item = new QListWidgetItem(QString::number(n), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(n <= ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -10,8 +9,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QString>
 #include <QTableView>
+#include <QTabWidget>
 #include <QToolButton>
 
 // The control kit: thin subclasses named like the controls the windows were designed
@@ -234,6 +234,10 @@ public:
 private:
     int m_tag = 0;
 };
+
+// Empties the list and adds one item a position, labelled "1" to count, each with a tick
+// box; the first `ticked` items are ticked, the others not.
+void FillPositionItems(TRzCheckList* list, int count, int ticked);
 
 // The old colour number (0x00BBGGRR) as a colour.
 QColor ColorFromTColor(int color);

@@ -137,12 +137,7 @@ bool TbasefiltersForm::eventFilter(QObject* watched, QEvent* event)
 void TbasefiltersForm::FormShow()
 {
     const int count = g_Match + g_Bouns;
-    seposCheckList->clear();
-    for (int n = 1; n <= count; ++n) {
-        auto* item = new QListWidgetItem(QString::number(n), seposCheckList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    FillPositionItems(seposCheckList, count, 0);
     // A stored text that is no number list is reported; the list then stays unticked.
     try {
         const std::vector<bool> ticks =

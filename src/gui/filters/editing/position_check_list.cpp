@@ -4,14 +4,9 @@
 
 void FillPositionList(TRzCheckList* list, int count)
 {
-    list->clear();
     list->setFlow(QListView::LeftToRight);
     list->setWrapping(false);
-    for (int n = 1; n <= count; ++n) {
-        auto* item = new QListWidgetItem(QString::number(n), list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    FillPositionItems(list, count, 0);
 }
 
 QStringList TickedPositionLabels(const TRzCheckList* list)
