@@ -7,6 +7,7 @@
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/condition_editor_setup.h"
 #include "filters/editing/condition_memo.h"
+#include "filters/editing/condition_range_menu.h"
 #include "platform/conversions.h"
 #include "platform/query.h"
 #include "platform/shell.h"
@@ -202,25 +203,12 @@ void TbasefiltersForm::RzBitBtn2Click()
 
 void TbasefiltersForm::conditionsPopupMenuPopup()
 {
-    conditionsPopupMenu->clear();
-    for (const QString& text : ConditionRangeMenuTexts(g_Match)) {
-        if (text == QLatin1String("-"))
-            conditionsPopupMenu->addSeparator();
-        else
-            conditionsPopupMenu->addAction(text);
-    }
+    FillConditionRangeMenu(conditionsPopupMenu, g_Match);
 }
 
 void TbasefiltersForm::conditionsTMenuItem(QAction* item)
 {
-    const QString text = item->text().remove(u'&');
-    filterEdit->selectAll();
-    if (text == QLatin1String("Copy"))
-        filterEdit->copy();
-    else if (text == QLatin1String("Past"))
-        filterEdit->paste();
-    else
-        filterEdit->setText(text);
+    ApplyConditionRangeItem(filterEdit, item);
 }
 
 void RunBaseFiltersForm(QWidget* owner, const ConditionEditorSetup& setup)

@@ -8,6 +8,7 @@
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/condition_list_file.h"
 #include "filters/editing/condition_memo.h"
+#include "filters/editing/condition_range_menu.h"
 #include "filters/editing/position_check_list.h"
 #include "filters/editing/text_editor_form.h"
 #include "platform/conversions.h"
@@ -305,25 +306,12 @@ void TconditionListForm::assitBtnClick()
 
 void TconditionListForm::conditionsPopupMenuPopup()
 {
-    conditionsPopupMenu->clear();
-    for (const QString& text : ConditionRangeMenuTexts(g_Match)) {
-        if (text == QLatin1String("-"))
-            conditionsPopupMenu->addSeparator();
-        else
-            conditionsPopupMenu->addAction(text);
-    }
+    FillConditionRangeMenu(conditionsPopupMenu, g_Match);
 }
 
 void TconditionListForm::conditionsTMenuItem(QAction* item)
 {
-    const QString text = item->text().remove(u'&');
-    fconditionEdit->selectAll();
-    if (text == QLatin1String("Copy"))
-        fconditionEdit->copy();
-    else if (text == QLatin1String("Past"))
-        fconditionEdit->paste();
-    else
-        fconditionEdit->setText(text);
+    ApplyConditionRangeItem(fconditionEdit, item);
 }
 
 void TconditionListForm::RzBitBtn2Click()
