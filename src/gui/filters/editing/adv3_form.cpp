@@ -229,9 +229,7 @@ void Tadv3Form::FormShow()
     };
     select(fromComboBox, settings.FromIndex);
     select(toComboBox, settings.ToIndex);
-    for (int i = 0; i < positions; ++i)
-        seposCheckList->item(i)->setCheckState(settings.Ticks[static_cast<std::size_t>(i)] ? Qt::Checked
-                                                                                           : Qt::Unchecked);
+    SetPositionTicks(seposCheckList, settings.Ticks);
     // The hot and cold boxes keep the stored texts until the range, list or ticks change.
     ListRange();
     m_recomputeOnTicks = hotCold;

@@ -8,6 +8,7 @@
 #include "filters/editing/condition_editor_setup.h"
 #include "filters/editing/condition_memo.h"
 #include "filters/editing/condition_range_menu.h"
+#include "filters/editing/position_check_list.h"
 #include "platform/conversions.h"
 #include "platform/query.h"
 #include "platform/shell.h"
@@ -137,28 +138,18 @@ bool TbasefiltersForm::eventFilter(QObject* watched, QEvent* event)
 
 void TbasefiltersForm::FormShow()
 {
-    const int count = g_Match + g_Bouns;
-    FillPositionItems(seposCheckList, count, 0);
+    FillPositionItems(seposCheckList, g_Match + g_Bouns, 0);
     // A stored text that is no number list is reported; the list then stays unticked.
-    try {
-        const std::vector<bool> ticks =
-            IncludePosTicks(Filters().FieldByName(QStringLiteral("IncludePos")), g_Match, g_Bouns);
-        for (int i = 0; i < count; ++i)
-            seposCheckList->item(i)->setCheckState(ticks[static_cast<std::size_t>(i)] ? Qt::Checked
-                                                                                      : Qt::Unchecked);
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] {
+        SetPositionTicks(seposCheckList, IncludePosTicks(Filters().FieldByName(QStringLiteral("IncludePos")),
+                                                         g_Match, g_Bouns));
+    });
     filterEdit->setFocus();
 }
 
 void TbasefiltersForm::BitBtnOkClick()
 {
-    QStringList ticked;
-    for (int i = 0; i < seposCheckList->count(); ++i)
-        if (seposCheckList->item(i)->checkState() == Qt::Checked)
-            ticked << seposCheckList->item(i)->text();
-    WriteBaseCondition(Filters(), filterEdit->text(), IncludePosText(ticked));
+    WriteBaseCondition(Filters(), filterEdit->text(), IncludePosText(TickedPositionLabels(seposCheckList)));
     accept();
 }
 
@@ -184,9 +175,7 @@ void TbasefiltersForm::RzBitBtn1Click()
         request.CaptionSuffix = place->CaptionSuffix;
         request.ShowPositions = false;
     } else {
-        for (int i = 0; i < seposCheckList->count(); ++i)
-            request.Positions.emplace_back(seposCheckList->item(i)->text(),
-                                           seposCheckList->item(i)->checkState() == Qt::Checked);
+        request.Positions = PositionLabelsAndTicks(seposCheckList);
         request.FilterTag = tag;
         request.CaptionSuffix =
             QStringLiteral(" - ") + Filters().FieldByName(QStringLiteral("Condition_Caption"));

@@ -212,15 +212,10 @@ void TconditionListForm::FormShow()
     ComboRight->setCurrentText(DisplayedLogicalCondition(ComboRight->currentText()));
     ComboRight->setEnabled(true);
     // A stored text that is no number list is reported; the positions then stay unticked.
-    try {
-        const std::vector<bool> ticks =
-            IncludePosTicks(Filters().FieldByName(QStringLiteral("IncludePos")), g_Match, g_Bouns);
-        for (int i = 0; i < seposCheckList->count(); ++i)
-            seposCheckList->item(i)->setCheckState(ticks[static_cast<std::size_t>(i)] ? Qt::Checked
-                                                                                      : Qt::Unchecked);
-    } catch (const std::exception& e) {
-        ShowException(e);
-    }
+    RunReportingErrors([this] {
+        SetPositionTicks(seposCheckList, IncludePosTicks(Filters().FieldByName(QStringLiteral("IncludePos")),
+                                                         g_Match, g_Bouns));
+    });
 }
 
 void TconditionListForm::addBitBtnClick()
@@ -292,9 +287,7 @@ void TconditionListForm::CheckRightClick()
 void TconditionListForm::assitBtnClick()
 {
     FiltersAssistantRequest request;
-    for (int i = 0; i < seposCheckList->count(); ++i)
-        request.Positions.emplace_back(seposCheckList->item(i)->text(),
-                                       seposCheckList->item(i)->checkState() == Qt::Checked);
+    request.Positions = PositionLabelsAndTicks(seposCheckList);
     request.FilterTag = StrToInt(Filters().FieldByName(QStringLiteral("Condition_Tag")));
     request.CaptionSuffix =
         QStringLiteral(" - ") + Filters().FieldByName(QStringLiteral("Condition_Caption"));

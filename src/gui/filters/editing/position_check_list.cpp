@@ -2,6 +2,8 @@
 
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+
 void FillPositionList(TRzCheckList* list, int count)
 {
     list->setFlow(QListView::LeftToRight);
@@ -39,4 +41,19 @@ std::vector<bool> PositionTicks(const TRzCheckList* list)
     for (int i = 0; i < list->count(); ++i)
         ticks.push_back(list->item(i)->checkState() == Qt::Checked);
     return ticks;
+}
+
+void SetPositionTicks(TRzCheckList* list, const std::vector<bool>& ticks)
+{
+    const int count = std::min(list->count(), static_cast<int>(ticks.size()));
+    for (int i = 0; i < count; ++i)
+        list->item(i)->setCheckState(ticks[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+}
+
+std::vector<std::pair<QString, bool>> PositionLabelsAndTicks(const TRzCheckList* list)
+{
+    std::vector<std::pair<QString, bool>> positions;
+    for (int i = 0; i < list->count(); ++i)
+        positions.emplace_back(list->item(i)->text(), list->item(i)->checkState() == Qt::Checked);
+    return positions;
 }

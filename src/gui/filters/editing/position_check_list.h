@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class TRzCheckList;
@@ -20,3 +21,7 @@ void TickPositions(TRzCheckList* list, const std::vector<int>& positions, bool u
 void TickAllPositions(TRzCheckList* list, bool ticked);
 // The tick of every item, in list order.
 std::vector<bool> PositionTicks(const TRzCheckList* list);
+// Ticks or unticks the items in list order as the ticks say; items past the ticks keep theirs.
+void SetPositionTicks(TRzCheckList* list, const std::vector<bool>& ticks);
+// The label and tick of every item, in list order.
+std::vector<std::pair<QString, bool>> PositionLabelsAndTicks(const TRzCheckList* list);
