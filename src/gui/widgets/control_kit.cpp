@@ -24,3 +24,25 @@ void FillPositionItems(TRzCheckList* list, int count, int ticked)
         item->setCheckState(n <= ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
+
+QStringList ListItemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void DeleteSelectedItem(QListWidget* list)
+{
+    QListWidgetItem* selected = list->currentItem();
+    if (!selected || !selected->isSelected())
+        return;
+    const int row = list->row(selected);
+    delete list->takeItem(row);
+    list->clearSelection();
+    if (row < list->count())
+        list->setCurrentRow(row);
+    else
+        list->setCurrentItem(nullptr);
+}

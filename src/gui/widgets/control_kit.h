@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QTabWidget>
 #include <QToolButton>
@@ -234,6 +235,12 @@ public:
 private:
     int m_tag = 0;
 };
+
+// The texts of every item, in list order.
+QStringList ListItemTexts(const QListWidget* list);
+// Deletes the current item when it is selected; the item after it (if any) becomes current,
+// unselected.
+void DeleteSelectedItem(QListWidget* list);
 
 // Empties the list and adds one item a position, labelled "1" to count, each with a tick
 // box; the first `ticked` items are ticked, the others not.

@@ -204,10 +204,7 @@ void Tadv3Form::UpdateTotal()
 
 QStringList Tadv3Form::Entries() const
 {
-    QStringList entries;
-    for (int i = 0; i < conListBox->count(); ++i)
-        entries << conListBox->item(i)->text();
-    return entries;
+    return ListItemTexts(conListBox);
 }
 
 void Tadv3Form::FormShow()
@@ -272,16 +269,7 @@ void Tadv3Form::RecomputeHotCold()
 
 void Tadv3Form::delBitBtnClick()
 {
-    QListWidgetItem* selected = conListBox->currentItem();
-    if (selected && selected->isSelected()) {
-        const int row = conListBox->row(selected);
-        delete conListBox->takeItem(row);
-        conListBox->clearSelection();
-        if (row < conListBox->count())
-            conListBox->setCurrentRow(row);
-        else
-            conListBox->setCurrentItem(nullptr);
-    }
+    DeleteSelectedItem(conListBox);
     UpdateTotal();
     if (IsHotCold())
         RecomputeHotCold();

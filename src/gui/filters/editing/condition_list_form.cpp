@@ -237,16 +237,7 @@ void TconditionListForm::repBitBtnClick()
 
 void TconditionListForm::delBitBtnClick()
 {
-    QListWidgetItem* selected = conListBox->currentItem();
-    if (selected && selected->isSelected()) {
-        const int row = conListBox->row(selected);
-        delete conListBox->takeItem(row);
-        conListBox->clearSelection();
-        if (row < conListBox->count())
-            conListBox->setCurrentRow(row);
-        else
-            conListBox->setCurrentItem(nullptr);
-    }
+    DeleteSelectedItem(conListBox);
     UpdateTotal();
 }
 
@@ -314,10 +305,8 @@ void TconditionListForm::RzBitBtn2Click()
 
 void TconditionListForm::BitBtnOkClick()
 {
-    QStringList entries;
-    for (int i = 0; i < conListBox->count(); ++i)
-        entries << conListBox->item(i)->text();
-    const QString memo = ConditionMemoText(entries, CheckRight->isChecked(), ComboRight->currentText());
+    const QString memo =
+        ConditionMemoText(ListItemTexts(conListBox), CheckRight->isChecked(), ComboRight->currentText());
     WriteConditionList(Filters(), memo, IncludePosText(TickedPositionLabels(seposCheckList)));
     accept();
 }
@@ -336,8 +325,7 @@ void TconditionListForm::saveBitBtnClick()
     content.PositionsText = IncludePosText(TickedPositionLabels(seposCheckList));
     content.LogicalLine =
         ConditionListFileContent::Logical{CheckRight->isChecked(), ComboRight->currentText()};
-    for (int i = 0; i < conListBox->count(); ++i)
-        content.Entries << conListBox->item(i)->text();
+    content.Entries = ListItemTexts(conListBox);
     SaveConditionListFile(ConditionListFileName(chosen), content);
 }
 

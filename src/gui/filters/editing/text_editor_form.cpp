@@ -57,10 +57,7 @@ bool EditListAsText(QWidget* owner, TRzListBox* list)
 {
     QPointer<TftexteditForm> form = new TftexteditForm(owner);
     ftexteditForm = form;
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    form->textMemo->setPlainText(lines.join(u'\n'));
+    form->textMemo->setPlainText(ListItemTexts(list).join(u'\n'));
     form->exec();
     ftexteditForm = nullptr;
     const bool accepted = form && form->Accepted;
