@@ -11,15 +11,10 @@
 
 namespace {
 
-template <class T>
-T* Make(QWidget* parent, const QString& name, const QString& text = QString(), int tag = 0)
+template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString(), int tag = 0)
 {
-    auto* w = new T(parent);
-    w->setObjectName(name);
+    auto* w = MakeControl<T>(parent, name, text);
     w->SetTag(tag);
-    if constexpr (requires { w->setText(text); })
-        if (!text.isNull())
-            w->setText(text);
     return w;
 }
 
@@ -37,7 +32,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
 {
     // Lottery name, drawing list, game type.
     auto* top = new QHBoxLayout;
-    LabelLotteryName = Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
+    LabelLotteryName =
+        Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
     ComboDrawndata = Make<TRzComboBox>(parent, QStringLiteral("ComboDrawndata"));
     SetHint(ComboDrawndata, QStringLiteral("Last Drawn Index"));
     RzComboBox5 = Make<TRzComboBox>(parent, QStringLiteral("RzComboBox5"));
@@ -46,8 +42,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
                                {QStringLiteral("Pick 3 Games"), QStringLiteral("Pick 4 Games")});
     SetHint(ballsRzComboBox, QStringLiteral("Wheel Reduction Guarantee"));
     RzComboBox6 = MakeList(parent, QStringLiteral("RzComboBox6"),
-                           {QStringLiteral("111 Rundown"), QStringLiteral("123 Rundown"), QStringLiteral("321 Rundown"),
-                            QStringLiteral("317 Rundown")});
+                           {QStringLiteral("111 Rundown"), QStringLiteral("123 Rundown"),
+                            QStringLiteral("321 Rundown"), QStringLiteral("317 Rundown")});
     sdtRzComboBox = Make<TRzComboBox>(parent, QStringLiteral("sdtRzComboBox"));
     top->addWidget(LabelLotteryName, 1);
     top->addWidget(ComboDrawndata);
@@ -75,7 +71,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     }
     RzButton61 = Make<TRzButton>(gridBox, QStringLiteral("RzButton61"), QStringLiteral("Mirror "));
     SetHint(RzButton61, QStringLiteral("Clear Selected All Numbers"));
-    BitBtnBuild = Make<TRzBitBtn>(gridBox, QStringLiteral("BitBtnBuild"), QStringLiteral("Trellisgram Generator"));
+    BitBtnBuild =
+        Make<TRzBitBtn>(gridBox, QStringLiteral("BitBtnBuild"), QStringLiteral("Trellisgram Generator"));
     SetHint(BitBtnBuild, QStringLiteral("Click Here Generate Tickets Now"));
     grid->addWidget(RzButton61, 4, 0, 1, 3);
     grid->addWidget(BitBtnBuild, 5, 0, 1, 3);
@@ -107,7 +104,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
         rows->addWidget(PositionLabels[r], row, 0);
         for (int d = 0; d < 10; ++d) {
             const int tag = 10 * r + d + 1;
-            auto* b = Make<TRzButton>(positionPage, QStringLiteral("RzButton%1").arg(tag), QString::number(d), tag);
+            auto* b =
+                Make<TRzButton>(positionPage, QStringLiteral("RzButton%1").arg(tag), QString::number(d), tag);
             QFont f = b->font();
             f.setBold(true);
             b->setFont(f);
@@ -116,11 +114,15 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
             rows->addWidget(b, row, 1 + d);
         }
         PickCombos[r] = MakeList(positionPage, QStringLiteral("RzComboBox%1").arg(r + 1), picks);
-        InputButtons[r] = Make<TRzButton>(positionPage, QString::fromLatin1(inputNames[r]), QStringLiteral("Input"));
+        InputButtons[r] =
+            Make<TRzButton>(positionPage, QString::fromLatin1(inputNames[r]), QStringLiteral("Input"));
         SetHint(InputButtons[r], QStringLiteral("Input Numbers"));
-        ClearButtons[r] = Make<TRzButton>(positionPage, QString::fromLatin1(clearNames[r]), QStringLiteral("Clear"));
-        AllButtons[r] = Make<TRzBitBtn>(positionPage, QString::fromLatin1(allNames[r]), QStringLiteral("All"));
-        AssistantButtons[r] = Make<TRzBitBtn>(positionPage, QString::fromLatin1(assistantNames[r]), QStringLiteral("~"));
+        ClearButtons[r] =
+            Make<TRzButton>(positionPage, QString::fromLatin1(clearNames[r]), QStringLiteral("Clear"));
+        AllButtons[r] =
+            Make<TRzBitBtn>(positionPage, QString::fromLatin1(allNames[r]), QStringLiteral("All"));
+        AssistantButtons[r] =
+            Make<TRzBitBtn>(positionPage, QString::fromLatin1(assistantNames[r]), QStringLiteral("~"));
         rows->addWidget(PickCombos[r], row + 1, 1, 1, 3);
         rows->addWidget(InputButtons[r], row + 1, 4, 1, 2);
         rows->addWidget(ClearButtons[r], row + 1, 6, 1, 2);
@@ -143,10 +145,11 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* wheelPage = new QWidget(GenRzPageControl);
     wheelPage->setObjectName(QStringLiteral("WheelTabSheet"));
     auto* wheel = new QVBoxLayout(wheelPage);
-    randomRzComboBox = MakeList(wheelPage, QStringLiteral("randomRzComboBox"),
-                                {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
-                                 QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200")},
-                                1);
+    randomRzComboBox =
+        MakeList(wheelPage, QStringLiteral("randomRzComboBox"),
+                 {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
+                  QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200")},
+                 1);
     randomRzListBox = Make<TRzListBox>(wheelPage, QStringLiteral("randomRzListBox"));
     wheel->addWidget(randomRzComboBox);
     wheel->addWidget(randomRzListBox);
@@ -161,12 +164,16 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     sums->addWidget(sumRzLabel, 0, 0, 1, 4);
     // Rows of four in ascending order under the heading; 36 stands alone in the tenth.
     for (int s = 0; s <= 36; ++s) {
-        SumBoxes[s] = Make<TRzCheckBox>(sumPage, QStringLiteral("sumChecked%1").arg(s), QString::number(s), s + 1);
+        SumBoxes[s] =
+            Make<TRzCheckBox>(sumPage, QStringLiteral("sumChecked%1").arg(s), QString::number(s), s + 1);
         sums->addWidget(SumBoxes[s], 1 + s / 4, s % 4);
     }
-    sumchekedRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Cheked All"));
-    sumclearRzBitBtn = Make<TRzBitBtn>(sumPage, QStringLiteral("sumclearRzBitBtn"), QStringLiteral("Clear All"));
-    assistantRzBitBtn2 = Make<TRzBitBtn>(sumPage, QStringLiteral("assistantRzBitBtn2"), QStringLiteral("Assistant"));
+    sumchekedRzBitBtn =
+        Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Cheked All"));
+    sumclearRzBitBtn =
+        Make<TRzBitBtn>(sumPage, QStringLiteral("sumclearRzBitBtn"), QStringLiteral("Clear All"));
+    assistantRzBitBtn2 =
+        Make<TRzBitBtn>(sumPage, QStringLiteral("assistantRzBitBtn2"), QStringLiteral("Assistant"));
     sumRzMemo = Make<TRzMemo>(sumPage, QStringLiteral("sumRzMemo"));
     SetHint(sumRzMemo, QStringLiteral("Selected Numbers Information"));
     sumRzMemo->setReadOnly(true);

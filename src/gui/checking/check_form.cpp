@@ -34,16 +34,6 @@ namespace {
 constexpr int kFieldColor = 14286847;
 constexpr int kResultFontColor = 17919;
 
-template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    if constexpr (requires { w->setText(text); })
-        if (!text.isNull())
-            w->setText(text);
-    return w;
-}
-
 QString Rgb(int color)
 {
     return ColorFromTColor(color).name();
@@ -68,19 +58,19 @@ TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
 
     auto* choices = new QHBoxLayout;
-    Label1 = Make<TLabel>(this, QStringLiteral("Label1"), QStringLiteral("  Check: "));
+    Label1 = MakeControl<TLabel>(this, QStringLiteral("Label1"), QStringLiteral("  Check: "));
     Label1->setStyleSheet(QStringLiteral("color: navy"));
-    fromComboBox = Make<TRzComboBox>(this, QStringLiteral("fromComboBox"));
+    fromComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("fromComboBox"));
     fromComboBox->setMaxVisibleItems(20);
     fromComboBox->setStyleSheet(FieldStyle("QComboBox"));
-    Label2 = Make<TLabel>(this, QStringLiteral("Label2"), QStringLiteral("Drawing: "));
+    Label2 = MakeControl<TLabel>(this, QStringLiteral("Label2"), QStringLiteral("Drawing: "));
     Label2->setStyleSheet(QStringLiteral("color: navy"));
-    winRzEdit = Make<TRzEdit>(this, QStringLiteral("winRzEdit"));
+    winRzEdit = MakeControl<TRzEdit>(this, QStringLiteral("winRzEdit"));
     winRzEdit->setReadOnly(true);
     winRzEdit->setStyleSheet(FieldStyle("QLineEdit"));
-    Label3 = Make<TLabel>(this, QStringLiteral("Label3"), QStringLiteral("Bet Types: "));
+    Label3 = MakeControl<TLabel>(this, QStringLiteral("Label3"), QStringLiteral("Bet Types: "));
     Label3->setStyleSheet(QStringLiteral("color: blue"));
-    winfhRzComboBox = Make<TRzComboBox>(this, QStringLiteral("winfhRzComboBox"));
+    winfhRzComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("winfhRzComboBox"));
     winfhRzComboBox->setMaxVisibleItems(20);
     winfhRzComboBox->setStyleSheet(FieldStyle("QComboBox"));
     choices->addWidget(Label1);
@@ -92,29 +82,29 @@ TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(choices);
 
     auto* tools = new QHBoxLayout;
-    BtnPost = Make<TRzToolButton>(this, QStringLiteral("BtnPost"), QStringLiteral("Check "));
+    BtnPost = MakeControl<TRzToolButton>(this, QStringLiteral("BtnPost"), QStringLiteral("Check "));
     BtnPost->setStyleSheet(QStringLiteral("font-weight: bold"));
-    BtnHelp = Make<TRzToolButton>(this, QStringLiteral("BtnHelp"), QStringLiteral("Clear"));
-    BtnCancel = Make<TRzToolButton>(this, QStringLiteral("BtnCancel"), QStringLiteral("Close"));
+    BtnHelp = MakeControl<TRzToolButton>(this, QStringLiteral("BtnHelp"), QStringLiteral("Clear"));
+    BtnCancel = MakeControl<TRzToolButton>(this, QStringLiteral("BtnCancel"), QStringLiteral("Close"));
     for (QToolButton* b : {static_cast<QToolButton*>(BtnPost), static_cast<QToolButton*>(BtnHelp),
                            static_cast<QToolButton*>(BtnCancel)})
         tools->addWidget(b);
     tools->addStretch(1);
     layout->addLayout(tools);
 
-    RzPageControl1 = Make<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
+    RzPageControl1 = MakeControl<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
     winTabSheet = new QWidget(RzPageControl1);
     winTabSheet->setObjectName(QStringLiteral("winTabSheet"));
     auto* sheet = new QVBoxLayout(winTabSheet);
     auto* split = new QSplitter(Qt::Vertical, winTabSheet);
-    checkDBGridEh = Make<TDBGridEh>(split, QStringLiteral("checkDBGridEh"));
+    checkDBGridEh = MakeControl<TDBGridEh>(split, QStringLiteral("checkDBGridEh"));
     checkDBGridEh->setSelectionBehavior(QAbstractItemView::SelectRows);
     checkDBGridEh->setSelectionMode(QAbstractItemView::ExtendedSelection);
     checkDBGridEh->setEditTriggers(QAbstractItemView::NoEditTriggers);
     checkDBGridEh->setStyleSheet(FieldStyle("QTableView", kResultFontColor) +
                                  QStringLiteral(" QHeaderView::section { color: navy; }"));
     checkDBGridEh->horizontalHeader()->setStretchLastSection(true);
-    MemInfo = Make<TRzMemo>(split, QStringLiteral("MemInfo"));
+    MemInfo = MakeControl<TRzMemo>(split, QStringLiteral("MemInfo"));
     MemInfo->setReadOnly(true);
     MemInfo->setToolTip(QStringLiteral("Selected Numbers Information"));
     MemInfo->setStyleSheet(FieldStyle("QPlainTextEdit", kResultFontColor));

@@ -51,16 +51,6 @@ constexpr int kBlueColor = 16711680;
 constexpr int kUnusedValueField = 6;
 const QString kTrendTable = QStringLiteral("DrawingsDistributing");
 
-template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    if constexpr (requires { w->setText(text); })
-        if (!text.isNull())
-            w->setText(text);
-    return w;
-}
-
 void SetBackground(QWidget* w, int color)
 {
     QPalette p = w->palette();
@@ -168,23 +158,23 @@ TPredictionForm::~TPredictionForm()
 void TPredictionForm::BuildTopBar(QVBoxLayout* layout)
 {
     auto* row = new QHBoxLayout;
-    Label1 = Make<TLabel>(this, QStringLiteral("Label1"), QStringLiteral("From:"));
-    fromComboBox = Make<TRzComboBox>(this, QStringLiteral("fromComboBox"));
-    Label2 = Make<TLabel>(this, QStringLiteral("Label2"), QStringLiteral("To:"));
-    toComboBox = Make<TRzComboBox>(this, QStringLiteral("toComboBox"));
-    LabelTotal = Make<TLabel>(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: Drawings"));
-    Label3 = Make<TLabel>(this, QStringLiteral("Label3"), QStringLiteral("Formula:"));
-    formulaComboBox = Make<TRzComboBox>(this, QStringLiteral("formulaComboBox"));
+    Label1 = MakeControl<TLabel>(this, QStringLiteral("Label1"), QStringLiteral("From:"));
+    fromComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("fromComboBox"));
+    Label2 = MakeControl<TLabel>(this, QStringLiteral("Label2"), QStringLiteral("To:"));
+    toComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("toComboBox"));
+    LabelTotal = MakeControl<TLabel>(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: Drawings"));
+    Label3 = MakeControl<TLabel>(this, QStringLiteral("Label3"), QStringLiteral("Formula:"));
+    formulaComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("formulaComboBox"));
     formulaComboBox->addItems({QStringLiteral("Formula-1"), QStringLiteral("Formula-2"),
                                QStringLiteral("Formula-3"), QStringLiteral("Formula-4"),
                                QStringLiteral("Formula-5")});
     formulaComboBox->setCurrentIndex(0);
-    Label4 = Make<TLabel>(this, QStringLiteral("Label4"), QStringLiteral("Prediction Count:"));
-    precountComboBox = Make<TRzComboBox>(this, QStringLiteral("precountComboBox"));
+    Label4 = MakeControl<TLabel>(this, QStringLiteral("Label4"), QStringLiteral("Prediction Count:"));
+    precountComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("precountComboBox"));
     precountComboBox->addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
                                 QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
     precountComboBox->setCurrentIndex(3);
-    BitBtnBuild = Make<TRzBitBtn>(this, QStringLiteral("BitBtnBuild"), QStringLiteral("Predict Now"));
+    BitBtnBuild = MakeControl<TRzBitBtn>(this, QStringLiteral("BitBtnBuild"), QStringLiteral("Predict Now"));
     BitBtnBuild->hide();
     for (TRzComboBox* box : {fromComboBox, toComboBox}) {
         box->setMaxVisibleItems(20);
@@ -204,31 +194,31 @@ void TPredictionForm::BuildTopBar(QVBoxLayout* layout)
 
 void TPredictionForm::BuildPages(QVBoxLayout* layout)
 {
-    RzPageControl = Make<TRzPageControl>(this, QStringLiteral("RzPageControl"));
+    RzPageControl = MakeControl<TRzPageControl>(this, QStringLiteral("RzPageControl"));
 
     // Tab 0: the trend grid and its strip of tools.
-    TabSheet1 = Make<QWidget>(RzPageControl, QStringLiteral("TabSheet1"));
+    TabSheet1 = MakeControl<QWidget>(RzPageControl, QStringLiteral("TabSheet1"));
     auto* trendRow = new QHBoxLayout(TabSheet1);
     trendRow->setContentsMargins(0, 0, 0, 0);
-    distributingDBGridEh = Make<TDBGridEh>(TabSheet1, QStringLiteral("distributingDBGridEh"));
+    distributingDBGridEh = MakeControl<TDBGridEh>(TabSheet1, QStringLiteral("distributingDBGridEh"));
     m_trendModel = new PredictionGridModel(PredictionGridModel::Colouring::Trend, distributingDBGridEh);
     m_trendModel->setSourceModel(m_trendQuery);
     distributingDBGridEh->setModel(m_trendModel);
     trendRow->addWidget(distributingDBGridEh, 1);
     auto* strip = new QVBoxLayout;
     setSpeedButton =
-        Make<TRzToolButton>(TabSheet1, QStringLiteral("setSpeedButton"), QStringLiteral("Display"));
+        MakeControl<TRzToolButton>(TabSheet1, QStringLiteral("setSpeedButton"), QStringLiteral("Display"));
     expSpeedButton =
-        Make<TRzToolButton>(TabSheet1, QStringLiteral("expSpeedButton"), QStringLiteral("Export"));
+        MakeControl<TRzToolButton>(TabSheet1, QStringLiteral("expSpeedButton"), QStringLiteral("Export"));
     getnumSpeedButton =
-        Make<TRzToolButton>(TabSheet1, QStringLiteral("getnumSpeedButton"), QStringLiteral("Pick"));
+        MakeControl<TRzToolButton>(TabSheet1, QStringLiteral("getnumSpeedButton"), QStringLiteral("Pick"));
     getnumSpeedButton->setToolTip(QStringLiteral("Pick Nest Drawing Numbers"));
     digitRadioButton =
-        Make<QRadioButton>(TabSheet1, QStringLiteral("digitRadioButton"), QStringLiteral("Digit"));
+        MakeControl<QRadioButton>(TabSheet1, QStringLiteral("digitRadioButton"), QStringLiteral("Digit"));
     signRadioButton =
-        Make<QRadioButton>(TabSheet1, QStringLiteral("signRadioButton"), QStringLiteral("Sign"));
+        MakeControl<QRadioButton>(TabSheet1, QStringLiteral("signRadioButton"), QStringLiteral("Sign"));
     digitRadioButton->setChecked(true);
-    signComboBox = Make<TRzComboBox>(TabSheet1, QStringLiteral("signComboBox"));
+    signComboBox = MakeControl<TRzComboBox>(TabSheet1, QStringLiteral("signComboBox"));
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "a", "b", "c", "d", "e", "f", "g"})
         signComboBox->addItem(QString::fromLatin1(letter));
     signComboBox->setCurrentIndex(0);
@@ -241,9 +231,9 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     RzPageControl->addTab(TabSheet1, QStringLiteral("Drawings Trend"));
 
     // Tab 1: the predicted digits.
-    TabSheet2 = Make<QWidget>(RzPageControl, QStringLiteral("TabSheet2"));
+    TabSheet2 = MakeControl<QWidget>(RzPageControl, QStringLiteral("TabSheet2"));
     auto* memoColumn = new QVBoxLayout(TabSheet2);
-    RzMemo = Make<TRzMemo>(TabSheet2, QStringLiteral("RzMemo"));
+    RzMemo = MakeControl<TRzMemo>(TabSheet2, QStringLiteral("RzMemo"));
     RzMemo->setReadOnly(true);
     RzMemo->setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; font-weight: bold; }"));
     SetBackground(RzMemo, kFieldColor);
@@ -251,7 +241,7 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     RzPageControl->addTab(TabSheet2, QStringLiteral("Predictor"));
 
     // Tab 2: the back-test chart over its rows and their correct-count distribution.
-    TabSheet3 = Make<QWidget>(RzPageControl, QStringLiteral("TabSheet3"));
+    TabSheet3 = MakeControl<QWidget>(RzPageControl, QStringLiteral("TabSheet3"));
     auto* verifyColumn = new QVBoxLayout(TabSheet3);
     verifyColumn->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, TabSheet3);
@@ -266,8 +256,8 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     auto* lowerRow = new QHBoxLayout(lower);
     lowerRow->setContentsMargins(0, 0, 0, 0);
     // Made before the back-test grid: the export commands walk the grids in this order.
-    DBGridEh1 = Make<TDBGridEh>(lower, QStringLiteral("DBGridEh1"));
-    validationDBGridEh = Make<TDBGridEh>(lower, QStringLiteral("validationDBGridEh"));
+    DBGridEh1 = MakeControl<TDBGridEh>(lower, QStringLiteral("DBGridEh1"));
+    validationDBGridEh = MakeControl<TDBGridEh>(lower, QStringLiteral("validationDBGridEh"));
     auto* validationModel =
         new PredictionGridModel(PredictionGridModel::Colouring::Verification, validationDBGridEh);
     validationModel->setSourceModel(m_validationQuery);
@@ -323,14 +313,14 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
 void TPredictionForm::BuildBottomBar(QVBoxLayout* layout)
 {
     auto* row = new QHBoxLayout;
-    Label5 = Make<TLabel>(this, QStringLiteral("Label5"), QStringLiteral("Contain Positions:"));
-    seposCheckList = Make<TRzCheckList>(this, QStringLiteral("seposCheckList"));
+    Label5 = MakeControl<TLabel>(this, QStringLiteral("Label5"), QStringLiteral("Contain Positions:"));
+    seposCheckList = MakeControl<TRzCheckList>(this, QStringLiteral("seposCheckList"));
     seposCheckList->setFlow(QListView::LeftToRight);
     seposCheckList->setMaximumHeight(28);
     seposCheckList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBackground(seposCheckList, kFieldColor);
     Label5->setBuddy(seposCheckList);
-    addRzBitBtn = Make<TRzBitBtn>(this, QStringLiteral("addRzBitBtn"), QStringLiteral("Add to Panel"));
+    addRzBitBtn = MakeControl<TRzBitBtn>(this, QStringLiteral("addRzBitBtn"), QStringLiteral("Add to Panel"));
     addRzBitBtn->hide();
     row->addWidget(Label5);
     row->addWidget(seposCheckList, 1);

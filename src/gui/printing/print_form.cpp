@@ -29,16 +29,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Print_Set");
 
-template <class T> T* Make(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    if constexpr (requires { w->setText(text); })
-        if (!text.isNull())
-            w->setText(text);
-    return w;
-}
-
 QStringList NumberTexts(int from, int to)
 {
     QStringList items;
@@ -63,7 +53,7 @@ TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_uni
     setObjectName(QStringLiteral("printForm"));
     setWindowTitle(QStringLiteral("Print to Paper"));
     auto* layout = new QVBoxLayout(this);
-    RzPageControl1 = Make<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
+    RzPageControl1 = MakeControl<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
     auto* page = new QWidget(RzPageControl1);
     page->setObjectName(QStringLiteral("TabSheet1"));
     RzPageControl1->addTab(page, QStringLiteral("Print Tickets"));
@@ -72,19 +62,21 @@ TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_uni
     GroupBox1 = new QGroupBox(QStringLiteral("Paper Set: "), page);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(GroupBox1);
-    ComboBox1 = Make<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox1"));
+    ComboBox1 = MakeControl<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox1"));
     ComboBox1->addItems(NumberTexts(1, 16));
     ComboBox1->setCurrentIndex(-1);
-    CheckBox1 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("Lines:"));
+    CheckBox1 = MakeControl<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("Lines:"));
     CheckBox1->setChecked(true);
-    ComboBox2 = Make<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox2"));
+    ComboBox2 = MakeControl<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox2"));
     ComboBox2->addItems(NumberTexts(1, 20));
     ComboBox2->setCurrentIndex(4);
     ComboBox2->setEnabled(false);
-    CheckBox4 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox4"), QStringLiteral("Print Title:"));
+    CheckBox4 =
+        MakeControl<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox4"), QStringLiteral("Print Title:"));
     CheckBox4->setChecked(true);
-    RzEdit1 = Make<TRzEdit>(GroupBox1, QStringLiteral("RzEdit1"));
-    CheckBox3 = Make<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox3"), QStringLiteral("Print Date/Time"));
+    RzEdit1 = MakeControl<TRzEdit>(GroupBox1, QStringLiteral("RzEdit1"));
+    CheckBox3 =
+        MakeControl<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox3"), QStringLiteral("Print Date/Time"));
     CheckBox3->setChecked(true);
     auto* columnsLabel = new QLabel(QStringLiteral("Columns:"), GroupBox1);
     columnsLabel->setObjectName(QStringLiteral("Label1"));
@@ -99,10 +91,10 @@ TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_uni
     layout->addWidget(RzPageControl1);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn3 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn3"), QStringLiteral("Select Printer"));
-    RzBitBtn1 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Preview"));
-    RzBitBtn2 = Make<TRzBitBtn>(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Print"));
-    BitBtnOk = Make<TRzBitBtn>(this, QStringLiteral("BitBtnOk"), QStringLiteral("Close"));
+    RzBitBtn3 = MakeControl<TRzBitBtn>(this, QStringLiteral("RzBitBtn3"), QStringLiteral("Select Printer"));
+    RzBitBtn1 = MakeControl<TRzBitBtn>(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Preview"));
+    RzBitBtn2 = MakeControl<TRzBitBtn>(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Print"));
+    BitBtnOk = MakeControl<TRzBitBtn>(this, QStringLiteral("BitBtnOk"), QStringLiteral("Close"));
     for (TRzBitBtn* b : {RzBitBtn3, RzBitBtn1, RzBitBtn2, BitBtnOk}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

@@ -236,6 +236,18 @@ private:
     int m_tag = 0;
 };
 
+// A new control of the window's, named so tests and the Tag walks find it; a null text
+// leaves the control's own text.
+template <class T> T* MakeControl(QWidget* parent, const QString& name, const QString& text = QString())
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    if constexpr (requires { w->setText(text); })
+        if (!text.isNull())
+            w->setText(text);
+    return w;
+}
+
 // The texts of every item, in list order.
 QStringList ListItemTexts(const QListWidget* list);
 // Deletes the current item when it is selected; the item after it (if any) becomes current,
