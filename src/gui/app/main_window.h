@@ -3,8 +3,8 @@
 #include "filters/run/filter_record.h"
 #include "platform/ini_file.h"
 
-#include <QMainWindow>
 #include <array>
+#include <QMainWindow>
 #include <vector>
 
 class QAction;
@@ -85,8 +85,8 @@ public:
     const QString& AppFolder() const { return m_appFolder; }
 
     // Texts of the lottery's state file.
-    QString ProgramName, Websiteurl, Websitehelpurl, WatchVideoTutorialurl, Mailtourl, Facebook, Twritter, Blog,
-        Websitemylotto, Websiteshare;
+    QString ProgramName, Websiteurl, Websitehelpurl, WatchVideoTutorialurl, Mailtourl, Facebook, Twritter,
+        Blog, Websitemylotto, Websiteshare;
     // The compiled filters of the current filtering run.
     std::vector<TFilters_Structure> ActiveFilters;
 
@@ -115,12 +115,12 @@ public:
 
     // Generator pages.
     TRzPageControl* GenRzPageControl;
-    std::array<TLabel*, 4> PositionLabels; // Label1 .. Label4
-    std::array<TRzButton*, 40> DigitButtons; // RzButton1 .. RzButton40, Tag 1 .. 40
-    std::array<TRzComboBox*, 4> PickCombos;  // RzComboBox1 .. RzComboBox4
-    std::array<TRzButton*, 4> InputButtons;  // RzButton82, 42, 45, 48
-    std::array<TRzButton*, 4> ClearButtons;  // RzButton83, 43, 46, 49
-    std::array<TRzBitBtn*, 4> AllButtons;    // charRzBitBtn, RzBitBtn2, 3, 4
+    std::array<TLabel*, 4> PositionLabels;      // Label1 .. Label4
+    std::array<TRzButton*, 40> DigitButtons;    // RzButton1 .. RzButton40, Tag 1 .. 40
+    std::array<TRzComboBox*, 4> PickCombos;     // RzComboBox1 .. RzComboBox4
+    std::array<TRzButton*, 4> InputButtons;     // RzButton82, 42, 45, 48
+    std::array<TRzButton*, 4> ClearButtons;     // RzButton83, 43, 46, 49
+    std::array<TRzBitBtn*, 4> AllButtons;       // charRzBitBtn, RzBitBtn2, 3, 4
     std::array<TRzBitBtn*, 4> AssistantButtons; // gensteRzBitBtn, RzBitBtn15, 16, 17
     TRzPanel* Panel13;
     TRzButton* RzButton41;
@@ -157,11 +157,11 @@ public:
     // "PrintTickets1" and the buttons "BtnPrintToPaper" and "RzBitBtn5" beside the grid.
     void BtnOKClick();
     void BitBtnPrintClick();
-    QAction* CheckWinning1;   // Tickets menu "Check Winning"
-    QAction* MnuPrintTickets; // Tickets menu "Print Tickets"
-    TRzToolButton* BtnOK;     // tool button "Check Win"
-    TRzToolButton* BtnPrint;  // tool button "Print"
-    TRzBitBtn* BitBtnPrint;   // button "Print Tickets >>"
+    QAction* CheckWinning1;                  // Tickets menu "Check Winning"
+    QAction* MnuPrintTickets;                // Tickets menu "Print Tickets"
+    TRzToolButton* BtnOK;                    // tool button "Check Win"
+    TRzToolButton* BtnPrint;                 // tool button "Print"
+    TRzBitBtn* BitBtnPrint;                  // button "Print Tickets >>"
     TRzBitBtn* BitBtnCheckWinning = nullptr; // button "Check Winning", which prints
     // --- end of winnings check and printing ---
 
@@ -193,7 +193,8 @@ public:
     QAction* UnselectAllFilters1;
     QAction* ClearFiltersValue1;
     QAction* FilteringNow1;
-    QAction* FiltersReport1;  // "Filters Report" of the filter grids' menu (FiltersReport2 is the tickets grid's)
+    QAction*
+        FiltersReport1; // "Filters Report" of the filter grids' menu (FiltersReport2 is the tickets grid's)
     QMenu* MnuFilters;
     QAction* FilteringNow2;
     QAction* ShowLastFilteringReport1;
@@ -202,6 +203,7 @@ public:
     // Page view of the tickets file (main_window_tickets.cpp).
     void RefreshTicketTotals();
     void ShowTicketsPage();
+    void ShowFirstTicketsPageAfterRewrite();
     void BitBtnPriorClick();
     void BitBtnNextClick();
     void Goto1Click();
@@ -316,8 +318,8 @@ public:
     // Both close an open statistics window first, since its analyses read the history.
     void EditDraingsClick();
     void DrawingsUpdate2Click();
-    QAction* EditDraings = nullptr;     // File menu "Edit Drawings"
-    QAction* DrawingsUpdate2 = nullptr; // File menu "Drawings Update"
+    QAction* EditDraings = nullptr;         // File menu "Edit Drawings"
+    QAction* DrawingsUpdate2 = nullptr;     // File menu "Drawings Update"
     TRzToolButton* BtnJumptoLine = nullptr; // tool button "Drawings"
     TRzButton* RzButton50 = nullptr;        // button "Edit" beside the drawing list
     // --- end of the drawing history ---
@@ -325,8 +327,8 @@ public:
     // --- Prediction window (main_window_prediction.cpp) ---
     // Opens a new prediction window, modally, and deletes it when it closes.
     void BttPredictionClick();
-    QAction* Prediction1 = nullptr;          // Tickets menu "Prediction"
-    TRzToolButton* BttPrediction = nullptr;  // tool button "Prediction"
+    QAction* Prediction1 = nullptr;         // Tickets menu "Prediction"
+    TRzToolButton* BttPrediction = nullptr; // tool button "Prediction"
     // --- end of the prediction window ---
 
     // --- Drawings as tickets, bonus numbers, projects, export formats (main_window_formats.cpp) ---
@@ -341,15 +343,15 @@ public:
     void Last500Drawings1Click();
     void AllDrawings1Click();
     void AddBonusNumber1Click();
-    void RzBitBtn13Click(); // the "Formate Export" window
-    void BtnSaveClick();    // save a project
-    void BtnOpenClick();    // open a project
-    QMenu* LoadDrawings2 = nullptr;       // Tickets menu "Load Drawings...", the same items as the popup's
-    QAction* AddBounsNumber1 = nullptr;   // Tickets menu "Add Bouns Number"
-    TRzToolButton* BtnSave = nullptr;     // tool button "Save Project"
-    TRzToolButton* BtnOpen = nullptr;     // tool button "Load Project"
-    QAction* SaveProject1 = nullptr;      // File menu "Save Project"
-    QAction* LoadProject1 = nullptr;      // File menu "Load Project"
+    void RzBitBtn13Click();             // the "Formate Export" window
+    void BtnSaveClick();                // save a project
+    void BtnOpenClick();                // open a project
+    QMenu* LoadDrawings2 = nullptr;     // Tickets menu "Load Drawings...", the same items as the popup's
+    QAction* AddBounsNumber1 = nullptr; // Tickets menu "Add Bouns Number"
+    TRzToolButton* BtnSave = nullptr;   // tool button "Save Project"
+    TRzToolButton* BtnOpen = nullptr;   // tool button "Load Project"
+    QAction* SaveProject1 = nullptr;    // File menu "Save Project"
+    QAction* LoadProject1 = nullptr;    // File menu "Load Project"
     // --- end of drawings as tickets, bonus numbers, projects, export formats ---
 
     // --- Filter sets and the Filters Assistant (main_window_filter_sets.cpp) ---
@@ -448,9 +450,11 @@ public:
     QAction* BuildeTickets1 = nullptr;
     TRzBitBtn* pickRzMenuButton = nullptr;
     QMenu* PopupMenu4 = nullptr;
-    std::array<QAction*, 8> HotColdPickItems{}; // PickHotNumbersLast10Drawings1 .. PickColdNumbersLast50Drawings1
-    std::array<QAction*, 10> BeforeItems{};     // Before1Numbers1 .. Before10Numbers2, Tag 1 .. 10
-    std::array<QAction*, 10> UnBeforeItems{};   // Before1DrawingsNumbers1, UnBefore2.. 10DrawingsNumbers1, Tag 11 .. 20
+    std::array<QAction*, 8>
+        HotColdPickItems{};                 // PickHotNumbersLast10Drawings1 .. PickColdNumbersLast50Drawings1
+    std::array<QAction*, 10> BeforeItems{}; // Before1Numbers1 .. Before10Numbers2, Tag 1 .. 10
+    std::array<QAction*, 10>
+        UnBeforeItems{}; // Before1DrawingsNumbers1, UnBefore2.. 10DrawingsNumbers1, Tag 11 .. 20
     // --- end of the digit panels ---
 
 protected:
@@ -467,13 +471,13 @@ private:
     void AttachConditionEditBox(); // filter editing
     void AttachDataModule();
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
-    void ConnectTicketCommands();                                       // ticket store
-    void BuildCheckingCommands(); // winnings check and printing
+    void ConnectTicketCommands();                                      // ticket store
+    void BuildCheckingCommands();                                      // winnings check and printing
     void BuildStatisticsCommands();
-    void BuildHistoryCommands(); // drawing history
-    void BuildLotteryCommands(); // lottery catalogue
+    void BuildHistoryCommands();    // drawing history
+    void BuildLotteryCommands();    // lottery catalogue
     void BuildPredictionCommands(); // prediction window
-    void BuildPanelCommands();   // digit panels
+    void BuildPanelCommands();      // digit panels
     QString StateFile() const;
     // Counts the tickets file and shows the given page, kept within the file; a file
     // that cannot be read is reported and leaves an empty page and zero counters.

@@ -113,14 +113,7 @@ void TfrmMaim::LoadDrawingsAsTickets(int n)
     if (!WriteDrawingsAsTickets(g_DrawingsFile, n, g_AppFolder + QStringLiteral("tmp.tmp"), g_TicketsFile))
         return; // no history: nothing changes
     RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    try {
-        ShowTicketsPage();
-    } catch (const std::exception&) {
-        // The grid shows what the table holds; the totals above tell the new set.
-    }
-    if (DataMod && DataMod->QueTickets->Active())
-        DataMod->QueTickets->First();
+    ShowFirstTicketsPageAfterRewrite();
 }
 
 void TfrmMaim::Last10Drawings1Click()
@@ -179,14 +172,7 @@ void TfrmMaim::AddBonusNumber1Click()
     LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
     g_TicketCount = CountTickets(g_TicketsFile);
     LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
-    g_iCurrentPage = 1;
-    try {
-        ShowTicketsPage();
-    } catch (const std::exception&) {
-        // The labels above tell the new totals; the grid shows what the table holds.
-    }
-    if (DataMod && DataMod->QueTickets->Active())
-        DataMod->QueTickets->First();
+    ShowFirstTicketsPageAfterRewrite();
 }
 
 // ---- Export formats ------------------------------------------------------------------------

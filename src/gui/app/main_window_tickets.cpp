@@ -17,13 +17,13 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <algorithm>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -58,6 +58,19 @@ void TfrmMaim::ShowTicketsPage()
     DBGridEhTickets->resizeColumnsToContents();
     SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
     DataMod->QueTickets->First();
+}
+
+void TfrmMaim::ShowFirstTicketsPageAfterRewrite()
+{
+    g_iCurrentPage = 1;
+    try {
+        ShowTicketsPage();
+    } catch (const std::exception&) {
+        // The totals already tell the new set, so a page that cannot be read is no
+        // error: the grid keeps what the table holds.
+    }
+    if (DataMod && DataMod->QueTickets->Active())
+        DataMod->QueTickets->First();
 }
 
 void TfrmMaim::RestoreTicketsPage(int page)
@@ -128,8 +141,9 @@ void TfrmMaim::CopySelected1Click()
 void TfrmMaim::PopupMenu3Popup()
 {
     const bool rows = DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
-    for (QAction* a : {Goto1, SavetoTicketsFile1, SaveToTxtFile1, DeleteTicket1, ArraySmallBig1, CopySelected1,
-                       AddBonusNumber1, StatNumbersCont1, DeleteTagX1, DeleteTag1, ClearTickets1})
+    for (QAction* a :
+         {Goto1, SavetoTicketsFile1, SaveToTxtFile1, DeleteTicket1, ArraySmallBig1, CopySelected1,
+          AddBonusNumber1, StatNumbersCont1, DeleteTagX1, DeleteTag1, ClearTickets1})
         a->setEnabled(rows);
     if (g_Bouns <= 0)
         AddBonusNumber1->setEnabled(false);
@@ -161,7 +175,8 @@ void TfrmMaim::BitBtnBuildClick()
 
     if (GenRzPageControl->currentIndex() == 2) {
         const bool three = GameIndex() == 0;
-        const QString list = g_AppFolder + (three ? QStringLiteral("Data/1000.Txt") : QStringLiteral("Data/10000.Txt"));
+        const QString list =
+            g_AppFolder + (three ? QStringLiteral("Data/1000.Txt") : QStringLiteral("Data/10000.Txt"));
         const int last = three ? 28 : 37;
         std::vector<int> sums;
         for (TRzCheckBox* box : findChildren<TRzCheckBox*>())
@@ -172,16 +187,9 @@ void TfrmMaim::BitBtnBuildClick()
     }
 
     RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    try {
-        ShowTicketsPage();
-    } catch (const std::exception&) {
-        // The page stays empty; the count below still tells what was built.
-    }
-    if (DataMod && DataMod->QueTickets->Active())
-        DataMod->QueTickets->First();
-    prompter().MessageBox(QStringLiteral("Total generated: %1 lines!").arg(g_TicketCount), QStringLiteral("Tip"),
-                          Prompter::Ok, Prompter::Icon::Information);
+    ShowFirstTicketsPageAfterRewrite();
+    prompter().MessageBox(QStringLiteral("Total generated: %1 lines!").arg(g_TicketCount),
+                          QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
     wrgRzComboBox->setEnabled(true);
     wrgLabel->setEnabled(true);
     wrgRzComboBox->setCurrentIndex(0);
@@ -224,8 +232,8 @@ void TfrmMaim::sumChecked0Click()
             if (!box->isHidden())
                 sums.push_back(StrToInt(box->Caption()));
         }
-        const QString list =
-            g_AppFolder + (GameIndex() == 0 ? QStringLiteral("Data/1000.Txt") : QStringLiteral("Data/10000.Txt"));
+        const QString list = g_AppFolder + (GameIndex() == 0 ? QStringLiteral("Data/1000.Txt")
+                                                             : QStringLiteral("Data/10000.Txt"));
         const int count = CountSumLines(list, sums);
         sumRzMemo->appendPlainText(line);
         sumRzMemo->appendPlainText(QStringLiteral("Total: %1 Combinations.").arg(count));
@@ -267,14 +275,38 @@ void TfrmMaim::CheckSumsOfLastDrawings(int n)
     });
 }
 
-void TfrmMaim::Least1DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(1); }
-void TfrmMaim::Least2DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(2); }
-void TfrmMaim::Least3DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(3); }
-void TfrmMaim::Least5DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(5); }
-void TfrmMaim::Least10DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(10); }
-void TfrmMaim::Least15DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(15); }
-void TfrmMaim::Least20DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(20); }
-void TfrmMaim::Least30DrawingsSUMValue1Click() { CheckSumsOfLastDrawings(30); }
+void TfrmMaim::Least1DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(1);
+}
+void TfrmMaim::Least2DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(2);
+}
+void TfrmMaim::Least3DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(3);
+}
+void TfrmMaim::Least5DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(5);
+}
+void TfrmMaim::Least10DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(10);
+}
+void TfrmMaim::Least15DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(15);
+}
+void TfrmMaim::Least20DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(20);
+}
+void TfrmMaim::Least30DrawingsSUMValue1Click()
+{
+    CheckSumsOfLastDrawings(30);
+}
 
 void TfrmMaim::assistantRzBitBtn2Click()
 {
@@ -304,8 +336,8 @@ void TfrmMaim::SaveFiltersToLotteryFolder()
         return;
     const QString target = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
     if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), target))
-        prompter().MessageBox(QStringLiteral("Cannot copy the filter set to:  ") + target, QStringLiteral("File Error"),
-                              Prompter::Ok, Prompter::Icon::Error);
+        prompter().MessageBox(QStringLiteral("Cannot copy the filter set to:  ") + target,
+                              QStringLiteral("File Error"), Prompter::Ok, Prompter::Icon::Error);
 }
 
 void TfrmMaim::LoadFiltersFromFile(const QString& path)
