@@ -3,12 +3,12 @@
 #include "checking/winnings_check.h"
 #include "platform/sql_connection.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
 
@@ -49,7 +49,8 @@ struct Inputs
         Write(tickets4, GenerateTickets(1000000, 4));
         const QString db = dir.filePath(QStringLiteral("check.db"));
         {
-            QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            QSqlDatabase setup =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
             setup.setDatabaseName(db);
             setup.open();
             QSqlQuery(setup).exec(

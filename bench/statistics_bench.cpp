@@ -10,8 +10,8 @@
 #include "statistics/statistic_pages.h"
 
 #include <benchmark/benchmark.h>
-#include <QFile>
 #include <chrono>
+#include <QFile>
 #include <QTemporaryDir>
 #include <random>
 
@@ -104,14 +104,15 @@ void PageRecompute(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             shown.Close();
             benchmark::DoNotOptimize(RecomputeStatisticTable(QStringLiteral("bench"), table, page, lines,
-                                                             Drawings().front().key, QString(),
-                                                             {1, 2, 3, 4}, 9));
+                                                             Drawings().front().key, QString(), {1, 2, 3, 4},
+                                                             9));
             const auto written = std::chrono::steady_clock::now();
             shown.Open();
             if (shown.RecordCount() == 0)
                 state.SkipWithError("the page's rows did not come back");
             recompute += std::chrono::duration<double, std::milli>(written - start).count();
-            reopen += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count();
+            reopen +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count();
         }
         const auto iterations = static_cast<double>(state.iterations());
         state.counters["recompute_ms"] = recompute / iterations;

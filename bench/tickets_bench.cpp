@@ -9,6 +9,9 @@
 #include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_rewrites.h"
 
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <map>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,9 +19,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -75,8 +75,7 @@ double PeakMegabytes()
 }
 
 // Runs op on a fresh copy of the source file for every iteration.
-template <typename Op>
-void OnCopy(benchmark::State& state, Op&& op)
+template <typename Op> void OnCopy(benchmark::State& state, Op&& op)
 {
     const QString source = Source(state.range(0));
     const QString work = Folder().filePath(QStringLiteral("work.Txt"));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 // A throw-away program folder made from the built installation data (databases,
 // lists, sample histories, ini files), so tests run on real files without touching

@@ -49,11 +49,13 @@ void ProgramHarness::Stop()
 
 void ChooseLottery(TempProgramFolder& folder, const QString& name, int match, const QString& file, int bouns)
 {
-    folder.Write(QStringLiteral("Lottery_Set.ini"),
-                 QStringLiteral("[PlayLottery]\r\nLotteryName=%1\r\nFrom=9\r\nMatch=%2\r\nBouns=%3\r\nLotteryFile=%4\r\n")
-                     .arg(name)
-                     .arg(match)
-                     .arg(bouns)
-                     .arg(file)
-                     .toUtf8());
+    folder.Write(
+        QStringLiteral("Lottery_Set.ini"),
+        QStringLiteral(
+            "[PlayLottery]\r\nLotteryName=%1\r\nFrom=9\r\nMatch=%2\r\nBouns=%3\r\nLotteryFile=%4\r\n")
+            .arg(name)
+            .arg(match)
+            .arg(bouns)
+            .arg(file)
+            .toUtf8());
 }

@@ -3,8 +3,8 @@
 #include "support/core_fixture.h"
 #include "support/scripted_prompter.h"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 class TfrmMaim;
 
@@ -32,4 +32,5 @@ private:
 };
 
 // Lottery_Set.ini naming a lottery of the folder.
-void ChooseLottery(TempProgramFolder& folder, const QString& name, int match, const QString& file, int bouns = 0);
+void ChooseLottery(TempProgramFolder& folder, const QString& name, int match, const QString& file,
+                   int bouns = 0);

@@ -2,8 +2,8 @@
 
 #include "platform/prompter.h"
 
-#include <QStringList>
 #include <deque>
+#include <QStringList>
 #include <vector>
 
 // Answers the program's questions from a script and records every one it was asked.

@@ -9,8 +9,8 @@
 int main(int argc, char** argv)
 {
 #ifdef TRELLIS_GUI_TESTS
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TrellisApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

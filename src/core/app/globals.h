@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <vector>
 
 // Program-wide values of the current lottery and the working state every window reads.

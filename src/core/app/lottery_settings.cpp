@@ -15,7 +15,8 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
     c.from = ini.ReadInteger(section, QStringLiteral("From"), 9);
     c.match = ini.ReadInteger(section, QStringLiteral("Match"), 4);
     c.bouns = ini.ReadInteger(section, QStringLiteral("Bouns"), 1);
-    c.lotteryFile = ini.ReadString(section, QStringLiteral("LotteryFile"), QStringLiteral("Delaware_Midday_Pick-4.dat"));
+    c.lotteryFile =
+        ini.ReadString(section, QStringLiteral("LotteryFile"), QStringLiteral("Delaware_Midday_Pick-4.dat"));
     c.lotteryFolder = appFolder + c.name + QLatin1Char('/');
     c.drawingsFile = appFolder + QStringLiteral("Drawings/") + c.lotteryFile;
     c.ticketsFile = appFolder + QStringLiteral("Data/Tickets.Txt");

@@ -41,8 +41,9 @@ QString WinningTicketText(std::span<const int> numbers)
     return text;
 }
 
-WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const int> drawing, const BetRule& rule,
-                                  const QString& connectionName, const std::function<void(int)>& onProgress)
+WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const int> drawing,
+                                  const BetRule& rule, const QString& connectionName,
+                                  const std::function<void(int)>& onProgress)
 {
     const MappedFile file(ticketsFile, QStringLiteral("File error!"));
     WinningsCheckResult result;
@@ -68,7 +69,8 @@ WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const in
             q.bindValue(1, QString::number(win.TicketNo));
             q.bindValue(2, text);
             if (!q.exec())
-                throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
+                throw EDatabaseError(
+                    QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
             result.Wins = win.WinNo;
         },
         [&](int read) {

@@ -3,8 +3,8 @@
 #include "checking/bet_types.h"
 #include "tickets/tickets_reader.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 #include <span>
 #include <string_view>
 
@@ -54,8 +54,8 @@ struct WinningsCheckResult
 // on the given connection, so a failure midway keeps the previous results. An empty
 // file changes nothing (Ran false). A file that cannot be mapped raises EFileError
 // "File error!"; a database failure raises EDatabaseError.
-WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const int> drawing, const BetRule& rule,
-                                  const QString& connectionName,
+WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const int> drawing,
+                                  const BetRule& rule, const QString& connectionName,
                                   const std::function<void(int ticketsRead)>& onProgress = {});
 
 // Empties CheckWinning.

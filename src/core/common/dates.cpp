@@ -19,7 +19,7 @@ QString WeekdayName(const QString& date)
     }
     // Zeller-style congruence with truncating division; a negative sum names no day.
     const long long w = (3LL * m + 3) / 5 + 2LL * m + d + y + y / 4 - y / 100 + y / 400;
-    static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+    static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                         "Friday", "Saturday", "Sunday"};
     const long long r = w % 7;
     if (r < 0)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 // Text-to-integer the way the program has always read numbers: an optional sign,
 // then decimal digits, or hexadecimal digits behind "$", "x", "X", "0x" or "0X".

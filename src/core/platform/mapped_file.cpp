@@ -2,9 +2,9 @@
 
 #include "platform/errors.h"
 
-#include <QFile>
 #include <algorithm>
 #include <fcntl.h>
+#include <QFile>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,9 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EFileError(failureMessage);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         throw EFileError(failureMessage);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
+#include <QString>
 #include <string_view>
 
 // A read-only memory view of a whole file, released when the object goes. An empty

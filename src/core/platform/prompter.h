@@ -9,8 +9,22 @@ class Prompter
 public:
     // DefaultNo is not a button: it makes No the one Enter presses, for questions whose
     // Yes cannot be undone.
-    enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, DefaultNo = 0x10 };
-    enum class Icon { None, Information, Warning, Error, Question };
+    enum Button
+    {
+        Ok = 0x1,
+        Cancel = 0x2,
+        Yes = 0x4,
+        No = 0x8,
+        DefaultNo = 0x10
+    };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
 
     virtual ~Prompter() = default;
 

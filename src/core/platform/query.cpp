@@ -4,8 +4,8 @@
 #include "platform/sql_connection.h"
 #include "platform/sqlite_native.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,8 +18,9 @@ const QString kRowIdColumn = QStringLiteral("__rowid");
 // "select * from Table ..." names the one table its rows come from.
 QString EditableTable(const QString& sql)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*select\s+\*\s+from\s+([A-Za-z_][A-Za-z0-9_]*)\b)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+([A-Za-z_][A-Za-z0-9_]*)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -40,7 +41,8 @@ QString QuoteName(const QString& name)
 
 } // namespace
 
-Query::Query(const QString& connectionName, QObject* parent) : QObject(parent), m_connection(connectionName) {}
+Query::Query(const QString& connectionName, QObject* parent) : QObject(parent), m_connection(connectionName)
+{}
 
 void Query::SetSQL(const QString& sql)
 {
@@ -302,7 +304,8 @@ void Query::Post()
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral("=?");
-        q.prepare(QStringLiteral("update %1 set %2 where rowid=?").arg(QuoteName(m_table), sets.join(QLatin1Char(','))));
+        q.prepare(QStringLiteral("update %1 set %2 where rowid=?")
+                      .arg(QuoteName(m_table), sets.join(QLatin1Char(','))));
     }
     for (const QVariant& v : m_buffer)
         q.addBindValue(v.isNull() ? QVariant(QString()) : v);

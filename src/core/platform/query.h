@@ -77,7 +77,12 @@ Q_SIGNALS:
     void CurrentChanged(int row);
 
 private:
-    enum class State { Browse, Edit, Insert };
+    enum class State
+    {
+        Browse,
+        Edit,
+        Insert
+    };
     void RequireActive() const;
     void RequireEditable() const;
     void MoveTo(int row);

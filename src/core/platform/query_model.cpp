@@ -8,9 +8,8 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
         beginResetModel();
         endResetModel();
     });
-    connect(query, &Query::RowChanged, this, [this](int row) {
-        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(query, &Query::RowChanged, this,
+            [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     connect(query, &Query::RowInserted, this, [this](int row) {
         beginInsertRows({}, row, row);
         endInsertRows();
@@ -28,7 +27,8 @@ void QueryModel::SetColumnTitle(const QString& field, const QString& title)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void QueryModel::SetCheckColumn(const QString& field, const QString& checkedText, const QString& uncheckedText)
+void QueryModel::SetCheckColumn(const QString& field, const QString& checkedText,
+                                const QString& uncheckedText)
 {
     m_checks.insert(field.toLower(), {checkedText, uncheckedText});
 }

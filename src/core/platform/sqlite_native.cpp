@@ -1,11 +1,11 @@
 #include "platform/sqlite_native.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <sqlite3.h>
 
 namespace {
@@ -182,8 +182,8 @@ bool ReadSqliteRows(const QSqlDatabase& db, const QString& sql, const QVariantLi
     const QString named = NamedPlaceholders(sql);
     sqlite3_stmt* raw = nullptr;
     const void* tail = nullptr;
-    const int prepared = sqlite3_prepare16_v2(handle, named.constData(),
-                                              static_cast<int>(named.size() * qsizetype(sizeof(QChar))), &raw, &tail);
+    const int prepared = sqlite3_prepare16_v2(
+        handle, named.constData(), static_cast<int>(named.size() * qsizetype(sizeof(QChar))), &raw, &tail);
     const SqliteStatement statement(raw);
     if (prepared != SQLITE_OK || !raw)
         return false;

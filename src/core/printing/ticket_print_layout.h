@@ -6,8 +6,8 @@
 // What the print window's settings ask of the layout.
 struct TicketPrintSettings
 {
-    int Columns = 1;          // tickets to a line
-    bool Lines = false;       // an empty line after every GroupSize ticket lines
+    int Columns = 1;    // tickets to a line
+    bool Lines = false; // an empty line after every GroupSize ticket lines
     int GroupSize = 5;
     bool PrintTitle = false;
     QString Title;

@@ -41,14 +41,15 @@ AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QStrin
     // every value on each insert, so the rows go to SQLite directly.
     m_db = NativeSqliteHandle(db);
     if (!m_db)
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: the database is not an SQLite database").arg(table));
+        throw EDatabaseError(
+            QStringLiteral("Cannot fill %1: the database is not an SQLite database").arg(table));
     QStringList marks;
     for (int i = 0; i < m_width; ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("insert into %1 values (%2)").arg(QuoteName(table), marks.join(u','));
     sqlite3_stmt* insert = nullptr;
-    const int rc = sqlite3_prepare16_v2(m_db, sql.constData(),
-                                        static_cast<int>(sql.size() * qsizetype(sizeof(QChar))), &insert, nullptr);
+    const int rc = sqlite3_prepare16_v2(
+        m_db, sql.constData(), static_cast<int>(sql.size() * qsizetype(sizeof(QChar))), &insert, nullptr);
     m_insert.reset(insert);
     if (rc != SQLITE_OK)
         Fail(QStringLiteral("Unable to execute statement"));
@@ -76,10 +77,12 @@ int AnalysisTableWriter::BindText(int field)
         const char16_t c = text[i].unicode();
         if (c >= 0x80)
             return sqlite3_bind_text16(m_insert.get(), field + 1, text.constData(),
-                                       static_cast<int>(text.size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+                                       static_cast<int>(text.size() * qsizetype(sizeof(QChar))),
+                                       SQLITE_STATIC);
         ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
-    return sqlite3_bind_text(m_insert.get(), field + 1, ascii.data(), static_cast<int>(ascii.size()), SQLITE_STATIC);
+    return sqlite3_bind_text(m_insert.get(), field + 1, ascii.data(), static_cast<int>(ascii.size()),
+                             SQLITE_STATIC);
 }
 
 void AnalysisTableWriter::Add(const QStringList& row)

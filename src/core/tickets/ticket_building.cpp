@@ -8,10 +8,10 @@
 #include "platform/text_lines.h"
 #include "tickets/tickets_file.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <numeric>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <vector>
 
 // Building the ticket set: the eight lines of the 3x3 grid, and the lines of the

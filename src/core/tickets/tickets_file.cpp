@@ -7,12 +7,12 @@
 #include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_reader.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <string>
 
 namespace {
@@ -99,8 +99,8 @@ public:
 private:
     void Flush()
     {
-        if (!m_buffer.empty() &&
-            m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) != static_cast<qint64>(m_buffer.size()))
+        if (!m_buffer.empty() && m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) !=
+                                     static_cast<qint64>(m_buffer.size()))
             Fail();
         m_buffer.clear();
     }
@@ -199,7 +199,8 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
             const std::size_t tagAt = bytes.substr(0, start).find_last_of("ty");
             if (tagAt != std::string_view::npos)
                 tagged = bytes[tagAt] == 'y';
-            pagesBefore = (page - 1) - static_cast<int>(CountByteInView(bytes.substr(start, mark + 1 - start), 'p'));
+            pagesBefore =
+                (page - 1) - static_cast<int>(CountByteInView(bytes.substr(start, mark + 1 - start), 'p'));
         }
     }
 
@@ -275,7 +276,8 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t eol = text.find_first_of("\r\n", pos);
-        std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        std::string_view line =
+            text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         if (eol == std::string_view::npos)
             pos = text.size();
         else

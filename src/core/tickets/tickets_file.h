@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <string_view>
 
 class Query;

@@ -29,7 +29,8 @@ void TicketsFileWriter::Flush()
 {
     if (m_buffer.empty())
         return;
-    if (m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) != static_cast<qint64>(m_buffer.size()))
+    if (m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) !=
+        static_cast<qint64>(m_buffer.size()))
         Fail();
     m_buffer.clear();
 }

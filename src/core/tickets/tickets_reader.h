@@ -24,9 +24,9 @@
 // number per character and a rewrite must not shorten it.
 struct TicketScanOptions
 {
-    bool InitialTagged = false;        // tag state assumed before the first mark
-    bool TagMarkEmptiesNumber = true;  // the page loader passes false
-    bool LineEndStops = true;          // the filtering pass passes false
+    bool InitialTagged = false;       // tag state assumed before the first mark
+    bool TagMarkEmptiesNumber = true; // the page loader passes false
+    bool LineEndStops = true;         // the filtering pass passes false
 };
 
 inline constexpr int kMaxTicketNumbers = 1024;
@@ -56,7 +56,7 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
     // The current number text, reduced as it arrives: sign, digits seen, value.
     int textLength = 0;
     bool negative = false;
-    bool inDigits = true;  // still reading the leading digits
+    bool inDigits = true; // still reading the leading digits
     int value = 0;
 
     auto resetText = [&] {
@@ -88,7 +88,8 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
                 resetText();
             break;
         case 'w': {
-            ScannedTicket ticket{std::span<const int>(numbers, static_cast<std::size_t>(count)), tagged, page, i + 1};
+            ScannedTicket ticket{std::span<const int>(numbers, static_cast<std::size_t>(count)), tagged, page,
+                                 i + 1};
             count = 0;
             if constexpr (std::is_same_v<decltype(onTicket(ticket)), bool>) {
                 if (!onTicket(ticket))
@@ -108,13 +109,13 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
             break;
         default:
             if (textLength >= kMaxNumberTextLength)
-                break;  // readers keep three characters of a number text
+                break; // readers keep three characters of a number text
             if (textLength == 0 && (c == '-' || c == '+')) {
                 negative = (c == '-');
             } else if (inDigits && c >= '0' && c <= '9') {
                 value = value * 10 + (c - '0');
             } else {
-                inDigits = false;  // digits end at the first other character
+                inDigits = false; // digits end at the first other character
             }
             ++textLength;
             break;

@@ -1,10 +1,10 @@
 #include "tickets/tickets_rewrites.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <QFileInfo>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -172,6 +172,7 @@ void CountDigitHits(const QString& path, std::array<HitPair, 80>& pairs, bool wi
         }
     }
     for (int d = 0; d < 10; ++d)
-        pairs[static_cast<std::size_t>(d)].Hits = static_cast<int>(std::min<long long>(hits[d], std::numeric_limits<int>::max()));
+        pairs[static_cast<std::size_t>(d)].Hits =
+            static_cast<int>(std::min<long long>(hits[d], std::numeric_limits<int>::max()));
     SortHitsDescending(pairs.data(), 80);
 }

@@ -6,8 +6,8 @@
 #include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_reader.h"
 
-#include <QString>
 #include <array>
+#include <QString>
 #include <utility>
 
 // Whole-set commands on the tickets file. Each reads the file once through a read-only

@@ -7,9 +7,9 @@
 #include "printing/print_form.h"
 #include "widgets/control_kit.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QHBoxLayout>
-#include <QAbstractButton>
 #include <QMenu>
 #include <QToolBar>
 
@@ -100,8 +100,8 @@ void TfrmMaim::BtnOKClick()
 void TfrmMaim::BitBtnPrintClick()
 {
     if (!DataMod || DataMod->QueTickets->RecordCount() == 0) {
-        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"), Prompter::Ok,
-                              Prompter::Icon::Information);
+        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
+                              Prompter::Ok, Prompter::Icon::Information);
         return;
     }
     printForm = new TprintForm(this);

@@ -69,11 +69,14 @@ void TfrmMaim::AddDefaultConditionItems(QMenu* menu)
     GenerateCurrentDrawingsCondition1 =
         item("GenerateCurrentDrawingsCondition1", QStringLiteral("Generate Current Drawings Condition"),
              &TfrmMaim::GenerateCurrentDrawingsCondition1Click);
-    item("GenerateDefaultConditionLeast2Drawings1", QStringLiteral("Generate Default Conditions - Previous 2 Drawings"),
+    item("GenerateDefaultConditionLeast2Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 2 Drawings"),
          &TfrmMaim::GenerateDefaultConditionLeast2Drawings1Click);
-    item("GenerateDefaultConditionLeast3Drawings1", QStringLiteral("Generate Default Conditions - Previous 3 Drawings"),
+    item("GenerateDefaultConditionLeast3Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 3 Drawings"),
          &TfrmMaim::GenerateDefaultConditionLeast3Drawings1Click);
-    item("GenerateDefaultConditionLeast5Drawings1", QStringLiteral("Generate Default Conditions - Previous 5 Drawings"),
+    item("GenerateDefaultConditionLeast5Drawings1",
+         QStringLiteral("Generate Default Conditions - Previous 5 Drawings"),
          &TfrmMaim::GenerateDefaultConditionLeast5Drawings1Click);
     // Its name says 20, its caption and count say 10.
     item("GenerateDefaultConditionLeast20Drawings1",
@@ -95,11 +98,35 @@ void TfrmMaim::PopupMenu2Popup()
                                                    ComboDrawndata->currentText() + QStringLiteral(")"));
 }
 
-void TfrmMaim::Default1Click() { GenerateDefaultConditions(20); }
-void TfrmMaim::GenerateCurrentDrawingsCondition1Click() { GenerateDefaultConditions(1); }
-void TfrmMaim::GenerateDefaultConditionLeast2Drawings1Click() { GenerateDefaultConditions(2); }
-void TfrmMaim::GenerateDefaultConditionLeast3Drawings1Click() { GenerateDefaultConditions(3); }
-void TfrmMaim::GenerateDefaultConditionLeast5Drawings1Click() { GenerateDefaultConditions(5); }
-void TfrmMaim::GenerateDefaultConditionLeast20Drawings1Click() { GenerateDefaultConditions(10); }
-void TfrmMaim::GenerateDefaultConditionLeast30Drawings1Click() { GenerateDefaultConditions(30); }
-void TfrmMaim::GenerateDefaultConditionTheLast50Drawings1Click() { GenerateDefaultConditions(50); }
+void TfrmMaim::Default1Click()
+{
+    GenerateDefaultConditions(20);
+}
+void TfrmMaim::GenerateCurrentDrawingsCondition1Click()
+{
+    GenerateDefaultConditions(1);
+}
+void TfrmMaim::GenerateDefaultConditionLeast2Drawings1Click()
+{
+    GenerateDefaultConditions(2);
+}
+void TfrmMaim::GenerateDefaultConditionLeast3Drawings1Click()
+{
+    GenerateDefaultConditions(3);
+}
+void TfrmMaim::GenerateDefaultConditionLeast5Drawings1Click()
+{
+    GenerateDefaultConditions(5);
+}
+void TfrmMaim::GenerateDefaultConditionLeast20Drawings1Click()
+{
+    GenerateDefaultConditions(10);
+}
+void TfrmMaim::GenerateDefaultConditionLeast30Drawings1Click()
+{
+    GenerateDefaultConditions(30);
+}
+void TfrmMaim::GenerateDefaultConditionTheLast50Drawings1Click()
+{
+    GenerateDefaultConditions(50);
+}

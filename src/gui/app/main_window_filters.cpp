@@ -372,7 +372,8 @@ void TfrmMaim::DBGridEhFBaseDblClick(const QModelIndex& index)
     FiltersAssistantRequest request;
     request.FilterTag = q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Tag"))).toInt();
     request.CaptionSuffix =
-        QStringLiteral(" - ") + q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
+        QStringLiteral(" - ") +
+        q->Cell(index.row(), q->FieldIndex(QStringLiteral("Condition_Caption"))).toString();
     for (int n = 1; n <= g_Match + g_Bouns; ++n)
         request.Positions.emplace_back(QString::number(n), n <= g_Match);
     RunFiltersAssistant(this, request);

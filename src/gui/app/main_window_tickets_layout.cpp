@@ -38,10 +38,14 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     beside->addWidget(DBGridEhTickets, 1);
     auto* column = new QVBoxLayout;
     const std::pair<const char*, const char*> tools[] = {
-        {"RzBitBtn14", "Delete 'x' Tag Tickets"},   {"BtnLoadFromTxt", "Load Tickets From Txt File"},
-        {"BtnSaveToTxt", "Save Tickets to Txt File"},  {"BtnFormateExport", "Formate Export"},
-        {"BtnClearTickets", "Clear All Tickets"},      {"BtnPrintToPaper", "Print to paper"},
-        {"RzBitBtn5", "Check Win"},                    {"BtnTicketsStatistics", "Tickets Numbers Statistics"},
+        {"RzBitBtn14", "Delete 'x' Tag Tickets"},
+        {"BtnLoadFromTxt", "Load Tickets From Txt File"},
+        {"BtnSaveToTxt", "Save Tickets to Txt File"},
+        {"BtnFormateExport", "Formate Export"},
+        {"BtnClearTickets", "Clear All Tickets"},
+        {"BtnPrintToPaper", "Print to paper"},
+        {"RzBitBtn5", "Check Win"},
+        {"BtnTicketsStatistics", "Tickets Numbers Statistics"},
     };
     for (const auto& [name, hint] : tools) {
         TicketToolButtons.push_back(Button(parent, name, QString(), QString::fromLatin1(hint)));
@@ -60,8 +64,9 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     wrgLabel->setObjectName(QStringLiteral("wrgLabel"));
     wrgRzComboBox = new TRzComboBox(parent);
     wrgRzComboBox->setObjectName(QStringLiteral("wrgRzComboBox"));
-    wrgRzComboBox->addItems({QStringLiteral("100%"), QStringLiteral("80%"), QStringLiteral("50%"), QStringLiteral("30%"),
-                             QStringLiteral("20%"), QStringLiteral("10%"), QStringLiteral("5%")});
+    wrgRzComboBox->addItems({QStringLiteral("100%"), QStringLiteral("80%"), QStringLiteral("50%"),
+                             QStringLiteral("30%"), QStringLiteral("20%"), QStringLiteral("10%"),
+                             QStringLiteral("5%")});
     wrgRzComboBox->setCurrentIndex(0);
     SetHint(wrgRzComboBox, QStringLiteral("Wheel Reduction Guarantee"));
     paging->addWidget(BitBtnPrior);
@@ -83,8 +88,9 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     LoadTicketsFile1 = Item(PopupMenu3, "LoadTicketsFile1", QStringLiteral("Load Tickets File"));
     LoadDrawings1 = PopupMenu3->addMenu(QStringLiteral("Load Drawings..."));
     LoadDrawings1->setObjectName(QStringLiteral("LoadDrawings1"));
-    for (const char* caption : {"Last 10 Drawings", "Last 20 Drawings", "Last 30 Drawings", "Last 50 Drawings",
-                                "Last 100 Drawings", "Last 200 Drawings", "Last 500 Drawings", "All Drawings"})
+    for (const char* caption :
+         {"Last 10 Drawings", "Last 20 Drawings", "Last 30 Drawings", "Last 50 Drawings", "Last 100 Drawings",
+          "Last 200 Drawings", "Last 500 Drawings", "All Drawings"})
         LoadDrawings1->addAction(QString::fromLatin1(caption));
     PopupMenu3->addSeparator();
     FormateExport1 = Item(PopupMenu3, "FormateExport1", QStringLiteral("Formate Export..."));

@@ -2,9 +2,9 @@
 
 #include "platform/ini_file.h"
 
+#include <memory>
 #include <QDialog>
 #include <QStringList>
-#include <memory>
 
 class QGroupBox;
 class QPrinter;

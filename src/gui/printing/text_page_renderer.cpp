@@ -2,10 +2,10 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
-#include <algorithm>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tickets/grid_copy.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <algorithm>
 
 void CopyGridSelection(QAbstractItemView* grid)
 {

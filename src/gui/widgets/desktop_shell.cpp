@@ -17,11 +17,11 @@ void DesktopShell::StartProgram(const QString& name)
 {
     QStringList candidates;
     if (name == QLatin1String("notepad"))
-        candidates = {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("mousepad"),
-                      QStringLiteral("kate"), QStringLiteral("xed")};
+        candidates = {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
+                      QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("xed")};
     else if (name == QLatin1String("calc"))
-        candidates = {QStringLiteral("gnome-calculator"), QStringLiteral("galculator"), QStringLiteral("kcalc"),
-                      QStringLiteral("xcalc")};
+        candidates = {QStringLiteral("gnome-calculator"), QStringLiteral("galculator"),
+                      QStringLiteral("kcalc"), QStringLiteral("xcalc")};
     else
         candidates = {name};
     for (const QString& program : candidates)

@@ -4,11 +4,11 @@
 #include "platform/query.h"
 #include "support/core_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -92,16 +92,19 @@ TEST_F(FilterSetCopiesTest, BadSourcesLeaveTheWorkingFiltersAlone)
     QSqlDatabase::removeDatabase(QStringLiteral("narrow"));
     EXPECT_THROW(ImportFiltersFromFile(data, narrow), EDatabaseError);
     folder.Write(QStringLiteral("Lotto/garbage.mdb"), "not a database at all");
-    EXPECT_THROW(ImportFiltersFromFile(data, folder.File(QStringLiteral("Lotto/garbage.mdb"))), EDatabaseError);
+    EXPECT_THROW(ImportFiltersFromFile(data, folder.File(QStringLiteral("Lotto/garbage.mdb"))),
+                 EDatabaseError);
     EXPECT_EQ(Working(), original);
 }
 
 TEST_F(FilterSetCopiesTest, AFailedFileCopyIsReported)
 {
     // No such lottery folder: the staging database is written, the copy fails.
-    EXPECT_FALSE(ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
+    EXPECT_FALSE(
+        ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
     Exec(QStringLiteral("update Filters set Condition = 'staged'"));
-    EXPECT_FALSE(ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
+    EXPECT_FALSE(
+        ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
     const QStringList staged = Working();
     Exec(QStringLiteral("update Filters set Condition = 'other'"));
     ImportFiltersFromFile(data, Staging());

@@ -111,7 +111,8 @@ const BetCase kCases[] = {
 };
 
 class BetTypeRules : public ::testing::TestWithParam<BetCase>
-{};
+{
+};
 
 TEST_P(BetTypeRules, DecideWhetherTheTicketWins)
 {
@@ -133,16 +134,19 @@ TEST(BetTypes, TwoPairsReadTheFirstFourNumbersOnly)
 
 TEST(BetTypes, EachGameOffersItsOwnListWithHelpLines)
 {
-    EXPECT_EQ(BetTypeNames(3), (QStringList{"Straight", "3-Way Box", "6-Way Box", "Front Pair", "Back Pair",
-                                            "Split Pair"}));
-    EXPECT_EQ(BetTypeNames(4), (QStringList{"Straight", "4-Way Box", "6-Way Box", "12-Way Box", "24-Way Box"}));
+    EXPECT_EQ(BetTypeNames(3),
+              (QStringList{"Straight", "3-Way Box", "6-Way Box", "Front Pair", "Back Pair", "Split Pair"}));
+    EXPECT_EQ(BetTypeNames(4),
+              (QStringList{"Straight", "4-Way Box", "6-Way Box", "12-Way Box", "24-Way Box"}));
     EXPECT_TRUE(BetTypeNames(5).isEmpty());
     for (int game : {3, 4})
         for (const QString& name : BetTypeNames(game))
             EXPECT_EQ(BetTypeHelpLines(name, game).size(), 3) << game << ' ' << name.toStdString();
-    EXPECT_EQ(BetTypeHelpLines(QStringLiteral("Back Pair"), 3).at(1), QStringLiteral("Example: If you play: X12 "));
+    EXPECT_EQ(BetTypeHelpLines(QStringLiteral("Back Pair"), 3).at(1),
+              QStringLiteral("Example: If you play: X12 "));
     EXPECT_TRUE(BetTypeHelpLines(QStringLiteral("Front Pair"), 4).isEmpty());
-    EXPECT_NE(BetTypeHelpLines(QStringLiteral("6-Way Box"), 3), BetTypeHelpLines(QStringLiteral("6-Way Box"), 4));
+    EXPECT_NE(BetTypeHelpLines(QStringLiteral("6-Way Box"), 3),
+              BetTypeHelpLines(QStringLiteral("6-Way Box"), 4));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "platform/sql_connection.h"
 #include "support/core_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -65,7 +65,8 @@ protected:
 
 TEST_F(WinningsCheckTest, ListsTheWinnersOfEveryBetTypeByTheirOrdinalInTheFile)
 {
-    std::vector<std::vector<int>> tickets = {{1, 2, 3}, {3, 2, 1}, {1, 2, 9}, {9, 2, 3}, {1, 9, 3}, {2, 2, 3}};
+    std::vector<std::vector<int>> tickets = {{1, 2, 3}, {3, 2, 1}, {1, 2, 9},
+                                             {9, 2, 3}, {1, 9, 3}, {2, 2, 3}};
     while (tickets.size() < 100)
         tickets.push_back({0, 0, 0});
     tickets.push_back({1, 2, 3}); // the 101st, on page 2
@@ -78,9 +79,12 @@ TEST_F(WinningsCheckTest, ListsTheWinnersOfEveryBetTypeByTheirOrdinalInTheFile)
         const char* bet;
         QStringList ordinals;
     } expected[] = {
-        {"Straight", {"1", "101"}},        {"3-Way Box", {}},
-        {"6-Way Box", {"1", "2", "101"}},  {"Front Pair", {"1", "3", "101"}},
-        {"Back Pair", {"1", "4", "6", "101"}},  {"Split Pair", {"1", "5", "101"}},
+        {"Straight", {"1", "101"}},
+        {"3-Way Box", {}},
+        {"6-Way Box", {"1", "2", "101"}},
+        {"Front Pair", {"1", "3", "101"}},
+        {"Back Pair", {"1", "4", "6", "101"}},
+        {"Split Pair", {"1", "5", "101"}},
     };
     for (const auto& e : expected) {
         const WinningsCheckResult r = Check(e.bet, {1, 2, 3});
@@ -132,8 +136,9 @@ TEST_F(WinningsCheckTest, AFailedWriteKeepsThePreviousResults)
     ASSERT_EQ(Rows().size(), 2);
     // A trigger makes the second insert fail midway.
     QSqlQuery q(QSqlDatabase::database(kConnection));
-    ASSERT_TRUE(q.exec(QStringLiteral("create trigger stop before insert on CheckWinning when new.Win_No = '2' "
-                                      "begin select raise(abort, 'stop'); end")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("create trigger stop before insert on CheckWinning when new.Win_No = '2' "
+                              "begin select raise(abort, 'stop'); end")));
     EXPECT_THROW(Check("Straight", {1, 2, 3}), EDatabaseError);
     EXPECT_EQ(Rows(), (QStringList{"1|1|1 2 3 ", "2|2|1 2 3 "}));
 }

@@ -256,8 +256,8 @@ TEST(ConditionListReaders, ReadBackWhatTheEditorsWrite)
     // An empty list, ticked or not, is refused: it would otherwise pass every ticket.
     for (const auto& [checked, condition] : {std::pair{false, "AND"}, {true, "OR"}, {true, "AND"}}) {
         Read empty;
-        EXPECT_THROW(ParseSetItemsMemo(ConditionMemoText({}, checked, condition), empty.sets,
-                                       empty.positions, empty.allowed, empty.combination),
+        EXPECT_THROW(ParseSetItemsMemo(ConditionMemoText({}, checked, condition), empty.sets, empty.positions,
+                                       empty.allowed, empty.combination),
                      EConvertError)
             << condition;
     }

@@ -6,14 +6,17 @@
 TEST(IniFile, ReadsWithDefaultsAndIgnoresLetterCase)
 {
     TempProgramFolder folder(false);
-    folder.Write(QStringLiteral("a.ini"), "; kept comment\r\n[PlayLottery]\r\nLotteryName=Ohio Pick 3\r\nMatch=3\r\nBad=x\r\n");
+    folder.Write(QStringLiteral("a.ini"),
+                 "; kept comment\r\n[PlayLottery]\r\nLotteryName=Ohio Pick 3\r\nMatch=3\r\nBad=x\r\n");
     IniFile ini(folder.File(QStringLiteral("a.ini")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("playlottery"), QStringLiteral("LOTTERYNAME"), QString()),
               QStringLiteral("Ohio Pick 3"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PlayLottery"), QStringLiteral("Match"), 4), 3);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PlayLottery"), QStringLiteral("Bad"), 7), 7);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PlayLottery"), QStringLiteral("From"), 9), 9);
-    EXPECT_EQ(IniFile(folder.File(QStringLiteral("none.ini"))).ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 5), 5);
+    EXPECT_EQ(IniFile(folder.File(QStringLiteral("none.ini")))
+                  .ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 5),
+              5);
 }
 
 TEST(IniFile, WritesAtOnceKeepingOtherLinesAndWindowsLineEnds)
@@ -29,5 +32,7 @@ TEST(IniFile, WritesAtOnceKeepingOtherLinesAndWindowsLineEnds)
     EXPECT_TRUE(bytes.contains("Other=a,b\r\n"));
     EXPECT_TRUE(bytes.contains("Flag=1\r\n"));
     EXPECT_FALSE(bytes.contains("\n\n"));
-    EXPECT_EQ(IniFile(folder.File(QStringLiteral("a.ini"))).ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("RUN0"), 0), 7);
+    EXPECT_EQ(IniFile(folder.File(QStringLiteral("a.ini")))
+                  .ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("RUN0"), 0),
+              7);
 }

@@ -3,12 +3,12 @@
 #include "platform/sql_connection.h"
 #include "support/core_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -23,8 +23,10 @@ protected:
             db.setDatabaseName(folder.File(QStringLiteral("t.db")));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("create table Filters (ID integer, Checked text, \"From\" text)")));
-            ASSERT_TRUE(q.exec(QStringLiteral("insert into Filters values (1,'0','a'),(2,'1','b'),(3,'0','c')")));
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("create table Filters (ID integer, Checked text, \"From\" text)")));
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("insert into Filters values (1,'0','a'),(2,'1','b'),(3,'0','c')")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("setup"));
         OpenSqliteConnection(QStringLiteral("qt"), folder.File(QStringLiteral("t.db")));
@@ -51,7 +53,8 @@ TEST_F(QueryTest, WalksTheSnapshotInTheOldStyle)
     q.SetSQL(QStringLiteral("select * from Filters"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 3);
-    EXPECT_EQ(q.FieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("Checked"), QStringLiteral("From")}));
+    EXPECT_EQ(q.FieldNames(),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Checked"), QStringLiteral("From")}));
     QStringList seen;
     for (q.First(); !q.Eof(); q.Next())
         seen << q.FieldByName(QStringLiteral("from"));
@@ -123,7 +126,8 @@ QtSnapshot ReadWithQt(const QString& sql, const QVariantList& params)
 // same value.
 void ExpectSameCell(const QVariant& mine, const QVariant& qt, const std::string& where)
 {
-    EXPECT_EQ(mine.metaType(), qt.metaType()) << where << ": " << mine.typeName() << " against " << qt.typeName();
+    EXPECT_EQ(mine.metaType(), qt.metaType())
+        << where << ": " << mine.typeName() << " against " << qt.typeName();
     EXPECT_EQ(mine.isNull(), qt.isNull()) << where;
     EXPECT_EQ(mine, qt) << where;
     if (qt.typeId() == QMetaType::QString) {
@@ -140,15 +144,15 @@ TEST_F(QueryTest, HandsOutEveryValueAsQtsDriverDoes)
         QSqlQuery setup(QSqlDatabase::database(QStringLiteral("qt"), false));
         ASSERT_TRUE(setup.exec(QStringLiteral(
             "create table Mixed (i integer, r real, t text, b blob, n numeric, \"q\"\"uoted\" text, any)")));
-        ASSERT_TRUE(setup.exec(QStringLiteral(
-            "insert into Mixed values "
-            "(1, 1.5, 'a', x'00ff', 12, '7', null), "
-            "(null, null, '', x'', '3.25', null, 9223372036854775807), "
-            "('text in an integer field', '2', 5, 'text in a blob field', 1e300, 'a long text past the short ones', "
-            "x'41'), "
-            "(-4, -0.0, 'Zürich ✓', null, 'abc', '7', 2.0), "
-            "(0, 1e-300, 'line' || char(10) || 'two', x'', null, '', ''), "
-            "(2, 2.5, 'a', x'00ff', 12, '7', 'a')")));
+        ASSERT_TRUE(setup.exec(QStringLiteral("insert into Mixed values "
+                                              "(1, 1.5, 'a', x'00ff', 12, '7', null), "
+                                              "(null, null, '', x'', '3.25', null, 9223372036854775807), "
+                                              "('text in an integer field', '2', 5, 'text in a blob field', "
+                                              "1e300, 'a long text past the short ones', "
+                                              "x'41'), "
+                                              "(-4, -0.0, 'Zürich ✓', null, 'abc', '7', 2.0), "
+                                              "(0, 1e-300, 'line' || char(10) || 'two', x'', null, '', ''), "
+                                              "(2, 2.5, 'a', x'00ff', 12, '7', 'a')")));
     }
     struct Case
     {
@@ -159,10 +163,11 @@ TEST_F(QueryTest, HandsOutEveryValueAsQtsDriverDoes)
         {"select * from Mixed", {}},
         {"select * from Mixed where i = ? or t = ?", {1, QStringLiteral("")}},
         {"select ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?",
-         {QVariant(), QString(), QStringLiteral(""), QStringLiteral("Zürich"), 7, true, -2.5, qlonglong(1) << 40,
-          7u, QByteArray(), QByteArray("\0x", 2)}},
+         {QVariant(), QString(), QStringLiteral(""), QStringLiteral("Zürich"), 7, true, -2.5,
+          qlonglong(1) << 40, 7u, QByteArray(), QByteArray("\0x", 2)}},
         {"select ? as \"d\"\"ay\"", {QDate(2020, 1, 2)}}, // a type Qt alone binds
-        {"select '?', ? || '?', [?] from (select 1 as [?]) where ? is null", {QStringLiteral("x"), QVariant()}},
+        {"select '?', ? || '?', [?] from (select 1 as [?]) where ? is null",
+         {QStringLiteral("x"), QVariant()}},
         {"select :name", {1}},
         {"select count(*), sum(r), group_concat(t) from Mixed where i > ?", {0}},
         {"select * from Mixed where i > 100", {}},
@@ -174,7 +179,8 @@ TEST_F(QueryTest, HandsOutEveryValueAsQtsDriverDoes)
         mine.SetParams(c.params);
         mine.Open();
         // The editable form reads a row id ahead of the fields; Qt's text must too.
-        const QString qtSql = mine.Editable() ? QString(sql).replace(u'*', QStringLiteral("rowid as __rowid, *")) : sql;
+        const QString qtSql =
+            mine.Editable() ? QString(sql).replace(u'*', QStringLiteral("rowid as __rowid, *")) : sql;
         QtSnapshot qt = ReadWithQt(qtSql, c.params);
         if (mine.Editable()) {
             qt.fields.removeFirst();
@@ -185,8 +191,9 @@ TEST_F(QueryTest, HandsOutEveryValueAsQtsDriverDoes)
         ASSERT_EQ(mine.RecordCount(), static_cast<int>(qt.rows.size())) << c.sql;
         for (int r = 0; r < mine.RecordCount(); ++r)
             for (int f = 0; f < mine.FieldCount(); ++f)
-                ExpectSameCell(mine.Cell(r, f), qt.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(f)],
-                               std::string(c.sql) + " row " + std::to_string(r) + " field " + std::to_string(f));
+                ExpectSameCell(
+                    mine.Cell(r, f), qt.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(f)],
+                    std::string(c.sql) + " row " + std::to_string(r) + " field " + std::to_string(f));
     }
 }
 
@@ -214,10 +221,12 @@ TEST_F(QueryTest, RefusesWhatQtsDriverRefuses)
 TEST(SqlConnection, RefusesAMissingOrForeignFile)
 {
     TempProgramFolder folder(false);
-    EXPECT_THROW(OpenSqliteConnection(QStringLiteral("x"), folder.File(QStringLiteral("none.mdb"))), EDatabaseError);
+    EXPECT_THROW(OpenSqliteConnection(QStringLiteral("x"), folder.File(QStringLiteral("none.mdb"))),
+                 EDatabaseError);
     EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("none.mdb"))));
     folder.Write(QStringLiteral("text.mdb"), "this is not a database, just a text file of some length\n");
-    EXPECT_THROW(OpenSqliteConnection(QStringLiteral("x"), folder.File(QStringLiteral("text.mdb"))), EDatabaseError);
+    EXPECT_THROW(OpenSqliteConnection(QStringLiteral("x"), folder.File(QStringLiteral("text.mdb"))),
+                 EDatabaseError);
     Query q(QStringLiteral("x"));
     q.SetSQL(QStringLiteral("select * from Filters"));
     EXPECT_THROW(q.Open(), EDatabaseError);

@@ -6,9 +6,9 @@
 #include "statistics/statistic_pages.h"
 #include "support/core_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -149,12 +149,8 @@ TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
     // Each row differs from the one before in a single way: a field that stays bound
     // from the previous insert must still be written as this row has it.
     const AnalysisRows rows{
-        {"1", "", "x"},
-        {"1", QString(), "x"},
-        {"1", "", "x"},
-        {"", "", "x", "dropped"},
-        {"2", "", "x"},
-        {"2", "", QString()},
+        {"1", "", "x"},           {"1", QString(), "x"}, {"1", "", "x"},
+        {"", "", "x", "dropped"}, {"2", "", "x"},        {"2", "", QString()},
     };
     {
         AnalysisTableWriter writer(kConnection, "Scratch");
@@ -164,8 +160,9 @@ TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
             writer.Add(rows.back());
             ADD_FAILURE() << "a NULL in a NOT NULL field was written";
         } catch (const EDatabaseError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Cannot fill Scratch: NOT NULL constraint failed: Scratch.c "
-                                                  "Unable to fetch row"));
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Cannot fill Scratch: NOT NULL constraint failed: Scratch.c "
+                                     "Unable to fetch row"));
         }
         // Never committed: the table keeps its rows.
     }
@@ -177,8 +174,9 @@ TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
     std::vector<QStringList> stored;
     while (setup.next())
         stored.push_back({setup.value(0).toString(), setup.value(1).toString(), setup.value(2).toString()});
-    EXPECT_EQ(stored, (std::vector<QStringList>{
-                          {"1", "", "x"}, {"1", "NULL", "x"}, {"1", "", "x"}, {"", "", "x"}, {"2", "", "x"}}));
+    EXPECT_EQ(stored,
+              (std::vector<QStringList>{
+                  {"1", "", "x"}, {"1", "NULL", "x"}, {"1", "", "x"}, {"", "", "x"}, {"2", "", "x"}}));
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_reader.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <random>
 #include <string>
 
@@ -20,7 +20,8 @@ class TicketsFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QSqlDatabase db = OpenSqliteConnection(kConnection, folder.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+        QSqlDatabase db =
+            OpenSqliteConnection(kConnection, folder.File(QStringLiteral("Data/Corvandrel_data.mdb")));
         // A throw-away database need not wait for the disk.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
         query = std::make_unique<Query>(kConnection);
@@ -113,8 +114,8 @@ TEST_F(TicketsFileTest, LoadsPagesByTheReadingRules)
         {"1k2k3ktw4k5k6kywp", 1, {"1|1 2 3| ", "2|4 5 6|x"}},
         {"12k5ktw05ktwtwp", 1, {"1|12 5| ", "2|5| ", "3|| "}},
         {"1 2\r3ktw", 1, {"1|1 2 3| "}},
-        {"1k2kw", 1, {"1|1 2|x"}},              // no tag mark yet: the loader assumes tagged
-        {"1k2t3kw", 1, {"1|1 23| "}},           // the loader keeps a number text across a tag mark
+        {"1k2kw", 1, {"1|1 2|x"}},                   // no tag mark yet: the loader assumes tagged
+        {"1k2t3kw", 1, {"1|1 23| "}},                // the loader keeps a number text across a tag mark
         {"1234k-5k+7kabktw", 1, {"1|123 -5 7 0| "}}, // three characters, sign, no digits
         {"1k2k3ktw4k5k6kyw\n7k8k9ktwp", 1, {"1|1 2 3| ", "2|4 5 6|x"}},
         {"1k2k3ktw4k5k6kywp", 2, {}},
@@ -164,8 +165,9 @@ TEST_F(TicketsFileTest, PageJumpAgreesWithAFullReadOnIrregularFiles)
                     QStringList numbers;
                     for (int n : t.Numbers)
                         numbers << QString::number(n);
-                    expected << QStringLiteral("%1|%2|%3").arg(++id).arg(numbers.join(QLatin1Char(' ')),
-                                                                          t.Tagged ? "x" : " ");
+                    expected << QStringLiteral("%1|%2|%3")
+                                    .arg(++id)
+                                    .arg(numbers.join(QLatin1Char(' ')), t.Tagged ? "x" : " ");
                 },
                 TicketScanOptions{true, false});
             ASSERT_EQ(Page(page), expected) << bytes << " page " << page;
@@ -231,7 +233,8 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
 
     // A tickets "file" that cannot be mapped.
     const QString folderPath = folder.File(QStringLiteral("Data"));
-    EXPECT_EQ(message([&] { CountTicketPages(folderPath); }), QStringLiteral("Failed to create a mapping file!"));
+    EXPECT_EQ(message([&] { CountTicketPages(folderPath); }),
+              QStringLiteral("Failed to create a mapping file!"));
     EXPECT_EQ(message([&] { CountTickets(folderPath); }), QStringLiteral("File read error!"));
     EXPECT_EQ(message([&] { LoadTicketsPage(1, query.get(), folderPath, QStringLiteral("Tickets")); }),
               QStringLiteral("File error!"));

@@ -2,11 +2,11 @@
 #include "support/core_fixture.h"
 #include "tickets/tickets_rewrites.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -148,7 +148,8 @@ TEST_F(TicketsRewritesTest, CountsDigitHits)
     std::array<HitPair, 80> pairs;
     WriteBytes("1k2k3ktw3k4k5k12ktwp");
     CountDigitHits(Tickets(), pairs, false);
-    const std::vector<std::pair<int, int>> head = {{2, 3}, {1, 1}, {1, 2}, {1, 4}, {1, 5}, {0, 0}, {0, 6}, {0, 7}};
+    const std::vector<std::pair<int, int>> head = {{2, 3}, {1, 1}, {1, 2}, {1, 4},
+                                                   {1, 5}, {0, 0}, {0, 6}, {0, 7}};
     for (std::size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(std::make_pair(pairs[i].Hits, pairs[i].Number), head[i]) << i;
     EXPECT_EQ(pairs[79].Number, 79);

@@ -3,10 +3,10 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStatusTipEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(ClassNames, MatchIgnoringAsciiCase)
 {

@@ -5,9 +5,9 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_F(StartupTest, LoadsTheChosenLotteryOnFirstShow)
 {
     ASSERT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Test Pick-3"))));
     TfrmMaim* w = program.Start();
-    EXPECT_TRUE(program.Prompts().Log().empty()) << program.Prompts().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(program.Prompts().Log().empty())
+        << program.Prompts().Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velmora Generator"));
     EXPECT_EQ(w->LabelLotteryName->text(), QStringLiteral("Lottery  Name: Test Pick-3"));
     EXPECT_EQ(g_Match, 3);

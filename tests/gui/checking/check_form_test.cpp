@@ -8,10 +8,10 @@
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
-#include <QApplication>
-#include <QAbstractButton>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST_F(CheckFormTest, ChecksTheTicketsAgainstTheChosenDrawingAndKeepsTheResults)
         EXPECT_EQ(form.winRzEdit->text(), QStringLiteral("no-blank-line"));
         form.fromComboBox->setCurrentIndex(2);
         EXPECT_EQ(form.winfhRzComboBox->count(), 6);
-        EXPECT_TRUE(form.MemInfo->toPlainText().startsWith(QStringLiteral("Straight: 3 digits in exact order")));
+        EXPECT_TRUE(
+            form.MemInfo->toPlainText().startsWith(QStringLiteral("Straight: 3 digits in exact order")));
 
         form.winfhRzComboBox->setCurrentText(QStringLiteral("6-Way Box"));
         EXPECT_EQ(form.MemInfo->toPlainText().count(QLatin1Char('\n')), 2);

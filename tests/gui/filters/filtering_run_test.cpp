@@ -351,8 +351,9 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
 TEST_F(FilteringRun, GridsShowOnlyTickNameConditionAndPositionsAfterEveryReload)
 {
     TfrmMaim* w = StartWithTickets(MakeTickets(10));
-    const QStringList shown = {QStringLiteral("ID"), QStringLiteral("Checked"), QStringLiteral("Condition_Caption"),
-                               QStringLiteral("Condition"), QStringLiteral("IncludePos")};
+    const QStringList shown = {QStringLiteral("ID"), QStringLiteral("Checked"),
+                               QStringLiteral("Condition_Caption"), QStringLiteral("Condition"),
+                               QStringLiteral("IncludePos")};
     const auto visible = [](TDBGridEh* grid) {
         QStringList names;
         for (int c = 0; c < DataMod->QueFilters->FieldCount(); ++c)

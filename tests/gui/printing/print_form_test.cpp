@@ -9,17 +9,17 @@
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,8 +31,13 @@ protected:
         folder.Write(QStringLiteral("Drawings/Test.dat"), "04/05/2021 1 2 3\r\n");
         ChooseLottery(folder, QStringLiteral("Test Pick"), 3, QStringLiteral("Test.dat"));
         window = program.Start();
-        WriteTicketsFile({{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"0", "1", "2"}, {"3", "4", "5"},
-                          {"6", "7", "8"}, {"9", "0", "1"}},
+        WriteTicketsFile({{"1", "2", "3"},
+                          {"4", "5", "6"},
+                          {"7", "8", "9"},
+                          {"0", "1", "2"},
+                          {"3", "4", "5"},
+                          {"6", "7", "8"},
+                          {"9", "0", "1"}},
                          g_TicketsFile);
     }
 
@@ -44,8 +49,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("\\s+")),
-                                                                    QStringLiteral(" "));
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     }
 
     TempProgramFolder folder;
@@ -75,14 +80,16 @@ TEST_F(PrintFormTest, PrintsTheNumberedTicketsUnderTitleAndDate)
     EXPECT_EQ(written, form->PrintLines());
     ASSERT_GE(written.size(), 7);
     EXPECT_EQ(written[1], QStringLiteral("           Lucky Tickets"));
-    EXPECT_TRUE(written[3].startsWith(QString(24, QLatin1Char(' ')) + QStringLiteral("Print datetime\uFF1A")));
+    EXPECT_TRUE(
+        written[3].startsWith(QString(24, QLatin1Char(' ')) + QStringLiteral("Print datetime\uFF1A")));
     EXPECT_EQ(written[5], QStringLiteral("    1. 1 2 3       2. 4 5 6       3. 7 8 9   "));
     EXPECT_EQ(written.last(), QStringLiteral("    7. 9 0 1   "));
 
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Lucky Tickets"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Print datetime"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << text.toStdString();
     for (const char* item : {"1. 1 2 3 2. 4 5 6 3. 7 8 9", "4. 0 1 2 5. 3 4 5 6. 6 7 8", "7. 9 0 1"})
         EXPECT_TRUE(text.contains(QLatin1String(item))) << item << " in " << text.toStdString();
 
@@ -125,7 +132,8 @@ TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
     });
     form.RzBitBtn1->click();
     EXPECT_TRUE(previewed);
-    EXPECT_EQ(form.PrintLines().size(), 1 + 1 + 7 + 1); // date, the empty line, 7 ticket lines, one group of 5
+    EXPECT_EQ(form.PrintLines().size(),
+              1 + 1 + 7 + 1); // date, the empty line, 7 ticket lines, one group of 5
 
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         QFile::remove(WorkFile("Tickets_Print.Txt"));

@@ -34,8 +34,8 @@ protected:
         Query* q = DataMod->QueTickets;
         QStringList rows;
         for (int r = 0; r < q->RecordCount(); ++r)
-            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() + QLatin1Char('|') +
-                        q->Cell(r, 2).toString();
+            rows << q->Cell(r, 0).toString() + QLatin1Char('|') + q->Cell(r, 1).toString() +
+                        QLatin1Char('|') + q->Cell(r, 2).toString();
         return rows;
     }
     QString LastText() const
@@ -56,8 +56,8 @@ TEST_F(TicketsPageTest, BuildsTheEightGridLinesAndMirrors)
     EXPECT_EQ(LastText(), QStringLiteral("Total generated: 8 lines!"));
     EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 1 Pages."));
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 8 Tickets."));
-    EXPECT_EQ(Rows(), (QStringList{"1|0 1 2| ", "2|3 4 5| ", "3|6 7 8| ", "4|0 3 6| ", "5|1 4 7| ", "6|2 5 8| ",
-                                   "7|0 4 8| ", "8|6 4 2| "}));
+    EXPECT_EQ(Rows(), (QStringList{"1|0 1 2| ", "2|3 4 5| ", "3|6 7 8| ", "4|0 3 6| ", "5|1 4 7| ",
+                                   "6|2 5 8| ", "7|0 4 8| ", "8|6 4 2| "}));
     EXPECT_EQ(w->DBGridEhTickets->model()->rowCount(), 8);
     EXPECT_TRUE(w->wrgRzComboBox->isEnabled());
 

@@ -1,4 +1,5 @@
 #include "filters/editing/number_panel.h"
+
 #include "platform/random_source.h"
 
 #include <algorithm>

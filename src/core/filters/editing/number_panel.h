@@ -24,4 +24,3 @@ QString NumberInputFieldText(const std::vector<int>& numbers, int from);
 // `count` different entries of the candidates drawn at random; all of them when there
 // are no more (the draw always ends).
 std::vector<int> PickRandomNumbers(std::vector<int> candidates, int count, RandomSource& random);
-

@@ -1,5 +1,4 @@
 #include "filters/editing/number_panel_form.h"
-#include "platform/random_source.h"
 
 #include "app/globals.h"
 #include "common/number_list.h"
@@ -8,6 +7,7 @@
 #include "filters/editing/number_panel.h"
 #include "platform/conversions.h"
 #include "platform/prompter.h"
+#include "platform/random_source.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>

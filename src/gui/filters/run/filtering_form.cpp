@@ -114,9 +114,9 @@ bool TfilteringForm::FormClose()
     if (m_worker && !m_worker->Done.load()) {
         if (g_FilteringAbort.load())
             return false; // already stopping: Timer1 closes the dialog once the worker is done
-        const int answer =
-            prompter().MessageBox(QStringLiteral("Abort filtering\uFF1F"), QStringLiteral("Tip\uFF01"),
-                                  Prompter::Yes | Prompter::No | Prompter::DefaultNo, Prompter::Icon::Question);
+        const int answer = prompter().MessageBox(
+            QStringLiteral("Abort filtering\uFF1F"), QStringLiteral("Tip\uFF01"),
+            Prompter::Yes | Prompter::No | Prompter::DefaultNo, Prompter::Icon::Question);
         if (answer != Prompter::Yes)
             return false;
         // The worker stops at the end of the ticket it is on and keeps the rest of the

@@ -5,9 +5,8 @@
 #include "filters/editing/number_set_classes.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
-#include "support/core_fixture.h"
-
 #include "platform/random_source.h"
+#include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -88,10 +88,13 @@ TEST(AssistantRange, FromToScan)
         const char* first;
         const char* last;
     } const cases[] = {
-        {"d81", "d100", 20, "d81", "d100"},   {"d50", "d50", 51, "d50", "d100"}, // same drawing: on to the
-                                                                                 // end
-        {"d60", "d10", 41, "d60", "d100"},                                       // To before From
-        {"d95", "nowhere", 6, "d95", "d100"}, {"d3", "d5", 3, "d3", "d5"},       {"nowhere", "d5", 0, "", ""},
+        {"d81", "d100", 20, "d81", "d100"},
+        {"d50", "d50", 51, "d50", "d100"}, // same drawing: on to the
+                                           // end
+        {"d60", "d10", 41, "d60", "d100"}, // To before From
+        {"d95", "nowhere", 6, "d95", "d100"},
+        {"d3", "d5", 3, "d3", "d5"},
+        {"nowhere", "d5", 0, "", ""},
     };
     for (const auto& c : cases) {
         const auto rows =
