@@ -27,6 +27,9 @@ public:
     QByteArray status = "200 OK";
     QByteArray body;
     QByteArray askedPath;
+    // Sends the body without a length and keeps the connection open, as an answer that
+    // never ends would.
+    bool endless = false;
 
 private:
     void Answer(QTcpSocket* socket)
@@ -36,6 +39,11 @@ private:
             return;
         askedPath = m_request.split(' ').value(1);
         m_request.clear();
+        if (endless) {
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" +
+                          body);
+            return;
+        }
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
@@ -30,6 +31,15 @@ bool SystemReportsConnection()
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
     return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+// The start of a line, enough to recognise it: an answer may be one huge line.
+QString Quoted(const QString& line)
+{
+    constexpr qsizetype kShown = 60;
+    return line.size() <= kShown ? line : line.left(kShown) + QStringLiteral("...");
 }
 
 } // namespace
@@ -82,12 +92,30 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     get.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Trellisgram"));
     get.setTransferTimeout(request.timeoutMs);
     QNetworkReply* reply = manager.get(get);
+    // The answer goes to the file as it arrives; Qt buffers little more than a chunk.
+    reply->setReadBufferSize(kReadBufferBytes);
     bool writeFailed = false;
+    bool tooLarge = false;
+    qint64 received = 0;
+    const auto refuse = [&] {
+        tooLarge = true;
+        reply->abort();
+    };
     const auto drain = [&] {
+        if (tooLarge)
+            return;
         const QByteArray bytes = reply->readAll();
-        if (!bytes.isEmpty() && temp.write(bytes) != bytes.size())
+        received += bytes.size();
+        if (received > request.maxBytes)
+            refuse();
+        else if (!bytes.isEmpty() && temp.write(bytes) != bytes.size())
             writeFailed = true;
     };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > request.maxBytes)
+            refuse();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
     if (!reply->isFinished()) {
         QEventLoop loop;
@@ -99,6 +127,12 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     const bool transferred = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     result.detail = reply->errorString();
     delete reply;
+    if (tooLarge) {
+        result.outcome = DrawingsDownloadResult::Outcome::Unusable;
+        result.detail = QStringLiteral("The downloaded file is larger than %1.")
+                            .arg(QLocale::c().formattedDataSize(request.maxBytes, 0));
+        return result;
+    }
     if (!transferred)
         return result;
     if (writeFailed || !temp.flush())
@@ -109,16 +143,22 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     result.lineCount = static_cast<int>(lines.size());
     result.detail.clear();
     result.outcome = DrawingsDownloadResult::Outcome::Unusable;
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        result.detail = QStringLiteral("The downloaded file is empty.");
         return result;
-    for (const QString& line : lines) {
-        const QString problem = DrawingLineProblem(line, request.numberCount, request.from);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString problem = DrawingLineProblem(lines[i], request.numberCount, request.from);
         if (!problem.isEmpty()) {
-            result.detail = line + u'\n' + problem;
+            result.detail =
+                QStringLiteral("Line %1 of the downloaded file is not a drawing of this lottery: \"%2\".\n%3")
+                    .arg(i + 1)
+                    .arg(Quoted(lines[i]), problem);
             return result;
         }
     }
-    if (result.lineCount < request.drawingsBefore) {
+    if (result.lineCount < request.drawingsBefore &&
+        !(request.confirmFewer && request.confirmFewer(result.lineCount))) {
         result.outcome = DrawingsDownloadResult::Outcome::Fewer;
         return result;
     }

@@ -27,18 +27,26 @@ bool InternetConnected();
 // Replaces the connection test (tests); an empty function restores the system's.
 void SetConnectionProbe(std::function<bool()> probe);
 
+// The largest answer a download takes: far above any real history (a million drawings
+// fit in 40 MB), so a server that sends something else without end is stopped.
+inline constexpr qint64 kMaxDrawingsDownloadBytes = 64 * 1024 * 1024;
+
 // What a download is asked to do.
 struct DrawingsDownloadRequest
 {
     QUrl url;
     QString historyPath;
     // Drawings in the local history before the download: a server copy with fewer
-    // lines would lose drawings and is not taken.
+    // lines would lose drawings, so it is taken only when confirmFewer, asked with the
+    // server's line count, says so.
     int drawingsBefore = 0;
+    std::function<bool(int serverLines)> confirmFewer;
     // Numbers per line and the highest number, which every downloaded line must fit.
     int numberCount = 3;
     int from = 9;
     int timeoutMs = 60000;
+    // An answer announced or grown beyond this is refused while it arrives.
+    qint64 maxBytes = kMaxDrawingsDownloadBytes;
 };
 
 // How a download ended.
@@ -48,16 +56,19 @@ struct DrawingsDownloadResult
     {
         Replaced, // the history is now the server's copy
         NotFound, // the transfer failed (no server, HTTP error status, timeout)
-        Unusable, // the answer was empty or not a drawing history
-        Fewer,    // the server's copy holds fewer drawings than the local history
+        Unusable, // the answer was empty, too large or not a drawing history
+        Fewer,    // the server's copy holds fewer drawings, and replacing was declined
     };
     Outcome outcome = Outcome::NotFound;
     int lineCount = 0; // lines of the server's copy (when it arrived)
-    QString detail;    // the network error or the line that did not fit
+    // NotFound: the network error; Unusable: why the answer is no history, a few lines
+    // for the user that quote at most the start of the line that did not fit.
+    QString detail;
 };
 
 // GETs the request's address and, when the answer is a complete usable history with
-// at least drawingsBefore lines, puts it in place of the history. Blocks the caller
-// (running a local event loop) until the transfer ends. Raises EFileError when the
-// temporary file cannot be written or renamed; the history is kept then too.
+// at least drawingsBefore lines (or fewer, confirmed), puts it in place of the history.
+// Blocks the caller (running a local event loop) until the transfer ends. Raises
+// EFileError when the temporary file cannot be written or renamed; the history is
+// kept then too.
 DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request);

@@ -89,17 +89,35 @@ BonusCombinations BuildBonusCombinations(const std::vector<int>& list, int k)
 
 bool BonusSettingsAcceptable(const std::vector<int>& list, int count, bool random)
 {
-    if (count < 1 || count > static_cast<int>(list.size()))
-        return false;
-    if (std::any_of(list.begin(), list.end(), [](int v) { return v < 0 || v > kMaxBonusNumber; }))
-        return false;
+    return BonusSettingsRefusal(list, count, random).isEmpty();
+}
+
+QString BonusSettingsRefusal(const std::vector<int>& list, int count, bool random)
+{
+    if (count < 1)
+        return QStringLiteral("Add Count must be at least 1.");
+    if (list.empty())
+        return QStringLiteral("Add Number is empty.");
+    if (count > static_cast<int>(list.size()))
+        return QStringLiteral("Add Number holds %1 numbers, fewer than Add Count %2.")
+            .arg(list.size())
+            .arg(count);
+    const auto outside =
+        std::find_if(list.begin(), list.end(), [](int v) { return v < 0 || v > kMaxBonusNumber; });
+    if (outside != list.end())
+        return QStringLiteral("Bonus numbers must be from 0 to %1; %2 is not.")
+            .arg(kMaxBonusNumber)
+            .arg(*outside);
     if (random) {
         std::vector<int> distinct = list;
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        return count <= static_cast<int>(distinct.size());
+        if (count > static_cast<int>(distinct.size()))
+            return QStringLiteral("Random needs %1 different numbers; Add Number holds %2.")
+                .arg(count)
+                .arg(distinct.size());
     }
-    return true;
+    return QString();
 }
 
 void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, const BonusParams& params,

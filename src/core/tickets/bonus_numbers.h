@@ -43,6 +43,9 @@ inline constexpr long long kMaxBonusTickets = 50000000;
 // random mode at least count distinct values (a shorter list could never be drawn
 // from), every number between 0 and kMaxBonusNumber.
 bool BonusSettingsAcceptable(const std::vector<int>& list, int count, bool random);
+// Why the dialog refuses the list and count, in a line for the user; empty when
+// BonusSettingsAcceptable accepts them.
+QString BonusSettingsRefusal(const std::vector<int>& list, int count, bool random);
 
 struct BonusParams
 {

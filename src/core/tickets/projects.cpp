@@ -50,7 +50,7 @@ void SaveProjectFiles(TDataMod& data, const QString& projectFile, const QStringL
     if (QFileInfo::exists(sources.TicketsFile))
         Copy(sources.TicketsFile, tickets);
     else
-        SaveFileBytes(tickets, QByteArray());
+        QFile::remove(tickets);
 
     const QString randomLines = folder + QStringLiteral("/randomlines.txt");
     if (QFileInfo::exists(sources.RandomLines))

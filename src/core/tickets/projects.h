@@ -30,8 +30,8 @@ struct ProjectSources
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
 // " directory." when it cannot), writes stateLines to projectFile with CR LF, and copies
 // the tickets file, the random lines and the working filters into the folder. A missing
-// tickets file is saved as the empty set it stands for, and a missing random-lines file
-// removes an older copy, so the project never keeps the files of an earlier save. A
-// copy that fails raises EFileError.
+// tickets file or random-lines file removes an older copy instead, so the project never
+// keeps the files of an earlier save, and opening it leaves the lottery's own file as
+// it is. A copy that fails raises EFileError.
 void SaveProjectFiles(TDataMod& data, const QString& projectFile, const QStringList& stateLines,
                       const ProjectSources& sources);

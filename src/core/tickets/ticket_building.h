@@ -25,7 +25,9 @@ QStringList SumLines(const QString& listPath, const std::vector<int>& sums);
 int CountSumLines(const QString& listPath, const std::vector<int>& sums);
 
 // Replaces the tickets file by the lines of the list with one of the sums, through the
-// scratch list scratchPath (removed afterwards). Returns the number of tickets.
+// scratch list scratchPath (removed afterwards). Returns the number of tickets. Every
+// line is judged before anything is written, so a missing list or an unreadable line
+// raises its error with the tickets file as it was.
 int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& scratchPath,
                          const QString& ticketsPath);
 

@@ -122,6 +122,35 @@ void AppendNumber(std::string& out, int n)
     out.append(digits, r.ptr);
 }
 
+// The bytes of the character that starts text: a whole UTF-8 sequence, or a single
+// byte where there is none, so the 8-bit text of older editors (0xB0 for the degree
+// sign) still counts one character per byte.
+std::size_t Utf8CharLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 1;
+    unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 1 || text.size() < length)
+        return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < (i == 1 ? low : 0x80) || u > (i == 1 ? high : 0xBF))
+            return 1;
+    }
+    return length;
+}
+
 } // namespace
 
 std::size_t CountByteInView(std::string_view bytes, char c)
@@ -288,10 +317,10 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
             line.remove_prefix(1);
         while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
             line.remove_suffix(1);
-        for (const char c : line) {
-            const auto u = static_cast<unsigned char>(c);
-            if (c == ' ' || (u & 0xC0) == 0x80)
-                continue; // a blank, or the tail of a character already written
+        for (std::size_t i = 0; i < line.size(); i += Utf8CharLength(line.substr(i))) {
+            const char c = line[i];
+            if (c == ' ')
+                continue;
             const char digit = (c >= '0' && c <= '9') ? c : '0';
             writer.AddNumberText(std::string_view(&digit, 1));
         }

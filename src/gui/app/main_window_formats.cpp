@@ -216,12 +216,16 @@ void TfrmMaim::BtnOpenClick()
         if (!QFileInfo(chosen).isFile())
             throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
         const QString folder = ProjectFolderOf(chosen);
-        SaveTextLines(StateFile(), LoadTextLines(chosen));
+        const QStringList stateLines = LoadTextLines(chosen);
+        // The filters come first: the one member a project cannot open without, and a
+        // copy that either completes or changes nothing. A project that lacks them
+        // leaves the lottery's files and the screen as they were.
+        LoadFiltersFromFile(folder + QStringLiteral("/Filters_Data.mdb"));
+        SaveTextLines(StateFile(), stateLines);
         CopyFileReplacing(folder + QStringLiteral("/Tickets.Txt"), g_TicketsFile);
         RefreshTicketTotals();
         g_iCurrentPage = 1;
         ShowTicketsPage();
-        LoadFiltersFromFile(folder + QStringLiteral("/Filters_Data.mdb"));
         const QString randomLines = folder + QStringLiteral("/randomlines.txt");
         if (QFileInfo::exists(randomLines)) {
             randomRzListBox->clear();

@@ -166,13 +166,9 @@ void TfrmMaim::ClearTickets1Click()
 
 void TfrmMaim::BitBtnBuildClick()
 {
-    if (DataMod)
-        EmptyTicketsTable();
-    std::array<QString, 9> cells;
-    for (int k = 0; k < 9; ++k)
-        cells[static_cast<std::size_t>(k)] = GridCells[static_cast<std::size_t>(k)]->currentText();
-    WriteTicketsFile(GridLines(cells), g_TicketsFile);
-
+    // The new set is written once, after all of it was chosen: a sums build whose
+    // complete list is missing or unreadable fails before the tickets file, the totals
+    // or the page on screen change.
     if (GenRzPageControl->currentIndex() == 2) {
         const bool three = GameIndex() == 0;
         const QString list =
@@ -184,7 +180,14 @@ void TfrmMaim::BitBtnBuildClick()
                 box->isChecked() && !box->isHidden())
                 sums.push_back(StrToInt(box->Caption()));
         BuildTicketsFromSums(list, sums, g_AppFolder + QStringLiteral("sumtmp.txt"), g_TicketsFile);
+    } else {
+        std::array<QString, 9> cells;
+        for (int k = 0; k < 9; ++k)
+            cells[static_cast<std::size_t>(k)] = GridCells[static_cast<std::size_t>(k)]->currentText();
+        WriteTicketsFile(GridLines(cells), g_TicketsFile);
     }
+    if (DataMod)
+        EmptyTicketsTable();
 
     RefreshTicketTotals();
     ShowFirstTicketsPageAfterRewrite();

@@ -124,30 +124,38 @@ void TupdateForm::Download()
     request.drawingsBefore = DrawingsBefore;
     request.numberCount = g_Match + g_Bouns;
     request.from = g_From;
+    // A shorter server copy would drop drawings the user has: only on Yes.
+    request.confirmFewer = [this](int serverLines) {
+        return prompter().MessageBox(
+                   QStringLiteral("The downloaded history holds %1 drawings, fewer than the "
+                                  "%2 you have.\nReplace your drawings with it?")
+                       .arg(serverLines)
+                       .arg(DrawingsBefore),
+                   QStringLiteral("Tip!"), Prompter::Yes | Prompter::No | Prompter::DefaultNo,
+                   Prompter::Icon::Warning) == Prompter::Yes;
+    };
     const DrawingsDownloadResult result = DownloadDrawings(request);
 
     using Outcome = DrawingsDownloadResult::Outcome;
     switch (result.outcome) {
     case Outcome::NotFound:
-    case Outcome::Unusable:
         Tip(QStringLiteral("Can't find the drawing file, please contact the developer."),
             QStringLiteral("File Error"));
         return;
-    case Outcome::Fewer:
-        Tip(QStringLiteral(
-                "The downloaded history holds %1 drawings, fewer than the %2 you have; your drawings "
-                "were kept.")
-                .arg(result.lineCount)
-                .arg(DrawingsBefore),
-            QStringLiteral("Tip!"));
+    case Outcome::Unusable:
+        Tip(QStringLiteral("The server's answer is not a drawing history.\n") + result.detail +
+                QStringLiteral("\nThe drawings were not changed."),
+            QStringLiteral("File Error"));
         return;
+    case Outcome::Fewer:
+        return; // declined: the user's drawings stay
     case Outcome::Replaced:
         break;
     }
     if (result.lineCount > DrawingsBefore)
         Tip(QStringLiteral("Total added: %1 drawings.").arg(result.lineCount - DrawingsBefore),
             QStringLiteral("Tip!"));
-    else
+    else if (result.lineCount == DrawingsBefore)
         Tip(QStringLiteral(
                 "You will need either enter past drawings manually or import \npast drawings to bring "
                 "the lottery database up-to-date."),

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "common/number_list.h"
 #include "platform/conversions.h"
+#include "platform/prompter.h"
 #include "platform/random_source.h"
 #include "widgets/control_kit.h"
 
@@ -78,9 +79,13 @@ BonusParams TbounsForm::Params() const
 void TbounsForm::RzBitBtn1Click()
 {
     const BonusParams params = Params();
-    // Settings that could not extend the tickets leave the dialog open for a correction.
-    if (!BonusSettingsAcceptable(params.List, params.Count, params.Random))
+    // Settings that could not extend the tickets leave the dialog open for a correction,
+    // saying what to correct.
+    if (const QString refusal = BonusSettingsRefusal(params.List, params.Count, params.Random);
+        !refusal.isEmpty()) {
+        prompter().MessageBox(refusal, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
         return;
+    }
     Accepted = 1;
     close();
 }

@@ -3,6 +3,7 @@
 #include "support/core_fixture.h"
 #include "support/file_server.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QTcpServer>
@@ -16,7 +17,8 @@ class DrawingsDownloadTest : public ::testing::Test
 protected:
     DrawingsDownloadTest() { folder.Write(QStringLiteral("Drawings/Ohio_Pick_3.dat"), kLocal); }
 
-    DrawingsDownloadResult Download(const QString& host)
+    DrawingsDownloadResult Download(const QString& host,
+                                    const std::function<void(DrawingsDownloadRequest&)>& change = {})
     {
         DrawingsDownloadRequest request;
         request.url = DrawingsDownloadUrl(host, QStringLiteral("Ohio Pick 3"));
@@ -25,6 +27,8 @@ protected:
         request.numberCount = 3;
         request.from = 9;
         request.timeoutMs = 10000;
+        if (change)
+            change(request);
         return DownloadDrawings(request);
     }
     QByteArray History() const { return folder.Read(QStringLiteral("Drawings/Ohio_Pick_3.dat")); }
@@ -73,22 +77,75 @@ TEST_F(DrawingsDownloadTest, KeepsTheHistoryWhenTheAnswerIsNoUsableHistory)
         QByteArray status;
         QByteArray body;
         Outcome outcome;
+        QString detail; // how the user is told what the answer was
     };
+    const QByteArray page = "<html><body>" + QByteArray(100, 'x') + "</body></html>\n";
     const Case cases[] = {
-        {"not found", "404 Not Found", "1/1/2024 1 2 3\n1/2/2024 4 5 6\n1/3/2024 7 8 9\n", Outcome::NotFound},
-        {"server error", "500 Internal Server Error", "", Outcome::NotFound},
-        {"empty answer", "200 OK", "", Outcome::Unusable},
-        {"a web page", "200 OK", "<html><body>moved</body></html>\n", Outcome::Unusable},
-        {"another game", "200 OK", "1/1/2024 1 2 3 4\n1/2/2024 4 5 6 7\n1/3/2024 7 8 9 0\n",
-         Outcome::Unusable},
-        {"fewer drawings", "200 OK", "1/1/2024 1 2 3\n", Outcome::Fewer},
+        {"not found",
+         "404 Not Found",
+         "1/1/2024 1 2 3\n1/2/2024 4 5 6\n1/3/2024 7 8 9\n",
+         Outcome::NotFound,
+         {}},
+        {"server error", "500 Internal Server Error", "", Outcome::NotFound, {}},
+        {"empty answer", "200 OK", "", Outcome::Unusable, QStringLiteral("The downloaded file is empty.")},
+        {"a web page", "200 OK", page, Outcome::Unusable,
+         QStringLiteral("Line 1 of the downloaded file is not a drawing of this lottery: \"") +
+             QString::fromLatin1(page.left(60)) +
+             QStringLiteral("...\".\nThe date must be a calendar date written month/day/year, for example "
+                            "3/5/2009.")},
+        {"another game", "200 OK", "1/1/2024 1 2 3\n1/2/2024 4 5 6 7\n1/3/2024 7 8 9\n", Outcome::Unusable,
+         QStringLiteral(
+             "Line 2 of the downloaded file is not a drawing of this lottery: \"1/2/2024 4 5 6 "
+             "7\".\nThe drawn numbers must be 3 numbers from 0 to 9, separated by single blanks.")},
+        {"fewer drawings", "200 OK", "1/1/2024 1 2 3\n", Outcome::Fewer, {}},
     };
     for (const Case& c : cases) {
         server.status = c.status;
         server.body = c.body;
-        EXPECT_EQ(Download(server.Host()).outcome, c.outcome) << c.name;
+        const DrawingsDownloadResult result = Download(server.Host());
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        if (c.outcome == Outcome::Unusable) {
+            EXPECT_EQ(result.detail, c.detail) << c.name;
+        }
         EXPECT_EQ(History(), kLocal) << c.name;
         EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")}) << c.name;
+    }
+}
+
+TEST_F(DrawingsDownloadTest, TakesAShorterServerCopyOnlyWhenConfirmed)
+{
+    server.body = "1/1/2024 1 2 3\n";
+    int asked = -1;
+    for (const bool yes : {false, true}) {
+        const DrawingsDownloadResult result = Download(server.Host(), [&](DrawingsDownloadRequest& r) {
+            r.confirmFewer = [&](int serverLines) {
+                asked = serverLines;
+                return yes;
+            };
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(result.outcome,
+                  yes ? DrawingsDownloadResult::Outcome::Replaced : DrawingsDownloadResult::Outcome::Fewer);
+        EXPECT_EQ(History(), yes ? server.body : kLocal);
+        EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")});
+    }
+}
+
+TEST_F(DrawingsDownloadTest, RefusesAnAnswerBeyondTheBoundWhileItArrives)
+{
+    // A history of 3 lines is 45 bytes; the bound is set below it. The endless answer
+    // never finishes: only stopping at the bound ends the download before its timeout.
+    server.body = "1/1/2024 1 2 3\n1/2/2024 4 5 6\n1/3/2024 7 8 9\n";
+    for (const bool endless : {false, true}) {
+        server.endless = endless;
+        const DrawingsDownloadResult result = Download(server.Host(), [](DrawingsDownloadRequest& r) {
+            r.maxBytes = 40;
+            r.timeoutMs = 5000;
+        });
+        EXPECT_EQ(result.outcome, DrawingsDownloadResult::Outcome::Unusable) << endless;
+        EXPECT_EQ(result.detail, QStringLiteral("The downloaded file is larger than 40 bytes.")) << endless;
+        EXPECT_EQ(History(), kLocal);
+        EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")});
     }
 }
 

@@ -113,19 +113,28 @@ TEST_F(TicketFormatsTest, BonusCombinationsFollowTheListPositions)
         many[static_cast<std::size_t>(i)] = i;
     EXPECT_THROW(BuildBonusCombinations(many, 5), ERangeError); // 5 461 512 combinations
 
+    // Every refusal says why; "" is accepted.
     struct Case
     {
         std::vector<int> list;
         int count;
         bool random;
-        bool ok;
+        const char* refusal;
     } cases[] = {
-        {{1, 2, 3}, 2, true, true},   {{1, 2}, 3, false, false},   {{}, 1, true, false},
-        {{4, 4, 5}, 3, false, true},  {{4, 4, 5}, 3, true, false}, // random needs distinct values
-        {{5, 1000}, 1, false, false}, {{-1, 2}, 1, false, false},
+        {{1, 2, 3}, 2, true, ""},
+        {{1, 2}, 3, false, "Add Number holds 2 numbers, fewer than Add Count 3."},
+        {{}, 1, true, "Add Number is empty."},
+        {{4, 4, 5}, 3, false, ""},
+        {{4, 4, 5}, 3, true, "Random needs 3 different numbers; Add Number holds 2."},
+        {{5, 1000}, 1, false, "Bonus numbers must be from 0 to 999; 1000 is not."},
+        {{-1, 2}, 1, false, "Bonus numbers must be from 0 to 999; -1 is not."},
+        {{999, 0}, 2, true, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BonusSettingsAcceptable(c.list, c.count, c.random), c.ok) << c.count << ' ' << c.random;
+    for (const Case& c : cases) {
+        EXPECT_EQ(BonusSettingsRefusal(c.list, c.count, c.random), QString::fromLatin1(c.refusal))
+            << c.count << ' ' << c.random;
+        EXPECT_EQ(BonusSettingsAcceptable(c.list, c.count, c.random), *c.refusal == '\0');
+    }
 }
 
 TEST_F(TicketFormatsTest, BonusCombinationModeMultipliesTicketsUntagged)

@@ -190,6 +190,13 @@ TEST_F(TicketsFileTest, ExportsAndImportsPlainLists)
         {"1 2 3\r\n\r\n45", "1k2k3ktwtw4k5ktwp"},
         {"123\n  1 23  \r\n12 5\r\n", "1k2k3ktw1k2k3ktw1k2k5ktwp"},
         {"1a2\r\nkp\r\n3\xc3\xa9", "1k0k2ktw0k0ktw3k0ktwp"}, // never a mark, one 0 per character
+        // Bytes that are no UTF-8 (8-bit editors) are one character each; a whole
+        // sequence is one.
+        {"1\xb0"
+         "2\r\n\xe9"
+         "3\r\n\xe2\x82"
+         "5\xe2\x82\xac",
+         "1k0k2ktw0k3ktw0k0k5k0ktwp"},
         {"", ""},
         {"\xef\xbb\xbf 1 2\r\n3", "1k2ktw3ktwp"}, // a byte-order mark in front is no number
         {"\xef\xbb\xbf", ""},

@@ -193,7 +193,11 @@ TEST_F(DrawingsFormTest, DownloadFromTheMainWindowReportsAndKeepsTheListInStep)
          kHistory},
         {"missing file", true, "404 Not Found", grown, QStringLiteral("Can't find the drawing file"),
          kHistory},
-        {"empty answer", true, "200 OK", "", QStringLiteral("Can't find the drawing file"), kHistory},
+        {"empty answer", true, "200 OK", "", QStringLiteral("The server's answer is not a drawing history."),
+         kHistory},
+        {"a web page", true, "200 OK", "<html><body>moved</body></html>\r\n",
+         QStringLiteral("The server's answer is not a drawing history.\nLine 1 of the downloaded file"),
+         kHistory},
         {"one more", true, "200 OK", grown, QStringLiteral("Total added: 1 drawings."), grown},
     };
     for (const Case& c : cases) {
@@ -217,6 +221,33 @@ TEST_F(DrawingsFormTest, DownloadFromTheMainWindowReportsAndKeepsTheListInStep)
     }
     EXPECT_EQ(server.askedPath, "/download2/drawingsdownload/Test_Pick.Txt");
     EXPECT_EQ(window->ComboDrawndata->currentText(), QStringLiteral("3/8/2009"));
+}
+
+TEST_F(DrawingsFormTest, ShorterServerHistoryReplacesTheLocalOneOnlyOnYes)
+{
+    FileServer server;
+    server.body = "3/5/2009 1 2 3\r\n";
+    SetConnectionProbe([] { return true; });
+    for (const int answer : {Prompter::No, Prompter::Yes}) {
+        program.Prompts().Clear();
+        program.Prompts().QueueButton(answer);
+        WhenModal<TupdateForm>([&](TupdateForm* u) {
+            u->RzComboBox->clear();
+            u->RzComboBox->addItem(server.Host());
+            u->Timer1->setInterval(0);
+            u->RzBitBtn1->click();
+        });
+        window->DrawingsUpdate2Click();
+        ASSERT_EQ(program.Prompts().Log().size(), 1u);
+        const ScriptedPrompter::Asked& asked = program.Prompts().Log().front();
+        EXPECT_EQ(asked.text, QStringLiteral("The downloaded history holds 1 drawings, fewer than the 3 you "
+                                             "have.\nReplace your drawings with it?"));
+        EXPECT_EQ(asked.buttons, Prompter::Yes | Prompter::No | Prompter::DefaultNo);
+        const bool replaced = answer == Prompter::Yes;
+        EXPECT_EQ(History(), replaced ? server.body : kHistory);
+        EXPECT_EQ(window->ComboDrawndata->count(), replaced ? 1 : 3);
+    }
+    SetConnectionProbe({});
 }
 
 TEST_F(DrawingsFormTest, ImportChecksTheFileAndExportAsksBeforeReplacing)

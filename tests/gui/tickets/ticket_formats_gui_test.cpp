@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/number_list.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/query.h"
@@ -172,10 +173,22 @@ TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
         EXPECT_EQ(f->RzComboBox1->currentText(), QStringLiteral("2"));
         EXPECT_EQ(f->RzEdit1->text(), QStringLiteral("1 2 3"));
         EXPECT_FALSE(f->RzCheckBox1->isChecked());
-        f->RzComboBox1->setCurrentIndex(2);
-        f->RzEdit1->setText(QStringLiteral("1 2"));
-        f->RzBitBtn1->click();
-        stayedOpen = f->isVisible() && f->Accepted == 0;
+        // Each refusal keeps the dialog open and says why.
+        const std::pair<bool, const char*> refused[] = {{false, "1000 2 3"}, {true, "4 4 5"}, {false, "1 2"}};
+        for (const auto& [random, list] : refused) {
+            f->RzComboBox1->setCurrentIndex(2);
+            f->RzCheckBox1->setChecked(random);
+            f->RzEdit1->setText(QString::fromLatin1(list));
+            program.Prompts().Clear();
+            f->RzBitBtn1->click();
+            stayedOpen = f->isVisible() && f->Accepted == 0;
+            EXPECT_TRUE(stayedOpen) << list;
+            EXPECT_EQ(program.Prompts().Texts(), QStringList{BonusSettingsRefusal(
+                                                     ParseNumberList(QString::fromLatin1(list)), 3, random)});
+            for (const ScriptedPrompter::Asked& asked : program.Prompts().Log())
+                EXPECT_EQ(asked.caption, QStringLiteral("Tip"));
+        }
+        f->RzCheckBox1->setChecked(false);
         f->RzBitBtn3->click();
     });
     w->AddBounsNumber1->trigger();
@@ -184,6 +197,25 @@ TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
     EXPECT_EQ(state.ReadString(QStringLiteral("AddBouns"), QStringLiteral("Bumbers"), QString()),
               QStringLiteral("1 2"));
     EXPECT_EQ(bounsForm, nullptr);
+}
+
+TEST_F(TicketFormatsGui, ProjectSavedWithoutTicketsHoldsNoTicketsFile)
+{
+    Load({{{1, 2, 3}, false}});
+    const QString name = folder.File(QStringLiteral("game"));
+    program.Prompts().QueueFile(name);
+    w->BtnSave->click();
+    ASSERT_TRUE(QFileInfo::exists(name + QStringLiteral("/Tickets.Txt")));
+
+    // Saved again over it with no tickets file: the earlier copy goes rather than
+    // standing in for tickets the lottery does not have, and no empty one takes its place.
+    QFile::remove(g_TicketsFile);
+    program.Prompts().QueueFile(name);
+    program.Prompts().QueueButton(Prompter::Yes);
+    w->BtnSave->click();
+    EXPECT_EQ(Last().text, QStringLiteral("Project has been saved to: ") + name);
+    EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral("/Tickets.Txt")));
+    EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral("/Filters_Data.mdb")));
 }
 
 TEST_F(TicketFormatsGui, ExportDialogWritesEachChosenFormat)
@@ -254,12 +286,28 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     w->BtnOpen->click();
     EXPECT_NE(w->LabelTotal->text(), QStringLiteral("stale"));
 
-    // A project folder without its filters stops the open with the path it missed.
-    QFile::remove(name + QStringLiteral("/Filters_Data.mdb"));
-    program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
-    EXPECT_THROW(w->BtnOpenClick(), EFileError);
-    // A name that is no file changes nothing.
+    // A project folder without its filters stops the open with the path it missed,
+    // before the lottery's state, its tickets or the screen change.
+    Load({{{4, 4, 4}, false}});
+    w->GridCells[0]->setCurrentIndex(3);
+    w->SaveGridRunSettings();
     const QByteArray state = Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
+    const QByteArray current = Bytes(g_TicketsFile);
+    const QString filters = name + QStringLiteral("/Filters_Data.mdb");
+    QFile::remove(filters);
+    program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+    try {
+        w->BtnOpenClick();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot find file:  ") + filters);
+    }
+    EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);
+    EXPECT_EQ(Bytes(g_TicketsFile), current);
+    EXPECT_EQ(Rows(), QStringList{"1|4 4 4| "});
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 1 Tickets."));
+    EXPECT_EQ(FirstCondition(), QStringLiteral("kept"));
+    // A name that is no file changes nothing.
     program.Prompts().QueueFile(folder.File(QStringLiteral("none.pr2")));
     EXPECT_THROW(w->LoadProject1->trigger(), EFileError);
     EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);

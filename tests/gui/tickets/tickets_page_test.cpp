@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
@@ -181,6 +182,34 @@ TEST_F(TicketsPageTest, SumsPageCountsAndBuildsTheCheckedSums)
         EXPECT_EQ(w->SumBoxes[s]->isChecked(), s == 14) << s;
     w->LeastDrawingsSUMItems[3]->trigger(); // five drawings: at least one box, all among their sums
     EXPECT_TRUE(Memo(w).contains(QStringLiteral("14 ")));
+}
+
+TEST_F(TicketsPageTest, FailedSumsBuildKeepsTheTicketsTotalsAndPage)
+{
+    TfrmMaim* w = Start(3);
+    w->GenRzPageControl->setCurrentIndex(2);
+    w->SumBoxes[27]->setChecked(true);
+    w->BitBtnBuild->click();
+    const auto bytes = [] {
+        QFile file(g_TicketsFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray tickets = bytes();
+    ASSERT_EQ(Rows(), QStringList{"1|9 9 9| "});
+
+    const QString list = QStringLiteral("Data/1000.Txt");
+    for (const bool missing : {true, false}) {
+        if (missing) {
+            QFile::remove(folder.File(list));
+            EXPECT_THROW(w->BitBtnBuildClick(), EFileError);
+        } else {
+            folder.Write(list, "9 9 9\r\n9 x 9\r\n"); // the second line is no number list
+            EXPECT_THROW(w->BitBtnBuildClick(), EConvertError);
+        }
+        EXPECT_EQ(bytes(), tickets) << missing;
+        EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 1 Tickets.")) << missing;
+        EXPECT_EQ(Rows(), QStringList{"1|9 9 9| "}) << missing;
+    }
 }
 
 TEST_F(TicketsPageTest, SumsPageLaysOutItsBoxesInRowsOfFourUnderItsHeading)
