@@ -2,7 +2,8 @@
 // bonus digit or a two-digit bonus number) with every evaluated kind ticked, next to a plain copy of the same
 // file (read it, write it). Figures per size: pass seconds, copy seconds, their ratio and the process's peak
 // resident memory; also the copy written as a safe replacement (beside the file, flushed, renamed over it),
-// as the pass writes, and the pass's ratio to that.
+// as the pass writes, and the pass's ratio to that (replace_s, ratio_replace: the goal for 10 million
+// bonus tickets is a ratio of 3 at most).
 #include "app/globals.h"
 #include "filters/measures/filter_kinds.h"
 #include "filters/run/filter_record.h"
@@ -187,6 +188,7 @@ BENCHMARK(BM_FilteringPass)
     ->Args({10000000, kFourDigits})
     ->Args({1000000, kBonusDigit})
     ->Args({1000000, kTwoDigitBonus})
+    ->Args({10000000, kTwoDigitBonus})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

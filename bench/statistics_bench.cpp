@@ -103,8 +103,8 @@ void PageRecompute(benchmark::State& state)
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             shown.Close();
-            benchmark::DoNotOptimize(RecomputeStatisticTable(QStringLiteral("bench"), table, page, lines,
-                                                             Drawings().front().key, QString(), {1, 2, 3, 4},
+            benchmark::DoNotOptimize(RecomputeStatisticTable(QStringLiteral("bench"), table, page, lines, 0,
+                                                             static_cast<int>(lines.size()) - 1, {1, 2, 3, 4},
                                                              9));
             const auto written = std::chrono::steady_clock::now();
             shown.Open();

@@ -133,11 +133,11 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
 }
 
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
-                            const QStringList& lines, const QString& fromKey, const QString& toKey,
+                            const QStringList& lines, int fromIndex, int toIndex,
                             const std::vector<int>& positions, int from, AnalysisProgress* progress,
                             const PageSettings& settings)
 {
-    const std::vector<DrawingRangeRow> range = SelectDrawingRange(lines, fromKey, toKey);
+    const std::vector<DrawingRangeRow> range = SelectDrawingRange(lines, fromIndex, toIndex);
     try {
         AnalysisTableWriter writer(connection, table);
         AnalyzePage(

@@ -43,13 +43,14 @@ private:
 // dropped. Raises EDatabaseError.
 void ReplaceAnalysisTableRows(const QString& connection, const QString& table, const AnalysisRows& rows);
 
-// One recompute of a statistics page: the range of the history between the From and
-// To keys is measured by the page's analysis, with the page's own choices in
+// One recompute of a statistics page: the history lines fromIndex to toIndex (the
+// From and To items, SelectDrawingRange) are measured by the page's analysis, with the
+// page's own choices in
 // `settings`, and written to `table`. The report page, which passes the table computed
 // before, gets the range rows alone. When the analysis fails on a drawing, the table
 // keeps the range rows without measures and the error is raised. Returns the number
 // of drawings in the range.
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
-                            const QStringList& lines, const QString& fromKey, const QString& toKey,
+                            const QStringList& lines, int fromIndex, int toIndex,
                             const std::vector<int>& positions, int from, AnalysisProgress* progress = nullptr,
                             const PageSettings& settings = {});

@@ -2,6 +2,8 @@
 
 #include "lottery/drawing_history.h"
 
+#include <algorithm>
+
 QStringList DrawingKeys(const QStringList& lines)
 {
     QStringList keys;
@@ -11,27 +13,22 @@ QStringList DrawingKeys(const QStringList& lines)
     return keys;
 }
 
-std::vector<DrawingRangeRow> SelectDrawingRange(const QStringList& lines, const QString& fromKey,
-                                                const QString& toKey)
+std::vector<DrawingRangeRow> SelectDrawingRange(const QStringList& lines, int fromIndex, int toIndex)
 {
     std::vector<DrawingRangeRow> rows;
-    bool started = false;
-    QString previous;
-    for (const QString& line : lines) {
-        const QString key = DrawingLabel(line);
-        if (key == previous)
-            continue;
-        previous = key;
-        if (key == fromKey) {
-            rows.push_back({key, DrawingNumbersText(line)});
-            started = true;
-        } else if (started) {
-            rows.push_back({key, DrawingNumbersText(line)});
-            if (key == toKey)
-                break;
-        }
-    }
+    const int first = std::max(fromIndex, 0);
+    const int last = std::min(toIndex, static_cast<int>(lines.size()) - 1);
+    if (first > last)
+        return rows;
+    rows.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        rows.push_back({DrawingLabel(lines[i]), DrawingNumbersText(lines[i])});
     return rows;
+}
+
+int LastDrawingsFromIndex(int lineCount, int count)
+{
+    return std::max(lineCount - count, 0);
 }
 
 QStringList RangeNumbersTexts(const std::vector<DrawingRangeRow>& rows)

@@ -32,17 +32,18 @@ std::vector<int> RankWindowNumbers(std::span<const std::vector<int>> drawings, i
 {
     // A game above 80 ranks all its numbers instead of reading past the ranked list.
     const int limit = std::max(kRankedNumbers, from);
-    std::vector<HitPair> pairs(static_cast<std::size_t>(limit));
-    for (int n = 1; n <= limit; ++n)
-        pairs[static_cast<std::size_t>(n - 1)].Number = n;
+    std::vector<HitPair> pairs(static_cast<std::size_t>(limit) + 1);
+    for (int n = 0; n <= limit; ++n)
+        pairs[static_cast<std::size_t>(n)].Number = n;
     for (const std::vector<int>& drawing : drawings)
         for (const int n : drawing)
-            if (n >= 1 && n <= limit)
-                ++pairs[static_cast<std::size_t>(n - 1)].Hits;
+            if (n >= 0 && n <= limit)
+                ++pairs[static_cast<std::size_t>(n)].Hits;
     SortHitsDescending(pairs);
+    const int count = from < 0 ? 0 : from + 1;
     std::vector<int> ranked;
-    ranked.reserve(static_cast<std::size_t>(std::max(from, 0)));
-    for (int i = 0; i < from; ++i)
+    ranked.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
         ranked.push_back(pairs[static_cast<std::size_t>(i)].Number);
     return ranked;
 }

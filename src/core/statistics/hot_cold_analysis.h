@@ -10,12 +10,13 @@
 
 // Drawings before a row that its classes are taken over, at most.
 inline constexpr int kHotColdWindow = 20;
-// Numbers the ranking counts, at least: 1 to 80.
+// Highest number the ranking counts, at least: it ranks 0 to 80.
 inline constexpr int kRankedNumbers = 80;
 
-// The numbers 1 to 80 (to `from` when that is higher) ordered by how often they occur
+// The numbers 0 to 80 (to `from` when that is higher) ordered by how often they occur
 // in the drawings, most frequent first, equal counts in ascending order; the first
-// `from` of them. 0 and numbers beyond the ranked ones are never counted.
+// `from` + 1 of them, as many as the game has numbers. The digit 0 is ranked like any
+// other; numbers beyond the ranked ones are never counted.
 std::vector<int> RankWindowNumbers(std::span<const std::vector<int>> drawings, int from);
 
 // A ranked list cut into its classes: the first from / 3 are hot, the last from / 3

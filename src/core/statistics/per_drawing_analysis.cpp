@@ -162,10 +162,10 @@ void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std:
 
     const std::vector<std::vector<int>> digitLists = SelectDrawings(texts, positions);
     if (page == kPageAppearCount) {
-        // One row per number of the game in place of the drawing rows.
+        // One row per number of the game, 0 included, in place of the drawing rows.
         const int numbers = std::max(from, 0);
-        begin(static_cast<std::size_t>(numbers));
-        for (int n = 1; n <= numbers; ++n) {
+        begin(static_cast<std::size_t>(numbers) + 1);
+        for (int n = 0; n <= numbers; ++n) {
             step();
             sink(AppearCountRow(n, digitLists, from));
         }
@@ -229,6 +229,12 @@ void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std:
             break;
         }
         sink(r);
+    }
+    if (page == kPageHotCold && range.empty()) {
+        // An empty range still shows one row: no drawing, every class count 0.
+        row.clear();
+        row << QString() << QString() << HotColdFields(digitLists, 0, from);
+        sink(row);
     }
     if (page == kPageHotCold && range.size() >= 2) {
         row.clear();

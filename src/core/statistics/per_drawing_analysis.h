@@ -62,9 +62,9 @@ using AnalysisRowSink = std::function<void(const QStringList& row)>;
 // Measures one page over a range of drawings and hands each row to the sink: the
 // range row with the page's measures appended (only key and numbers for a page
 // without an analysis). The Hot-Cold page adds a last row for the next drawing to a
-// range of two or more; the same-time appear count page gives one row per number 1 to
-// `from` instead of one per drawing. positions are the chosen 1-based positions, from
-// the game's highest number. Every drawing is read before the first row is handed on:
+// range of two or more, and gives an empty range one row of zero counts; the same-time
+// appear count page gives one row per number 0 to `from` instead of one per drawing. positions are the chosen
+// 1-based positions, from the game's highest number. Every drawing is read before the first row is handed on:
 // EConvertError for a drawing that cannot be read comes first.
 void AnalyzePage(int page, const std::vector<DrawingRangeRow>& range, const std::vector<int>& positions,
                  int from, const AnalysisRowSink& sink, AnalysisProgress* progress = nullptr,

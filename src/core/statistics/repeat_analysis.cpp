@@ -44,7 +44,7 @@ QStringList PriorDrawingsFields(const std::vector<std::vector<int>>& chosen, std
 std::map<int, int> CountCoOccurrences(int n, const std::vector<std::vector<int>>& chosen, int from)
 {
     std::map<int, int> together;
-    for (int k = 1; k <= from; ++k)
+    for (int k = 0; k <= from; ++k)
         if (k != n)
             together.emplace(k, 0);
     for (const std::vector<int>& drawing : chosen) {

@@ -15,9 +15,9 @@
 // k + 1; earlier rows hold "0". Each chosen number counts once per occurrence.
 QStringList PriorDrawingsFields(const std::vector<std::vector<int>>& chosen, std::size_t j);
 
-// For every number 1 to `from` other than n: how many times it was drawn beside n,
+// For every number 0 to `from` other than n: how many times it was drawn beside n,
 // counting each of its occurrences in the drawings whose chosen numbers hold n.
-// Numbers outside 1 to `from` are never counted.
+// Numbers outside 0 to `from` are never counted.
 std::map<int, int> CountCoOccurrences(int n, const std::vector<std::vector<int>>& chosen, int from);
 
 // The row of number n on the same-time appear count page: n, then the numbers drawn

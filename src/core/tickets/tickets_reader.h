@@ -10,7 +10,8 @@
 // so the reading rules live in one place:
 //   "k", blank, CR  end a number (optional sign, then digits up to the first other
 //                   character; no digits gives 0); only the first three characters of
-//                   a number text are kept
+//                   a number text are kept, unless the reader asks for whole numbers
+//                   (the filtering pass does)
 //   "t" / "y"       the ticket is untagged / tagged; the number text is emptied unless
 //                   the reader keeps it (the page loader does)
 //   "w"             ends the ticket: the callback gets its numbers and tag state
@@ -27,10 +28,13 @@ struct TicketScanOptions
     bool InitialTagged = false;       // tag state assumed before the first mark
     bool TagMarkEmptiesNumber = true; // the page loader passes false
     bool LineEndStops = true;         // the filtering pass passes false
+    bool WholeNumbers = false;        // every character of a number text counts (the filtering pass)
 };
 
 inline constexpr int kMaxTicketNumbers = 1024;
 inline constexpr int kMaxNumberTextLength = 3;
+// A whole number too long for an int reads as the largest one.
+inline constexpr int kMaxTicketNumber = 2147483647;
 
 // One ticket as the scanner hands it over. Page is the 1-based page the ticket lies on
 // (one more than the page marks read before its end). Offset is the byte offset just
@@ -108,12 +112,12 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
                 return i;
             break;
         default:
-            if (textLength >= kMaxNumberTextLength)
+            if (textLength >= kMaxNumberTextLength && !options.WholeNumbers)
                 break; // readers keep three characters of a number text
             if (textLength == 0 && (c == '-' || c == '+')) {
                 negative = (c == '-');
             } else if (inDigits && c >= '0' && c <= '9') {
-                value = value * 10 + (c - '0');
+                value = value <= (kMaxTicketNumber - 9) / 10 ? value * 10 + (c - '0') : kMaxTicketNumber;
             } else {
                 inDigits = false; // digits end at the first other character
             }

@@ -21,6 +21,7 @@
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,12 +66,34 @@ public:
     }
 };
 
+// The focused cell of a filter grid stands out on its own sky-blue brush (the old
+// colour number 15780518, blue in its high byte), over the selection's highlight.
+class FocusedFilterCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_HasFocus))
+            return;
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = ColorFromTColor(kFocusedCellColor);
+    }
+
+private:
+    static constexpr int kFocusedCellColor = 15780518;
+};
+
 TDBGridEh* MakeFilterGrid(QWidget* page, const QString& name, bool white)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* grid = new TDBGridEh(page);
     grid->setObjectName(name);
+    grid->setItemDelegate(new FocusedFilterCellDelegate(grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setStretchLastSection(true);

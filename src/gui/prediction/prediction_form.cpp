@@ -811,9 +811,8 @@ void TPredictionForm::VerificationRun()
     Query* q = DataMod->tmpValidation;
     const QString connection = q->ConnectionName();
     RunProgress progress(this);
-    q->Close();
-    ReplaceAnalysisTableRows(connection, QStringLiteral("Validation"), {});
-    OpenValidation();
+    // The rows of the last run, its chart and summary stay until this run has a result
+    // to put in their place: a refused or failed run changes none of them.
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
     const VerificationResult result =
         RunVerification(lines, fromComboBox->currentIndex(), toComboBox->currentIndex(), params, &progress);

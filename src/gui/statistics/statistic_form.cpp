@@ -661,8 +661,8 @@ void TstatisticForm::FormShow()
         fromComboBox->addItems(keys);
         toComboBox->addItems(keys);
         const int n = static_cast<int>(keys.size());
-        // With fewer than 30 drawings the From list starts without a choice.
-        fromComboBox->setCurrentIndex(n >= 30 ? n - 30 : -1);
+        // The last 30 drawings, or all of a shorter history.
+        fromComboBox->setCurrentIndex(n > 0 ? LastDrawingsFromIndex(n, 30) : -1);
         toComboBox->setCurrentIndex(n - 1);
     }
     fromComboBoxChange();
@@ -744,7 +744,7 @@ void TstatisticForm::RecomputeActivePage()
         const PageSettings settings{RangeGroupCount(IntervalRzComboBox->currentText()),
                                     divRzComboBox->currentText().toInt()};
         count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
-                                        fromComboBox->currentText(), toComboBox->currentText(),
+                                        fromComboBox->currentIndex(), toComboBox->currentIndex(),
                                         g_ContainPositions, g_From, &progress, settings);
         reopen.done = true;
         table->SetSQL(select);
@@ -760,7 +760,7 @@ void TstatisticForm::RecomputeActivePage()
 void TstatisticForm::BuildHitsSkipReport()
 {
     const std::vector<DrawingRangeRow> range = SelectDrawingRange(
-        LoadDrawingLines(g_DrawingsFile), fromComboBox->currentText(), toComboBox->currentText());
+        LoadDrawingLines(g_DrawingsFile), fromComboBox->currentIndex(), toComboBox->currentIndex());
     // A drawing that cannot be read ends the report here, with the memo as it was.
     const QStringList report =
         HitsSkipReportLines(SelectDrawings(RangeNumbersTexts(range), g_ContainPositions));

@@ -32,20 +32,21 @@ TEST(HotColdPage, RanksByCountThenNumberAndClassesInThirds)
     const std::vector<std::vector<int>> window{{1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4},
                                                {6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 9, 9, 9, 9, 0, 0}};
     const std::vector<int> ranked = RankWindowNumbers(window, 9);
-    EXPECT_EQ(ranked, (std::vector<int>{7, 1, 3, 4, 9, 6, 2, 8, 5}));
+    // The digit 0, drawn twice, is ranked like the others.
+    EXPECT_EQ(ranked, (std::vector<int>{7, 1, 3, 4, 9, 6, 0, 2, 8, 5}));
     const HotColdClasses classes = ClassifyRanked(ranked, 9);
     EXPECT_EQ(classes.hot, (std::vector<int>{7, 1, 3}));
     EXPECT_EQ(classes.cold, (std::vector<int>{5, 8, 2}));
-    EXPECT_EQ(classes.warm, (std::vector<int>{4, 9, 6}));
+    EXPECT_EQ(classes.warm, (std::vector<int>{4, 9, 6, 0}));
 
     // Below three numbers hot and cold hold none: the two most frequent are warm. A game
     // above 80 ranks all its numbers.
     const HotColdClasses two = ClassifyRanked(RankWindowNumbers(window, 2), 2);
     EXPECT_TRUE(two.hot.empty() && two.cold.empty());
-    EXPECT_EQ(two.warm, (std::vector<int>{7, 1}));
+    EXPECT_EQ(two.warm, (std::vector<int>{7, 1, 3}));
     const std::vector<std::vector<int>> high{{90, 90, 85}};
     const std::vector<int> wide = RankWindowNumbers(high, 90);
-    ASSERT_EQ(wide.size(), 90u);
+    ASSERT_EQ(wide.size(), 91u);
     EXPECT_EQ(wide[0], 90);
     EXPECT_EQ(wide[1], 85);
 }
@@ -57,19 +58,26 @@ TEST(HotColdPage, ClassesEachDrawingByTheDrawingsBeforeItAndAddsTheNextDrawing)
     const std::vector<QStringList> expected{
         {"0", "0", "0", "0", "0", "0"},
         {"0", "0", "0", "0", "0", "0"},
-        {"1 2 3", "9 8 7", "4 5 6", "2", "0", "1"},
-        {"1 2 3", "9 8 7", "4 5 6", "0", "3",
+        {"1 2 3", "9 8 7", "4 5 0 6", "2", "0", "1"},
+        {"1 2 3", "9 8 7", "4 5 6 0", "0", "3",
          "0"}, // the 7 drawn twice counts twice; position 4 is not chosen
-        {"1 2 7", "8 9 6", "3 4 5", "0", "0", "0"},
+        {"1 2 7", "8 0 9", "3 4 5 6", "0", "0", "0"},
     };
     EXPECT_EQ(Measures(rows), expected);
     EXPECT_EQ(rows.back()[0], QStringLiteral("Next Drawing"));
     EXPECT_EQ(rows.back()[1], QStringLiteral(" ============== "));
 
-    // One drawing gives its row of zeros alone; no drawing gives no row at all.
+    // One drawing gives its row of zeros alone; no drawing gives one row of zeros with
+    // no key and no numbers.
     EXPECT_EQ(Measures(AnalyzePageRows(kPageHotCold, Range({"0 0 7"}), {1, 2, 3}, 9)),
               (std::vector<QStringList>{{"0", "0", "0", "0", "0", "0"}}));
-    EXPECT_TRUE(AnalyzePageRows(kPageHotCold, {}, {1, 2, 3}, 9).empty());
+    EXPECT_EQ(AnalyzePageRows(kPageHotCold, {}, {1, 2, 3}, 9),
+              (AnalysisRows{{"", "", "0", "0", "0", "0", "0", "0"}}));
+
+    // A drawing of zeros counts its 0s in the class the 0 stands in.
+    const AnalysisRows zeros =
+        AnalyzePageRows(kPageHotCold, Range({"0 0 0", "0 0 0", "0 0 1"}), {1, 2, 3}, 9);
+    EXPECT_EQ(zeros[2].mid(2), (QStringList{"0 1 2", "9 8 7", "3 4 5 6", "3", "0", "0"}));
 }
 
 TEST(HotColdPage, LooksBackTwentyDrawingsAtMost)
@@ -79,9 +87,9 @@ TEST(HotColdPage, LooksBackTwentyDrawingsAtMost)
         numbers << "1 2 3";
     const AnalysisRows rows = AnalyzePageRows(kPageHotCold, Range(numbers), {1, 2, 3}, 9);
     ASSERT_EQ(rows.size(), 24u);
-    EXPECT_EQ(rows[21][4], QStringLiteral("9 4 5")); // drawings 1 to 20: the 9s still count
-    EXPECT_EQ(rows[22][4], QStringLiteral("4 5 6")); // drawings 2 to 21
-    EXPECT_EQ(rows[23].mid(2, 3), (QStringList{"1 2 3", "9 8 7", "4 5 6"}));
+    EXPECT_EQ(rows[21][4], QStringLiteral("9 0 4 5")); // drawings 1 to 20: the 9s still count
+    EXPECT_EQ(rows[22][4], QStringLiteral("0 4 5 6")); // drawings 2 to 21
+    EXPECT_EQ(rows[23].mid(2, 3), (QStringList{"1 2 3", "9 8 7", "0 4 5 6"}));
 }
 
 TEST(PriorDrawingsPage, CountsRepeatsFromSingleAndPooledEarlierDrawings)
@@ -128,31 +136,33 @@ TEST(PriorDrawingsPage, CountsRepeatsFromSingleAndPooledEarlierDrawings)
 
 TEST(AppearCountPage, ListsEachNumbersPartnersByHowOftenTheyWereDrawnTogether)
 {
-    const QString others = QStringLiteral("4 5 6 7 8 9");
+    const QString others = QStringLiteral("0 4 5 6 7 8 9");
     const AnalysisRows rows =
         AnalyzePageRows(kPageAppearCount, Range({"1 2 3", "1 2 2", "4 5 6", "0 3 3"}), {1, 2, 3}, 9);
-    ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(rows[0], (QStringList{"1", others, "3", "", "2", ""}));
-    EXPECT_EQ(rows[1], (QStringList{"2", others, "3", "1", "", ""}));
-    EXPECT_EQ(rows[2], (QStringList{"3", others, "1 2", "", "", ""}));
-    EXPECT_EQ(rows[3], (QStringList{"4", "1 2 3 7 8 9", "5 6", "", "", ""}));
-    EXPECT_EQ(rows[8], (QStringList{"9", "1 2 3 4 5 6 7 8", "", "", "", ""}));
+    ASSERT_EQ(rows.size(), 10u);
+    // The digit 0 has its row and is a partner like any other number.
+    EXPECT_EQ(rows[0], (QStringList{"0", "1 2 4 5 6 7 8 9", "", "3", "", ""}));
+    EXPECT_EQ(rows[1], (QStringList{"1", others, "3", "", "2", ""}));
+    EXPECT_EQ(rows[2], (QStringList{"2", others, "3", "1", "", ""}));
+    EXPECT_EQ(rows[3], (QStringList{"3", "4 5 6 7 8 9", "0 1 2", "", "", ""}));
+    EXPECT_EQ(rows[4], (QStringList{"4", "0 1 2 3 7 8 9", "5 6", "", "", ""}));
+    EXPECT_EQ(rows[9], (QStringList{"9", "0 1 2 3 4 5 6 7 8", "", "", "", ""}));
 
     // A partner drawn twice beside n counts twice; four times or more share the last column.
     const AnalysisRows twice =
         AnalyzePageRows(kPageAppearCount, Range({"5 5 7", "5 5 8", "1 2 2", "1 2 2"}), {1, 2, 3}, 9);
-    EXPECT_EQ(twice[6][3], QStringLiteral("5"));
     EXPECT_EQ(twice[7][3], QStringLiteral("5"));
-    EXPECT_EQ(twice[4][2], QStringLiteral("7 8"));
-    EXPECT_EQ(twice[0][5], QStringLiteral("2"));
+    EXPECT_EQ(twice[8][3], QStringLiteral("5"));
+    EXPECT_EQ(twice[5][2], QStringLiteral("7 8"));
+    EXPECT_EQ(twice[1][5], QStringLiteral("2"));
 
     // Only the chosen positions take part; without drawings every row lists all others.
     EXPECT_EQ(CountCoOccurrences(1, {{1, 4}}, 9).at(4), 1);
     const AnalysisRows partial = AnalyzePageRows(kPageAppearCount, Range({"1 4 9"}), {1, 2}, 9);
-    EXPECT_EQ(partial[0][1], QStringLiteral("2 3 5 6 7 8 9"));
+    EXPECT_EQ(partial[1][1], QStringLiteral("0 2 3 5 6 7 8 9"));
     const AnalysisRows none = AnalyzePageRows(kPageAppearCount, {}, {1, 2, 3}, 9);
-    ASSERT_EQ(none.size(), 9u);
-    EXPECT_EQ(none[4][1], QStringLiteral("1 2 3 4 6 7 8 9"));
+    ASSERT_EQ(none.size(), 10u);
+    EXPECT_EQ(none[5][1], QStringLiteral("0 1 2 3 4 6 7 8 9"));
 }
 
 TEST(HistoryPages, ADrawingThatCannotBeReadEndsTheRunBeforeAnyRow)

@@ -28,39 +28,48 @@ QStringList Keys(const std::vector<DrawingRangeRow>& rows)
     return keys;
 }
 
-TEST(DrawingRange, RunsFromTheFromKeyToTheFirstLaterToKeyOrToTheEnd)
+TEST(DrawingRange, RunsFromTheFromDrawingToTheToDrawingByTheirPlaces)
 {
     const QStringList lines = History(100);
-    const std::vector<DrawingRangeRow> last30 = SelectDrawingRange(lines, "1/71/2020", "1/100/2020");
+    const std::vector<DrawingRangeRow> last30 = SelectDrawingRange(lines, LastDrawingsFromIndex(100, 30), 99);
     ASSERT_EQ(last30.size(), 30u);
+    EXPECT_EQ(last30.front().key, QStringLiteral("1/71/2020"));
     EXPECT_EQ(last30.front().numbers, QStringLiteral("1 3 7"));
+    EXPECT_EQ(SelectDrawingRange(lines, 49, 49).size(), 1u) << "From equal to To is one drawing";
 
     struct Case
     {
-        const char* from;
-        const char* to;
+        int from;
+        int to;
         QStringList keys;
     };
     const QStringList five = History(5);
     const Case cases[] = {
-        {"1/2/2020", "1/4/2020", {"1/2/2020", "1/3/2020", "1/4/2020"}},
-        {"1/4/2020", "1/2/2020", {"1/4/2020", "1/5/2020"}}, // To before From
-        {"1/3/2020", "1/3/2020", {"1/3/2020", "1/4/2020", "1/5/2020"}},
-        {"", "1/5/2020", {}},         // no From chosen
-        {"9/9/2020", "1/5/2020", {}}, // From not in the history
+        {1, 3, {"1/2/2020", "1/3/2020", "1/4/2020"}},
+        {2, 2, {"1/3/2020"}},
+        {3, 1, {}},                        // To before From
+        {-8, 1, {"1/1/2020", "1/2/2020"}}, // a start before the first drawing
+        {3, 9, {"1/4/2020", "1/5/2020"}},  // a To past the last drawing
+        {5, 9, {}},                        // From past the last drawing
     };
     for (const Case& c : cases)
         EXPECT_EQ(Keys(SelectDrawingRange(five, c.from, c.to)), c.keys) << c.from << " to " << c.to;
+    EXPECT_EQ(LastDrawingsFromIndex(12, 30), 0);
+    EXPECT_EQ(LastDrawingsFromIndex(100, 20), 80);
 }
 
-TEST(DrawingRange, ARepeatedKeyInARowCountsOnce)
+TEST(DrawingRange, TwoDrawingsOnOneDateAreTwoDrawings)
 {
-    const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/2/2020 7 8 9", "1/3/2020 0 0 0", "nokey"};
-    const std::vector<DrawingRangeRow> rows = SelectDrawingRange(lines, "1/1/2020", "");
-    EXPECT_EQ(Keys(rows), (QStringList{"1/1/2020", "1/2/2020", "1/3/2020", ""}));
-    EXPECT_EQ(rows[1].numbers, QStringLiteral("4 5 6"));
-    EXPECT_EQ(rows[3].numbers, QStringLiteral("nokey"));
-    EXPECT_EQ(DrawingKeys(lines), (QStringList{"1/1/2020", "1/2/2020", "1/2/2020", "1/3/2020", ""}));
+    const QStringList lines{"1/26/1982 1 2 3", "1/27/1982 4 5 6", "1/27/1982 7 8 9", "1/28/1982 0 0 0",
+                            "nokey"};
+    // From on the second drawing of 1/27/1982: that drawing and the two after it.
+    const std::vector<DrawingRangeRow> rows = SelectDrawingRange(lines, 2, 4);
+    EXPECT_EQ(Keys(rows), (QStringList{"1/27/1982", "1/28/1982", ""}));
+    EXPECT_EQ(rows[0].numbers, QStringLiteral("7 8 9"));
+    EXPECT_EQ(rows[2].numbers, QStringLiteral("nokey"));
+    // The whole history counts every drawing, the repeated date included.
+    EXPECT_EQ(SelectDrawingRange(lines, 0, 4).size(), 5u);
+    EXPECT_EQ(DrawingKeys(lines), (QStringList{"1/26/1982", "1/27/1982", "1/27/1982", "1/28/1982", ""}));
 }
 
 class AnalysisTableTest : public ::testing::Test
@@ -95,26 +104,22 @@ TEST_F(AnalysisTableTest, WritesTheMeasuredRangeOverThePreviousRows)
 {
     const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 2 7", "1/3/2020 9 9 9"};
     ReplaceAnalysisTableRows(kConnection, "OddEven", {{"old", "1 1 1"}});
-    EXPECT_EQ(
-        RecomputeStatisticTable(kConnection, "OddEven", kPageOddEven, lines, "1/2/2020", "", {1, 2, 3}, 9),
-        2);
+    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageOddEven, lines, 1, 2, {1, 2, 3}, 9), 2);
     const auto rows = Rows("OddEven");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (QStringList{"1/2/2020", "1 2 7", "1 7 ", "2 ", "2", "1", "8", "2", "101"}));
     EXPECT_EQ(rows[1][8], QStringLiteral("111"));
 
     // The report page refills the table it is given with the range alone.
-    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageHitsSkip, lines, "1/1/2020", "1/1/2020",
-                                      {1, 2}, 9),
-              3);
+    EXPECT_EQ(RecomputeStatisticTable(kConnection, "OddEven", kPageHitsSkip, lines, 0, 2, {1, 2}, 9), 3);
     EXPECT_EQ(Rows("OddEven")[0], (QStringList{"1/1/2020", "2 4 6", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(AnalysisTableTest, EachRowHoldsOnlyItsOwnDigitsInAWideTable)
 {
     const QStringList lines{"1/1/2020 1 2 3", "1/2/2020 4 5 6", "1/3/2020 4 5 6", "1/4/2020 1 2"};
-    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, "1/1/2020",
-                            "", {1, 2, 3}, 9);
+    RecomputeStatisticTable(kConnection, "DrawingsDistributing", kPageDrawingsDistributing, lines, 0, 3,
+                            {1, 2, 3}, 9);
     const auto rows = Rows("DrawingsDistributing");
     ASSERT_EQ(rows.size(), 4u);
     const int filled[4][3] = {{3, 14, 25}, {6, 17, 28}, {6, 17, 28}, {3, 14, -1}};
@@ -132,7 +137,7 @@ TEST_F(AnalysisTableTest, EachRowHoldsOnlyItsOwnDigitsInAWideTable)
 TEST_F(AnalysisTableTest, ADrawingThatCannotBeReadLeavesTheRangeWithoutMeasures)
 {
     const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 x 7"};
-    EXPECT_THROW(RecomputeStatisticTable(kConnection, "SumA", kPageSum, lines, "1/1/2020", "", {1, 2, 3}, 9),
+    EXPECT_THROW(RecomputeStatisticTable(kConnection, "SumA", kPageSum, lines, 0, 1, {1, 2, 3}, 9),
                  EConvertError);
     const auto rows = Rows("SumA");
     ASSERT_EQ(rows.size(), 2u);

@@ -447,10 +447,11 @@ TEST_F(AdvancedEditorTest, DrawingsEditorListsRangesRanksHotColdAndKeepsSettings
     }));
     EXPECT_EQ(storedHot + u'|' + storedCondition, QStringLiteral("01 05|1-2"));
     EXPECT_EQ(listed, (QStringList{"1 4 7 0", "2 5 4 0", "3 6 1 0", "4 7 8 0"}));
-    // Places 1 and 2 drew 1 4 2 5 3 6 4 7: 4 twice, then the rest once in number order.
+    // Places 1 and 2 drew 1 4 2 5 3 6 4 7: 4 twice, then the rest once in number order;
+    // the 0, never drawn there, is as cold as the 8 and the 9.
     EXPECT_EQ(hot, QStringLiteral("04 01 02"));
-    EXPECT_EQ(cold, QStringLiteral("09 08 07"));
-    EXPECT_EQ(Stored("39").Condition_Memo, QStringLiteral("04 01 02[1 2][1-2]|09 08 07[1 2][0]|$0"));
+    EXPECT_EQ(cold, QStringLiteral("09 08 00"));
+    EXPECT_EQ(Stored("39").Condition_Memo, QStringLiteral("04 01 02[1 2][1-2]|09 08 00[1 2][0]|$0"));
     EXPECT_EQ(settings.ReadBool(QStringLiteral("HCF"), QStringLiteral("pos2"), true), false);
     EXPECT_EQ(Marks("39", "4k5k9ktw4k9k9ktw5k6k6ktw4k1k2ktwp"), QStringLiteral("tyyt"));
 

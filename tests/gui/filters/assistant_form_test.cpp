@@ -194,7 +194,7 @@ TEST_F(AssistantTest, BaseEditorTakesTheAcceptedProposal)
 TEST_F(AssistantTest, SumsPageOpensTheNumberSumOverEveryPosition)
 {
     Start(3, 12);
-    QString title, emptyCount, proposal, afterRange, afterUntick;
+    QString title, openCount, proposal, afterRange, afterUntick;
     QStringList ticked;
     std::vector<int> positionsAfterUntick;
     ASSERT_TRUE(WhileAssistantOpen([&] { window->assistantRzBitBtn2->click(); },
@@ -203,8 +203,8 @@ TEST_F(AssistantTest, SumsPageOpensTheNumberSumOverEveryPosition)
                                        for (int i = 0; i < a->seposCheckList->count(); ++i)
                                            if (a->seposCheckList->item(i)->checkState() == Qt::Checked)
                                                ticked << a->seposCheckList->item(i)->text();
-                                       // Fewer than 20 drawings: From starts empty, so the range is empty.
-                                       emptyCount = a->Label->text();
+                                       // Fewer than 20 drawings: the range starts at the first one.
+                                       openCount = a->Label->text();
                                        proposal = a->EditDefaultValue->text();
                                        a->fromComboBox->setCurrentIndex(0);
                                        a->fromComboBoxChange();
@@ -216,8 +216,8 @@ TEST_F(AssistantTest, SumsPageOpensTheNumberSumOverEveryPosition)
                                    }));
     EXPECT_EQ(title, QStringLiteral("Filters Assistant - Number Sum"));
     EXPECT_EQ(ticked, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(emptyCount, QStringLiteral("Total: 0 Drawings"));
-    EXPECT_TRUE(proposal.isEmpty());
+    EXPECT_EQ(openCount, QStringLiteral("Total: 12 Drawings"));
+    EXPECT_EQ(proposal, QStringLiteral("3-24"));
     // Sums of i%10, (i+1)%10, (i+2)%10 for i = 1..12: from 3 (i = 10) to 24 (i = 7).
     EXPECT_EQ(afterRange, QStringLiteral("3-24"));
     EXPECT_EQ(positionsAfterUntick, std::vector<int>({1, 2}));
@@ -246,8 +246,8 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
     EXPECT_EQ(proposal, QStringLiteral("0-9"));
     EXPECT_EQ(rows.size(), 10 + 4);
 
-    // The grid's double click on a kind without a chart: nothing charted, the last
-    // proposal shown and handed back.
+    // The grid's double click on a kind without a chart: nothing charted, and the
+    // proposal an earlier opening left for another filter is neither shown nor handed back.
     g_AssistantDefaultValue = QStringLiteral("2-7");
     QModelIndex cell;
     for (int r = 0; r < window->DBGridEhFBase->model()->rowCount(); ++r) {
@@ -264,10 +264,10 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
                                        points = ChartPoints(a->Chart);
                                        a->BitBtnOkDefault->click();
                                    }));
-    EXPECT_EQ(proposal, QStringLiteral("2-7"));
+    EXPECT_TRUE(proposal.isEmpty());
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(points, 0);
-    EXPECT_EQ(g_AssistantDefaultValue, QStringLiteral("2-7"));
+    EXPECT_TRUE(g_AssistantDefaultValue.isEmpty());
 }
 
 TEST_F(AssistantTest, DrawingTooShortForThePlaceIsReportedWithNothingCharted)
@@ -300,7 +300,8 @@ TEST_F(AssistantTest, DrawingTooShortForThePlaceIsReportedWithNothingCharted)
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(points, 0);
-    EXPECT_EQ(proposal, QStringLiteral("4"));
+    EXPECT_TRUE(proposal.isEmpty());
+    EXPECT_TRUE(g_AssistantDefaultValue.isEmpty());
     EXPECT_TRUE(throwsAgain);
 }
 

@@ -18,7 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -332,6 +335,26 @@ TEST_F(BaseEditorTest, TheConditionBoxOfTheGridOpensTheEditorOfItsRow)
     grid->setCurrentIndex(
         grid->model()->index(row, DataMod->QueFilters->FieldIndex(QStringLiteral("Condition_Caption"))));
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(BaseEditorTest, TheFocusedCellOfEachFilterGridIsSkyBlue)
+{
+    Start(4);
+    for (TDBGridEh* grid : {window->DBGridEhFBase, window->DBGridEhAdv1, window->DBGridEhAdv2}) {
+        const QModelIndex cell = grid->model()->index(0, 2);
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.rect = QRect(0, 0, 40, 16);
+        // The focused cell is the selected one too: its own brush still shows.
+        option.state |= QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_Enabled;
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        grid->itemDelegate()->paint(&painter, option, cell);
+        painter.end();
+        // Red 166, green 202, blue 240: the old colour number read with blue in its high byte.
+        EXPECT_EQ(image.pixelColor(37, 8), QColor(166, 202, 240)) << grid->objectName().toStdString();
+    }
 }
 
 TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)

@@ -144,11 +144,16 @@ TEST_F(PredictionFormTest, TrendPredictAndVerification)
         EXPECT_EQ(g_PositionDigits[0], (QStringList{"0", "1", "2"}));
         EXPECT_TRUE(form->isVisible());
 
-        // A formula needing more drawings than the range allows stops at once.
+        // A formula needing more drawings than the range allows stops at once, and the
+        // last back-test's rows, chart and summary stay as they were.
         form->formulaComboBox->setCurrentIndex(1);
         form->RzPageControl->setCurrentIndex(2);
         EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Drawings data must >=20."));
-        EXPECT_EQ(DataMod->tmpValidation->RecordCount(), 0);
+        EXPECT_EQ(DataMod->tmpValidation->RecordCount(), 20);
+        EXPECT_EQ(rows->rowCount(), 20);
+        EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("1/16/2024"));
+        EXPECT_EQ(series->count(), 20);
+        EXPECT_EQ(Column(form->DBGridEh1->model(), 0), summary);
     });
     IniFile ini(folder.File(QStringLiteral("Current_Set.ini")));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Formulaindex"), -1), 1);

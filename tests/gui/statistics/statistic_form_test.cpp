@@ -164,7 +164,11 @@ TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)
     EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 5 Drawings"));
     form->toComboBox->setCurrentIndex(97);
     EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 3 Drawings"));
-    form->toComboBox->setCurrentIndex(10); // before From: on to the last drawing
+    form->toComboBox->setCurrentIndex(95); // From equal to To: that one drawing
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 1 Drawings"));
+    form->toComboBox->setCurrentIndex(10); // before From: no drawing
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 0 Drawings"));
+    form->toComboBox->setCurrentIndex(99);
     EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 5 Drawings"));
 
     // Positions 1 and 3, then an untick that would leave one is refused.
@@ -360,19 +364,29 @@ TEST_F(StatisticFormTest, GridsColourTheirValuesZoomExportAndPrint)
     EXPECT_EQ(desktop.opened, QStringList{g_AppFolder + QStringLiteral("Manual.Chm")});
 }
 
-TEST_F(StatisticFormTest, AShortHistoryStartsWithoutARange)
+TEST_F(StatisticFormTest, AShortHistoryStartsWithAllItsDrawings)
 {
-    Start(12);
+    // Two drawings share a date: the second of them is a drawing of its own.
+    QByteArray history = History(12);
+    history.replace("1/3/2024", "1/2/2024");
+    folder.Write(QStringLiteral("Drawings/Test_Pick-3.dat"), history);
+    ChooseLottery(folder, QStringLiteral("Test Pick-3"), 3, QStringLiteral("Test_Pick-3.dat"), 1);
+    window = program.Start();
     window->BtnInsertImage->click();
     QApplication::processEvents();
     TstatisticForm* form = statisticForm;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->RzPageControl->currentIndex(), kPageBase);
-    EXPECT_EQ(form->fromComboBox->currentText(), QString());
-    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 0 Drawings"));
-    form->fromComboBox->setCurrentIndex(0);
+    EXPECT_EQ(form->fromComboBox->currentIndex(), 0);
     EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 12 Drawings"));
     EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 12);
+    form->fromComboBox->setCurrentIndex(2); // the second drawing dated 1/2/2024
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 10 Drawings"));
+    EXPECT_EQ(TableRow(0)[1], QStringLiteral("3 6 9 3"));
+    form->fromComboBox->setCurrentIndex(0);
+    form->SwitchItems[kPageHitsSkip]->trigger();
+    EXPECT_EQ(form->totalLabel->text(), QStringLiteral("Total: 12 Drawings"));
+    form->SwitchItems[kPageBase]->trigger();
 
     // The chart command on an open window keeps its page.
     Run("ChartGraph1");

@@ -1,26 +1,12 @@
 #include "filters/editing/drawings_condition.h"
 
-#include "lottery/drawing_history.h"
+#include "statistics/drawing_range.h"
 
-QStringList ListDrawingRange(const QStringList& historyLines, const QString& fromLabel,
-                             const QString& toLabel)
+QStringList ListDrawingRange(const QStringList& historyLines, int fromIndex, int toIndex)
 {
-    QStringList listed;
-    bool started = false;
-    for (const QString& line : historyLines) {
-        const QString label = DrawingLabel(line);
-        if (!started) {
-            if (fromLabel.isEmpty() || label != fromLabel)
-                continue;
-            started = true;
-            listed << DrawingNumbersText(line);
-            continue;
-        }
-        listed << DrawingNumbersText(line);
-        if (label == toLabel)
-            break;
-    }
-    return listed;
+    if (fromIndex < 0)
+        return {};
+    return RangeNumbersTexts(SelectDrawingRange(historyLines, fromIndex, toIndex));
 }
 
 QString DrawingsSettingsFile(const QString& lotteryFolder, bool hotCold)
@@ -38,7 +24,8 @@ DrawingsEditorSettings ReadDrawingsSettings(const IniFile& ini, const QString& s
                                             int positionCount, int bouns)
 {
     DrawingsEditorSettings s;
-    s.FromIndex = ini.ReadInteger(section, QStringLiteral("fromdate"), drawingCount - 20);
+    s.FromIndex =
+        ini.ReadInteger(section, QStringLiteral("fromdate"), LastDrawingsFromIndex(drawingCount, 20));
     s.ToIndex = ini.ReadInteger(section, QStringLiteral("todate"), drawingCount - 1);
     for (int i = 0; i < positionCount; ++i)
         s.Ticks.push_back(ini.ReadBool(section, QStringLiteral("pos%1").arg(i), i < positionCount - bouns));

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kRanked = 80;
+constexpr int kHighestRanked = 80;
+constexpr int kRanked = kHighestRanked + 1; // 0 to 80
 
 QString TwoDigits(int n)
 {
@@ -22,18 +23,18 @@ std::vector<int> RankNumbersByFrequency(std::vector<std::vector<int>> drawings, 
 {
     std::array<HitPair, kRanked> table;
     for (int k = 0; k < kRanked; ++k)
-        table[static_cast<std::size_t>(k)] = HitPair{0, k + 1};
+        table[static_cast<std::size_t>(k)] = HitPair{0, k};
     for (const std::vector<int>& drawing : drawings)
         for (int p : positions) {
             if (p < 1 || p > static_cast<int>(drawing.size()))
                 continue;
             const int v = drawing[static_cast<std::size_t>(p - 1)];
-            if (v >= 1 && v <= kRanked)
-                ++table[static_cast<std::size_t>(v - 1)].Hits;
+            if (v >= 0 && v <= kHighestRanked)
+                ++table[static_cast<std::size_t>(v)].Hits;
         }
     SortHitsDescending(table);
     std::vector<int> ranking;
-    const int n = std::clamp(from, 0, kRanked);
+    const int n = from < 0 ? 0 : std::min(from + 1, kRanked);
     for (int i = 0; i < n; ++i)
         ranking.push_back(table[static_cast<std::size_t>(i)].Number);
     return ranking;

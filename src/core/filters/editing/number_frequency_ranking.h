@@ -3,11 +3,12 @@
 #include <QString>
 #include <vector>
 
-// Ranks the numbers 1 to 80 by how often they were drawn at the chosen positions over a
-// list of drawings, most frequent first, equal counts in ascending number order. A 0,
-// a negative number or one above 80 is never counted and never ranked; a position a
-// drawing does not reach is skipped for that drawing. Returns the first `from` numbers
-// (at most 80).
+// Ranks the numbers 0 to 80 by how often they were drawn at the chosen positions over a
+// list of drawings, most frequent first, equal counts in ascending number order. The
+// digit 0 is a number like any other; a negative number or one above 80 is never
+// counted and never ranked; a position a drawing does not reach is skipped for that
+// drawing. Returns the first `from` + 1 numbers, one per number 0 to `from` of the game
+// (at most 81).
 std::vector<int> RankNumbersByFrequency(std::vector<std::vector<int>> drawings, std::vector<int> positions,
                                         int from);
 

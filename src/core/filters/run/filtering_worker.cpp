@@ -47,22 +47,50 @@ int CountTicket(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
     return counted;
 }
 
-// The verdicts of the tickets that are short lists of digits, the usual content of the
-// file: a ticket's judgement depends only on its numbers, so each distinct list is
-// evaluated once and the hits are added per list at the end. Other tickets are
-// evaluated one by one.
+// Marks in `mask` (one bit per record) the records that count a ticket and returns how
+// many they are. An error inside a test fails that test, as in CountTicket.
+int CountTicketInto(FilterVerdict verdict, const std::vector<TFilters_Structure>& filters,
+                    const std::vector<char>& defined, std::span<const int> numbers, std::uint64_t* mask)
+{
+    int counted = 0;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (!defined[i])
+            continue;
+        const TFilters_Structure& record = filters[i];
+        bool passes = false;
+        try {
+            passes = verdict(record, numbers);
+        } catch (...) {
+            passes = false;
+        }
+        if (passes == record.Hold) {
+            mask[i / 64] |= std::uint64_t(1) << (i % 64);
+            ++counted;
+        }
+    }
+    return counted;
+}
+
+// The verdicts of the tickets that are short lists of small numbers, the usual content
+// of the file: digits, and after a bonus rewrite digits followed by a bonus number below
+// 100. A ticket's judgement depends only on its numbers, so each distinct list is
+// evaluated once, the records that counted it are kept, and the hits are added per list
+// at the end. Other tickets are evaluated one by one.
 class VerdictCache
 {
 public:
+    // Lists of up to kMaxLength numbers: every one a digit 0 to 9 but the last, which
+    // may be anything below kLastSpan.
     static constexpr int kMaxLength = 5;
+    static constexpr int kLastSpan = 100;
 
-    VerdictCache()
+    explicit VerdictCache(std::size_t records) : m_words(std::max<std::size_t>((records + 63) / 64, 1))
     {
         int offset = 0, span = 1;
         for (int length = 0; length <= kMaxLength + 1; ++length) {
             m_offsets[static_cast<std::size_t>(length)] = offset;
             offset += span;
-            span *= 10;
+            span = length == 0 ? kLastSpan : span * 10;
         }
         const auto keys = static_cast<std::size_t>(m_offsets[kMaxLength + 1]);
         m_state.assign(keys, 0);
@@ -72,51 +100,47 @@ public:
     // The list's key, or -1 when it is not cached.
     int Key(std::span<const int> numbers) const
     {
+        if (numbers.empty())
+            return m_offsets[0];
         if (numbers.size() > static_cast<std::size_t>(kMaxLength))
             return -1;
         int key = 0;
-        for (int n : numbers) {
-            if (n < 0 || n > 9)
+        for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+            if (numbers[i] < 0 || numbers[i] > 9)
                 return -1;
-            key = key * 10 + n;
+            key = key * 10 + numbers[i];
         }
-        return m_offsets[numbers.size()] + key;
+        const int last = numbers.back();
+        if (last < 0 || last >= kLastSpan)
+            return -1;
+        return m_offsets[numbers.size()] + key * kLastSpan + last;
     }
 
     std::uint8_t& State(int key) { return m_state[static_cast<std::size_t>(key)]; }
     void Seen(int key) { ++m_seen[static_cast<std::size_t>(key)]; }
     std::uint8_t* StateData() { return m_state.data(); }
     std::uint32_t* SeenData() { return m_seen.data(); }
-    int Offset4() const { return m_offsets[4]; }
-    // The key of four digits d0 d1 d2 d3.
-    int Key4(std::uint64_t digitsWord) const
+    const int* Offsets() const { return m_offsets.data(); }
+
+    // Room for the records that count a list judged for the first time.
+    std::uint64_t* NewMask(int key)
     {
-        return m_offsets[4] + static_cast<int>(digitsWord & 0xFF) * 1000 +
-               static_cast<int>((digitsWord >> 16) & 0xFF) * 100 +
-               static_cast<int>((digitsWord >> 32) & 0xFF) * 10 + static_cast<int>((digitsWord >> 48) & 0xFF);
+        m_judged.push_back(key);
+        m_masks.resize(m_masks.size() + m_words, 0);
+        return m_masks.data() + m_masks.size() - m_words;
     }
 
     // Adds the hits of every cached list, as many times as it was seen.
-    void AddHits(FilterVerdict verdict, std::vector<TFilters_Structure>& filters,
-                 const std::vector<char>& defined) const
+    void AddHits(std::vector<TFilters_Structure>& filters) const
     {
-        std::array<int, kMaxLength> digits{};
-        for (int length = 0; length <= kMaxLength; ++length) {
-            const int first = m_offsets[static_cast<std::size_t>(length)];
-            const int last = m_offsets[static_cast<std::size_t>(length) + 1];
-            for (int key = first; key < last; ++key) {
-                const std::uint32_t seen = m_seen[static_cast<std::size_t>(key)];
-                if (seen == 0)
-                    continue;
-                int value = key - first;
-                for (int i = length - 1; i >= 0; --i) {
-                    digits[static_cast<std::size_t>(i)] = value % 10;
-                    value /= 10;
-                }
-                CountTicket(verdict, filters, defined,
-                            std::span<const int>(digits.data(), static_cast<std::size_t>(length)),
-                            static_cast<int>(seen));
-            }
+        for (std::size_t j = 0; j < m_judged.size(); ++j) {
+            const std::uint32_t seen = m_seen[static_cast<std::size_t>(m_judged[j])];
+            if (seen == 0)
+                continue;
+            const std::uint64_t* mask = m_masks.data() + j * m_words;
+            for (std::size_t i = 0; i < filters.size(); ++i)
+                if (mask[i / 64] >> (i % 64) & 1)
+                    filters[i].HitCount += static_cast<int>(seen);
         }
     }
 
@@ -124,6 +148,9 @@ private:
     std::array<int, kMaxLength + 2> m_offsets{};
     std::vector<std::uint8_t> m_state; // 0 not yet judged, 1 passes, 2 filtered out
     std::vector<std::uint32_t> m_seen;
+    std::size_t m_words;
+    std::vector<int> m_judged;          // keys in the order they were first judged
+    std::vector<std::uint64_t> m_masks; // per judged key, the records that counted it
 };
 
 // The new tickets file, written in large blocks.
@@ -214,8 +241,42 @@ inline bool FourPlainDigits(const char* p, std::array<int, kMaxPlainNumbers>& nu
     return true;
 }
 
-// Where the common case goes fast: tickets of four digits in the plain form whose
-// verdict is known, written with the verdict's mark and the page marks, all in local
+// A ticket at p of numbers in one or two digits, each followed by "k", then "t" or "y"
+// and "w", whose list the verdict cache keeps: its length in bytes, with its cache key
+// in `key`; 0 for any other form. Numbers are read whole ("05" is 5).
+inline std::size_t SmallNumbersTicket(const char* p, std::size_t available, const int* offsets, int& key)
+{
+    int count = 0, prefix = 0, last = 0;
+    std::size_t i = 0;
+    while (i + 2 <= available && p[i] >= '0' && p[i] <= '9') {
+        int value = p[i] - '0';
+        if (p[i + 1] == 'k') {
+            i += 2;
+        } else if (p[i + 1] >= '0' && p[i + 1] <= '9' && i + 3 <= available && p[i + 2] == 'k') {
+            value = value * 10 + (p[i + 1] - '0');
+            i += 3;
+        } else {
+            return 0;
+        }
+        if (count == VerdictCache::kMaxLength)
+            return 0;
+        if (count > 0) {
+            if (last > 9)
+                return 0; // only the last number may have two digits' worth
+            prefix = prefix * 10 + last;
+        }
+        last = value;
+        ++count;
+    }
+    if (count == 0 || i + 2 > available || (p[i] != 't' && p[i] != 'y') || p[i + 1] != 'w')
+        return 0;
+    key = offsets[count] + prefix * VerdictCache::kLastSpan + last;
+    return i + 2;
+}
+
+// Where the common case goes fast: tickets of small numbers in the plain form whose
+// verdict is known (four digits checked a word at a time, others such as bonus tickets
+// number by number), written with the verdict's mark and the page marks, all in local
 // variables. Stops before the first ticket it cannot take (another form, one not yet
 // judged), at `stop`, or when the abort flag is set; returns where it stopped.
 struct FastCounters
@@ -226,19 +287,21 @@ struct FastCounters
     char lastMark = 't';
 };
 
-std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop, const std::uint8_t* state,
-                             std::uint32_t* seen, int offset4, TicketsWriter& writer, FastCounters& counters,
-                             const std::atomic<bool>& abort)
+std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t stop,
+                                const std::uint8_t* state, std::uint32_t* seen, const int* offsets,
+                                TicketsWriter& writer, FastCounters& counters, const std::atomic<bool>& abort)
 {
     constexpr std::size_t kBatch = 1 << 16;
+    constexpr std::size_t kLongest = VerdictCache::kMaxLength * 3 + 3; // numbers, mark, "w", "p"
+    const int offset4 = offsets[4];
     int onPage = counters.onPage, read = counters.read, passed = counters.passed;
     char lastMark = counters.lastMark;
     bool more = true;
-    while (more && pos + 11 <= stop) {
+    while (more && pos < stop) {
         char* const out = writer.Reserve(kBatch);
         std::size_t used = 0;
-        while (used + 11 <= kBatch) {
-            if (pos + 11 > stop) {
+        while (used + kLongest <= kBatch) {
+            if (pos >= stop) {
                 more = false;
                 break;
             }
@@ -246,18 +309,31 @@ std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop
                 ++pos;
                 continue;
             }
-            std::uint64_t word, digits;
-            std::memcpy(&word, data + pos, sizeof word);
-            const char mark = data[pos + 8];
-            if (!FourPlainDigitsWord(word, digits) || (mark != 't' && mark != 'y') || data[pos + 9] != 'w' ||
-                abort.load(std::memory_order_relaxed)) {
+            if (abort.load(std::memory_order_relaxed)) {
                 more = false;
                 break;
             }
-            const int key = offset4 + static_cast<int>(digits & 0xFF) * 1000 +
-                            static_cast<int>((digits >> 16) & 0xFF) * 100 +
-                            static_cast<int>((digits >> 32) & 0xFF) * 10 +
-                            static_cast<int>((digits >> 48) & 0xFF);
+            std::uint64_t word = 0, digits = 0;
+            const bool room = pos + 10 <= stop;
+            if (room)
+                std::memcpy(&word, data + pos, sizeof word);
+            std::size_t length;
+            int key;
+            if (room && FourPlainDigitsWord(word, digits) && (data[pos + 8] == 't' || data[pos + 8] == 'y') &&
+                data[pos + 9] == 'w') {
+                length = 10;
+                key = offset4 +
+                      (static_cast<int>(digits & 0xFF) * 100 + static_cast<int>((digits >> 16) & 0xFF) * 10 +
+                       static_cast<int>((digits >> 32) & 0xFF)) *
+                          VerdictCache::kLastSpan +
+                      static_cast<int>((digits >> 48) & 0xFF);
+            } else {
+                length = SmallNumbersTicket(data + pos, stop - pos, offsets, key);
+                if (length == 0) {
+                    more = false;
+                    break;
+                }
+            }
             const std::uint8_t verdict = state[key];
             if (verdict == 0) {
                 more = false;
@@ -265,20 +341,20 @@ std::size_t FastFourDigitRun(const char* data, std::size_t pos, std::size_t stop
             }
             ++seen[key];
             const bool passes = verdict == 1;
+            const char mark = data[pos + length - 2];
             char* o = out + used;
-            std::memcpy(o, &word, sizeof word);
-            o[8] = passes ? 't' : 'y';
-            o[9] = 'w';
-            used += 10;
+            std::memcpy(o, data + pos, length);
+            o[length - 2] = passes ? 't' : 'y';
+            used += length;
             if (++onPage == kTicketsPerPage) {
-                o[10] = 'p';
+                o[length] = 'p';
                 onPage = 0;
                 ++used;
             }
             ++read;
             passed += passes;
             lastMark = mark;
-            pos += 10;
+            pos += length;
         }
         writer.Advance(used);
     }
@@ -342,7 +418,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     if (!output.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("File error!"));
     TicketsWriter writer(output);
-    VerdictCache cache;
+    VerdictCache cache(filters.size());
 
     bool carrying = false; // after an abort: tickets keep their old marks
     int onPage = 0;
@@ -358,7 +434,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
             std::uint8_t& state = cache.State(key);
             if (state == 0)
                 state =
-                    CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 0))
+                    CombinationHolds(combination, members,
+                                     CountTicketInto(verdict, filters, defined, numbers, cache.NewMask(key)))
                         ? 1
                         : 2;
             cache.Seen(key);
@@ -400,13 +477,13 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
             input.Prefetch(pos, stretch);
             nextRelease = pos + stretch;
         }
-        // The common case in a tight loop: four digits in the plain form, judged before.
+        // The common case in a tight loop: small numbers in the plain form, judged before.
         // Whatever it does not take (a ticket met first, another form, an abort) is
         // taken by the general reading below.
         if (!carrying && !hooks.AfterTicket) {
             FastCounters counters{onPage, outcome.TicketsRead, outcome.TicketsPassed, lastTagged ? 'y' : 't'};
-            pos = FastFourDigitRun(data, pos, std::min(size, nextRelease), cache.StateData(),
-                                   cache.SeenData(), cache.Offset4(), writer, counters, abort);
+            pos = FastKnownTicketsRun(data, pos, std::min(size, nextRelease), cache.StateData(),
+                                      cache.SeenData(), cache.Offsets(), writer, counters, abort);
             onPage = counters.onPage;
             outcome.TicketsRead = counters.read;
             outcome.TicketsPassed = counters.passed;
@@ -446,7 +523,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
                 ended = true;
                 return false;
             },
-            TicketScanOptions{lastTagged, true, false});
+            TicketScanOptions{lastTagged, true, false, true});
         if (ended) {
             pos += stop;
             endTicket();
@@ -463,7 +540,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
         throw EFileError(QStringLiteral("File write error!"));
 
     outcome.TicketsFilteredOut = outcome.TicketsRead - outcome.TicketsPassed;
-    cache.AddHits(verdict, filters, defined);
+    cache.AddHits(filters);
     outcome.Aborted = carrying;
     outcome.Completed = !carrying;
     outcome.Filters = std::move(filters);

@@ -42,6 +42,8 @@ struct FilteringHooks
 // page. The new file is written beside the old one and renamed over it only when
 // complete, so an error leaves the old file untouched. When `abort` is found set at a
 // ticket end, that ticket and all after it are carried over with their old marks.
+// Numbers are read whole, whatever their length ("1234k" is 1234), and every byte but
+// the marks is written back as it was.
 // A record whose test raises an error fails its test for that ticket. The logical
 // condition is read as the start of a run checks it ("AND"/"OR" trimmed); a text that
 // does not read admits no ticket.

@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -220,12 +221,12 @@ void Tadv3Form::FormShow()
     RzRegIniFile.SetPath(DrawingsSettingsFile(g_LotteryFolder, hotCold));
     const DrawingsEditorSettings settings = ReadDrawingsSettings(
         RzRegIniFile, DrawingsSettingsSection(hotCold), static_cast<int>(history.size()), positions, g_Bouns);
-    // An index outside the history selects no drawing.
-    const auto select = [](TRzComboBox* box, int index) {
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-    };
-    select(fromComboBox, settings.FromIndex);
-    select(toComboBox, settings.ToIndex);
+    // A From before the first drawing starts at the first; one past the history selects
+    // no drawing. A To outside the history ends the range at the last drawing.
+    const int count = fromComboBox->count();
+    fromComboBox->setCurrentIndex(settings.FromIndex < count ? std::max(settings.FromIndex, 0) : -1);
+    toComboBox->setCurrentIndex(settings.ToIndex >= 0 && settings.ToIndex < count ? settings.ToIndex
+                                                                                  : count - 1);
     SetPositionTicks(seposCheckList, settings.Ticks);
     // The hot and cold boxes keep the stored texts until the range, list or ticks change.
     ListRange();
@@ -235,8 +236,8 @@ void Tadv3Form::FormShow()
 void Tadv3Form::ListRange()
 {
     conListBox->clear();
-    conListBox->addItems(ListDrawingRange(LoadDrawingLines(g_DrawingsFile), fromComboBox->currentText(),
-                                          toComboBox->currentText()));
+    conListBox->addItems(ListDrawingRange(LoadDrawingLines(g_DrawingsFile), fromComboBox->currentIndex(),
+                                          toComboBox->currentIndex()));
     UpdateTotal();
 }
 

@@ -256,6 +256,9 @@ void TassistantfilterForm::showEvent(QShowEvent* event)
 
 void TassistantfilterForm::FormShow()
 {
+    // A proposal left by an earlier opening belongs to another filter: a kind without a
+    // chart, or a range too short to chart, must hand back nothing rather than that.
+    g_AssistantDefaultValue.clear();
     EmptyDrawingsTable();
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
     const QStringList labels = DrawingKeys(lines);
@@ -265,7 +268,7 @@ void TassistantfilterForm::FormShow()
         box->addItems(labels);
     }
     const int lineCount = static_cast<int>(lines.size());
-    fromComboBox->setCurrentIndex(std::max(-1, AssistantFromIndex(lineCount)));
+    fromComboBox->setCurrentIndex(lineCount > 0 ? AssistantFromIndex(lineCount) : -1);
     toComboBox->setCurrentIndex(lineCount - 1);
     fromComboBoxChange();
     if (DataMod->tmpQuery->Active())
@@ -275,7 +278,7 @@ void TassistantfilterForm::FormShow()
 void TassistantfilterForm::fromComboBoxChange()
 {
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
-    EmptyDrawingsTable(AssistantDrawingRange(lines, fromComboBox->currentText(), toComboBox->currentText()));
+    EmptyDrawingsTable(SelectDrawingRange(lines, fromComboBox->currentIndex(), toComboBox->currentIndex()));
     Label->setText(AssistantCountText(DataMod->tmpDrawings->RecordCount()));
     RebuildPositions();
     RefreshAssistantCharts();

@@ -22,8 +22,9 @@ struct FiltersAssistantRequest;
 // current lottery's drawings, as bars of value frequencies or a line of the value per
 // drawing, lists the values in a table and proposes the condition from the smallest to
 // the largest value. The proposal goes back to the opener in g_AssistantDefaultValue:
-// "Default Value (&S)" hands over the one shown, "Closel(&C)" empties it, and the
-// toolbar's Close or the close box leave the last proposal in place.
+// it is emptied when the window opens; "Default Value (&S)" hands over the one shown,
+// "Closel(&C)" empties it, and the toolbar's Close or the close box leave the last
+// proposal of this opening in place.
 class TassistantfilterForm final : public QDialog
 {
     Q_OBJECT

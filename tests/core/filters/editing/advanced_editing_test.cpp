@@ -15,11 +15,11 @@ namespace {
 
 TEST(RankNumbersByFrequency, RanksByCountThenByNumberAndCutsHotAndCold)
 {
-    // Counts 3 -> 5, 1 -> 4, 7 -> 4, 2 -> 2; the 0s and the 95 are never counted.
+    // Counts 3 -> 5, 1 -> 4, 7 -> 4, 2 -> 2, 0 -> 2; the 95 is never counted.
     const std::vector<std::vector<int>> drawings = {{3, 1, 7}, {3, 1, 7}, {3, 1, 7},
                                                     {3, 1, 7}, {3, 2, 0}, {2, 0, 95}};
     const std::vector<int> ranking = RankNumbersByFrequency(drawings, {1, 2, 3}, 9);
-    EXPECT_EQ(ranking, (std::vector<int>{3, 1, 7, 2, 4, 5, 6, 8, 9}));
+    EXPECT_EQ(ranking, (std::vector<int>{3, 1, 7, 0, 2, 4, 5, 6, 8, 9}));
     const HotColdNumbers texts = HotColdNumbersText(ranking, 9);
     EXPECT_EQ(texts.Hot, QStringLiteral("03 01 07"));
     EXPECT_EQ(texts.Cold, QStringLiteral("09 08 06"));
@@ -33,24 +33,30 @@ TEST(RankNumbersByFrequency, RanksByCountThenByNumberAndCutsHotAndCold)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"no drawings", {}, {1, 2}, 5, {1, 2, 3, 4, 5}},
-        {"no positions", {{5, 5}}, {}, 3, {1, 2, 3}},
-        {"only zeros", {{0, 0, 0}}, {1, 2, 3}, 4, {1, 2, 3, 4}},
-        {"a position twice counts twice", {{4, 2}}, {1, 1, 2}, 4, {4, 2, 1, 3}},
-        {"a position beyond the drawing is skipped", {{6}}, {1, 2}, 7, {6, 1, 2, 3, 4, 5, 7}},
+        {"no drawings", {}, {1, 2}, 5, {0, 1, 2, 3, 4, 5}},
+        {"no positions", {{5, 5}}, {}, 3, {0, 1, 2, 3}},
+        {"zeros drawn most", {{0, 0, 0}, {0, 0, 1}}, {1, 2, 3}, 4, {0, 1, 2, 3, 4}},
+        {"a position twice counts twice", {{4, 2}}, {1, 1, 2}, 4, {4, 2, 0, 1, 3}},
+        {"a position beyond the drawing is skipped", {{6}}, {1, 2}, 7, {6, 0, 1, 2, 3, 4, 5, 7}},
         {"more than 80 asked", {}, {1}, 90, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<int> r = RankNumbersByFrequency(c.drawings, c.positions, c.from);
         if (c.from > 80)
-            EXPECT_EQ(r.size(), 80u);
+            EXPECT_EQ(r.size(), 81u);
         else
             EXPECT_EQ(r, c.expected);
     }
+    // A 0 drawn second most often is hot, one never drawn among the cold.
+    const HotColdNumbers zeroHot =
+        HotColdNumbersText(RankNumbersByFrequency({{7, 0, 0}, {7, 7, 5}, {0, 5, 1}}, {1, 2, 3}, 9), 9);
+    EXPECT_EQ(zeroHot.Hot, QStringLiteral("00 07 05"));
+    EXPECT_EQ(HotColdNumbersText(RankNumbersByFrequency({{1, 2, 3}}, {1, 2, 3}, 9), 9).Cold,
+              QStringLiteral("09 08 07"));
     EXPECT_EQ(HotColdNumbersText({1, 2}, 2).Hot, QString()); // fewer than three numbers: no hot, no cold
     EXPECT_EQ(HotColdNumbersText(RankNumbersByFrequency({{20, 20}}, {1, 2}, 36), 36).Hot.left(6),
-              QStringLiteral("20 01 "));
+              QStringLiteral("20 00 "));
 }
 
 TEST(NumberSetClasses, RemainderAndMultipleClasses)
@@ -136,11 +142,13 @@ TEST(ConditionListFile, NamesSavesAndLoadsBothLayouts)
 
 TEST(DrawingsCondition, RangeListingAndSettings)
 {
-    const QStringList history = {"1/1/2024 1 2 3", "1/2/2024 4 5 6", "1/3/2024 7 8 9", "1/4/2024 0 0 0"};
-    EXPECT_EQ(ListDrawingRange(history, "1/2/2024", "1/3/2024"), (QStringList{"4 5 6", "7 8 9"}));
-    EXPECT_EQ(ListDrawingRange(history, "1/3/2024", "1/2/2024"), (QStringList{"7 8 9", "0 0 0"}));
-    EXPECT_EQ(ListDrawingRange(history, "1/3/2024", "1/3/2024"), (QStringList{"7 8 9", "0 0 0"}));
-    EXPECT_EQ(ListDrawingRange(history, "", "1/3/2024"), QStringList());
+    // Two drawings share 1/2/2024: the range goes by place, not by date.
+    const QStringList history = {"1/1/2024 1 2 3", "1/2/2024 4 5 6", "1/2/2024 7 8 9", "1/4/2024 0 0 0"};
+    EXPECT_EQ(ListDrawingRange(history, 2, 3), (QStringList{"7 8 9", "0 0 0"}));
+    EXPECT_EQ(ListDrawingRange(history, 1, 2), (QStringList{"4 5 6", "7 8 9"}));
+    EXPECT_EQ(ListDrawingRange(history, 2, 2), (QStringList{"7 8 9"}));
+    EXPECT_EQ(ListDrawingRange(history, 3, 1), QStringList());
+    EXPECT_EQ(ListDrawingRange(history, -1, 3), QStringList()) << "no From drawing chosen";
 
     TempProgramFolder folder(false);
     IniFile ini(DrawingsSettingsFile(folder.Path(), true));
@@ -154,6 +162,9 @@ TEST(DrawingsCondition, RangeListingAndSettings)
     WriteDrawingsSettings(ini, QStringLiteral("HCF"), s);
     EXPECT_EQ(ReadDrawingsSettings(ini, QStringLiteral("HCF"), 25, 5, 1).Ticks, s.Ticks);
     EXPECT_EQ(ReadDrawingsSettings(ini, QStringLiteral("HCF"), 25, 5, 1).FromIndex, 2);
+    IniFile fresh(DrawingsSettingsFile(folder.Path(), false));
+    EXPECT_EQ(ReadDrawingsSettings(fresh, QStringLiteral("DHD"), 12, 3, 0).FromIndex, 0)
+        << "a history shorter than 20 drawings starts at its first";
 }
 
 TEST(NumberPanel, ButtonsNumbersInputTextAndBoundedDraw)

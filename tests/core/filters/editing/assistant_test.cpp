@@ -72,41 +72,11 @@ TEST(AssistantCharts, SharesOneValueAndEmptySeries)
     EXPECT_TRUE(none.Points.empty());
 }
 
-TEST(AssistantRange, FromToScan)
+TEST(AssistantRange, OpensOnTheLastTwentyDrawingsOrTheWholeShorterHistory)
 {
-    QStringList lines;
-    for (int i = 1; i <= 100; ++i)
-        lines << QStringLiteral("d%1 %2 0 0").arg(i).arg(i % 10);
     EXPECT_EQ(AssistantFromIndex(100), 80);
-    EXPECT_LT(AssistantFromIndex(12), 0);
-
-    struct
-    {
-        const char* from;
-        const char* to;
-        int count;
-        const char* first;
-        const char* last;
-    } const cases[] = {
-        {"d81", "d100", 20, "d81", "d100"},
-        {"d50", "d50", 51, "d50", "d100"}, // same drawing: on to the
-                                           // end
-        {"d60", "d10", 41, "d60", "d100"}, // To before From
-        {"d95", "nowhere", 6, "d95", "d100"},
-        {"d3", "d5", 3, "d3", "d5"},
-        {"nowhere", "d5", 0, "", ""},
-    };
-    for (const auto& c : cases) {
-        const auto rows =
-            AssistantDrawingRange(lines, QString::fromLatin1(c.from), QString::fromLatin1(c.to));
-        ASSERT_EQ(static_cast<int>(rows.size()), c.count) << c.from << " " << c.to;
-        if (c.count == 0)
-            continue;
-        EXPECT_EQ(rows.front().key, QString::fromLatin1(c.first));
-        EXPECT_EQ(rows.back().key, QString::fromLatin1(c.last));
-    }
-    EXPECT_EQ(AssistantDrawingRange(lines, QStringLiteral("d7"), QStringLiteral("d8"))[0].numbers,
-              QStringLiteral("7 0 0"));
+    EXPECT_EQ(AssistantFromIndex(12), 0) << "a start before the first drawing is clamped to it";
+    EXPECT_EQ(AssistantFromIndex(20), 0);
     EXPECT_EQ(AssistantCountText(20), QStringLiteral("Total: 20 Drawings"));
 }
 

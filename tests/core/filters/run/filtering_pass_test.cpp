@@ -186,17 +186,21 @@ bool RecordingVerdict(const TFilters_Structure&, std::span<const int> ticket)
 TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
 {
     // Blanks and carriage returns end numbers like "k"; a line feed and a NUL are carried
-    // through; numbers of two and three digits are read whole.
+    // through; numbers of any length are read whole (one too long for an int as the
+    // largest), and the bytes of every number are written back as they were. Bonus
+    // tickets of two-digit texts are read as numbers, leading zeros or not.
     const QByteArray nul(1, '\0');
-    const QByteArray before = "12k5kyw\n1 2\r3 tw7k\n8kyw123k" + nul + "4ktw123k6kywp";
-    const QByteArray after = "12k5ktw\n1 2\r3 tw7k\n8ktw123k" + nul + "4ktw123k6ktwp";
+    const QByteArray before = "12k5kyw\n1 2\r3 tw7k\n8kyw123k" + nul + "4ktw123k6kyw1234k7kyw" +
+                              "12345678901k3ktw1k2k3k4k17ktw01k02k03k04k05kywp";
+    const QByteArray after = "12k5ktw\n1 2\r3 tw7k\n8ktw123k" + nul + "4ktw123k6ktw1234k7ktw" +
+                             "12345678901k3ktw1k2k3k4k17ktw01k02k03k04k05ktwp";
     WriteTickets(before);
     g_seen.clear();
     FilteringHooks hooks;
     hooks.Verdict = &RecordingVerdict;
     const FilteringOutcome outcome = RunFilteringPass(
         QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(), m_abort, hooks);
-    EXPECT_EQ(outcome.TicketsRead, 5);
+    EXPECT_EQ(outcome.TicketsRead, 9);
     EXPECT_EQ(ReadTickets(), after);
     // The same when the scan resumes after every ticket, a line feed right behind one.
     WriteTickets(before);
@@ -204,12 +208,69 @@ TEST_F(FilteringPass, KeepsSeparatorsAndReadsNumbersWhole)
     EXPECT_EQ(RunFilteringPass(QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Odd")}, TicketsPath(),
                                m_abort, hooks)
                   .TicketsRead,
-              5);
+              9);
     EXPECT_EQ(ReadTickets(), after);
     // A ticket split by a line feed or NUL is judged on all its numbers.
     std::sort(g_seen.begin(), g_seen.end());
     g_seen.erase(std::unique(g_seen.begin(), g_seen.end()), g_seen.end());
-    EXPECT_EQ(g_seen, (std::vector<std::vector<int>>{{1, 2, 3}, {7, 8}, {12, 5}, {123, 4}, {123, 6}}));
+    EXPECT_EQ(g_seen, (std::vector<std::vector<int>>{{1, 2, 3},
+                                                     {1, 2, 3, 4, 5},
+                                                     {1, 2, 3, 4, 17},
+                                                     {7, 8},
+                                                     {12, 5},
+                                                     {123, 4},
+                                                     {123, 6},
+                                                     {1234, 7},
+                                                     {2147483647, 3}}));
+}
+
+// Passes a ticket whose numbers add up to an even sum.
+bool EvenSumVerdict(const TFilters_Structure&, std::span<const int> ticket)
+{
+    int sum = 0;
+    for (int n : ticket)
+        sum += n;
+    return sum % 2 == 0;
+}
+
+TEST_F(FilteringPass, RepeatedBonusTicketsAreJudgedAlikeInEitherSpelling)
+{
+    // Four digits and a bonus number below 100, as the ticket store spells them ("7k")
+    // and as the bonus rewrite does ("07k"), fifty lists repeated across page marks and
+    // read stretches.
+    QByteArray before, after;
+    int passed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int k = i % 50;
+        const int numbers[] = {k % 10, (k * 3) % 10, (k / 10) % 10, 7, k * 2 - 1 > 0 ? k * 2 - 1 : 0};
+        const bool wide = i % 3 == 0;
+        QByteArray text;
+        int sum = 0;
+        for (int n : numbers) {
+            text += (wide || n >= 10 ? QByteArray::number(n).rightJustified(2, '0') : QByteArray::number(n)) +
+                    'k';
+            sum += n;
+        }
+        const bool passes = sum % 2 == 0;
+        passed += passes;
+        before += text + (i % 2 ? "tw" : "yw");
+        after += text + (passes ? "tw" : "yw");
+        if (i % 100 == 99) {
+            before += 'p';
+            after += 'p';
+        }
+    }
+    FilteringHooks hooks;
+    hooks.Verdict = &EvenSumVerdict;
+    hooks.StretchBytes = 1000;
+    WriteTickets(before);
+    const FilteringOutcome outcome = RunFilteringPass(
+        QStringLiteral("AND"), {Record(1, {0}, {1}, true, "Even")}, TicketsPath(), m_abort, hooks);
+    EXPECT_EQ(ReadTickets(), after);
+    EXPECT_EQ(outcome.TicketsRead, 1000);
+    EXPECT_EQ(outcome.TicketsPassed, passed);
+    ASSERT_EQ(outcome.Filters.size(), 1u);
+    EXPECT_EQ(outcome.Filters[0].HitCount, passed);
 }
 
 TEST_F(FilteringPass, AnAbortKeepsEveryTicketAndWellFormedMarks)
