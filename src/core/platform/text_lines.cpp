@@ -1,5 +1,6 @@
 #include "platform/text_lines.h"
 
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ QStringList LoadTextLines(const QString& path)
 void SaveFileBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitDurably(file))
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(path));
 }
 

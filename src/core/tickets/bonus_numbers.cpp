@@ -3,7 +3,6 @@
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 #include "platform/random_source.h"
-#include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_reader.h"
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <QFile>
+#include <QFileInfo>
 #include <string>
 
 namespace {
@@ -43,13 +43,6 @@ void AppendBonusText(std::string& out, int n)
     }
     out.push_back('k');
 }
-
-// Deletes the scratch copy however the rewrite ends.
-struct ScratchCopy
-{
-    QString path;
-    ~ScratchCopy() { QFile::remove(path); }
-};
 
 } // namespace
 
@@ -139,12 +132,13 @@ void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, cons
     }
 
     const QString failure = QStringLiteral("Read File Error: ") + copyPath;
-    // An older copy must never be read in place of the current tickets.
+    // No scratch copy is made: the tickets file is read through its own mapping, which
+    // stays whole while the new file is renamed over it, so a killed run leaves nothing
+    // behind. A copy an older version or a killed run of it left is removed, never read.
     QFile::remove(copyPath);
-    const ScratchCopy scratch{copyPath};
-    if (!CopyFileReplacing(ticketsPath, copyPath))
+    if (!QFileInfo(ticketsPath).isFile())
         throw EFileError(failure);
-    const MappedFile file(copyPath, failure);
+    const MappedFile file(ticketsPath, failure);
     if (file.Size() == 0)
         throw EFileError(failure);
     const std::string_view bytes = file.View();
@@ -165,31 +159,34 @@ void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, cons
     std::string ticketText;
     ticketText.reserve(256);
     TicketsFileWriter writer(ticketsPath);
-    ScanTickets(bytes, [&](const ScannedTicket& t) {
-        ticketText.clear();
-        for (int v : t.Numbers)
-            AppendBonusText(ticketText, v);
-        if (params.Random) {
-            drawn.clear();
-            while (static_cast<int>(drawn.size()) < params.Count) {
-                const int v = params.List[static_cast<std::size_t>(random.Below(n))];
-                if (std::find(drawn.begin(), drawn.end(), v) == drawn.end())
-                    drawn.push_back(v);
-            }
-            std::sort(drawn.begin(), drawn.end());
-            for (int v : drawn)
+    ScanTickets(
+        bytes,
+        [&](const ScannedTicket& t) {
+            ticketText.clear();
+            for (int v : t.Numbers)
                 AppendBonusText(ticketText, v);
-            writer.AddMarkedNumbers(ticketText);
-            writer.EndTicket(false);
-            return;
-        }
-        std::size_t from = 0;
-        for (const std::size_t end : combinationEnds) {
-            writer.AddMarkedNumbers(ticketText);
-            writer.AddMarkedNumbers(std::string_view(combinationText).substr(from, end - from));
-            writer.EndTicket(false);
-            from = end;
-        }
-    });
+            if (params.Random) {
+                drawn.clear();
+                while (static_cast<int>(drawn.size()) < params.Count) {
+                    const int v = params.List[static_cast<std::size_t>(random.Below(n))];
+                    if (std::find(drawn.begin(), drawn.end(), v) == drawn.end())
+                        drawn.push_back(v);
+                }
+                std::sort(drawn.begin(), drawn.end());
+                for (int v : drawn)
+                    AppendBonusText(ticketText, v);
+                writer.AddMarkedNumbers(ticketText);
+                writer.EndTicket(false);
+                return;
+            }
+            std::size_t from = 0;
+            for (const std::size_t end : combinationEnds) {
+                writer.AddMarkedNumbers(ticketText);
+                writer.AddMarkedNumbers(std::string_view(combinationText).substr(from, end - from));
+                writer.EndTicket(false);
+                from = end;
+            }
+        },
+        TicketScanOptions{false, true, false});
     writer.Commit();
 }

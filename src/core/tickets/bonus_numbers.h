@@ -54,13 +54,14 @@ struct BonusParams
     bool Random = true;
 };
 
-// Rewrites the tickets file with bonus numbers. The file is first copied to copyPath and
-// the copy is read; the new file replaces the tickets file only when complete. Every
-// number is written with at least two digits (5 as "05"), every ticket untagged. In
-// random mode the drawn values follow the ticket's numbers in ascending order. A copy
-// that cannot be made or read (a missing or empty tickets file) raises EFileError
-// "Read File Error: " + copyPath and leaves the tickets file as it was; so do settings
-// BonusSettingsAcceptable refuses (ERangeError) and an output above kMaxBonusTickets.
-// The copy is deleted afterwards.
+// Rewrites the tickets file with bonus numbers. The new file replaces the tickets file
+// only when complete. Every number is written with at least two digits (5 as "05"),
+// every ticket untagged; a stray line feed or NUL byte is read past. In random mode the
+// drawn values follow the ticket's numbers in ascending order. The tickets file is read
+// in place, without a scratch copy; copyPath names the copy in the error message and a
+// file of that name left from before is removed. A missing or empty tickets file raises
+// EFileError "Read File Error: " + copyPath and leaves the tickets file as it was; so do
+// settings BonusSettingsAcceptable refuses (ERangeError) and an output above
+// kMaxBonusTickets.
 void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, const BonusParams& params,
                        RandomSource& random);

@@ -1,5 +1,6 @@
 #include "tickets/ticket_export_formats.h"
 
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 #include "tickets/ticket_lists.h"
@@ -76,10 +77,10 @@ void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath,
                 if (buffer.size() >= kFlush)
                     flush();
             },
-            TicketScanOptions{false, false});
+            TicketScanOptions{false, false, false});
     }
     flush();
-    if (!out.commit())
+    if (!CommitDurably(out))
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(textPath));
 }
 

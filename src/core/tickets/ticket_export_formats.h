@@ -6,7 +6,7 @@
 // The whole ticket set as a text file of one line per ticket, in one of four formats:
 // numbers separated by blanks or by hyphens, each with or without the ticket's running
 // number in front ("2. 3 7 1"). Numbers are written in decimal without leading zeros;
-// tags and page marks leave no trace.
+// tags and page marks leave no trace, and a stray line feed or NUL byte is read past.
 
 // The list items of the formats, in index order.
 QStringList TicketLineFormatNames();

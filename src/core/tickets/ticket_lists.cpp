@@ -1,5 +1,7 @@
 #include "tickets/ticket_lists.h"
 
+#include "platform/durable_commit.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -30,7 +32,7 @@ bool CopyFileReplacing(const QString& source, const QString& target)
             return false;
         }
     }
-    return out.commit();
+    return CommitDurably(out);
 }
 
 QStringList NumbersHitsLines(const std::array<HitPair, 80>& pairs)

@@ -1,5 +1,6 @@
 #include "tickets/tickets_file.h"
 
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
@@ -92,7 +93,7 @@ public:
     void Commit()
     {
         Flush();
-        if (!m_file.commit())
+        if (!CommitDurably(m_file))
             throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
 
@@ -277,14 +278,27 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
         throw EFileError(failure);
     TextSink sink(textPath);
     std::string& out = sink.Buffer();
-    ScanTickets(file.View(), [&](const ScannedTicket& t) {
-        for (int n : t.Numbers) {
-            AppendNumber(out, n);
-            out.push_back(' ');
-        }
-        out.append("\r\n");
-        sink.MaybeFlush();
-    });
+    ScanTicketsPlainFirst(
+        file.View(),
+        [&](const DigitTicket& t) {
+            char line[2 * kMaxPlainDigits + 2];
+            for (int i = 0; i < t.Count; ++i) {
+                line[2 * i] = t.Bytes[2 * i];
+                line[2 * i + 1] = ' ';
+            }
+            line[2 * t.Count] = '\r';
+            line[2 * t.Count + 1] = '\n';
+            out.append(line, t.Length());
+            sink.MaybeFlush();
+        },
+        [&](const ScannedTicket& t) {
+            for (int n : t.Numbers) {
+                AppendNumber(out, n);
+                out.push_back(' ');
+            }
+            out.append("\r\n");
+            sink.MaybeFlush();
+        });
     sink.Commit();
 }
 

@@ -30,8 +30,8 @@ int CountTickets(const QString& path);
 void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName);
 
 // Writes every ticket as one line, each number followed by a blank, lines ending in
-// CR LF. A missing, empty or unreadable tickets file raises EFileError("Read File
-// Error!") and leaves textPath untouched.
+// CR LF; a stray line feed or NUL byte in the tickets file is read past. A missing, empty or unreadable
+// tickets file raises EFileError("Read File Error!") and leaves textPath untouched.
 void ExportTicketsText(const QString& ticketsPath, const QString& textPath);
 
 // Replaces the tickets file by the lines of a plain text list, every character but

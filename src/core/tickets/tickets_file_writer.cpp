@@ -1,5 +1,6 @@
 #include "tickets/tickets_file_writer.h"
 
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 
 #include <charconv>
@@ -76,6 +77,6 @@ void TicketsFileWriter::Commit()
         m_onPage = 0;
     }
     Flush();
-    if (!m_file.commit())
+    if (!CommitDurably(m_file))
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
 }

@@ -9,7 +9,8 @@
 // Streams a new tickets file: each number followed by "k", the tag mark and "w" per
 // ticket, "p" after every 100th ticket and after a last, short page. The bytes go to a
 // temporary file beside the target, which replaces the target only on Commit(), so a
-// failed or abandoned write leaves the old file as it was. Raises EFileError when the
+// failed or abandoned write leaves the old file as it was; the folder is synced after
+// the rename, so the new file also outlasts a power loss. Raises EFileError when the
 // file cannot be created, written or put in place.
 class TicketsFileWriter
 {
@@ -28,6 +29,18 @@ public:
     // Ends the current ticket with its tag mark.
     void EndTicket(bool tagged);
     void WriteTicket(std::span<const int> numbers, bool tagged);
+    // A whole ticket already in the file's form, numbers, tag mark and "w" ("3k1ktw").
+    void AddTicketBytes(std::string_view ticket)
+    {
+        m_buffer.append(ticket);
+        ++m_written;
+        if (++m_onPage == kTicketsPerPage) {
+            m_buffer.push_back('p');
+            m_onPage = 0;
+        }
+        if (m_buffer.size() >= kFlushSize)
+            Flush();
+    }
 
     // Writes the closing page mark, flushes and puts the file in place.
     void Commit();

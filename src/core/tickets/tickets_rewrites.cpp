@@ -14,20 +14,40 @@ namespace {
 
 const QString kReadFileError = QStringLiteral("Read File Error!");
 
-// A ticket's numbers, sorted ascending (all of them, or all but the last).
-struct SortedNumbers
+// A ticket's numbers, sorted ascending (all of them, or all but the last), in a buffer
+// reused from ticket to ticket.
+std::span<const int> SortedNumbers(std::span<const int> numbers, bool sortAll, std::vector<int>& buffer)
 {
-    int values[kMaxTicketNumbers];
-    std::size_t count = 0;
+    buffer.assign(numbers.begin(), numbers.end());
+    const std::size_t sorted = (sortAll || buffer.empty()) ? buffer.size() : buffer.size() - 1;
+    std::sort(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(sorted));
+    return buffer;
+}
 
-    SortedNumbers(std::span<const int> numbers, bool sortAll)
+// A plain ticket with its digits sorted the same way, in the file's form.
+class SortedPlain
+{
+public:
+    SortedPlain(const DigitTicket& t, bool sortAll)
     {
-        count = numbers.size();
-        std::copy(numbers.begin(), numbers.end(), values);
-        const std::size_t sorted = (sortAll || count == 0) ? count : count - 1;
-        std::sort(values, values + sorted);
+        const std::size_t length = t.Length();
+        std::copy(t.Bytes, t.Bytes + length, m_bytes);
+        m_length = length;
+        const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
+        // Insertion sort over the digit bytes: a handful of them.
+        for (int i = 1; i < sorted; ++i) {
+            const char d = m_bytes[2 * i];
+            int j = i;
+            for (; j > 0 && m_bytes[2 * (j - 1)] > d; --j)
+                m_bytes[2 * j] = m_bytes[2 * (j - 1)];
+            m_bytes[2 * j] = d;
+        }
     }
-    std::span<const int> Span() const { return {values, count}; }
+    std::string_view Bytes() const { return {m_bytes, m_length}; }
+
+private:
+    char m_bytes[2 * kMaxPlainDigits + 2];
+    std::size_t m_length = 0;
 };
 
 // Drops the tickets of one tag state. A ticket without a tag mark of its own is kept,
@@ -40,14 +60,26 @@ void DeleteByTag(const QString& path, bool dropTagged, const QString& failureMes
     const std::string_view bytes = file.View();
     TicketsFileWriter writer(path);
     std::size_t ticketStart = 0;
-    ScanTickets(bytes, [&](const ScannedTicket& t) {
-        const std::string_view own = bytes.substr(ticketStart, t.Offset - 1 - ticketStart);
-        ticketStart = t.Offset;
-        const bool marked = own.find_first_of("ty") != std::string_view::npos;
-        if (marked && t.Tagged == dropTagged)
-            return;
-        writer.WriteTicket(t.Numbers, false);
-    });
+    char untagged[2 * kMaxPlainDigits + 2];
+    ScanTicketsPlainFirst(
+        bytes,
+        [&](const DigitTicket& t) {
+            const std::size_t length = t.Length();
+            ticketStart = static_cast<std::size_t>(t.Bytes - bytes.data()) + length;
+            if (t.Tagged == dropTagged)
+                return;
+            std::copy(t.Bytes, t.Bytes + length, untagged);
+            untagged[length - 2] = 't';
+            writer.AddTicketBytes(std::string_view(untagged, length));
+        },
+        [&](const ScannedTicket& t) {
+            const std::string_view own = bytes.substr(ticketStart, t.Offset - 1 - ticketStart);
+            ticketStart = t.Offset;
+            const bool marked = own.find_first_of("ty") != std::string_view::npos;
+            if (marked && t.Tagged == dropTagged)
+                return;
+            writer.WriteTicket(t.Numbers, false);
+        });
     writer.Commit();
 }
 
@@ -61,10 +93,15 @@ struct TextHash
 
 void SortTicketDigits(const QString& path, bool sortAll)
 {
-    RewriteTicketsFile(path, kReadFileError, [sortAll](const ScannedTicket& t, TicketsFileWriter& out) {
-        const SortedNumbers sorted(t.Numbers, sortAll);
-        out.WriteTicket(sorted.Span(), t.Tagged);
-    });
+    std::vector<int> buffer;
+    RewriteTicketsFilePlainFirst(
+        path, kReadFileError,
+        [sortAll](const DigitTicket& t, TicketsFileWriter& out) {
+            out.AddTicketBytes(SortedPlain(t, sortAll).Bytes());
+        },
+        [&](const ScannedTicket& t, TicketsFileWriter& out) {
+            out.WriteTicket(SortedNumbers(t.Numbers, sortAll, buffer), t.Tagged);
+        });
 }
 
 void DeleteTaggedTickets(const QString& path)
@@ -94,47 +131,94 @@ void ThinTicketsByPercent(const QString& path, const QString& percentText)
     if (kept == 0)
         return;
     int counter = 0;
-    RewriteTicketsFile(path, kReadFileError, [&](const ScannedTicket& t, TicketsFileWriter& out) {
+    // Whether the next ticket is kept: the first `kept` of every block of 10, or the
+    // 20th of every 20.
+    const auto keepNext = [&] {
         ++counter;
-        bool keep;
         if (kept == 20) {
-            keep = counter == 20;
-            if (counter == 20)
+            const bool keep = counter == 20;
+            if (keep)
                 counter = 0;
-        } else {
-            keep = counter <= kept;
-            if (counter == 10)
-                counter = 0;
+            return keep;
         }
-        if (keep) {
-            const SortedNumbers sorted(t.Numbers, true);
-            out.WriteTicket(sorted.Span(), t.Tagged);
-        }
-    });
+        const bool keep = counter <= kept;
+        if (counter == 10)
+            counter = 0;
+        return keep;
+    };
+    std::vector<int> buffer;
+    RewriteTicketsFilePlainFirst(
+        path, kReadFileError,
+        [&](const DigitTicket& t, TicketsFileWriter& out) {
+            if (keepNext())
+                out.AddTicketBytes(SortedPlain(t, true).Bytes());
+        },
+        [&](const ScannedTicket& t, TicketsFileWriter& out) {
+            if (keepNext())
+                out.WriteTicket(SortedNumbers(t.Numbers, true, buffer), t.Tagged);
+        });
 }
 
 int RemoveDuplicateTickets(const QString& path)
 {
     std::unordered_set<std::string, TextHash, std::equal_to<>> distinct;
+    // Plain tickets of up to four digits are told apart by a table over every such
+    // ticket (the digits as a decimal value, after the tickets with fewer digits);
+    // their texts join the others at the end.
+    constexpr int kTabled = 4;
+    constexpr int kTableStart[kTabled + 2] = {0, 1, 11, 111, 1111, 11111};
+    std::vector<char> seen(kTableStart[kTabled + 1], 0);
     long long tickets = 0;
     {
         const MappedFile file(path, kReadFileError);
         if (file.Size() == 0)
             throw EFileError(kReadFileError);
         std::string key;
-        ScanTickets(file.View(), [&](const ScannedTicket& t) {
-            ++tickets;
-            key.clear();
-            for (int n : t.Numbers) {
-                if (!key.empty())
-                    key.push_back(' ');
-                char digits[16];
-                const auto r = std::to_chars(digits, digits + sizeof digits, n);
-                key.append(digits, r.ptr);
-            }
+        const auto addKey = [&] {
             if (distinct.find(std::string_view(key)) == distinct.end())
                 distinct.insert(key);
-        });
+        };
+        ScanTicketsPlainFirst(
+            file.View(),
+            [&](const DigitTicket& t) {
+                ++tickets;
+                if (t.Count <= kTabled) {
+                    int value = 0;
+                    for (int i = 0; i < t.Count; ++i)
+                        value = value * 10 + t.Digit(i);
+                    seen[static_cast<std::size_t>(kTableStart[t.Count] + value)] = 1;
+                    return;
+                }
+                key.clear();
+                for (int i = 0; i < t.Count; ++i) {
+                    if (i > 0)
+                        key.push_back(' ');
+                    key.push_back(t.Bytes[2 * i]);
+                }
+                addKey();
+            },
+            [&](const ScannedTicket& t) {
+                ++tickets;
+                key.clear();
+                for (int n : t.Numbers) {
+                    if (!key.empty())
+                        key.push_back(' ');
+                    char digits[16];
+                    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+                    key.append(digits, r.ptr);
+                }
+                addKey();
+            });
+        for (int count = 0; count <= kTabled; ++count) {
+            for (int value = 0; value < kTableStart[count + 1] - kTableStart[count]; ++value) {
+                if (!seen[static_cast<std::size_t>(kTableStart[count] + value)])
+                    continue;
+                key.assign(count > 0 ? static_cast<std::size_t>(count) * 2 - 1 : 0, ' ');
+                for (int i = count - 1, v = value; i >= 0; --i, v /= 10)
+                    key[static_cast<std::size_t>(i) * 2] = static_cast<char>('0' + v % 10);
+                addKey();
+            }
+        }
     }
     std::vector<std::string_view> ordered(distinct.begin(), distinct.end());
     std::sort(ordered.begin(), ordered.end());
@@ -159,14 +243,21 @@ void CountDigitHits(const QString& path, std::array<HitPair, 80>& pairs, bool wi
     if (QFileInfo(path).isFile()) {
         try {
             const MappedFile file(path, kReadFileError);
-            ScanTickets(file.View(), [&](const ScannedTicket& t) {
-                std::span<const int> numbers = t.Numbers;
-                if (withoutLast && !numbers.empty())
-                    numbers = numbers.first(numbers.size() - 1);
-                for (int n : numbers)
-                    if (n >= 0 && n <= 9)
-                        ++hits[n];
-            });
+            ScanTicketsPlainFirst(
+                file.View(),
+                [&](const DigitTicket& t) {
+                    const int counted = (withoutLast && t.Count > 0) ? t.Count - 1 : t.Count;
+                    for (int i = 0; i < counted; ++i)
+                        ++hits[t.Digit(i)];
+                },
+                [&](const ScannedTicket& t) {
+                    std::span<const int> numbers = t.Numbers;
+                    if (withoutLast && !numbers.empty())
+                        numbers = numbers.first(numbers.size() - 1);
+                    for (int n : numbers)
+                        if (n >= 0 && n <= 9)
+                            ++hits[n];
+                });
         } catch (const EFileError&) {
             // An unreadable file counts as no tickets.
         }

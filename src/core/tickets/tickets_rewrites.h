@@ -46,10 +46,11 @@ void CountDigitHits(const QString& path, std::array<HitPair, 80>& pairs, bool wi
 // EFileError(failureMessage) and changes nothing), scans it and hands each ticket to
 // action(const ScannedTicket&, TicketsFileWriter&), whose writes go to the new file;
 // the new file replaces the old one once the scan completes. An exception from the
-// action abandons the new file.
+// action abandons the new file. The scan reads past a stray line feed or NUL byte, so
+// no ticket after one is lost.
 template <typename Action>
 void RewriteTicketsFile(const QString& path, const QString& failureMessage, Action&& action,
-                        TicketScanOptions options = {})
+                        TicketScanOptions options = {false, true, false})
 {
     const MappedFile file(path, failureMessage);
     if (file.Size() == 0)
@@ -57,5 +58,23 @@ void RewriteTicketsFile(const QString& path, const QString& failureMessage, Acti
     TicketsFileWriter writer(path);
     ScanTickets(
         file.View(), [&](const ScannedTicket& ticket) { action(ticket, writer); }, options);
+    writer.Commit();
+}
+
+// The same frame with the tickets in the plain form of digits read directly: they go
+// to onPlain(const DigitTicket&, TicketsFileWriter&), every other ticket to
+// onTicket(const ScannedTicket&, TicketsFileWriter&), in file order (see
+// ScanTicketsPlainFirst).
+template <typename OnPlain, typename OnTicket>
+void RewriteTicketsFilePlainFirst(const QString& path, const QString& failureMessage, OnPlain&& onPlain,
+                                  OnTicket&& onTicket)
+{
+    const MappedFile file(path, failureMessage);
+    if (file.Size() == 0)
+        throw EFileError(failureMessage);
+    TicketsFileWriter writer(path);
+    ScanTicketsPlainFirst(
+        file.View(), [&](const DigitTicket& ticket) { onPlain(ticket, writer); },
+        [&](const ScannedTicket& ticket) { onTicket(ticket, writer); });
     writer.Commit();
 }

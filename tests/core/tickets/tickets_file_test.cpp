@@ -178,9 +178,10 @@ TEST_F(TicketsFileTest, PageJumpAgreesWithAFullReadOnIrregularFiles)
 TEST_F(TicketsFileTest, ExportsAndImportsPlainLists)
 {
     const QString text = folder.File(QStringLiteral("list.txt"));
+    // A stray line feed is read past: the tickets after it are listed too.
     WriteBytes("1k2k3ktw12k05kyw\n9k9ktwp");
     ExportTicketsText(Tickets(), text);
-    EXPECT_EQ(folder.Read(QStringLiteral("list.txt")), QByteArray("1 2 3 \r\n12 5 \r\n"));
+    EXPECT_EQ(folder.Read(QStringLiteral("list.txt")), QByteArray("1 2 3 \r\n12 5 \r\n9 9 \r\n"));
 
     struct Case
     {

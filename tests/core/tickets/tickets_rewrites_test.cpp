@@ -1,5 +1,9 @@
 #include "platform/errors.h"
+#include "platform/random_source.h"
 #include "support/core_fixture.h"
+#include "tickets/bonus_numbers.h"
+#include "tickets/ticket_export_formats.h"
+#include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
 
 #include <functional>
@@ -83,6 +87,100 @@ TEST_F(TicketsRewritesTest, RewritesTicketByTicket)
     WriteBytes(longTicket + "tw");
     sortAll(Tickets());
     EXPECT_EQ(Bytes(), longTicket + "twp");
+}
+
+// What a crash or a disk fault can leave: a NUL or line-feed byte between tickets. Every
+// rewrite and export reads past it, as the counters count past it: no ticket is lost.
+TEST_F(TicketsRewritesTest, StrayLineEndBytesCostNoTickets)
+{
+    const QString text = folder.File(QStringLiteral("out.txt"));
+    const QString scratch = folder.File(QStringLiteral("tmp.Txt"));
+    RandomSource random;
+    using Rewrite = std::function<void()>;
+    struct Case
+    {
+        const char* name;
+        Rewrite rewrite;
+        QByteArray after; // of the tickets file, or of the text for an export
+        bool exports;
+    } cases[] = {
+        {"sort", [&] { SortTicketDigits(Tickets(), true); }, "1k2k3k4ktw5k6k7k8ktw9k9k9k9ktw1k1k1k1ktwp",
+         false},
+        {"sort but last", [&] { SortTicketDigits(Tickets(), false); },
+         "1k2k3k4ktw5k6k7k8ktw9k9k9k9ktw1k1k1k1ktwp", false},
+        {"duplicates", [&] { EXPECT_EQ(RemoveDuplicateTickets(Tickets()), 0); },
+         "1k1k1k1ktw1k2k3k4ktw5k6k7k8ktw9k9k9k9ktwp", false},
+        {"thinning", [&] { ThinTicketsByPercent(Tickets(), QStringLiteral("50%")); },
+         "1k2k3k4ktw5k6k7k8ktw9k9k9k9ktw1k1k1k1ktwp", false},
+        {"delete tagged", [&] { DeleteTaggedTickets(Tickets()); },
+         "1k2k3k4ktw5k6k7k8ktw9k9k9k9ktw1k1k1k1ktwp", false},
+        {"bonus",
+         [&] {
+             AddBonusToTickets(Tickets(), scratch, BonusParams{{7}, 1, false}, random);
+         },
+         "01k02k03k04k07ktw05k06k07k08k07ktw09k09k09k09k07ktw01k01k01k01k07ktwp", false},
+        {"export", [&] { ExportTicketsText(Tickets(), text); },
+         "1 2 3 4 \r\n5 6 7 8 \r\n9 9 9 9 \r\n1 1 1 1 \r\n", true},
+        {"export formatted", [&] { ExportTicketsFormatted(Tickets(), scratch, text, 3); },
+         "1. 1-2-3-4\r\n2. 5-6-7-8\r\n3. 9-9-9-9\r\n4. 1-1-1-1\r\n", true},
+    };
+    for (const char stray : {'\0', '\n'}) {
+        // The 42-byte file: two tickets, the stray byte, two more.
+        const QByteArray before =
+            QByteArray("1k2k3k4ktw5k6k7k8ktw") + stray + QByteArray("9k9k9k9ktw1k1k1k1ktwp");
+        ASSERT_EQ(before.size(), 42);
+        for (const Case& c : cases) {
+            WriteBytes(before);
+            c.rewrite();
+            EXPECT_EQ(c.exports ? folder.Read(QStringLiteral("out.txt")) : Bytes(), c.after)
+                << c.name << " past byte " << int(stray);
+        }
+        // The same past a stray byte inside a ticket, in the general reading.
+        WriteBytes(QByteArray("12k3") + stray + QByteArray("kywp"));
+        SortTicketDigits(Tickets(), true);
+        EXPECT_EQ(Bytes(), QByteArray("3k12kywp")) << int(stray);
+        std::array<HitPair, 80> pairs;
+        WriteBytes(before);
+        CountDigitHits(Tickets(), pairs, false);
+        EXPECT_EQ(std::make_pair(pairs[0].Hits, pairs[0].Number), std::make_pair(5, 1)) << int(stray);
+    }
+}
+
+// An imported line gives one number per character, so a ticket can be as long as a
+// line; no rewrite may cut it.
+TEST_F(TicketsRewritesTest, AVeryLongTicketIsNeverCut)
+{
+    constexpr int kLength = 200000;
+    QByteArray line;
+    for (int i = 0; i < kLength; ++i)
+        line += char('9' - i % 10);
+    folder.Write(QStringLiteral("line.txt"), line + "\r\n4321\r\n");
+    const auto numbersPerTicket = [&] {
+        std::vector<std::size_t> sizes;
+        const QByteArray bytes = Bytes();
+        ScanTickets(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    [&](const ScannedTicket& t) { sizes.push_back(t.Numbers.size()); });
+        return sizes;
+    };
+    const std::vector<std::size_t> whole = {kLength, 4};
+    ImportTicketsText(folder.File(QStringLiteral("line.txt")), Tickets());
+    ASSERT_EQ(numbersPerTicket(), whole);
+
+    SortTicketDigits(Tickets(), true);
+    EXPECT_EQ(numbersPerTicket(), whole);
+    EXPECT_TRUE(Bytes().startsWith("0k0k0k")) << "sorted";
+    EXPECT_TRUE(Bytes().endsWith("9k9ktw1k2k3k4ktwp"));
+    ThinTicketsByPercent(Tickets(), QStringLiteral("80%"));
+    EXPECT_EQ(numbersPerTicket(), whole);
+    EXPECT_EQ(RemoveDuplicateTickets(Tickets()), 0);
+    EXPECT_EQ(numbersPerTicket(), (std::vector<std::size_t>{kLength, 4}));
+    DeleteTaggedTickets(Tickets());
+    EXPECT_EQ(numbersPerTicket(), whole);
+
+    ExportTicketsText(Tickets(), folder.File(QStringLiteral("out.txt")));
+    const QByteArray text = folder.Read(QStringLiteral("out.txt"));
+    EXPECT_EQ(text.count(' '), kLength + 4);
+    EXPECT_EQ(text.count('\n'), 2);
 }
 
 TEST_F(TicketsRewritesTest, DeletingTaggedLeavesOnePageOfHundred)

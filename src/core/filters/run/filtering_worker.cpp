@@ -2,6 +2,7 @@
 
 #include "filters/measures/filter_kinds.h"
 #include "platform/conversions.h"
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
@@ -536,7 +537,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     if (onPage != 0)
         writer.Put('p');
     writer.Flush();
-    if (!output.commit())
+    if (!CommitDurably(output))
         throw EFileError(QStringLiteral("File write error!"));
 
     outcome.TicketsFilteredOut = outcome.TicketsRead - outcome.TicketsPassed;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QSaveFile;
+
+// Puts the new file of a QSaveFile in place and makes the change last. QSaveFile writes
+// the bytes beside the target, flushes them to the disk and renames the file over the
+// target; the rename itself is an entry of the folder, which lives in the system's
+// cache until the folder is synced, so a power loss right after it could bring back
+// the old file. Returns false, with the target as it was, when the commit fails.
+bool CommitDurably(QSaveFile& file);
+
+// Flushes the entries of the folder holding path to the disk (best effort).
+void SyncFolderOf(const QString& path);

@@ -1,0 +1,103 @@
+#include "support/core_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <random>
+#include <thread>
+
+namespace {
+
+// A million 4-digit tickets, digits unsorted, many repeated, about a third tagged: every
+// rewrite of the kill test changes it.
+QByteArray MakeTickets(int count)
+{
+    std::mt19937 random(11);
+    QByteArray bytes;
+    bytes.reserve(count * 10 + count / 100 + 1);
+    for (int i = 1; i <= count; ++i) {
+        for (int d = 0; d < 4; ++d) {
+            bytes += char('0' + random() % 10);
+            bytes += 'k';
+        }
+        bytes += random() % 3 == 0 ? "yw" : "tw";
+        if (i % 100 == 0 || i == count)
+            bytes += 'p';
+    }
+    return bytes;
+}
+
+class RewriteKillTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    QString Tickets() const { return folder.File(QStringLiteral("Tickets.Txt")); }
+
+    // Starts the child on the tickets file and waits until it is about to rewrite.
+    void Start(QProcess& child) const
+    {
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(TRELLIS_REWRITE_CHILD),
+                    {QString::fromLatin1(GetParam()), Tickets(), folder.File(QStringLiteral("tmp.Txt"))});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForReadyRead(10000));
+    }
+
+    TempProgramFolder folder{false};
+};
+
+// The child rewrites the file and is killed (SIGKILL) at a random moment; after every
+// kill the file is exactly the old or the new one, and nothing else is left in the
+// folder that a later run could read.
+TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
+{
+    constexpr int kKills = 15;
+    const QByteArray before = MakeTickets(1000000);
+    folder.Write(QStringLiteral("Tickets.Txt"), before);
+
+    // One whole run gives the new file and how long a rewrite takes.
+    QProcess whole;
+    Start(whole);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(whole.waitForFinished(60000));
+    const qint64 runMicroseconds = timer.nsecsElapsed() / 1000;
+    ASSERT_EQ(whole.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(whole.exitCode(), 0);
+    const QByteArray after = folder.Read(QStringLiteral("Tickets.Txt"));
+    ASSERT_NE(after, before);
+    const QStringList alone = {QStringLiteral("Tickets.Txt")};
+    ASSERT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone);
+
+    std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(GetParam())));
+    std::uniform_int_distribution<qint64> moment(0, runMicroseconds * 6 / 5);
+    int keptOld = 0;
+    int gotNew = 0;
+    int finished = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        folder.Write(QStringLiteral("Tickets.Txt"), before);
+        QProcess child;
+        Start(child);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray now = folder.Read(QStringLiteral("Tickets.Txt"));
+        ASSERT_TRUE(now == before || now == after)
+            << GetParam() << ": kill " << kill << " left " << now.size() << " bytes";
+        if (child.exitStatus() == QProcess::NormalExit)
+            ++finished;
+        else
+            ++(now == before ? keptOld : gotNew);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
+    }
+    std::printf("%s: %d kills while running (%d left the old file, %d the new), %d runs ended first\n",
+                GetParam(), keptOld + gotNew, keptOld, gotNew, finished);
+    EXPECT_GT(keptOld + gotNew, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, RewriteKillTest,
+                         ::testing::Values("sort", "duplicates", "filtering", "bonus"));
+
+} // namespace
