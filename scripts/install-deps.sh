@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the build, the program and its tests need; does
 # nothing when all are present. Uses sudo when not run as root.
+# fonts-wqy-microhei: the smallest Debian font with the full-width marks (U+FF1A, U+FF1F,
+# U+FF01) the program's texts use; Qt falls back to it where DejaVu has no glyph.
 set -eu
 PACKAGES="build-essential make cmake ninja-build pkg-config python3 \
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
 libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev \
-poppler-utils fonts-dejavu-core"
+poppler-utils fonts-dejavu-core fonts-wqy-microhei"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -16,6 +16,7 @@
 #include "tickets/digit_selection.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <algorithm>
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ namespace {
 
 // The colour number of a selected digit button.
 constexpr int kSelectedColor = 17919;
+// The window's size as designed; its contents may need more.
+constexpr QSize kDesignedSize(798, 568);
 
 } // namespace
 
@@ -52,9 +55,6 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
 {
     setObjectName(QStringLiteral("frmMaim"));
     setWindowTitle(QStringLiteral("Trellisgram Generator"));
-    resize(798, 568);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     BuildMenus();
     auto* central = new QWidget(this);
@@ -88,6 +88,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;
+    FitAndCentre(this, kDesignedSize);
 }
 
 TfrmMaim::~TfrmMaim()
@@ -131,6 +132,8 @@ void TfrmMaim::showEvent(QShowEvent* event)
     m_firstShowDone = true;
     // A failing step ends the show handler there; the window stays up and usable.
     RunReportingErrors([this] { FormShow(); });
+    // The lottery's game decides which rows show: size and centre for what it shows.
+    FitAndCentre(this, kDesignedSize);
 }
 
 void TfrmMaim::closeEvent(QCloseEvent* event)

@@ -470,6 +470,8 @@ private:
     void AttachFilterGrids();
     void AttachConditionEditBox(); // filter editing
     void AttachDataModule();
+    // The tickets grid's column widths, the same for every page.
+    void LayOutTicketsColumns();
     void BuildTicketsPaging(QWidget* parent, class QVBoxLayout* into); // ticket store
     void ConnectTicketCommands();                                      // ticket store
     void BuildCheckingCommands();                                      // winnings check and printing

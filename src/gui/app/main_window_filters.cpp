@@ -15,6 +15,7 @@
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -235,7 +236,8 @@ void TfrmMaim::AttachFilterGrids()
                 if (c < 0)
                     continue;
                 grid->setColumnHidden(c, false);
-                grid->setColumnWidth(c, second ? col.width2 : col.width);
+                // The designed width, or the title's when this desktop's font needs more.
+                grid->setColumnWidth(c, TitleWidth(grid, c, second ? col.width2 : col.width));
             }
         }
     };

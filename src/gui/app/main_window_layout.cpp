@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "platform/query_model.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* top = new QHBoxLayout;
     LabelLotteryName =
         Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
+    LabelLotteryName->SetElided(true);
     ComboDrawndata = Make<TRzComboBox>(parent, QStringLiteral("ComboDrawndata"));
     SetHint(ComboDrawndata, QStringLiteral("Last Drawn Index"));
     RzComboBox5 = Make<TRzComboBox>(parent, QStringLiteral("RzComboBox5"));
@@ -45,6 +47,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
                            {QStringLiteral("111 Rundown"), QStringLiteral("123 Rundown"),
                             QStringLiteral("321 Rundown"), QStringLiteral("317 Rundown")});
     sdtRzComboBox = Make<TRzComboBox>(parent, QStringLiteral("sdtRzComboBox"));
+    for (TRzComboBox* box : {ComboDrawndata, RzComboBox5, ballsRzComboBox, RzComboBox6, sdtRzComboBox})
+        WidenToItems(box);
     top->addWidget(LabelLotteryName, 1);
     top->addWidget(ComboDrawndata);
     top->addWidget(RzComboBox5);
@@ -209,6 +213,24 @@ void TfrmMaim::AttachDataModule()
         return;
     TicketsModel = new QueryModel(DataMod->QueTickets, this);
     DBGridEhTickets->setModel(TicketsModel);
+    // Connected after the view: a header resets its sections on a model reset, which would
+    // undo the widths if it ran first.
+    connect(TicketsModel, &QAbstractItemModel::modelReset, this, &TfrmMaim::LayOutTicketsColumns);
+    LayOutTicketsColumns();
     AttachFilterGrids();
     AttachConditionEditBox();
+}
+
+void TfrmMaim::LayOutTicketsColumns()
+{
+    // Widths from the font, not from the page shown, so the columns stay put from page to
+    // page and after a run: room for an eight-digit ID and a ticket of five two-digit numbers;
+    // the last column takes the rest.
+    const QAbstractItemModel* model = DBGridEhTickets->model();
+    if (!model || model->columnCount() < 2)
+        return;
+    DBGridEhTickets->setColumnWidth(
+        0, TitleWidth(DBGridEhTickets, 0, CellTextWidth(DBGridEhTickets, QStringLiteral("00000000"))));
+    DBGridEhTickets->setColumnWidth(
+        1, TitleWidth(DBGridEhTickets, 1, CellTextWidth(DBGridEhTickets, QStringLiteral("00 00 00 00 00 "))));
 }

@@ -55,7 +55,7 @@ void TfrmMaim::ShowTicketsPage()
         return;
     EmptyTicketsTable();
     LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable);
-    DBGridEhTickets->resizeColumnsToContents();
+    LayOutTicketsColumns();
     SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
     DataMod->QueTickets->First();
 }

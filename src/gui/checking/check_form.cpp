@@ -48,6 +48,17 @@ QString FieldStyle(const char* type, int fontColor = -1)
     return style + QStringLiteral(" }");
 }
 
+// A list on the pale field colour: its chosen item is drawn in the selection colours, and
+// those must not leave white text on the pale background.
+QString ListStyle()
+{
+    const QString readable =
+        QStringLiteral("color: black; selection-background-color: navy; selection-color: white;");
+    return QStringLiteral("QComboBox { background: %1; font-weight: bold; %2 }"
+                          " QComboBox QAbstractItemView { background: %1; %2 }")
+        .arg(Rgb(kFieldColor), readable);
+}
+
 } // namespace
 
 TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
@@ -62,7 +73,7 @@ TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
     Label1->setStyleSheet(QStringLiteral("color: navy"));
     fromComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("fromComboBox"));
     fromComboBox->setMaxVisibleItems(20);
-    fromComboBox->setStyleSheet(FieldStyle("QComboBox"));
+    fromComboBox->setStyleSheet(ListStyle());
     Label2 = MakeControl<TLabel>(this, QStringLiteral("Label2"), QStringLiteral("Drawing: "));
     Label2->setStyleSheet(QStringLiteral("color: navy"));
     winRzEdit = MakeControl<TRzEdit>(this, QStringLiteral("winRzEdit"));
@@ -72,7 +83,7 @@ TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
     Label3->setStyleSheet(QStringLiteral("color: blue"));
     winfhRzComboBox = MakeControl<TRzComboBox>(this, QStringLiteral("winfhRzComboBox"));
     winfhRzComboBox->setMaxVisibleItems(20);
-    winfhRzComboBox->setStyleSheet(FieldStyle("QComboBox"));
+    winfhRzComboBox->setStyleSheet(ListStyle());
     choices->addWidget(Label1);
     choices->addWidget(fromComboBox, 1);
     choices->addWidget(Label2);

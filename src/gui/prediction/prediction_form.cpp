@@ -23,6 +23,7 @@
 #include "statistics/drawing_range.h"
 #include "statistics/value_distribution.h"
 #include "widgets/application.h"
+#include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 
 #include <optional>
@@ -269,6 +270,11 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     lowerRow->addWidget(DBGridEh1, 2);
     splitter->addWidget(comChart2);
     splitter->addWidget(lower);
+    // A chart needs room for its title, axes and a few lines of plot to be read at all.
+    comChart2->setMinimumHeight(14 * comChart2->fontMetrics().height());
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     verifyColumn->addWidget(splitter);
     RzPageControl->addTab(TabSheet3, QStringLiteral("Verification"));
 
@@ -854,6 +860,7 @@ void TPredictionForm::FillCorrectCountSummary(TDBGridEh* grid, QChartView* chart
     if (series) {
         series->replace(points);
         chart->chart()->createDefaultAxes();
+        FitWholeNumberAxis(chart->chart());
     }
 
     Query* tmp = DataMod->tmpQuery;

@@ -9,6 +9,7 @@
 #include "tickets/tickets_file.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -184,7 +185,7 @@ void TprintForm::RzBitBtn1Click()
     const TextPageRenderer renderer(m_lines);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&renderer](QPrinter* printer) { renderer.Render(printer); });
-    preview.setWindowState(Qt::WindowMaximized);
+    FillAvailableArea(&preview);
     preview.exec();
 }
 

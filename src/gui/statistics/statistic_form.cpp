@@ -20,6 +20,7 @@
 #include "statistics/statistic_pages.h"
 #include "statistics/value_distribution.h"
 #include "widgets/application.h"
+#include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 
 #include <optional>
@@ -962,6 +963,7 @@ void TstatisticForm::ShowColumnDistribution(int page)
     chart->removeAllSeries();
     chart->addSeries(series);
     chart->createDefaultAxes();
+    FitWholeNumberAxis(chart);
     if (!chart->axes(Qt::Horizontal).isEmpty() && rows > kChartPagePoints)
         chart->axes(Qt::Horizontal).constFirst()->setRange(rows - kChartPagePoints, rows - 1);
     chart->setTitle(QStringLiteral("%1 (%2)").arg(

@@ -1,6 +1,8 @@
 #include "widgets/control_kit.h"
 
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 QColor ColorFromTColor(int color)
 {
@@ -45,4 +47,64 @@ void DeleteSelectedItem(QListWidget* list)
         list->setCurrentRow(row);
     else
         list->setCurrentItem(nullptr);
+}
+
+void TLabel::SetElided(bool elided)
+{
+    m_elided = elided;
+    setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    updateGeometry();
+    update();
+}
+
+QSize TLabel::sizeHint() const
+{
+    // The window keeps its width whatever the text: the layout hands the label its share.
+    return m_elided ? minimumSizeHint() : QLabel::sizeHint();
+}
+
+QSize TLabel::minimumSizeHint() const
+{
+    if (!m_elided)
+        return QLabel::minimumSizeHint();
+    const int ellipsis = fontMetrics().horizontalAdvance(QStringLiteral("…"));
+    return {ellipsis + 2 * margin() + 2 * frameWidth(), QLabel::minimumSizeHint().height()};
+}
+
+QRect TLabel::TextRect() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+void TLabel::UpdateElidedTip()
+{
+    const bool cut = m_elided && fontMetrics().horizontalAdvance(text()) > TextRect().width();
+    if (cut && toolTip() != text()) {
+        setToolTip(text());
+        m_tipIsText = true;
+    } else if (!cut && m_tipIsText) {
+        setToolTip(QString());
+        m_tipIsText = false;
+    }
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    UpdateElidedTip();
+    if (!m_elided || textFormat() == Qt::RichText) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect r = TextRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+}
+
+void TLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    UpdateElidedTip();
 }

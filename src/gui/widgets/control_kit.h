@@ -141,9 +141,25 @@ public:
     using QLabel::QLabel;
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
+    // For a caption whose text can outgrow its place (a name the user typed): it no longer
+    // widens its window; a text too long for the space is drawn cut with "…" and the whole
+    // text becomes the tool tip. text() stays the whole text.
+    void SetElided(bool elided);
+    bool Elided() const { return m_elided; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect TextRect() const;
+    void UpdateElidedTip();
+
     int m_tag = 0;
+    bool m_elided = false;
+    bool m_tipIsText = false;
 };
 
 // A panel that groups controls.

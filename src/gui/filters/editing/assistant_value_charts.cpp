@@ -6,6 +6,7 @@
 #include "platform/query.h"
 #include "platform/query_model.h"
 #include "statistics/analysis_table.h"
+#include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void SetCategories(QChartView* chart, const std::vector<AssistantChartPoint>& po
     int bottom = 0;
     for (const AssistantChartPoint& p : points)
         bottom = std::min(bottom, p.Height);
-    ValueAxis(chart)->setRange(bottom, top + 1);
+    SetWholeNumberRange(ValueAxis(chart), bottom, top);
     chart->setProperty(kPageProperty, 1);
     ShowAssistantChartPage(chart, 1);
 }

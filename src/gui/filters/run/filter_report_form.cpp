@@ -8,9 +8,11 @@
 #include "platform/query_model.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TfilterrepForm* filterrepForm = nullptr;
@@ -21,6 +23,7 @@ TfilterrepForm::TfilterrepForm(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Filters Report"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(369, 382);
+    setSizeGripEnabled(true);
 
     auto* layout = new QVBoxLayout(this);
     RzPageControl1 = new TRzPageControl(this);
@@ -74,9 +77,18 @@ void TfilterrepForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     RunReportingErrors([this] { FormShow(); });
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+    // Filter names are long in this desktop's fonts: the columns take their contents' width
+    // and the window grows to show them, within the screen; the user can resize it further.
+    DBGridEhFBase->resizeColumnsToContents();
+    FitAndCentre(this, QSize(369, 382).expandedTo(QSize(GridWidth() + 40, 0)), parentWidget());
     DBGridEhFBase->setFocus();
+}
+
+int TfilterrepForm::GridWidth() const
+{
+    const QHeaderView* header = DBGridEhFBase->horizontalHeader();
+    return header->length() + DBGridEhFBase->verticalHeader()->width() + 2 * DBGridEhFBase->frameWidth() +
+           DBGridEhFBase->verticalScrollBar()->sizeHint().width();
 }
 
 void TfilterrepForm::FormShow()

@@ -39,6 +39,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // The width the grid needs to show every column whole.
+    int GridWidth() const;
 };
 
 // The report window of this run; made on first use, owned by the main window.

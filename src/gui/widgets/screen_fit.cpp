@@ -1,0 +1,75 @@
+#include "widgets/screen_fit.h"
+
+#include <algorithm>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
+#include <QWidget>
+
+namespace {
+
+QRect AvailableArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The frame's share of the outer size; nothing is known before a window manager framed it.
+QSize FrameExtra(const QWidget* window)
+{
+    if (!window->isVisible())
+        return QSize(0, 0);
+    return window->frameGeometry().size() - window->geometry().size();
+}
+
+void PlaceFrame(QWidget* window, const QWidget* over)
+{
+    const QRect area = AvailableArea(window);
+    QRect frame(QPoint(0, 0), window->size() + FrameExtra(window));
+    frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    // move() places the frame's corner, so the frame lands where it was centred.
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
+{
+    const QSize room = AvailableArea(window).size() - FrameExtra(window);
+    const QSize wanted = designed.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
+    window->resize(wanted.boundedTo(room));
+    PlaceFrame(window, over);
+}
+
+void CentreOnScreen(QWidget* window, const QWidget* over)
+{
+    PlaceFrame(window, over);
+}
+
+void FillAvailableArea(QWidget* window)
+{
+    window->setGeometry(AvailableArea(window));
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void WidenToItems(QComboBox* box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+int TitleWidth(const QTableView* view, int column, int atLeast)
+{
+    const QHeaderView* header = view->horizontalHeader();
+    return std::max(atLeast, header->sectionSizeHint(column));
+}
+
+int CellTextWidth(const QAbstractItemView* view, const QString& text)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSize>
+
+class QAbstractItemView;
+class QComboBox;
+class QTableView;
+class QWidget;
+
+// Window sizes and column widths taken from the fonts this desktop really has: the windows
+// were laid out for other metrics, so a designed size is a lower bound, never a promise that
+// the contents fit in it.
+
+// Gives the top-level `window` its designed size, or the size its contents need when that is
+// larger, no larger than the available area of its screen (frame included), and centres its
+// frame over `over` (the screen's available area when null), kept inside that area.
+void FitAndCentre(QWidget* window, QSize designed, const QWidget* over = nullptr);
+
+// Centres the frame of `window` over `over` (the available area when null) without changing
+// its size, moved as little as needed to stay on the screen.
+void CentreOnScreen(QWidget* window, const QWidget* over = nullptr);
+
+// Opens `window` over the whole available area of its screen: maximised where a window
+// manager does that, and given that area itself where none does.
+void FillAvailableArea(QWidget* window);
+
+// Lets `box` take the width of its longest item, now and whenever its items change.
+void WidenToItems(QComboBox* box);
+
+// The width column `column` of `view` needs to show its title whole, and at least `atLeast`.
+int TitleWidth(const QTableView* view, int column, int atLeast = 0);
+
+// The width a cell needs for `text` in the view's font, with the cell's margins.
+int CellTextWidth(const QAbstractItemView* view, const QString& text);
