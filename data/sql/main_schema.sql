@@ -54,9 +54,9 @@ CREATE TABLE FilterReport (
     Tickets     TEXT
 );
 
--- Scratch table of value distributions (filter assistant, statistics window,
--- prediction back-test). The assistant writes only the first three columns;
--- the last column is never written and stays hidden.
+-- Scratch table of value distributions (statistics window, prediction
+-- back-test); the filter assistant keeps its own rows out of it. The last
+-- column is never written and stays hidden.
 CREATE TABLE tmp (
     Value       TEXT,
     Count       TEXT,
@@ -339,6 +339,8 @@ CREATE TABLE BeforeDrawings (
     Pool_5  TEXT
 );
 
+-- Keys: schema_version; results_lottery, the lottery whose results
+-- CheckWinning, Validation and tmp hold (written when a lottery is loaded).
 CREATE TABLE meta (
     key   TEXT PRIMARY KEY,
     value TEXT

@@ -6,17 +6,20 @@ namespace {
 
 const QStringList kMemoKeys{QStringLiteral("Pre"), QStringLiteral("Pre_1"), QStringLiteral("Pre_2"),
                             QStringLiteral("Pre_3")};
+const QString kMemoLotteryKey = QStringLiteral("PreLotteryName");
 
 } // namespace
 
-PredictionSettings LoadPredictionSettings(const IniFile& ini)
+PredictionSettings LoadPredictionSettings(const IniFile& ini, const QString& lottery)
 {
     const QString& s = kPredictionSection;
     PredictionSettings p;
     p.formulaIndex = ini.ReadInteger(s, QStringLiteral("Formulaindex"), 0);
     p.precountIndex = ini.ReadInteger(s, QStringLiteral("Precount"), 0);
-    for (int i = 0; i < 4; ++i)
-        p.memoLines[i] = ini.ReadString(s, kMemoKeys[i], QString());
+    p.memoLottery = ini.ReadString(s, kMemoLotteryKey, QString());
+    if (p.memoLottery.isEmpty() || p.memoLottery == lottery)
+        for (int i = 0; i < 4; ++i)
+            p.memoLines[i] = ini.ReadString(s, kMemoKeys[i], QString());
     p.digitMode = ini.ReadBool(s, QStringLiteral("digitRadioButton"), true);
     p.signMode = ini.ReadBool(s, QStringLiteral("signRadioButton"), false);
     p.signIndex = ini.ReadInteger(s, QStringLiteral("signComboBox"), 0);
@@ -40,6 +43,7 @@ void SavePredictionSettings(IniFile& ini, const PredictionSettings& p)
     ini.WriteInteger(s, QStringLiteral("Precount"), p.precountIndex);
     for (int i = 0; i < 4; ++i)
         ini.WriteString(s, kMemoKeys[i], p.memoLines.value(i));
+    ini.WriteString(s, kMemoLotteryKey, p.memoLottery);
     ini.WriteBool(s, QStringLiteral("digitRadioButton"), p.digitMode);
     ini.WriteBool(s, QStringLiteral("signRadioButton"), p.signMode);
     ini.WriteInteger(s, QStringLiteral("signComboBox"), p.signIndex);

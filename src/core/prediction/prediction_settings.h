@@ -13,6 +13,8 @@ struct PredictionSettings
     int formulaIndex = 0;
     int precountIndex = 0;
     QStringList memoLines{QString(), QString(), QString(), QString()}; // Pre, Pre_1, Pre_2, Pre_3
+    // The lottery the memo lines were predicted for; "" for lines saved without one.
+    QString memoLottery;
     bool digitMode = true;
     bool signMode = false;
     int signIndex = 0;
@@ -30,5 +32,8 @@ struct PredictionSettings
 
 inline const QString kPredictionSection = QStringLiteral("LotteryParam");
 
-PredictionSettings LoadPredictionSettings(const IniFile& ini);
+// The file is shared by every lottery, so predicted lines saved for another lottery
+// than `lottery` are not brought back (they read as empty); lines saved without a
+// lottery's name are.
+PredictionSettings LoadPredictionSettings(const IniFile& ini, const QString& lottery);
 void SavePredictionSettings(IniFile& ini, const PredictionSettings& settings);

@@ -27,10 +27,23 @@ int CellNumber(const QString& text)
     return ok ? n : 0;
 }
 
+bool ValueOrderLess(const QString& a, const QString& b)
+{
+    bool aNumber = false;
+    bool bNumber = false;
+    const int x = a.toInt(&aNumber);
+    const int y = b.toInt(&bNumber);
+    if (aNumber != bNumber)
+        return aNumber;
+    if (aNumber && x != y)
+        return x < y;
+    return a < b;
+}
+
 AnalysisRows ValueDistributionRows(const QStringList& values)
 {
     const qsizetype n = values.size();
-    std::map<QString, Occurrences> distinct;
+    std::map<QString, Occurrences, ValueOrder> distinct;
     // One walk from the newest value back: each occurrence notes how many entries lie
     // between it and the next newer occurrence of the same value.
     for (qsizetype j = n - 1; j >= 0; --j) {
@@ -45,7 +58,13 @@ AnalysisRows ValueDistributionRows(const QStringList& values)
     int valueSum = 0;
     int maxCount = 0;
     int minCount = 0;
+    // Numbers come first in the order, so the last number is the largest one.
+    QString largestNumber;
     for (const auto& [value, o] : distinct) {
+        bool number = false;
+        value.toInt(&number);
+        if (number)
+            largestNumber = value;
         total += o.count;
         valueSum += CellNumber(value);
         maxCount = rows.empty() ? o.count : std::max(maxCount, o.count);
@@ -70,7 +89,8 @@ AnalysisRows ValueDistributionRows(const QStringList& values)
     if (!distinct.empty()) {
         rows.push_back({QStringLiteral("Max Frequency"), QString::number(maxCount)});
         rows.push_back({QStringLiteral("Min Frequency"), QString::number(minCount)});
-        rows.push_back({QStringLiteral("Max"), distinct.rbegin()->first});
+        rows.push_back(
+            {QStringLiteral("Max"), largestNumber.isEmpty() ? distinct.rbegin()->first : largestNumber});
         rows.push_back({QStringLiteral("Min"), distinct.begin()->first});
         rows.push_back({QStringLiteral("Average"),
                         TwoDecimals(static_cast<float>(valueSum) / static_cast<float>(distinct.size()))});

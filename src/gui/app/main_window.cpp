@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/lottery_settings.h"
+#include "app/lottery_switch.h"
 #include "common/class_names.h"
 #include "common/number_list.h"
 #include "common/progress_form.h"
@@ -10,6 +11,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/query.h"
 #include "platform/query_model.h"
 #include "platform/sql_connection.h"
 #include "platform/text_lines.h"
@@ -208,6 +210,7 @@ void TfrmMaim::LoadChosenLottery()
     g_Match = chosen.match;
     g_Bouns = chosen.bouns;
     g_DrawingsFile = chosen.drawingsFile;
+    LeaveOtherLotteryBehind();
 
     // The layout follows the game list; keep the list on the chosen lottery's game so
     // a four-position lottery gets its fourth row.
@@ -253,11 +256,45 @@ void TfrmMaim::LoadChosenLottery()
     EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
 }
 
+void TfrmMaim::LeaveOtherLotteryBehind()
+{
+    if (!DataMod || !DataMod->MainConnected())
+        return;
+    const QString connection = TDataMod::daConnect;
+    if (ForgetOtherLotteryResults(connection, g_LotteryName)) {
+        // A query still showing the emptied rows is read again.
+        for (Query* q : {DataMod->checkQuery, DataMod->tmpValidation, DataMod->tmpQuery}) {
+            if (!q->Active())
+                continue;
+            const auto shared = [q](const char* table) {
+                return q->TableName().compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+            };
+            if (std::any_of(std::begin(kLotteryResultTables), std::end(kLotteryResultTables), shared)) {
+                q->Close();
+                q->Open();
+            }
+        }
+    }
+    // Filters inherited from a game with more positions, or a filter set saved for one,
+    // must not name positions this game does not have.
+    if (DropPositionsAboveGame(connection, g_Match + g_Bouns) > 0 && DataMod->QueFilters->Active()) {
+        DataMod->QueFilters->Close();
+        DataMod->QueFilters->Open();
+    }
+}
+
 void TfrmMaim::FillDrawnIndexCombo()
 {
-    if (!QFileInfo::exists(g_DrawingsFile))
+    // Without a drawing there is nothing to choose from, and nothing of the lottery
+    // shown before may stay chosen.
+    if (!QFileInfo::exists(g_DrawingsFile)) {
+        ComboDrawndata->clear();
+        g_LastDrawingDigits.clear();
         return;
+    }
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
+    if (lines.isEmpty())
+        g_LastDrawingDigits.clear();
     {
         const QSignalBlocker block(ComboDrawndata);
         ComboDrawndata->clear();

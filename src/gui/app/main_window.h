@@ -40,6 +40,9 @@ public:
     // Start-up and lottery loading.
     void FormShow();
     void LoadChosenLottery();
+    // On a change of lottery: empties the result tables every lottery shares and drops
+    // filter positions the game does not have.
+    void LeaveOtherLotteryBehind();
     void LoadCurrentSettings();
     void ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4);
     void FillDrawnIndexCombo();

@@ -226,9 +226,15 @@ void TcheckForm::CheckTickets()
         return;
     }
     std::vector<int> drawing;
+    bool readable = true;
     try {
         drawing = ParseNumberList(TrimText(winRzEdit->text()));
     } catch (const EConvertError&) {
+        readable = false;
+    }
+    // A drawing short of the game's numbers (an empty one included) is no drawing to
+    // check against: every ticket would simply lose, and the last results would be gone.
+    if (!readable || drawing.size() < static_cast<std::size_t>(std::max(g_Match, 1))) {
         prompter().MessageBox(QStringLiteral("Win number formate error!"), QStringLiteral("Error"),
                               Prompter::Ok, Prompter::Icon::Information);
         winRzEdit->setFocus();

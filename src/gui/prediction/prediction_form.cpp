@@ -425,7 +425,7 @@ void TPredictionForm::FormShow()
         QStringList blanks;
         for (int i = 0; i < g_Match; ++i)
             blanks << QStringLiteral(" ");
-        const PredictionSettings s = LoadPredictionSettings(RzRegIniFile);
+        const PredictionSettings s = LoadPredictionSettings(RzRegIniFile, g_LotteryName);
         formulaComboBox->setCurrentIndex(s.formulaIndex < formulaComboBox->count() ? s.formulaIndex : -1);
         precountComboBox->setCurrentIndex(s.precountIndex < precountComboBox->count() ? s.precountIndex : -1);
         // The stored lines fill the memo's first lines; lines past the game's positions
@@ -479,6 +479,7 @@ void TPredictionForm::FormClose()
     const QStringList memo = MemoLines();
     for (int i = 0; i < 4; ++i)
         s.memoLines[i] = memo.value(i);
+    s.memoLottery = g_LotteryName;
     s.digitMode = digitRadioButton->isChecked();
     s.signMode = signRadioButton->isChecked();
     s.signIndex = signComboBox->currentIndex();

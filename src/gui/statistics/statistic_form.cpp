@@ -710,6 +710,7 @@ void TstatisticForm::seposCheckListChange(QListWidgetItem* item)
 void TstatisticForm::RecomputeActivePage()
 {
     const int page = RzPageControl->currentIndex();
+    ClearColumnDistribution(page);
     if (page != kPageHitsSkip)
         g_AnalysisTable = StatisticPageTable(page);
     if (g_AnalysisTable.isEmpty())
@@ -982,6 +983,24 @@ void TstatisticForm::ShowColumnDistribution(int page)
     ValueGrid(page)->setColumnWidth(3, 70);
     if (recNo > 0)
         table->SetRecNo(recNo);
+}
+
+void TstatisticForm::ClearColumnDistribution(int page)
+{
+    Query* tmp = DataMod->tmpQuery;
+    tmp->Close();
+    ReplaceAnalysisTableRows(tmp->ConnectionName(), QStringLiteral("tmp"), {});
+    tmp->SetSQL(QStringLiteral("select * from tmp"));
+    tmp->Open();
+    if (QChartView* chart = PageChart(page)) {
+        chart->chart()->removeAllSeries();
+        for (QAbstractAxis* axis : chart->chart()->axes()) {
+            chart->chart()->removeAxis(axis);
+            delete axis;
+        }
+        if (const ChartPage* chartPage = FindChartPage(page))
+            chart->chart()->setTitle(QString::fromLatin1(chartPage->caption));
+    }
 }
 
 void TstatisticForm::BtnInsertImageClick()

@@ -82,6 +82,9 @@ public:
     // Charts the page grid's selected column over the range and lists its values'
     // distribution in table tmp; nothing on the key and numbers columns.
     void ShowColumnDistribution(int page);
+    // Empties the value table `tmp` and the page's distribution chart, so a page never
+    // shows what another page (or another window) left there.
+    void ClearColumnDistribution(int page);
 
     TRzPageControl* RzPageControl;
     TRzComboBox* fromComboBox;

@@ -128,7 +128,7 @@ TEST(PredictionSettings, DefaultsAndRoundTrip)
     TempProgramFolder folder(false);
     folder.Write(QStringLiteral("Current_Set.ini"), "[LotteryParam]\r\nFormulaindex=2\r\nOther=kept\r\n");
     IniFile ini(folder.File(QStringLiteral("Current_Set.ini")));
-    PredictionSettings s = LoadPredictionSettings(ini);
+    PredictionSettings s = LoadPredictionSettings(ini, QStringLiteral("A"));
     EXPECT_EQ(s.formulaIndex, 2);
     EXPECT_EQ(s.precountIndex, 0); // a missing key is "3", not the design "6"
     EXPECT_TRUE(s.digitMode);
@@ -140,8 +140,9 @@ TEST(PredictionSettings, DefaultsAndRoundTrip)
     s.memoLines = {"Position 1 Prediction Numbers: 1", "", "x", ""};
     s.fontColor = 255;
     s.fromIndex = 4;
+    s.memoLottery = QStringLiteral("A");
     SavePredictionSettings(ini, s);
-    const PredictionSettings back = LoadPredictionSettings(ini);
+    const PredictionSettings back = LoadPredictionSettings(ini, QStringLiteral("A"));
     EXPECT_TRUE(back.signMode);
     EXPECT_FALSE(back.digitMode);
     EXPECT_EQ(back.signIndex, 9);
@@ -149,6 +150,26 @@ TEST(PredictionSettings, DefaultsAndRoundTrip)
     EXPECT_EQ(back.fontColor, 255);
     EXPECT_EQ(ini.ReadInteger(kPredictionSection, QStringLiteral("DraingsIndex1"), -9), 4);
     EXPECT_EQ(ini.ReadString(kPredictionSection, QStringLiteral("Other"), QString()), QStringLiteral("kept"));
+}
+
+TEST(PredictionSettings, PredictedLinesComeBackOnlyForTheirLottery)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("Current_Set.ini"),
+                 "[LotteryParam]\r\nPre=Position 1 Prediction Numbers: 1 2\r\nPrecount=3\r\n");
+    IniFile ini(folder.File(QStringLiteral("Current_Set.ini")));
+    // Lines saved without a lottery's name read as before.
+    EXPECT_EQ(LoadPredictionSettings(ini, QStringLiteral("B")).memoLines.value(0),
+              QStringLiteral("Position 1 Prediction Numbers: 1 2"));
+
+    PredictionSettings s = LoadPredictionSettings(ini, QStringLiteral("A"));
+    s.memoLottery = QStringLiteral("A");
+    SavePredictionSettings(ini, s);
+    const PredictionSettings other = LoadPredictionSettings(ini, QStringLiteral("B"));
+    EXPECT_EQ(other.memoLines, (QStringList{"", "", "", ""}));
+    EXPECT_EQ(other.precountIndex, 3); // the window's other settings are every lottery's
+    EXPECT_EQ(LoadPredictionSettings(ini, QStringLiteral("A")).memoLines.value(0),
+              QStringLiteral("Position 1 Prediction Numbers: 1 2"));
 }
 
 } // namespace

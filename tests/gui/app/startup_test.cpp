@@ -94,10 +94,12 @@ TEST_F(StartupTest, WithoutStateKeysStartsFromTheDefaults)
     EXPECT_EQ(w->ComboRight->currentText(), QStringLiteral("AND"));
     for (int k = 0; k < 9; ++k)
         EXPECT_EQ(w->GridCells[k]->currentIndex(), k);
-    // An existing folder gets no new default positions.
-    DataMod->tmpQuery->SetSQL(QStringLiteral("select IncludePos from Filters"));
+    // An existing folder gets no new default conditions; the working filters it inherits
+    // lose only the fourth position, which a three-position game does not have.
+    DataMod->tmpQuery->SetSQL(QStringLiteral("select Condition, IncludePos from Filters"));
     DataMod->tmpQuery->Open();
-    EXPECT_EQ(DataMod->tmpQuery->Field(0), QStringLiteral("1 2 3 4"));
+    EXPECT_EQ(DataMod->tmpQuery->Field(0), QString());
+    EXPECT_EQ(DataMod->tmpQuery->Field(1), QStringLiteral("1 2 3"));
 }
 
 TEST_F(StartupTest, MissingMainDatabaseReportsAndStillOpens)

@@ -114,18 +114,27 @@ TEST_F(CheckFormTest, ChecksTheTicketsAgainstTheChosenDrawingAndKeepsTheResults)
 
 TEST_F(CheckFormTest, RefusesWithoutTicketsOrWithABadDrawingText)
 {
-    Start();
+    Start(3, "05/06/2021 1 2\r\n" + kHistory);
     WriteTickets({{"1", "2", "3"}});
     TcheckForm form(window);
     form.show();
     form.BtnPost->click();
     ASSERT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
 
-    form.fromComboBox->setCurrentIndex(1); // "no-blank-line" is no number list
+    form.fromComboBox->setCurrentIndex(2); // "no-blank-line" is no number list
     form.BtnPost->click();
     EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number formate error!"));
     EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error"));
     EXPECT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
+
+    // A drawing short of the game's three numbers is refused the same way, the last
+    // results kept, rather than counted as a check nobody won.
+    form.fromComboBox->setCurrentIndex(0);
+    ASSERT_EQ(form.winRzEdit->text(), QStringLiteral("1 2"));
+    form.BtnPost->click();
+    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number formate error!"));
+    EXPECT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
+    EXPECT_EQ(form.checkDBGridEh->model()->index(0, 2).data().toString(), QStringLiteral("1 2 3 "));
 
     WriteTickets({});
     form.BtnPost->click();

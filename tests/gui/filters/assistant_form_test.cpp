@@ -8,6 +8,8 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
+#include "statistics/statistic_form.h"
+#include "statistics/statistic_pages.h"
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
@@ -92,12 +94,13 @@ protected:
         q->Close();
         return rows;
     }
-    static QStringList TmpColumn(int column)
+    // A column of the assistant's value table.
+    static QStringList ValueColumn(const TassistantfilterForm* a, int column)
     {
-        Query* q = DataMod->tmpQuery;
+        const QAbstractItemModel* model = a->DBGridEhFBase->model();
         QStringList texts;
-        for (int r = 0; r < q->RecordCount(); ++r)
-            texts << q->Cell(r, column).toString();
+        for (int r = 0; r < model->rowCount(); ++r)
+            texts << model->index(r, column).data().toString();
         return texts;
     }
     static int ChartPoints(QChartView* view)
@@ -151,11 +154,11 @@ TEST_F(AssistantTest, BaseEditorTakesTheAcceptedProposal)
                                            proposal = a->EditDefaultValue->text();
                                            titleOfChart = a->Chart->chart()->title();
                                            bars = ChartPoints(a->Chart);
-                                           values = TmpColumn(0);
+                                           values = ValueColumn(a, 0);
                                            // The line chart: one point per drawing, the frequency rows added.
                                            a->RzToolButtonLine->click();
                                            lineShown = a->Chart2->isVisibleTo(a) && !a->Chart->isVisibleTo(a);
-                                           lineRows = TmpColumn(0);
+                                           lineRows = ValueColumn(a, 0);
                                            lineProposal = a->EditDefaultValue->text();
                                            EXPECT_EQ(ChartPoints(a->Chart2), 20);
                                            a->BitBtnOkDefault->click();
@@ -176,8 +179,7 @@ TEST_F(AssistantTest, BaseEditorTakesTheAcceptedProposal)
     EXPECT_EQ(proposal, QStringLiteral("1-17"));
     EXPECT_EQ(titleOfChart, QStringLiteral("Number Sum (Position: 1,2)"));
     EXPECT_EQ(bars, 9);
-    EXPECT_EQ(values.mid(0, 3),
-              QStringList({QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("13")}));
+    EXPECT_EQ(values.mid(0, 3), QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(values.mid(9), QStringList({QStringLiteral("Total"), QStringLiteral("Max"),
                                           QStringLiteral("Min"), QStringLiteral("Average")}));
     EXPECT_TRUE(lineShown);
@@ -226,6 +228,35 @@ TEST_F(AssistantTest, SumsPageOpensTheNumberSumOverEveryPosition)
     EXPECT_EQ(g_AssistantDefaultValue, QStringLiteral("1-17"));
 }
 
+TEST_F(AssistantTest, LeavesAnOpenStatisticsWindowsValueTableAlone)
+{
+    Start(3, 40);
+    TstatisticForm* statistics = OpenStatisticForm(window, kPageSum);
+    ASSERT_NE(statistics, nullptr);
+    statistics->SelectColumn(kPageSum, 2);
+    statistics->BtnInsertImage->click();
+    const QAbstractItemModel* grid = statistics->ValueGrid(kPageSum)->model();
+    const auto firstColumn = [grid] {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << grid->index(r, 0).data().toString();
+        return texts;
+    };
+    const QStringList before = firstColumn();
+    ASSERT_TRUE(before.contains(QStringLiteral("Max Frequency")));
+
+    QStringList assistantRows;
+    ASSERT_TRUE(WhileAssistantOpen([&] { window->assistantRzBitBtn2->click(); },
+                                   [&](TassistantfilterForm* a) {
+                                       a->fromComboBox->setCurrentIndex(0);
+                                       a->fromComboBoxChange();
+                                       assistantRows = ValueColumn(a, 0);
+                                   }));
+    EXPECT_TRUE(assistantRows.contains(QStringLiteral("Max"))) << "the assistant had its own rows";
+    EXPECT_EQ(firstColumn(), before);
+    CloseStatisticForm();
+}
+
 TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
 {
     Start(3);
@@ -238,7 +269,7 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
                                title = a->windowTitle();
                                listShown = a->seposCheckList->isVisibleTo(a) || a->Label3->isVisibleTo(a);
                                proposal = a->EditDefaultValue->text();
-                               rows = TmpColumn(0);
+                               rows = ValueColumn(a, 0);
                            }));
     EXPECT_EQ(title, QStringLiteral("Hundred"));
     EXPECT_FALSE(listShown);
@@ -260,7 +291,7 @@ TEST_F(AssistantTest, DigitPlacesAndKindsWithoutChart)
     ASSERT_TRUE(WhileAssistantOpen([&] { window->DBGridEhFBaseDblClick(cell); },
                                    [&](TassistantfilterForm* a) {
                                        proposal = a->EditDefaultValue->text();
-                                       rows = TmpColumn(0);
+                                       rows = ValueColumn(a, 0);
                                        points = ChartPoints(a->Chart);
                                        a->BitBtnOkDefault->click();
                                    }));
@@ -288,7 +319,7 @@ TEST_F(AssistantTest, DrawingTooShortForThePlaceIsReportedWithNothingCharted)
         WhileAssistantOpen([&] { window->OpenFilterAssistant(103, QStringLiteral(" - Position 4"), {}); },
                            [&](TassistantfilterForm* a) {
                                proposal = a->EditDefaultValue->text();
-                               rows = TmpColumn(0);
+                               rows = ValueColumn(a, 0);
                                points = ChartPoints(a->Chart);
                                try {
                                    a->RzToolButtonLineClick();

@@ -11,6 +11,7 @@
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -122,7 +123,7 @@ TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
     Query* tmp = DataMod->tmpQuery;
     ASSERT_EQ(tmp->RecordCount(), 8 + 6);
     EXPECT_EQ(TableRow(0, tmp).mid(0, 6), (QStringList{"0", "3", "10.00%", "9-9", "9.00", "0"}));
-    EXPECT_EQ(TableRow(2, tmp).mid(0, 3), (QStringList{"12", "6", "20.00%"}));
+    EXPECT_EQ(TableRow(3, tmp).mid(0, 3), (QStringList{"12", "6", "20.00%"}));
     EXPECT_EQ(TableRow(8, tmp).mid(0, 3), (QStringList{"Total", "30", "100%"}));
     EXPECT_EQ(TableRow(13, tmp).mid(0, 2), (QStringList{"Average", "12.50"}));
     EXPECT_TRUE(form->ValueGrid(kPageSum)->isColumnHidden(6));
@@ -151,6 +152,47 @@ TEST_F(StatisticFormTest, OpensOnceOnTheChosenPageWithTheLastThirtyDrawings)
     EXPECT_EQ(statisticForm->PageChart(kPageBase)->chart()->title(), QStringLiteral("Base (Units_0_Count)"));
     // Drawings 80, 90 and 100 hold three 0s, 75, 85 and 95 one, the others none.
     EXPECT_EQ(TableRow(0, tmp).mid(0, 3), (QStringList{"0", "24", "80.00%"}));
+}
+
+TEST_F(StatisticFormTest, ValueTableGoesByNumberAndEveryRecomputeStartsItAfresh)
+{
+    // Four-position drawings whose sums run from 33 down to 2.
+    QByteArray history;
+    for (int sum = 33, day = 1; sum >= 2; --sum, ++day) {
+        QString line = QStringLiteral("1/%1/2024").arg(day);
+        for (int p = 0, left = sum; p < 4; ++p, left -= std::min(left, 9))
+            line += QStringLiteral(" %1").arg(std::min(left, 9));
+        history += line.toLatin1() + "\r\n";
+    }
+    folder.Write(QStringLiteral("Drawings/Test_Pick-4.dat"), history);
+    ChooseLottery(folder, QStringLiteral("Test Pick-4"), 4, QStringLiteral("Test_Pick-4.dat"));
+    window = program.Start();
+    Run("SumAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    form->fromComboBox->setCurrentIndex(0);
+    ASSERT_EQ(form->totalLabel->text(), QStringLiteral("Total: 32 Drawings"));
+    form->SelectColumn(kPageSum, 2);
+    form->BtnInsertImage->click();
+    Query* tmp = DataMod->tmpQuery;
+    ASSERT_EQ(tmp->RecordCount(), 32 + 6);
+    EXPECT_EQ(TableRow(0, tmp)[0], QStringLiteral("2"));
+    EXPECT_EQ(TableRow(8, tmp)[0], QStringLiteral("10"));
+    EXPECT_EQ(TableRow(31, tmp)[0], QStringLiteral("33"));
+    EXPECT_EQ(TableRow(35, tmp).mid(0, 2), (QStringList{"Max", "33"}));
+    EXPECT_EQ(TableRow(36, tmp).mid(0, 2), (QStringList{"Min", "2"}));
+
+    // Another page that draws no distribution of its own shows none, not the Sum's.
+    Run("OddEvenAnalyze1");
+    EXPECT_EQ(tmp->RecordCount(), 0);
+    EXPECT_EQ(ChartPoints(form, kPageOddEven), -1);
+    // A recompute of the Sum page on its numbers column empties its chart too.
+    Run("SumAnalyze1");
+    ASSERT_EQ(ChartPoints(form, kPageSum), 32);
+    form->SelectColumn(kPageSum, 1);
+    form->fromComboBox->setCurrentIndex(1);
+    EXPECT_EQ(ChartPoints(form, kPageSum), -1);
+    EXPECT_EQ(tmp->RecordCount(), 0);
 }
 
 TEST_F(StatisticFormTest, RecomputesWhenTheRangeOrThePositionsChange)

@@ -22,8 +22,11 @@ QString Share(int count, int total)
     return QString::asprintf("%.2f", static_cast<double>(part * 100.0f)) + QLatin1Char('%');
 }
 
+// Value texts with how often each occurs, in the order the charts and rows list them.
+using ValueCounts = std::map<QString, int, ValueOrder>;
+
 // Table rows and proposal, common to both charts.
-void FillTable(AssistantChart& chart, const std::map<QString, int>& counts, int valueCount, ChartKind kind)
+void FillTable(AssistantChart& chart, const ValueCounts& counts, int valueCount, ChartKind kind)
 {
     std::vector<int> keys;
     std::vector<int> keyCounts;
@@ -58,9 +61,9 @@ void FillTable(AssistantChart& chart, const std::map<QString, int>& counts, int 
                          : QString::number(*minKey) + QLatin1Char('-') + QString::number(*maxKey);
 }
 
-std::map<QString, int> CountTexts(const QStringList& values)
+ValueCounts CountTexts(const QStringList& values)
 {
-    std::map<QString, int> counts;
+    ValueCounts counts;
     for (const QString& v : values)
         ++counts[v];
     return counts;
@@ -77,7 +80,7 @@ AssistantChart FrequencyBarChart(const QStringList& values, const QString& measu
                                  const QString& positionText)
 {
     AssistantChart chart;
-    const std::map<QString, int> counts = CountTexts(values);
+    const ValueCounts counts = CountTexts(values);
     int position = 0;
     for (const auto& [text, count] : counts)
         chart.Points.push_back({position++, count, text});

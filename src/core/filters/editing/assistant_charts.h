@@ -9,8 +9,8 @@
 // `tmp`: value, count, share, then the summary rows) and the proposed condition, the
 // smallest to the largest value seen.
 //
-// Values are grouped by their text and ordered byte-wise, not by number ("10" before
-// "2"); Max, Min and the proposal use the numbers. Average is the mean of the distinct
+// Values are grouped by their text and listed by number (2 before 10), as the other
+// value tables list them; Max, Min and the proposal use the numbers. Average is the mean of the distinct
 // values, not weighted by their counts.
 
 struct AssistantChartPoint

@@ -30,6 +30,7 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -40,8 +41,6 @@ std::vector<int> g_AssistantPositions;
 namespace {
 
 constexpr int kFieldColor = 14286847;
-// The value table writes three columns of `tmp`; the rest belong to other windows.
-constexpr int kValueColumns = 3;
 
 QString FieldStyle(const char* widget)
 {
@@ -71,7 +70,7 @@ TLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name = QS
     return l;
 }
 
-TDBGridEh* MakeGrid(QWidget* parent, const QString& name, QueryModel* model)
+TDBGridEh* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* model)
 {
     auto* grid = new TDBGridEh(parent);
     grid->setObjectName(name);
@@ -182,7 +181,7 @@ TassistantfilterForm::TassistantfilterForm(QWidget* owner) : QDialog(owner)
     auto* middle = new QSplitter(Qt::Horizontal, this);
     auto* left = new QSplitter(Qt::Vertical, middle);
     m_drawingsModel = new QueryModel(DataMod->tmpDrawings, this);
-    m_valuesModel = new QueryModel(DataMod->tmpQuery, this);
+    m_valuesModel = MakeAssistantValueModel(this);
     DBGridEhdrawings = MakeGrid(left, QStringLiteral("DBGridEhdrawings"), m_drawingsModel);
     DBGridEhFBase = MakeGrid(left, QStringLiteral("DBGridEhFBase"), m_valuesModel);
     auto* charts = new QWidget(middle);
@@ -271,8 +270,7 @@ void TassistantfilterForm::FormShow()
     fromComboBox->setCurrentIndex(lineCount > 0 ? AssistantFromIndex(lineCount) : -1);
     toComboBox->setCurrentIndex(lineCount - 1);
     fromComboBoxChange();
-    if (DataMod->tmpQuery->Active())
-        DataMod->tmpQuery->First();
+    DBGridEhFBase->setCurrentIndex(m_valuesModel->index(0, 0));
 }
 
 void TassistantfilterForm::fromComboBoxChange()
@@ -311,13 +309,7 @@ void TassistantfilterForm::RefreshAssistantCharts()
         Chart->hide();
     }
 
-    Query* tmp = DataMod->tmpQuery;
-    tmp->Close();
-    tmp->SetSQL(QStringLiteral("delete from tmp"));
-    tmp->ExecSQL();
-    tmp->Close();
-    tmp->SetSQL(QStringLiteral("select * from tmp"));
-    tmp->Open();
+    ClearAssistantValueTable(DBGridEhFBase);
 
     Query* drawings = DataMod->tmpDrawings;
     QStringList numbers;
@@ -349,8 +341,6 @@ void TassistantfilterForm::RefreshAssistantCharts()
 
 void TassistantfilterForm::FinishRefresh()
 {
-    for (int c = kValueColumns; c < m_valuesModel->columnCount(); ++c)
-        DBGridEhFBase->setColumnHidden(c, true);
     DBGridEhFBase->setColumnWidth(2, 90);
     DBGridEhdrawings->setColumnWidth(1, 120);
     EditDefaultValue->setText(g_AssistantDefaultValue);

@@ -9,6 +9,7 @@
 class QChartView;
 class QPrinter;
 class QueryModel;
+class QStandardItemModel;
 class TDBGridEh;
 class TLabel;
 class TRzBitBtn;
@@ -87,7 +88,7 @@ private:
     void FinishRefresh();
 
     QueryModel* m_drawingsModel;
-    QueryModel* m_valuesModel;
+    QStandardItemModel* m_valuesModel;
     std::unique_ptr<QPrinter> m_printer;
     bool m_shown = false;
 };

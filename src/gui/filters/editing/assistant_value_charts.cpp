@@ -1,11 +1,7 @@
 #include "filters/editing/assistant_value_charts.h"
 
-#include "app/data_module.h"
 #include "app/globals.h"
 #include "filters/editing/assistant_charts.h"
-#include "platform/query.h"
-#include "platform/query_model.h"
-#include "statistics/analysis_table.h"
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 
@@ -18,6 +14,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QValueAxis>
 
 namespace {
@@ -68,23 +65,44 @@ void SetCategories(QChartView* chart, const std::vector<AssistantChartPoint>& po
     ShowAssistantChartPage(chart, 1);
 }
 
-// The value table: rows into `tmp`, the grid back on its first row, the first column
-// titled with the measure.
+// The value table: rows into the grid's own model, the grid back on its first row,
+// the first column titled with the measure.
 void WriteValueTable(TDBGridEh* grid, const AssistantChart& data, const QString& measureName)
 {
-    Query* tmp = DataMod->tmpQuery;
-    tmp->Close();
-    ReplaceAnalysisTableRows(tmp->ConnectionName(), QStringLiteral("tmp"), data.Rows);
-    tmp->SetSQL(QStringLiteral("select * from tmp"));
-    tmp->Open();
-    tmp->First();
+    auto* model = qobject_cast<QStandardItemModel*>(grid->model());
+    if (model) {
+        ClearAssistantValueTable(grid);
+        for (const QStringList& texts : data.Rows) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < kAssistantValueColumns; ++c) {
+                auto* item = new QStandardItem(texts.value(c));
+                item->setEditable(false);
+                row << item;
+            }
+            model->appendRow(row);
+        }
+        model->setHeaderData(0, Qt::Horizontal, measureName);
+        grid->setCurrentIndex(model->index(0, 0));
+    }
     if (!data.Proposal.isEmpty())
         g_AssistantDefaultValue = data.Proposal;
-    if (auto* model = qobject_cast<QueryModel*>(grid->model()); model && tmp->FieldCount() > 0)
-        model->SetColumnTitle(tmp->FieldNames().constFirst(), measureName);
 }
 
 } // namespace
+
+QStandardItemModel* MakeAssistantValueModel(QObject* parent)
+{
+    auto* model = new QStandardItemModel(0, kAssistantValueColumns, parent);
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("Value"), QStringLiteral("Count"), QStringLiteral("Share")});
+    return model;
+}
+
+void ClearAssistantValueTable(TDBGridEh* grid)
+{
+    if (auto* model = qobject_cast<QStandardItemModel*>(grid->model()))
+        model->removeRows(0, model->rowCount());
+}
 
 void PrepareAssistantChart(QChartView* chart, AssistantChartType type)
 {

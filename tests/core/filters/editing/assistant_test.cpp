@@ -25,19 +25,26 @@ QString Table(const AssistantChart& chart)
     return rows.join(u';');
 }
 
-TEST(AssistantCharts, BarsFollowTheValueTextsAndSummaryUsesNumbers)
+TEST(AssistantCharts, BarsAndRowsRunInNumberOrder)
 {
     const AssistantChart chart = FrequencyBarChart(
         Texts({"9", "10", "2", "10"}), QStringLiteral("Number Sum"), QStringLiteral("Position: 1,2,3"));
     ASSERT_EQ(chart.Points.size(), 3u);
-    EXPECT_EQ(chart.Points[0].Label, QStringLiteral("10"));
-    EXPECT_EQ(chart.Points[0].Height, 2);
-    EXPECT_EQ(chart.Points[2].Label, QStringLiteral("9"));
+    EXPECT_EQ(chart.Points[0].Label, QStringLiteral("2"));
+    EXPECT_EQ(chart.Points[2].Label, QStringLiteral("10"));
+    EXPECT_EQ(chart.Points[2].Height, 2);
     EXPECT_EQ(chart.Points[2].Position, 2);
     EXPECT_EQ(chart.Title, QStringLiteral("Number Sum (Position: 1,2,3)"));
-    EXPECT_EQ(Table(chart), QStringLiteral("10|2|50.00%;2|1|25.00%;9|1|25.00%;Total|4|100%;"
+    EXPECT_EQ(Table(chart), QStringLiteral("2|1|25.00%;9|1|25.00%;10|2|50.00%;Total|4|100%;"
                                            "Max|10|;Min|2|;Average|7.00|"));
     EXPECT_EQ(chart.Proposal, QStringLiteral("2-10"));
+
+    // Sums over a range: 4, 8, 10, 13 ..., never 10, 13, ..., 31, 4, 8.
+    const AssistantChart sums =
+        ValueLineChart(Texts({"13", "31", "4", "10", "8"}), Texts({"a", "b", "c", "d", "e"}),
+                       QStringLiteral("Number Sum"), QStringLiteral("Position: 1,2,3"));
+    EXPECT_EQ(Table(sums).section(u';', 0, 4), QStringLiteral("4|1|20.00%;8|1|20.00%;10|1|20.00%;"
+                                                              "13|1|20.00%;31|1|20.00%"));
 }
 
 TEST(AssistantCharts, LineChartAddsFrequenciesAndAveragesDistinctValues)

@@ -1,0 +1,68 @@
+#include "app/lottery_switch.h"
+
+#include "common/number_list.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "platform/sql_connection.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kOwnerKey = QStringLiteral("results_lottery");
+
+} // namespace
+
+bool ForgetOtherLotteryResults(const QString& connection, const QString& lotteryName)
+{
+    Query owner(connection);
+    owner.SetSQL(QStringLiteral("select value from meta where key = ?"));
+    owner.SetParams({kOwnerKey});
+    owner.Open();
+    if (!owner.IsEmpty() && owner.Field(0) == lotteryName)
+        return false;
+    owner.Close();
+
+    SqlTransaction transaction(connection);
+    Query q(connection);
+    for (const char* table : kLotteryResultTables) {
+        q.SetSQL(QStringLiteral("delete from ") + QLatin1String(table));
+        q.ExecSQL();
+    }
+    q.SetSQL(QStringLiteral("insert or replace into meta (key, value) values (?, ?)"));
+    q.SetParams({kOwnerKey, lotteryName});
+    q.ExecSQL();
+    transaction.Commit();
+    return true;
+}
+
+int DropPositionsAboveGame(const QString& connection, int positionCount)
+{
+    SqlTransaction transaction(connection);
+    Query filters(connection);
+    filters.SetSQL(QStringLiteral("select * from Filters"));
+    filters.Open();
+    const int field = filters.FieldIndex(QStringLiteral("IncludePos"));
+    if (field < 0)
+        throw EDatabaseError(QStringLiteral("The Filters table has no IncludePos column"));
+    int rewritten = 0;
+    for (filters.First(); !filters.Eof(); filters.Next()) {
+        std::vector<int> positions;
+        try {
+            positions = ParseNumberList(TrimText(filters.Field(field)));
+        } catch (const EConvertError&) {
+            continue; // not ours to mend: the editors and the run treat it as they always did
+        }
+        const auto above = [positionCount](int p) { return p > positionCount; };
+        if (std::none_of(positions.begin(), positions.end(), above))
+            continue;
+        positions.erase(std::remove_if(positions.begin(), positions.end(), above), positions.end());
+        filters.Edit();
+        filters.SetField(field, NumberListToText(positions));
+        filters.Post();
+        ++rewritten;
+    }
+    transaction.Commit();
+    return rewritten;
+}

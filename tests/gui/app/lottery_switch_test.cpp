@@ -1,0 +1,174 @@
+#include "app/data_module.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "checking/check_form.h"
+#include "common/number_list.h"
+#include "lottery/lottery_form.h"
+#include "platform/query.h"
+#include "platform/query_model.h"
+#include "prediction/prediction_form.h"
+#include "support/gui_fixture.h"
+#include "widgets/control_kit.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+// Two small lotteries of the installed catalogue: "Sample Pick-4" with 25 drawings,
+// the last of 9/29/2025, and "Sample Pick-3" without any history.
+class LotterySwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QByteArray history;
+        for (int i = 1; i <= 24; ++i)
+            history += QStringLiteral("9/%1/2025 %2 %3 %4 %5\r\n")
+                           .arg(i)
+                           .arg(i % 10)
+                           .arg((i + 3) % 10)
+                           .arg((i + 5) % 10)
+                           .arg((i + 7) % 10)
+                           .toLatin1();
+        folder.Write(QStringLiteral("Drawings/Sample_Pick-4.dat"), history + "9/29/2025 1 2 3 4\r\n");
+        QFile::remove(folder.File(QStringLiteral("Drawings/Sample_Pick-3.dat")));
+    }
+
+    // Chooses the catalogue's row of the "Other" / "Sample" lotteries (0: Pick-3, 1: Pick-4).
+    void Choose(int row)
+    {
+        QTimer::singleShot(0, [row] {
+            auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->DBGridEhFBase->setCurrentIndex(form->LotterySource->index(row, 2));
+            form->RzBitBtn2->click();
+        });
+        window->MnuWelcome->trigger();
+    }
+
+    void WithPrediction(const std::function<void(TPredictionForm*)>& work)
+    {
+        QTimer::singleShot(0, window, [&] {
+            ASSERT_NE(PredictionForm, nullptr);
+            work(PredictionForm);
+            PredictionForm->close();
+        });
+        window->BttPrediction->click();
+    }
+
+    static int Rows(const QString& table)
+    {
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("select * from ") + table);
+        q.Open();
+        return q.RecordCount();
+    }
+    static void AddRow(const QString& table, const QStringList& texts)
+    {
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("select * from ") + table);
+        q.Open();
+        q.Append();
+        for (int i = 0; i < texts.size(); ++i)
+            q.SetField(i, texts[i]);
+        q.Post();
+    }
+    // The positions of every working filter row, as the filter grids read them.
+    static QStringList FilterPositions()
+    {
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("select IncludePos from Filters"));
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.Field(0);
+        return out;
+    }
+
+    TempProgramFolder folder;
+    ProgramHarness program{folder};
+    TfrmMaim* window = nullptr;
+};
+
+TEST_F(LotterySwitchTest, TheNewLotteryShowsNothingOfTheOldOne)
+{
+    // Pick-3 has its own filter set, saved while it still offered a fourth position.
+    QDir().mkpath(folder.File(QStringLiteral("Sample Pick-3")));
+    QFile::copy(folder.File(QStringLiteral("Data/Filters_Data.mdb")),
+                folder.File(QStringLiteral("Sample Pick-3/Filters_Data.mdb")));
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    ASSERT_EQ(g_LastDrawingDigits, (std::vector<int>{1, 2, 3, 4}));
+
+    // Pick-4's results: a prediction, a win, a back-test and a value table.
+    QString predicted;
+    WithPrediction([&](TPredictionForm* form) {
+        form->RzPageControl->setCurrentIndex(1);
+        form->BitBtnBuild->click();
+        predicted = form->RzMemo->toPlainText();
+    });
+    ASSERT_TRUE(predicted.contains(QStringLiteral("Position 4 Prediction Numbers: ")));
+    AddRow(QStringLiteral("CheckWinning"), {"1", "7", "1 2 3 4 "});
+    AddRow(QStringLiteral("Validation"), {"9/29/2025", "1 2 3 4", "1", "2", "3", "4", "1 2 3 4", "4"});
+    AddRow(QStringLiteral("tmp"), {"4", "1", "100.00%"});
+
+    Choose(0);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(window->ComboDrawndata->count(), 0);
+    EXPECT_TRUE(g_LastDrawingDigits.empty()) << "the old lottery's last drawing, 9/29/2025";
+    for (const QString& table :
+         {QStringLiteral("CheckWinning"), QStringLiteral("Validation"), QStringLiteral("tmp")})
+        EXPECT_EQ(Rows(table), 0) << table.toStdString();
+    // Its own filter set named a fourth position: the grids show the game's three.
+    const QStringList positions = FilterPositions();
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.front(), QStringLiteral("1 2 3"));
+    for (const QString& p : positions)
+        for (int n : ParseNumberList(p))
+            EXPECT_LE(n, 3) << p.toStdString();
+    DataMod->QueFilters->First();
+    EXPECT_EQ(DataMod->QueFilters->FieldByName(QStringLiteral("IncludePos")), QStringLiteral("1 2 3"));
+
+    {
+        TcheckForm check(window);
+        check.show();
+        EXPECT_EQ(check.fromComboBox->count(), 0);
+        EXPECT_EQ(check.checkDBGridEh->model()->rowCount(), 0);
+    }
+    QString memo;
+    WithPrediction([&](TPredictionForm* form) { memo = form->RzMemo->toPlainText(); });
+    EXPECT_FALSE(memo.contains(QStringLiteral("Prediction Numbers"))) << memo.toStdString();
+
+    // Back on Pick-4 its drawings are there again.
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(window->ComboDrawndata->count(), 25);
+    EXPECT_EQ(g_LastDrawingDigits, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(LotterySwitchTest, ResultsOutliveARestartOnlyForTheirLottery)
+{
+    window = program.Start();
+    AddRow(QStringLiteral("CheckWinning"), {"1", "7", "1 2 3 4 "});
+    AddRow(QStringLiteral("Validation"), {"9/29/2025", "1 2 3 4", "1", "2", "3", "4", "1 2 3 4", "4"});
+    program.Stop();
+
+    window = program.Start();
+    EXPECT_EQ(Rows(QStringLiteral("CheckWinning")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("Validation")), 1);
+    program.Stop();
+
+    ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+    window = program.Start();
+    EXPECT_EQ(Rows(QStringLiteral("CheckWinning")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("Validation")), 0);
+    EXPECT_EQ(window->ComboDrawndata->count(), 0);
+    EXPECT_TRUE(g_LastDrawingDigits.empty());
+}
+
+} // namespace
