@@ -14,6 +14,7 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -225,7 +226,7 @@ void TnumstatForm::FormClose()
     if (DataMod)
         DataMod->nsADOQuery->Close();
     // Without a lottery folder there is no state file to keep the choices in.
-    if (g_LotteryFolder.isEmpty())
+    if (g_LotteryFolder.isEmpty() || !QFileInfo(g_LotteryFolder).isDir())
         return;
     WriteCombinationStatOptions(StateIni(), Options());
 }
