@@ -87,6 +87,7 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     InstallAdvancedConditionEditors();
     BuildPredictionCommands();
     BuildPanelCommands();
+    BuildHelpCommands();
 
     g_iCurrentPage = 1;
     g_StatisticFormOpen = 0;

@@ -460,6 +460,60 @@ public:
         UnBeforeItems{}; // Before1DrawingsNumbers1, UnBefore2.. 10DrawingsNumbers1, Tag 11 .. 20
     // --- end of the digit panels ---
 
+    // --- Help and System menus, links and helper programs (main_window_help.cpp) ---
+    // The menus' and tool bar's launchers of the about box, the video list and the
+    // ticket number statistics, the web and mail links (through the Shell), the helper
+    // programs, and the handlers with nothing to do.
+    void BuildHelpCommands();
+    void About1Click();
+    void BtnVideoClick();
+    void RzBitBtn11Click();
+    void onlineToolButtonClick();
+    void SubmitBug1Click();
+    void VisitUsOnFacebook1Click();
+    void VisitUsOnTwitter1Click();
+    void VisitUsBlog1Click();
+    void Share1Click();
+    void playRzBitBtnClick();
+    void RzBitBtn19Click();
+    void RzBitBtn21Click();
+    void BtnNewClick();
+    void VisitHomepage1Click();
+    void BtnInternetClick();
+    void ContactUs1Click();
+    void Manual1Click();
+    void DrawingsUpdate1Click();
+    void RzToolButton1Click();
+    void RzToolButton2Click();
+    void Notepad1Click();
+    void calculatorcounter1Click();
+    void CheckUpdate1Click();
+    void DisplaySet1Click();
+    void TimerTimer();
+    QAction* DisplaySet1 = nullptr;        // System menu "System Set"
+    QAction* Notepad1 = nullptr;           // System menu "Notepad..."
+    QAction* calculatorcounter1 = nullptr; // System menu "Counter..."
+    QAction* Manual1 = nullptr;            // Help menu "Watch Video Tutorial"
+    QAction* DrawingsUpdate1 = nullptr;    // Help menu "Subscribe to my Youtube Channel"
+    QAction* VisitHomepage1 = nullptr;
+    QAction* VisitUsOnFacebook1 = nullptr;
+    QAction* VisitUsOnTwitter1 = nullptr;
+    QAction* VisitUsBlog1 = nullptr;
+    QAction* Share1 = nullptr;
+    QAction* SubmitBug1 = nullptr;
+    QAction* ContactUs1 = nullptr;
+    QAction* CheckUpdate1 = nullptr;
+    QAction* About1 = nullptr;
+    TRzToolButton* BtnVideo = nullptr;         // "Video"
+    TRzToolButton* onlineToolButton = nullptr; // "Online"
+    TRzToolButton* BtnNew = nullptr;           // the maker's home page
+    TRzToolButton* BtnInternet = nullptr;      // "Home"
+    TRzToolButton* RzToolButton1 = nullptr;    // "Subscribe Youtube Channel"
+    TRzToolButton* RzToolButton2 = nullptr;    // the product's page
+    TRzBitBtn* playRzBitBtn = nullptr;         // "Play Online" on "Advanced 2"
+    TRzBitBtn* RzBitBtn11 = nullptr;           // "Numbers Statistics" beside the tickets grid
+    // --- end of the Help and System menus ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -101,9 +101,6 @@ void TfrmMaim::BuildTicketListCommands()
             connect(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
         else if (name == QLatin1String("BtnSaveToTxt"))
             connect(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
-        // The ticket number statistics window is not built yet.
-        else if (name == QLatin1String("BtnTicketsStatistics"))
-            b->setEnabled(false);
     }
 
     connect(wrgRzComboBox, &QComboBox::currentIndexChanged, this, [this] {

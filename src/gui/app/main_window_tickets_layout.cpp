@@ -45,7 +45,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
         {"BtnClearTickets", "Clear All Tickets"},
         {"BtnPrintToPaper", "Print to paper"},
         {"RzBitBtn5", "Check Win"},
-        {"BtnTicketsStatistics", "Tickets Numbers Statistics"},
+        {"RzBitBtn11", "Tickets Numbers Statistics"},
     };
     for (const auto& [name, hint] : tools) {
         TicketToolButtons.push_back(Button(parent, name, QString(), QString::fromLatin1(hint)));

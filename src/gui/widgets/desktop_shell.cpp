@@ -9,6 +9,10 @@ void DesktopShell::OpenDocument(const QString& target)
 {
     if (target.isEmpty())
         return;
+    // A Windows program that is not there (the updater, opened by its bare name) is
+    // no web host either: nothing opens, as a missing program never did.
+    if (target.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) && !QFileInfo::exists(target))
+        return;
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
     QDesktopServices::openUrl(url);
 }

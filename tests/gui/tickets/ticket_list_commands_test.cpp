@@ -159,8 +159,7 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
     EXPECT_TRUE(program.Prompts().Log().empty());
 
-    // Bonus numbers are offered on a full page of a lottery with bonus positions only;
-    // the ticket number statistics window is not built yet.
+    // Bonus numbers are offered on a full page of a lottery with bonus positions only.
     g_Bouns = 2;
     w->PopupMenu3Popup();
     EXPECT_TRUE(w->ArraySmallBig1->isEnabled());
@@ -169,7 +168,7 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     w->PopupMenu3Popup();
     EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
     EXPECT_TRUE(Tool("BtnFormateExport")->isEnabled());
-    EXPECT_FALSE(Tool("BtnTicketsStatistics")->isEnabled());
+    EXPECT_TRUE(Tool("RzBitBtn11")->isEnabled());
 }
 
 TEST_F(TicketListCommandsTest, ReductionRunsOncePerBuildAndKeepsThePageNumber)
