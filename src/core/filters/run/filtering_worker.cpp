@@ -293,7 +293,7 @@ std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t s
 {
     constexpr std::size_t kBatch = 1 << 16;
     constexpr std::size_t kLongest = VerdictCache::kMaxLength * 3 + 3; // numbers, mark, "w", "p"
-    const int offset4 = offsets[4];
+    const int offset4 = offsets[4], offset5 = offsets[5];
     int onPage = counters.onPage, read = counters.read, passed = counters.passed;
     char lastMark = counters.lastMark;
     bool more = true;
@@ -317,22 +317,35 @@ std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t s
             const bool room = pos + 10 <= stop;
             if (room)
                 std::memcpy(&word, data + pos, sizeof word);
-            std::size_t length;
-            int key;
-            if (room && FourPlainDigitsWord(word, digits) && (data[pos + 8] == 't' || data[pos + 8] == 'y') &&
-                data[pos + 9] == 'w') {
-                length = 10;
-                key = offset4 +
-                      (static_cast<int>(digits & 0xFF) * 100 + static_cast<int>((digits >> 16) & 0xFF) * 10 +
-                       static_cast<int>((digits >> 32) & 0xFF)) *
-                          VerdictCache::kLastSpan +
-                      static_cast<int>((digits >> 48) & 0xFF);
-            } else {
-                length = SmallNumbersTicket(data + pos, stop - pos, offsets, key);
-                if (length == 0) {
-                    more = false;
-                    break;
+            std::size_t length = 0;
+            int key = 0;
+            if (room && FourPlainDigitsWord(word, digits)) {
+                const int first4 =
+                    static_cast<int>(digits & 0xFF) * 1000 + static_cast<int>((digits >> 16) & 0xFF) * 100 +
+                    static_cast<int>((digits >> 32) & 0xFF) * 10 + static_cast<int>((digits >> 48) & 0xFF);
+                const char* const rest = data + pos + 8;
+                if ((rest[0] == 't' || rest[0] == 'y') && rest[1] == 'w') {
+                    length = 10;
+                    key = offset4 + (first4 / 10) * VerdictCache::kLastSpan + first4 % 10;
+                } else if (pos + 13 <= stop && rest[0] >= '0' && rest[0] <= '9') {
+                    // A fifth number, the bonus, in one or two digits.
+                    std::size_t i = 1;
+                    int bonus = rest[0] - '0';
+                    if (rest[1] >= '0' && rest[1] <= '9') {
+                        bonus = bonus * 10 + (rest[1] - '0');
+                        i = 2;
+                    }
+                    if (rest[i] == 'k' && (rest[i + 1] == 't' || rest[i + 1] == 'y') && rest[i + 2] == 'w') {
+                        length = 8 + i + 3;
+                        key = offset5 + first4 * VerdictCache::kLastSpan + bonus;
+                    }
                 }
+            }
+            if (length == 0)
+                length = SmallNumbersTicket(data + pos, stop - pos, offsets, key);
+            if (length == 0) {
+                more = false;
+                break;
             }
             const std::uint8_t verdict = state[key];
             if (verdict == 0) {
