@@ -109,11 +109,13 @@ public:
     }
 
     // The key of a list of `length` (1 to kMaxLength) numbers: the digits before the
-    // last read as one decimal number, and the last.
+    // last read as one decimal number, and the last. Lists sharing a two-digit last
+    // number (a bonus) lie side by side, as the few bonus values of a file make them.
     static int KeyOf(const int* offsets, int length, int prefix, int last)
     {
+        constexpr int kPrefixes[kMaxLength + 1] = {0, 1, 10, 100, 1000, 10000};
         return last < 10 ? offsets[length] + prefix * 10 + last
-                         : offsets[kMaxLength + length] + prefix * (kLastSpan - 10) + last - 10;
+                         : offsets[kMaxLength + length] + (last - 10) * kPrefixes[length] + prefix;
     }
 
     // The list's key, or -1 when it is not cached.
@@ -372,7 +374,10 @@ std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t s
             const bool passes = (entry & VerdictCache::kPasses) != 0;
             const char mark = data[pos + length - 2];
             char* o = out + used;
-            std::memcpy(o, data + pos, length);
+            if (length <= 16 && pos + 16 <= stop)
+                std::memcpy(o, data + pos, 16); // a fixed size the compiler copies inline
+            else
+                std::memcpy(o, data + pos, length);
             o[length - 2] = passes ? 't' : 'y';
             used += length;
             if (++onPage == kTicketsPerPage) {
