@@ -271,13 +271,13 @@ TEST_F(StatisticFormTest, EachAnalysisPageFillsItsMeasureColumns)
     const PageCase cases[] = {
         {"ComprehensiveAnalyze1", kPageBase, 0, 12, {"2", "1"}}, // odd and even counts
         {"ComprehensiveAnalyze1", kPageBase, 1, 31, {"2", "1"}}, // AC and the repeat of the 2
-        {"HotColdAnalyze1", kPageHotCold, 2, 2, {"2 1 3", "9 8 7", "4 6 5", "1", "1", "1"}},
+        {"HotColdAnalyze1", kPageHotCold, 2, 2, {"2 1 3", "9 8 7", "4 6 0 5", "1", "1", "1"}},
         {"BeJoinedAnalyze1", kPageSuccessive, 0, 2, {"3", "1", "0", "0"}},
         {"ApartAnalyze1", kPageDistance, 0, 2, {"2", "1", "1", "1"}},
         {"IntervalAnalyze1", kPageRange, 0, 2, {"3", "0", "", ""}},
         {"ResidueAnalyze1", kPageDivided, 0, 2, {"111", "1", "1", "1", ""}},
         {"MultipleAnalyze1", kPageMultiple, 0, 2, {"00111", "0", "0", "1", "1", "1"}},
-        {"SameTheTimeAppearCountAnalyze1", kPageAppearCount, 0, 0, {"1"}},
+        {"SameTheTimeAppearCountAnalyze1", kPageAppearCount, 0, 0, {"0"}},
         {"DraingsAnalyze1", kPagePriorDrawings, 2, 2, {"1", "1", "0", "0", "0", "0", "0", "0"}},
     };
     for (const PageCase& c : cases) {
@@ -308,8 +308,8 @@ TEST_F(StatisticFormTest, EachAnalysisPageFillsItsMeasureColumns)
 
     // The same-time page has a row per number, not per drawing.
     Run("SameTheTimeAppearCountAnalyze1");
-    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 9);
-    EXPECT_EQ(TableRow(8)[0], QStringLiteral("9"));
+    EXPECT_EQ(DataMod->tmpStatistic->RecordCount(), 10); // the digits 0 to 9
+    EXPECT_EQ(TableRow(9)[0], QStringLiteral("9"));
     EXPECT_TRUE(form->appearDBGridEh->isColumnHidden(6));
 
     // The report page lists the digits' hits and skips over the range.

@@ -84,18 +84,39 @@ public:
     // may be anything below kLastSpan.
     static constexpr int kMaxLength = 5;
     static constexpr int kLastSpan = 100;
+    // One entry per list: judged, its verdict and how often it was seen, in one word so
+    // that a ticket costs one memory access.
+    static constexpr std::uint32_t kJudged = 0x80000000u;
+    static constexpr std::uint32_t kPasses = 0x40000000u;
+    static constexpr std::uint32_t kSeenMask = 0x3FFFFFFFu;
 
     explicit VerdictCache(std::size_t records) : m_words(std::max<std::size_t>((records + 63) / 64, 1))
     {
+        // Lists of digits keep the compact decimal keys; those whose last number has two
+        // digits follow them, so the usual tickets stay close together in memory.
         int offset = 0, span = 1;
-        for (int length = 0; length <= kMaxLength + 1; ++length) {
+        for (int length = 0; length <= kMaxLength; ++length) {
             m_offsets[static_cast<std::size_t>(length)] = offset;
             offset += span;
-            span = length == 0 ? kLastSpan : span * 10;
+            span *= 10;
         }
-        const auto keys = static_cast<std::size_t>(m_offsets[kMaxLength + 1]);
-        m_state.assign(keys, 0);
-        m_seen.assign(keys, 0);
+        span = kLastSpan - 10;
+        for (int length = 1; length <= kMaxLength; ++length) {
+            m_offsets[static_cast<std::size_t>(kMaxLength + length)] = offset;
+            offset += span;
+            span *= 10;
+        }
+        m_entries.assign(static_cast<std::size_t>(offset), 0);
+    }
+
+    // The key of a list of `length` (1 to kMaxLength) numbers: the digits before the
+    // last read as one decimal number, and the last. Lists sharing a two-digit last
+    // number (a bonus) lie side by side, as the few bonus values of a file make them.
+    static int KeyOf(const int* offsets, int length, int prefix, int last)
+    {
+        constexpr int kPrefixes[kMaxLength + 1] = {0, 1, 10, 100, 1000, 10000};
+        return last < 10 ? offsets[length] + prefix * 10 + last
+                         : offsets[kMaxLength + length] + (last - 10) * kPrefixes[length] + prefix;
     }
 
     // The list's key, or -1 when it is not cached.
@@ -105,22 +126,20 @@ public:
             return m_offsets[0];
         if (numbers.size() > static_cast<std::size_t>(kMaxLength))
             return -1;
-        int key = 0;
+        int prefix = 0;
         for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
             if (numbers[i] < 0 || numbers[i] > 9)
                 return -1;
-            key = key * 10 + numbers[i];
+            prefix = prefix * 10 + numbers[i];
         }
         const int last = numbers.back();
         if (last < 0 || last >= kLastSpan)
             return -1;
-        return m_offsets[numbers.size()] + key * kLastSpan + last;
+        return KeyOf(m_offsets.data(), static_cast<int>(numbers.size()), prefix, last);
     }
 
-    std::uint8_t& State(int key) { return m_state[static_cast<std::size_t>(key)]; }
-    void Seen(int key) { ++m_seen[static_cast<std::size_t>(key)]; }
-    std::uint8_t* StateData() { return m_state.data(); }
-    std::uint32_t* SeenData() { return m_seen.data(); }
+    std::uint32_t& Entry(int key) { return m_entries[static_cast<std::size_t>(key)]; }
+    std::uint32_t* Entries() { return m_entries.data(); }
     const int* Offsets() const { return m_offsets.data(); }
 
     // Room for the records that count a list judged for the first time.
@@ -135,7 +154,7 @@ public:
     void AddHits(std::vector<TFilters_Structure>& filters) const
     {
         for (std::size_t j = 0; j < m_judged.size(); ++j) {
-            const std::uint32_t seen = m_seen[static_cast<std::size_t>(m_judged[j])];
+            const std::uint32_t seen = m_entries[static_cast<std::size_t>(m_judged[j])] & kSeenMask;
             if (seen == 0)
                 continue;
             const std::uint64_t* mask = m_masks.data() + j * m_words;
@@ -146,9 +165,8 @@ public:
     }
 
 private:
-    std::array<int, kMaxLength + 2> m_offsets{};
-    std::vector<std::uint8_t> m_state; // 0 not yet judged, 1 passes, 2 filtered out
-    std::vector<std::uint32_t> m_seen;
+    std::array<int, 2 * kMaxLength + 1> m_offsets{};
+    std::vector<std::uint32_t> m_entries;
     std::size_t m_words;
     std::vector<int> m_judged;          // keys in the order they were first judged
     std::vector<std::uint64_t> m_masks; // per judged key, the records that counted it
@@ -271,7 +289,7 @@ inline std::size_t SmallNumbersTicket(const char* p, std::size_t available, cons
     }
     if (count == 0 || i + 2 > available || (p[i] != 't' && p[i] != 'y') || p[i + 1] != 'w')
         return 0;
-    key = offsets[count] + prefix * VerdictCache::kLastSpan + last;
+    key = VerdictCache::KeyOf(offsets, count, prefix, last);
     return i + 2;
 }
 
@@ -288,9 +306,9 @@ struct FastCounters
     char lastMark = 't';
 };
 
-std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t stop,
-                                const std::uint8_t* state, std::uint32_t* seen, const int* offsets,
-                                TicketsWriter& writer, FastCounters& counters, const std::atomic<bool>& abort)
+std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t stop, std::uint32_t* entries,
+                                const int* offsets, TicketsWriter& writer, FastCounters& counters,
+                                const std::atomic<bool>& abort)
 {
     constexpr std::size_t kBatch = 1 << 16;
     constexpr std::size_t kLongest = VerdictCache::kMaxLength * 3 + 3; // numbers, mark, "w", "p"
@@ -318,33 +336,49 @@ std::size_t FastKnownTicketsRun(const char* data, std::size_t pos, std::size_t s
             const bool room = pos + 10 <= stop;
             if (room)
                 std::memcpy(&word, data + pos, sizeof word);
-            std::size_t length;
-            int key;
-            if (room && FourPlainDigitsWord(word, digits) && (data[pos + 8] == 't' || data[pos + 8] == 'y') &&
-                data[pos + 9] == 'w') {
-                length = 10;
-                key = offset4 +
-                      (static_cast<int>(digits & 0xFF) * 100 + static_cast<int>((digits >> 16) & 0xFF) * 10 +
-                       static_cast<int>((digits >> 32) & 0xFF)) *
-                          VerdictCache::kLastSpan +
-                      static_cast<int>((digits >> 48) & 0xFF);
-            } else {
-                length = SmallNumbersTicket(data + pos, stop - pos, offsets, key);
-                if (length == 0) {
-                    more = false;
-                    break;
+            std::size_t length = 0;
+            int key = 0;
+            if (room && FourPlainDigitsWord(word, digits)) {
+                const int first4 =
+                    static_cast<int>(digits & 0xFF) * 1000 + static_cast<int>((digits >> 16) & 0xFF) * 100 +
+                    static_cast<int>((digits >> 32) & 0xFF) * 10 + static_cast<int>((digits >> 48) & 0xFF);
+                const char* const rest = data + pos + 8;
+                if ((rest[0] == 't' || rest[0] == 'y') && rest[1] == 'w') {
+                    length = 10;
+                    key = offset4 + first4;
+                } else if (pos + 13 <= stop && rest[0] >= '0' && rest[0] <= '9') {
+                    // A fifth number, the bonus, in one or two digits.
+                    std::size_t i = 1;
+                    int bonus = rest[0] - '0';
+                    if (rest[1] >= '0' && rest[1] <= '9') {
+                        bonus = bonus * 10 + (rest[1] - '0');
+                        i = 2;
+                    }
+                    if (rest[i] == 'k' && (rest[i + 1] == 't' || rest[i + 1] == 'y') && rest[i + 2] == 'w') {
+                        length = 8 + i + 3;
+                        key = VerdictCache::KeyOf(offsets, 5, first4, bonus);
+                    }
                 }
             }
-            const std::uint8_t verdict = state[key];
-            if (verdict == 0) {
+            if (length == 0)
+                length = SmallNumbersTicket(data + pos, stop - pos, offsets, key);
+            if (length == 0) {
                 more = false;
                 break;
             }
-            ++seen[key];
-            const bool passes = verdict == 1;
+            std::uint32_t& entry = entries[key];
+            if (!(entry & VerdictCache::kJudged)) {
+                more = false;
+                break;
+            }
+            ++entry;
+            const bool passes = (entry & VerdictCache::kPasses) != 0;
             const char mark = data[pos + length - 2];
             char* o = out + used;
-            std::memcpy(o, data + pos, length);
+            if (length <= 16 && pos + 16 <= stop)
+                std::memcpy(o, data + pos, 16); // a fixed size the compiler copies inline
+            else
+                std::memcpy(o, data + pos, length);
             o[length - 2] = passes ? 't' : 'y';
             used += length;
             if (++onPage == kTicketsPerPage) {
@@ -432,15 +466,16 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
         bool passes;
         const int key = cache.Key(numbers);
         if (key >= 0) {
-            std::uint8_t& state = cache.State(key);
-            if (state == 0)
-                state =
-                    CombinationHolds(combination, members,
-                                     CountTicketInto(verdict, filters, defined, numbers, cache.NewMask(key)))
-                        ? 1
-                        : 2;
-            cache.Seen(key);
-            passes = state == 1;
+            std::uint32_t& entry = cache.Entry(key);
+            if (!(entry & VerdictCache::kJudged))
+                entry =
+                    VerdictCache::kJudged |
+                    (CombinationHolds(combination, members,
+                                      CountTicketInto(verdict, filters, defined, numbers, cache.NewMask(key)))
+                         ? VerdictCache::kPasses
+                         : 0);
+            ++entry;
+            passes = (entry & VerdictCache::kPasses) != 0;
         } else {
             passes =
                 CombinationHolds(combination, members, CountTicket(verdict, filters, defined, numbers, 1));
@@ -483,8 +518,8 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
         // taken by the general reading below.
         if (!carrying && !hooks.AfterTicket) {
             FastCounters counters{onPage, outcome.TicketsRead, outcome.TicketsPassed, lastTagged ? 'y' : 't'};
-            pos = FastKnownTicketsRun(data, pos, std::min(size, nextRelease), cache.StateData(),
-                                      cache.SeenData(), cache.Offsets(), writer, counters, abort);
+            pos = FastKnownTicketsRun(data, pos, std::min(size, nextRelease), cache.Entries(),
+                                      cache.Offsets(), writer, counters, abort);
             onPage = counters.onPage;
             outcome.TicketsRead = counters.read;
             outcome.TicketsPassed = counters.passed;
