@@ -91,6 +91,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* positionPage = new QWidget(GenRzPageControl);
     positionPage->setObjectName(QStringLiteral("PositionTabSheet"));
     auto* rows = new QGridLayout(positionPage);
+    // Tight rows: the window must fit a 768-pixel screen with its frame.
+    rows->setVerticalSpacing(2);
     const QStringList picks = {QStringLiteral("Random"), QStringLiteral("Odd"), QStringLiteral("Even"),
                                QStringLiteral("High"), QStringLiteral("Low")};
     const char* inputNames[] = {"RzButton82", "RzButton42", "RzButton45", "RzButton48"};
@@ -164,6 +166,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* sumPage = new QWidget(GenRzPageControl);
     sumPage->setObjectName(QStringLiteral("SumTabSheet"));
     auto* sums = new QGridLayout(sumPage);
+    sums->setVerticalSpacing(1);
     sumRzLabel = Make<TLabel>(sumPage, QStringLiteral("sumRzLabel"), QStringLiteral("[ Numbers SUM]"));
     sums->addWidget(sumRzLabel, 0, 0, 1, 4);
     // Rows of four in ascending order under the heading; 36 stands alone in the tenth.
