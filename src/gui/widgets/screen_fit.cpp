@@ -60,6 +60,8 @@ void FillAvailableArea(QWidget* window)
 void WidenToItems(QComboBox* box)
 {
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never squeezed below that width by its neighbours.
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
 }
 
 int TitleWidth(const QTableView* view, int column, int atLeast)

@@ -135,8 +135,9 @@ TEST_F(ScreenFit, MainWindowIsCentredWholeAndKeepsItsWidthWhateverTheLotteryName
     const int width = w->width();
     program.Stop();
 
-    ChooseLottery(folder, QStringLiteral("A Lottery Whose Name Goes On And On Beyond Any Label Width"), 3,
-                  QStringLiteral("Sample_Pick-3.dat"));
+    // The same game and drawings as the shipped choice, under a long name.
+    ChooseLottery(folder, QStringLiteral("A Lottery Whose Name Goes On And On Beyond Any Label Width"), 4,
+                  QStringLiteral("Sample_Pick-4.dat"));
     w = program.Start();
     ExpectReadable(w);
     EXPECT_EQ(w->width(), width);
