@@ -17,12 +17,16 @@ QRect AvailableArea(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The frame's share of the outer size; nothing is known before a window manager framed it.
+// The frame's share of the outer size. Before a window manager has framed the window its
+// frame is unknown: allow for a title bar wherever one can come, so the frame's bottom does
+// not end below the screen.
 QSize FrameExtra(const QWidget* window)
 {
-    if (!window->isVisible())
-        return QSize(0, 0);
-    return window->frameGeometry().size() - window->geometry().size();
+    const QSize known = window->frameGeometry().size() - window->geometry().size();
+    if ((window->isVisible() && !known.isNull()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return known;
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window)};
 }
 
 void PlaceFrame(QWidget* window, const QWidget* over)
