@@ -112,8 +112,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     RzPageControl2->addTab(TabSheet6, QStringLiteral("Advanced 2"));
     connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
     // Room for a useful number of filter rows whatever the generator panel takes.
-    // Room for the tabs, the titles and about six filter rows, in this desktop's font.
-    RzPageControl2->setMinimumHeight(10 * RzPageControl2->fontMetrics().height());
+    RzPageControl2->setMinimumHeight(9 * RzPageControl2->fontMetrics().height());
     into->addWidget(RzPageControl2, 2);
 
     auto* logic = new QHBoxLayout;

@@ -18,7 +18,7 @@ QRect AvailableArea(const QWidget* window)
 }
 
 // The frame's share of the outer size. Before a window manager has framed the window its
-// frame is unknown: allow for a title bar wherever one can come, so the frame's bottom does
+// frame is unknown: allow for a title bar and thin borders wherever they can come, so the frame's bottom does
 // not end below the screen.
 QSize FrameExtra(const QWidget* window)
 {
@@ -26,7 +26,9 @@ QSize FrameExtra(const QWidget* window)
     if ((window->isVisible() && !known.isNull()) ||
         QGuiApplication::platformName() == QLatin1String("offscreen"))
         return known;
-    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window)};
+    const int border = 4;
+    return {2 * border,
+            window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border};
 }
 
 void PlaceFrame(QWidget* window, const QWidget* over)
@@ -46,7 +48,12 @@ void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
 {
     const QSize room = AvailableArea(window).size() - FrameExtra(window);
     const QSize wanted = designed.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
-    window->resize(wanted.boundedTo(room));
+    const QSize size = wanted.boundedTo(room);
+    // A shown window that keeps its size stays where it is: a window manager may be framing
+    // it, and a new position now would be taken for its inside.
+    if (window->isVisible() && size == window->size())
+        return;
+    window->resize(size);
     PlaceFrame(window, over);
 }
 

@@ -132,8 +132,8 @@ TEST_F(ScreenFit, MainWindowIsCentredWholeAndKeepsItsWidthWhateverTheLotteryName
     EXPECT_LE(std::abs(offset.x()), 1);
     EXPECT_LE(std::abs(offset.y()), 1);
     EXPECT_TRUE(w->statusBar()->isVisible());
-    // A window manager adds a title bar: the contents must be able to leave room for one.
-    EXPECT_LE(w->minimumSizeHint().height() + w->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+    // A window manager adds a title bar and borders: the contents must leave room for them.
+    EXPECT_LE(w->minimumSizeHint().height() + w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8,
               area.height());
     const int width = w->width();
     program.Stop();
