@@ -9,8 +9,11 @@
 int main(int argc, char** argv)
 {
 #ifdef TRELLIS_GUI_TESTS
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Offscreen, the windows open on the smallest common laptop screen, 1366x768, so the
+    // tests see what such a user sees.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TRELLIS_TEST_DATA_DIR "/offscreen_1366x768.json");
     TrellisApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

@@ -135,7 +135,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     RzPageControl2->addTab(TabSheet6, QStringLiteral("Advanced 2"));
     connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
     // Room for a useful number of filter rows whatever the generator panel takes.
-    RzPageControl2->setMinimumHeight(220);
+    RzPageControl2->setMinimumHeight(9 * RzPageControl2->fontMetrics().height());
     into->addWidget(RzPageControl2, 2);
 
     auto* logic = new QHBoxLayout;

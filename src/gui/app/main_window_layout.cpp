@@ -36,6 +36,9 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     LabelLotteryName =
         Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
     LabelLotteryName->SetElided(true);
+    // Room for a name of common length; a longer one is cut and shown whole as tool tip.
+    LabelLotteryName->setMinimumWidth(
+        LabelLotteryName->fontMetrics().horizontalAdvance(QStringLiteral("Lottery  Name: Sample Pick-3")));
     ComboDrawndata = Make<TRzComboBox>(parent, QStringLiteral("ComboDrawndata"));
     SetHint(ComboDrawndata, QStringLiteral("Last Drawn Index"));
     RzComboBox5 = Make<TRzComboBox>(parent, QStringLiteral("RzComboBox5"));
@@ -91,6 +94,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* positionPage = new QWidget(GenRzPageControl);
     positionPage->setObjectName(QStringLiteral("PositionTabSheet"));
     auto* rows = new QGridLayout(positionPage);
+    // Tight rows: the window must fit a 768-pixel screen with its frame.
+    rows->setVerticalSpacing(2);
     const QStringList picks = {QStringLiteral("Random"), QStringLiteral("Odd"), QStringLiteral("Even"),
                                QStringLiteral("High"), QStringLiteral("Low")};
     const char* inputNames[] = {"RzButton82", "RzButton42", "RzButton45", "RzButton48"};
@@ -164,6 +169,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     auto* sumPage = new QWidget(GenRzPageControl);
     sumPage->setObjectName(QStringLiteral("SumTabSheet"));
     auto* sums = new QGridLayout(sumPage);
+    sums->setVerticalSpacing(1);
     sumRzLabel = Make<TLabel>(sumPage, QStringLiteral("sumRzLabel"), QStringLiteral("[ Numbers SUM]"));
     sums->addWidget(sumRzLabel, 0, 0, 1, 4);
     // Rows of four in ascending order under the heading; 36 stands alone in the tenth.
@@ -224,13 +230,17 @@ void TfrmMaim::AttachDataModule()
 void TfrmMaim::LayOutTicketsColumns()
 {
     // Widths from the font, not from the page shown, so the columns stay put from page to
-    // page and after a run: room for an eight-digit ID and a ticket of five two-digit numbers;
+    // page and after a run: room for a seven-digit ID and a ticket of five two-digit numbers;
     // the last column takes the rest.
     const QAbstractItemModel* model = DBGridEhTickets->model();
     if (!model || model->columnCount() < 2)
         return;
     DBGridEhTickets->setColumnWidth(
-        0, TitleWidth(DBGridEhTickets, 0, CellTextWidth(DBGridEhTickets, QStringLiteral("00000000"))));
+        0, TitleWidth(DBGridEhTickets, 0, CellTextWidth(DBGridEhTickets, QStringLiteral("0000000"))));
     DBGridEhTickets->setColumnWidth(
-        1, TitleWidth(DBGridEhTickets, 1, CellTextWidth(DBGridEhTickets, QStringLiteral("00 00 00 00 00 "))));
+        1, TitleWidth(DBGridEhTickets, 1, CellTextWidth(DBGridEhTickets, QStringLiteral("00 00 00 00 00"))));
+    // The tag column stretches, but never below the width it was last given: keep that small.
+    if (model->columnCount() > 2)
+        DBGridEhTickets->setColumnWidth(
+            2, TitleWidth(DBGridEhTickets, 2, CellTextWidth(DBGridEhTickets, QStringLiteral("x"))));
 }

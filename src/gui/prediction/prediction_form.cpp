@@ -25,6 +25,7 @@
 #include "widgets/application.h"
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <optional>
 #include <QChart>
@@ -540,7 +541,8 @@ void TPredictionForm::SetValidationWidths()
     const std::vector<int> widths = g_Match == 4 ? std::vector<int>{70, 60, 85, 85, 85, 85, 80, 80}
                                                  : std::vector<int>{70, 60, 85, 85, 85, 80, 80};
     for (std::size_t c = 0; c < widths.size(); ++c)
-        validationDBGridEh->setColumnWidth(static_cast<int>(c), widths[c]);
+        validationDBGridEh->setColumnWidth(static_cast<int>(c),
+                                           TitleWidth(validationDBGridEh, static_cast<int>(c), widths[c]));
 }
 
 void TPredictionForm::fromComboBoxChange()

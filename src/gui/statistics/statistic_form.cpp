@@ -22,6 +22,7 @@
 #include "widgets/application.h"
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <optional>
 #include <QApplication>
@@ -842,6 +843,10 @@ void TstatisticForm::AdjustPageColumns(int page)
     default:
         break;
     }
+    // Every shown column at least as wide as its title in this desktop's font.
+    for (int c = 0; c < columns; ++c)
+        if (!header->isSectionHidden(c))
+            grid->setColumnWidth(c, TitleWidth(grid, c, grid->columnWidth(c)));
 }
 
 void TstatisticForm::SetUpDrawingNumberColumns()

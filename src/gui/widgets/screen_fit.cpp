@@ -17,12 +17,18 @@ QRect AvailableArea(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The frame's share of the outer size; nothing is known before a window manager framed it.
+// The frame's share of the outer size. Before a window manager has framed the window its
+// frame is unknown: allow for a title bar and thin borders wherever they can come, so the frame's bottom does
+// not end below the screen.
 QSize FrameExtra(const QWidget* window)
 {
-    if (!window->isVisible())
-        return QSize(0, 0);
-    return window->frameGeometry().size() - window->geometry().size();
+    const QSize known = window->frameGeometry().size() - window->geometry().size();
+    if ((window->isVisible() && !known.isNull()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return known;
+    const int border = 4;
+    return {2 * border,
+            window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border};
 }
 
 void PlaceFrame(QWidget* window, const QWidget* over)
@@ -42,7 +48,12 @@ void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
 {
     const QSize room = AvailableArea(window).size() - FrameExtra(window);
     const QSize wanted = designed.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
-    window->resize(wanted.boundedTo(room));
+    const QSize size = wanted.boundedTo(room);
+    // A shown window that keeps its size stays where it is: a window manager may be framing
+    // it, and a new position now would be taken for its inside.
+    if (window->isVisible() && size == window->size())
+        return;
+    window->resize(size);
     PlaceFrame(window, over);
 }
 
@@ -60,6 +71,8 @@ void FillAvailableArea(QWidget* window)
 void WidenToItems(QComboBox* box)
 {
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never squeezed below that width by its neighbours.
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
 }
 
 int TitleWidth(const QTableView* view, int column, int atLeast)

@@ -24,7 +24,7 @@ void CentreOnScreen(QWidget* window, const QWidget* over = nullptr);
 // manager does that, and given that area itself where none does.
 void FillAvailableArea(QWidget* window);
 
-// Lets `box` take the width of its longest item, now and whenever its items change.
+// Gives `box` the width of its longest item, now and whenever its items change.
 void WidenToItems(QComboBox* box);
 
 // The width column `column` of `view` needs to show its title whole, and at least `atLeast`.

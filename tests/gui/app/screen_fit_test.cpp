@@ -1,0 +1,241 @@
+// The windows on a 1366x768 screen (the offscreen screen of these tests): whole frames on
+// the screen, and every caption either whole or cut with "…" and given whole as tool tip.
+#include "app/data_module.h"
+#include "app/main_window.h"
+#include "checking/check_form.h"
+#include "filters/run/filter_report_form.h"
+#include "prediction/prediction_form.h"
+#include "printing/print_form.h"
+#include "statistics/statistic_form.h"
+#include "support/gui_fixture.h"
+#include "widgets/chart_axes.h"
+#include "widgets/control_kit.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGlyphRun>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleOptionComboBox>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QValueAxis>
+
+namespace {
+
+int TextWidth(const QFontMetrics& metrics, QString text)
+{
+    text.remove(QLatin1Char('&'));
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Names every text of `window` that a user cannot read whole.
+QStringList CutTexts(QWidget* window)
+{
+    window->grab(); // paints, so elided captions know they are cut
+    QStringList cut;
+    const auto shown = [window](const QWidget* w) { return w->isVisibleTo(window) && w->width() > 0; };
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!shown(label) || label->text().isEmpty() || label->wordWrap() ||
+            Qt::mightBeRichText(label->text()))
+            continue;
+        if (TextWidth(label->fontMetrics(), label->text()) <= label->contentsRect().width())
+            continue;
+        auto* kit = qobject_cast<TLabel*>(label);
+        if (!kit || !kit->Elided() || label->toolTip() != label->text())
+            cut << QStringLiteral("label ") + label->text();
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!shown(button) || button->text().isEmpty())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        QRect room = button->rect();
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            room = button->style()->subElementRect(qobject_cast<QCheckBox*>(button)
+                                                       ? QStyle::SE_CheckBoxContents
+                                                       : QStyle::SE_RadioButtonContents,
+                                                   &option, button);
+        if (TextWidth(button->fontMetrics(), button->text()) > room.width())
+            cut << QStringLiteral("button ") + button->text();
+    }
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!shown(box) || box->currentText().isEmpty() || box->isEditable())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        if (TextWidth(box->fontMetrics(), box->currentText()) > field.width())
+            cut << QStringLiteral("list ") + box->currentText();
+    }
+    for (QTableView* view : window->findChildren<QTableView*>()) {
+        const QHeaderView* header = view->horizontalHeader();
+        if (!shown(view) || !view->model() || !header->isVisible())
+            continue;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+            if (header->isSectionHidden(c) || title.isEmpty())
+                continue;
+            if (TextWidth(header->fontMetrics(), title) + 2 * margin > header->sectionSize(c))
+                cut << QStringLiteral("title ") + title;
+        }
+    }
+    return cut;
+}
+
+void ExpectOnScreen(const QWidget* window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->objectName().toStdString() << " frame " << window->frameGeometry().x() << ","
+        << window->frameGeometry().y() << " " << window->frameGeometry().width() << "x"
+        << window->frameGeometry().height();
+}
+
+void ExpectReadable(QWidget* window)
+{
+    ExpectOnScreen(window);
+    const QStringList cut = CutTexts(window);
+    EXPECT_TRUE(cut.isEmpty()) << window->objectName().toStdString() << ": "
+                               << cut.join(QStringLiteral(" | ")).toStdString();
+}
+
+class ScreenFit : public ::testing::Test
+{
+protected:
+    TempProgramFolder folder;
+    ProgramHarness program{folder};
+};
+
+} // namespace
+
+TEST_F(ScreenFit, TheTestScreenIsALaptopScreen)
+{
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+}
+
+TEST_F(ScreenFit, MainWindowIsCentredWholeAndKeepsItsWidthWhateverTheLotteryName)
+{
+    TfrmMaim* w = program.Start();
+    ExpectReadable(w);
+    const QRect area = w->screen()->availableGeometry();
+    const QPoint offset = w->frameGeometry().center() - area.center();
+    EXPECT_LE(std::abs(offset.x()), 1);
+    EXPECT_LE(std::abs(offset.y()), 1);
+    EXPECT_TRUE(w->statusBar()->isVisible());
+    // A window manager adds a title bar and borders: the contents must leave room for them.
+    EXPECT_LE(w->minimumSizeHint().height() + w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8,
+              area.height());
+    const int width = w->width();
+    program.Stop();
+
+    // The same game and drawings as the shipped choice, under a long name.
+    ChooseLottery(folder, QStringLiteral("A Lottery Whose Name Goes On And On Beyond Any Label Width"), 4,
+                  QStringLiteral("Sample_Pick-4.dat"));
+    w = program.Start();
+    ExpectReadable(w);
+    EXPECT_EQ(w->width(), width);
+    EXPECT_EQ(w->LabelLotteryName->text(),
+              QStringLiteral("Lottery  Name: A Lottery Whose Name Goes On And On Beyond Any Label Width"));
+}
+
+TEST_F(ScreenFit, DialogsOpenWholeAndReadable)
+{
+    TfrmMaim* w = program.Start();
+    {
+        TstatisticForm* form = OpenStatisticForm(w, 0);
+        QApplication::processEvents();
+        ExpectReadable(form);
+        CloseStatisticForm();
+    }
+    const auto check = [](QWidget* form) {
+        form->show();
+        QApplication::processEvents();
+        ExpectReadable(form);
+        form->close();
+    };
+    check(std::make_unique<TPredictionForm>(w).get());
+    check(std::make_unique<TcheckForm>(w).get());
+    check(std::make_unique<TprintForm>(w).get());
+    TfilterrepForm* report = FilterReportForm();
+    report->show();
+    QApplication::processEvents();
+    ExpectReadable(report);
+    report->close();
+}
+
+TEST_F(ScreenFit, TicketColumnsKeepTheirWidthsWhenTheTableIsReread)
+{
+    TfrmMaim* w = program.Start();
+    const int id = w->DBGridEhTickets->columnWidth(0);
+    const int tickets = w->DBGridEhTickets->columnWidth(1);
+    // A filtering run reopens the query, which resets the grid's model.
+    DataMod->QueTickets->Close();
+    DataMod->QueTickets->Open();
+    w->ShowTicketsPage();
+    EXPECT_EQ(w->DBGridEhTickets->columnWidth(0), id);
+    EXPECT_EQ(w->DBGridEhTickets->columnWidth(1), tickets);
+    EXPECT_GE(id, w->DBGridEhTickets->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+}
+
+TEST(ElidedLabel, CutsWithAnEllipsisAndGivesTheWholeTextAsToolTip)
+{
+    TLabel label(QStringLiteral("Lottery  Name: Somewhere Far Away Pick-3"));
+    label.SetElided(true);
+    EXPECT_LT(label.minimumSizeHint().width(), 40);
+    label.resize(60, 20);
+    label.grab();
+    EXPECT_EQ(label.toolTip(), label.text());
+    EXPECT_EQ(label.text(), QStringLiteral("Lottery  Name: Somewhere Far Away Pick-3"));
+    label.resize(600, 20);
+    label.grab();
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST(ChartAxes, TickOnWholeNumbersWithRoomAboveTheHighestPoint)
+{
+    struct Case
+    {
+        double low, high, top, step;
+    };
+    for (const Case& c : {Case{0, 7, 8, 1}, Case{0, 9.8, 12, 2}, Case{0, 100, 120, 20}, Case{0, 0, 1, 1}}) {
+        QValueAxis axis;
+        SetWholeNumberRange(&axis, c.low, c.high);
+        EXPECT_EQ(axis.min(), 0) << c.high;
+        EXPECT_EQ(axis.max(), c.top) << c.high;
+        EXPECT_EQ(axis.tickInterval(), c.step) << c.high;
+        EXPECT_EQ(axis.tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(axis.labelFormat(), QStringLiteral("%d"));
+    }
+}
+
+TEST(Fonts, FullWidthMarksAreDrawnWithARealGlyph)
+{
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    for (const QFont& font : {QApplication::font(), mono})
+        for (const QString& text : {QStringLiteral("Print datetime\uFF1A"),
+                                    QStringLiteral("Abort filtering\uFF1F"), QStringLiteral("Tip\uFF01")}) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QChar mark = text.back();
+            bool drawn = false;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                for (quint32 glyph : run.glyphIndexes())
+                    EXPECT_NE(glyph, 0u) << text.toStdString();
+                drawn = drawn || run.rawFont().supportsCharacter(mark);
+            }
+            EXPECT_TRUE(drawn) << text.toStdString() << " in " << font.family().toStdString();
+        }
+}
