@@ -55,9 +55,16 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    WriteStrings(section, {{key, value}});
+}
+
+void IniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values)
+{
     CSimpleIniA ini;
     LoadIni(m_path, ini);
-    ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
+    const QByteArray sectionText = section.toUtf8();
+    for (const auto& [key, value] : values)
+        ini.SetValue(sectionText.constData(), key.toUtf8().constData(), value.toUtf8().constData());
     std::string out;
     ini.Save(out);
     // The files have always had Windows line ends; keep them that way.
@@ -68,6 +75,12 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
             bytes += '\r';
         bytes += out[i];
     }
+    // A save flushes the file to disk, which can wait for every other file written
+    // lately (a tickets file of millions of tickets): none is needed for no change.
+    QFile current(m_path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
+        return;
+    current.close();
     SaveFileBytes(m_path, bytes);
 }
 

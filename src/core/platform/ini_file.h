@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // The settings store of every window: an ini file whose Path is set right before use.
 // Sections and keys compare without regard to letter case, values are stored as they
@@ -23,6 +25,9 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
+    // Several keys of one section written in one save. Like every write, it leaves the
+    // file untouched when it already holds these values: each save waits for the disk.
+    void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values);
 
 private:
     QString m_path;

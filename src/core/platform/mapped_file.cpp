@@ -22,6 +22,10 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
         throw EFileError(failureMessage);
     }
     m_size = static_cast<std::size_t>(st.st_size);
+    m_identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                  static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
     if (m_size > 0) {
         void* view = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (view == MAP_FAILED) {

@@ -10,6 +10,19 @@
 class MappedFile
 {
 public:
+    // What tells one state of a file from a later one, read when it was opened: the
+    // file itself (device and inode), its size and its last modification and status
+    // change times. A rewrite renamed over the path gives another identity.
+    struct Identity
+    {
+        unsigned long long Device = 0;
+        unsigned long long Inode = 0;
+        long long Size = -1;
+        long long ModifiedNs = 0;
+        long long ChangedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+
     MappedFile(const QString& path, const QString& failureMessage);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
@@ -18,6 +31,7 @@ public:
     const char* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
     std::string_view View() const { return {m_data, m_size}; }
+    const Identity& FileIdentity() const { return m_identity; }
     // Lets the system drop the pages before `offset` from this process's memory; they
     // are read from the file again if touched. Long scans call it behind them so their
     // memory use does not grow with the file.
@@ -29,4 +43,5 @@ public:
 private:
     const char* m_data = nullptr;
     std::size_t m_size = 0;
+    Identity m_identity;
 };

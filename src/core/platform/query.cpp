@@ -89,6 +89,22 @@ void Query::Open()
 }
 
 // The driver-neutral way, and the one that words every failure for SQLite too.
+void Query::OpenOnRows(SqliteRows rows)
+{
+    m_fields = std::move(rows.fields);
+    m_rows = std::move(rows.rows);
+    m_rowIds = std::move(rows.rowIds);
+    m_rowIds.resize(m_rows.size(), -1);
+    m_table = EditableTable(m_sql);
+    m_active = true;
+    m_state = State::Browse;
+    m_current = 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    Q_EMIT Reset();
+    Q_EMIT CurrentChanged(RecNo() - 1);
+}
+
 void Query::ReadThroughQt(const QSqlDatabase& db, const QString& text, bool leadingRowId)
 {
     QSqlQuery q(db);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QSqlDatabase;
+struct SqliteRows;
 
 // A query in the old data-set style the windows are written against: set its SQL text,
 // open it, walk the snapshot of rows (First/Next/Eof), read fields by position or name
@@ -28,6 +29,10 @@ public:
     void SetParams(const QVariantList& params) { m_params = params; }
 
     void Open();
+    // Opens on rows the caller has just written to the table the SQL text reads whole,
+    // as Open would read them, instead of reading them back: a table of tens of
+    // thousands of rows is not read again right after it was written.
+    void OpenOnRows(SqliteRows rows);
     void Close();
     // Runs a statement that returns no rows; gives the number of rows it changed.
     int ExecSQL();

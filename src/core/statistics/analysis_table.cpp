@@ -33,7 +33,10 @@ AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QStrin
     : m_table(table), m_transaction(CheckedConnection(connection, table))
 {
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    m_width = db.record(table).count();
+    const QSqlRecord record = db.record(table);
+    m_width = record.count();
+    for (int i = 0; i < m_width; ++i)
+        m_fields << record.fieldName(i);
     QSqlQuery empty(db);
     if (!empty.exec(QStringLiteral("delete from %1").arg(QuoteName(table))))
         throw EDatabaseError(QStringLiteral("Cannot empty %1: %2").arg(table, empty.lastError().text()));
@@ -117,6 +120,29 @@ void AnalysisTableWriter::Add(const QStringList& row)
     }
     if (sqlite3_reset(insert) != SQLITE_OK)
         Fail(QStringLiteral("Unable to reset statement"));
+    if (m_kept) {
+        // The values as they read back from text fields: a text as it is, a field
+        // without text as NULL.
+        std::vector<QVariant> kept;
+        kept.reserve(static_cast<std::size_t>(m_width));
+        for (int i = 0; i < m_width; ++i) {
+            if (i < row.size() && !row[i].isNull())
+                kept.emplace_back(row[i]);
+            else
+                kept.emplace_back(QMetaType::fromType<QString>());
+        }
+        m_kept->rows.push_back(std::move(kept));
+        m_kept->rowIds.push_back(sqlite3_last_insert_rowid(m_db));
+    }
+}
+
+void AnalysisTableWriter::KeepRows(SqliteRows* into)
+{
+    m_kept = into;
+    if (m_kept) {
+        *m_kept = {};
+        m_kept->fields = m_fields;
+    }
 }
 
 void AnalysisTableWriter::Commit()
@@ -135,11 +161,12 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
                             const QStringList& lines, int fromIndex, int toIndex,
                             const std::vector<int>& positions, int from, AnalysisProgress* progress,
-                            const PageSettings& settings)
+                            const PageSettings& settings, SqliteRows* written)
 {
     const std::vector<DrawingRangeRow> range = SelectDrawingRange(lines, fromIndex, toIndex);
     try {
         AnalysisTableWriter writer(connection, table);
+        writer.KeepRows(written);
         AnalyzePage(
             page, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); }, progress,
             settings);
@@ -147,6 +174,7 @@ int RecomputeStatisticTable(const QString& connection, const QString& table, int
     } catch (const EConvertError&) {
         // A drawing that cannot be read: the range rows without measures, then the error.
         AnalysisTableWriter writer(connection, table);
+        writer.KeepRows(written);
         AnalyzePage(-1, range, positions, from, [&writer](const QStringList& row) { writer.Add(row); });
         writer.Commit();
         throw;

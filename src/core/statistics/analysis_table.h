@@ -21,6 +21,9 @@ public:
     AnalysisTableWriter& operator=(const AnalysisTableWriter&) = delete;
     void Add(const QStringList& row);
     void Commit();
+    // Keeps every row written from now on in `into` (emptied first), with the field
+    // names and row ids, as a query on the whole table would read them back.
+    void KeepRows(SqliteRows* into);
 
 private:
     [[noreturn]] void Fail(const QString& doing);
@@ -35,6 +38,8 @@ private:
     QStringList m_bound;
     std::vector<std::string> m_ascii;
     bool m_first = true;
+    QStringList m_fields;
+    SqliteRows* m_kept = nullptr;
 };
 
 // Replaces every row of an analysis table by the given rows, in order, in one
@@ -49,8 +54,9 @@ void ReplaceAnalysisTableRows(const QString& connection, const QString& table, c
 // `settings`, and written to `table`. The report page, which passes the table computed
 // before, gets the range rows alone. When the analysis fails on a drawing, the table
 // keeps the range rows without measures and the error is raised. Returns the number
-// of drawings in the range.
+// of drawings in the range. With `written`, the rows the table holds afterwards are
+// kept there as a query on the whole table would read them.
 int RecomputeStatisticTable(const QString& connection, const QString& table, int page,
                             const QStringList& lines, int fromIndex, int toIndex,
                             const std::vector<int>& positions, int from, AnalysisProgress* progress = nullptr,
-                            const PageSettings& settings = {});
+                            const PageSettings& settings = {}, SqliteRows* written = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "tickets/tickets_file_writer.h"
+#include "tickets/tickets_page_index.h"
 #include "tickets/tickets_reader.h"
 
 #include <charconv>
@@ -197,7 +198,8 @@ int CountTickets(const QString& path)
     return CountMarks(path, 'w', QStringLiteral("File read error!"));
 }
 
-void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName)
+void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName,
+                     TicketsPageIndex* index)
 {
     query->Close();
     query->SetSQL(QStringLiteral("Select * from ") + tableName);
@@ -217,7 +219,10 @@ void LoadTicketsPage(int page, Query* query, const QString& path, const QString&
     int pagesBefore = 0;
     bool tagged = true; // the page loader's state before any tag mark
     if (page > 1) {
-        const std::size_t mark = FindNthPageMark(bytes, static_cast<std::size_t>(page - 1));
+        if (index && !index->Describes(path, file))
+            index->Build(path, file);
+        const std::size_t mark = index ? index->PageMark(static_cast<std::size_t>(page - 1))
+                                       : FindNthPageMark(bytes, static_cast<std::size_t>(page - 1));
         if (mark == std::string_view::npos)
             return;
         const std::size_t lastEnd = bytes.substr(0, mark).rfind('w');

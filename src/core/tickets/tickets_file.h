@@ -7,6 +7,7 @@
 #include <string_view>
 
 class Query;
+class TicketsPageIndex;
 
 // The tickets file: the whole ticket set of the current lottery as one line of marks
 // ("1k2k3ktw" per ticket, "p" after every 100 tickets). These routines take the paths
@@ -26,8 +27,11 @@ int CountTickets(const QString& path);
 // Reopens query on "Select * from " + tableName and appends the rows of the 1-based
 // page: ID (running number), Tickets (numbers joined by blanks), Tag (" " or "x").
 // It does not empty the table. A missing or empty file appends nothing; a file that
-// cannot be mapped raises EFileError("File error!").
-void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName);
+// cannot be mapped raises EFileError("File error!"). With an index, a page past the
+// first is found through it (the index is built again first when it does not describe
+// the file as it is now) instead of by reading the file up to the page.
+void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName,
+                     TicketsPageIndex* index = nullptr);
 
 // Writes every ticket as one line, each number followed by a blank, lines ending in
 // CR LF; a stray line feed or NUL byte in the tickets file is read past. A missing, empty or unreadable

@@ -340,9 +340,11 @@ void TfrmMaim::SaveGridRunSettings()
     if (g_LotteryFolder.isEmpty() || !QFileInfo(g_LotteryFolder).isDir())
         return;
     RzRegIniFile.SetPath(StateFile());
+    // One save for the nine cells: closing the program waits for it.
+    std::vector<std::pair<QString, QString>> cells;
     for (int k = 0; k < 9; ++k)
-        RzRegIniFile.WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run%1").arg(k),
-                                  GridCells[k]->currentIndex());
+        cells.emplace_back(QStringLiteral("Run%1").arg(k), QString::number(GridCells[k]->currentIndex()));
+    RzRegIniFile.WriteStrings(QStringLiteral("LotteryParam"), cells);
 }
 
 void TfrmMaim::LoadCurrentSettings()

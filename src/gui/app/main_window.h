@@ -2,6 +2,7 @@
 
 #include "filters/run/filter_record.h"
 #include "platform/ini_file.h"
+#include "tickets/tickets_page_index.h"
 
 #include <array>
 #include <QMainWindow>
@@ -544,6 +545,9 @@ private:
 
     QString m_appFolder;
     bool m_firstShowDone = false;
+    // Where the pages of the tickets file begin; built with the totals and again by
+    // the page loader whenever the file has changed since.
+    TicketsPageIndex m_pageIndex; // ticket store
 };
 
 extern TfrmMaim* frmMaim;

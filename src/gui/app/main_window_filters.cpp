@@ -479,13 +479,14 @@ void TfrmMaim::BitBtnFilteringClick()
     tickets->Close();
     tickets->SetSQL(QStringLiteral("delete from Tickets"));
     tickets->ExecSQL();
-    g_TotalPages = CountTicketPages(g_TicketsFile);
+    m_pageIndex.Build(g_TicketsFile);
+    g_TotalPages = m_pageIndex.Pages();
     LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = CountTickets(g_TicketsFile);
+    g_TicketCount = m_pageIndex.Tickets();
     LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
     g_iCurrentPage = 1;
     try {
-        LoadTicketsPage(1, tickets, g_TicketsFile, QStringLiteral("Tickets"));
+        LoadTicketsPage(1, tickets, g_TicketsFile, QStringLiteral("Tickets"), &m_pageIndex);
         SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
     } catch (const std::exception&) {
         // The totals stand; the page stays empty when it cannot be read.

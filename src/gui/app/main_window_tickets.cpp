@@ -14,6 +14,7 @@
 #include "tickets/grid_copy.h"
 #include "tickets/ticket_building.h"
 #include "tickets/tickets_file.h"
+#include "tickets/tickets_page_index.h"
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
@@ -43,9 +44,11 @@ void EmptyTicketsTable()
 
 void TfrmMaim::RefreshTicketTotals()
 {
-    g_TotalPages = CountTicketPages(g_TicketsFile);
+    // One pass gives both totals and the page index that paging jumps with.
+    m_pageIndex.Build(g_TicketsFile);
+    g_TotalPages = m_pageIndex.Pages();
     LabelPage->setText(QStringLiteral("Total: %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = CountTickets(g_TicketsFile);
+    g_TicketCount = m_pageIndex.Tickets();
     LabelTotal->setText(QStringLiteral("Total: %1 Tickets.").arg(g_TicketCount));
 }
 
@@ -54,7 +57,7 @@ void TfrmMaim::ShowTicketsPage()
     if (!DataMod)
         return;
     EmptyTicketsTable();
-    LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable);
+    LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable, &m_pageIndex);
     LayOutTicketsColumns();
     SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
     DataMod->QueTickets->First();
@@ -122,8 +125,7 @@ void TfrmMaim::BitBtnNextClick()
 void TfrmMaim::Goto1Click()
 {
     const std::unique_ptr<TgotoForm> form = std::make_unique<TgotoForm>(this);
-    for (int page = 1; page <= g_TotalPages; ++page)
-        form->ComboPage->addItem(QString::number(page));
+    form->SetPageCount(g_TotalPages);
     form->ComboPage->setCurrentIndex(g_iCurrentPage - 1);
     form->exec();
     if (form->Accepted == 1) {

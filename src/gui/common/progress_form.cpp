@@ -39,16 +39,26 @@ void TprogresForm::Start(int itemCount)
 {
     ProgressBar->setRange(0, std::max(0, itemCount));
     ProgressBar->setValue(0);
+    m_steps = 0;
+    m_shownPercent = 0;
     Label->repaint();
 }
 
 void TprogresForm::Step()
 {
-    ProgressBar->setValue(ProgressBar->value() + 1);
-    // The caller's loop does not return to the event loop; let the bar show the step
-    // now and then without handling input.
-    if (ProgressBar->value() % 64 == 0 || ProgressBar->value() == ProgressBar->maximum())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int maximum = ProgressBar->maximum();
+    if (m_steps >= maximum)
+        return; // the bar is full already
+    ++m_steps;
+    // Painting the bar costs more than most loops' items: it moves only when the whole
+    // percent it shows changes, and the caller's loop, which does not return to the
+    // event loop, lets it show then, without handling input.
+    const int percent = static_cast<int>(static_cast<qint64>(m_steps) * 100 / maximum);
+    if (percent == m_shownPercent && m_steps != maximum)
+        return;
+    m_shownPercent = percent;
+    ProgressBar->setValue(m_steps);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 ProgressScope::ProgressScope(QWidget* owner, int itemCount, const QString& text)

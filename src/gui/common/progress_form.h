@@ -7,7 +7,7 @@ class QProgressBar;
 class TRzPanel;
 
 // The shared "Please wait ..." window of every long loop: a label, an optional
-// caller's text over it, and a bar stepped once per item.
+// caller's text over it, and a bar stepped once per item and moved once per percent.
 class TprogresForm final : public QDialog
 {
     Q_OBJECT
@@ -23,6 +23,10 @@ public:
     QLabel* Label;
     QProgressBar* ProgressBar;
     QLabel* Panel;
+
+private:
+    int m_steps = 0;
+    int m_shownPercent = 0;
 };
 
 // The progress window of one operation: shown when made, gone when the scope ends,

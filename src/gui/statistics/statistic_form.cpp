@@ -746,12 +746,14 @@ void TstatisticForm::RecomputeActivePage()
         StatisticProgress progress(this);
         const PageSettings settings{RangeGroupCount(IntervalRzComboBox->currentText()),
                                     divRzComboBox->currentText().toInt()};
+        // The grid gets the rows just written as they are, not read back from the table.
+        SqliteRows written;
         count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
                                         fromComboBox->currentIndex(), toComboBox->currentIndex(),
-                                        g_ContainPositions, g_From, &progress, settings);
+                                        g_ContainPositions, g_From, &progress, settings, &written);
         reopen.done = true;
         table->SetSQL(select);
-        table->Open();
+        table->OpenOnRows(std::move(written));
     }
     totalLabel->setText(QStringLiteral("Total: %1 Drawings").arg(count));
     table->First();

@@ -2,9 +2,39 @@
 
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QListView>
 #include <QVBoxLayout>
+
+// The page numbers as a list model: row r reads r + 1, made when it is shown.
+class TgotoForm::PageNumbers final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetCount(int count)
+    {
+        beginResetModel();
+        m_count = std::max(0, count);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_count;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_count || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+
+private:
+    int m_count = 0;
+};
 
 TgotoForm::TgotoForm(QWidget* owner) : QDialog(owner)
 {
@@ -18,6 +48,13 @@ TgotoForm::TgotoForm(QWidget* owner) : QDialog(owner)
     ComboPage->setObjectName(QStringLiteral("ComboPage"));
     ComboPage->setEditable(false);
     ComboPage->setMaxVisibleItems(15);
+    m_pages = new PageNumbers(this);
+    ComboPage->setModel(m_pages);
+    // Neither the box nor its list measures every page's text: the longest fits anyway.
+    ComboPage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboPage->setMinimumContentsLength(10);
+    if (auto* list = qobject_cast<QListView*>(ComboPage->view()))
+        list->setUniformItemSizes(true);
     ComboPage->installEventFilter(this);
     line->addWidget(Label1);
     line->addWidget(ComboPage, 1);
@@ -33,6 +70,11 @@ TgotoForm::TgotoForm(QWidget* owner) : QDialog(owner)
     connect(BitBtnOk, &QPushButton::clicked, this, &TgotoForm::BitBtnOkClick);
     connect(BitBtnCnacel, &QPushButton::clicked, this, &TgotoForm::BitBtnCnacelClick);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TgotoForm::SetPageCount(int pages)
+{
+    m_pages->SetCount(pages);
 }
 
 void TgotoForm::BitBtnOkClick()

@@ -2,6 +2,9 @@
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 TEST(IniFile, ReadsWithDefaultsAndIgnoresLetterCase)
 {
@@ -35,4 +38,31 @@ TEST(IniFile, WritesAtOnceKeepingOtherLinesAndWindowsLineEnds)
     EXPECT_EQ(IniFile(folder.File(QStringLiteral("a.ini")))
                   .ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("RUN0"), 0),
               7);
+}
+
+TEST(IniFile, WritesSeveralKeysInOneSaveAndLeavesAnUnchangedFileAlone)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("a.ini"), "[LotteryParam]\r\nRun0=4\r\nOther=a\r\n");
+    const QString path = folder.File(QStringLiteral("a.ini"));
+    IniFile ini(path);
+    ini.WriteStrings(QStringLiteral("LotteryParam"), {{QStringLiteral("Run0"), QStringLiteral("5")},
+                                                      {QStringLiteral("Run1"), QStringLiteral("6")}});
+    EXPECT_EQ(folder.Read(QStringLiteral("a.ini")),
+              QByteArray("[LotteryParam]\r\nRun0=5\r\nOther=a\r\nRun1=6\r\n"));
+
+    // The same values again: the file is not written (its time stays where it was set).
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const auto modified = [&] { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); };
+    ini.WriteStrings(QStringLiteral("LotteryParam"), {{QStringLiteral("Run0"), QStringLiteral("5")}});
+    ini.WriteInteger(QStringLiteral("lotteryparam"), QStringLiteral("Run1"), 6);
+    EXPECT_EQ(modified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    ini.WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run1"), 7);
+    EXPECT_NE(modified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_TRUE(folder.Read(QStringLiteral("a.ini")).contains("Run1=7\r\n"));
 }

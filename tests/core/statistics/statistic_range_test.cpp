@@ -184,4 +184,57 @@ TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
                   {"1", "", "x"}, {"1", "NULL", "x"}, {"1", "", "x"}, {"", "", "x"}, {"2", "", "x"}}));
 }
 
+TEST_F(AnalysisTableTest, KeptRowsAreTheRowsAQueryReadsBackAndEditsInPlace)
+{
+    const QStringList lines{"1/1/2020 2 4 6", "1/2/2020 1 2 7", "1/3/2020 9 9", "1/4/2020 1 x 7"};
+    struct Case
+    {
+        const char* table;
+        int page;
+        const char* to;
+        bool convertError; // the range rows alone are kept
+    };
+    const Case cases[] = {{"OddEven", kPageOddEven, "1/3/2020", false},
+                          {"DrawingsDistributing", kPageDrawingsDistributing, "1/3/2020", false},
+                          {"SumA", kPageSum, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString select = QStringLiteral("select * from ") + QString::fromLatin1(c.table);
+        ReplaceAnalysisTableRows(kConnection, c.table, {{"old", "1 1 1"}, {"older", "2 2 2"}});
+        SqliteRows kept;
+        try {
+            RecomputeStatisticTable(kConnection, c.table, c.page, lines, "1/1/2020", c.to, {1, 2, 3}, 9,
+                                    nullptr, {}, &kept);
+            EXPECT_FALSE(c.convertError);
+        } catch (const EConvertError&) {
+            EXPECT_TRUE(c.convertError);
+        }
+        Query read(kConnection);
+        read.SetSQL(select);
+        read.Open();
+        Query adopted(kConnection);
+        adopted.SetSQL(select);
+        adopted.OpenOnRows(std::move(kept));
+        ASSERT_EQ(adopted.FieldNames(), read.FieldNames());
+        ASSERT_EQ(adopted.RecordCount(), read.RecordCount());
+        ASSERT_GE(read.RecordCount(), 3);
+        for (int r = 0; r < read.RecordCount(); ++r)
+            for (int f = 0; f < read.FieldCount(); ++f) {
+                const QVariant a = adopted.Cell(r, f), b = read.Cell(r, f);
+                ASSERT_EQ(a.typeId(), b.typeId()) << r << "," << f;
+                ASSERT_EQ(a.toString(), b.toString()) << r << "," << f;
+                ASSERT_EQ(a.toString().isNull(), b.toString().isNull()) << r << "," << f;
+            }
+        // An edit of an adopted row is written to the row it came from.
+        adopted.SetRecNo(2);
+        adopted.Edit();
+        adopted.SetField(0, QStringLiteral("edited"));
+        adopted.Post();
+        read.Close();
+        read.Open();
+        EXPECT_EQ(read.Cell(0, 0).toString(), QStringLiteral("1/1/2020"));
+        EXPECT_EQ(read.Cell(1, 0).toString(), QStringLiteral("edited"));
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/sql_connection.h"
 #include "support/core_fixture.h"
 #include "tickets/tickets_file.h"
+#include "tickets/tickets_page_index.h"
 #include "tickets/tickets_reader.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,12 @@ protected:
     QByteArray Bytes() const { return folder.Read(QStringLiteral("Data/Tickets.Txt")); }
 
     // Empties the table as every caller does, loads the page, gives "ID|Tickets|Tag" rows.
-    QStringList Page(int page)
+    QStringList Page(int page, TicketsPageIndex* index = nullptr)
     {
         query->Close();
         query->SetSQL(QStringLiteral("delete from Tickets"));
         query->ExecSQL();
-        LoadTicketsPage(page, query.get(), Tickets(), QStringLiteral("Tickets"));
+        LoadTicketsPage(page, query.get(), Tickets(), QStringLiteral("Tickets"), index);
         QStringList rows;
         for (query->First(); !query->Eof(); query->Next())
             rows << query->Field(0) + QLatin1Char('|') + query->Field(1) + QLatin1Char('|') + query->Field(2);
@@ -154,6 +155,11 @@ TEST_F(TicketsFileTest, PageJumpAgreesWithAFullReadOnIrregularFiles)
             bytes[random() % bytes.size()] = round % 2 ? '\n' : '\0';
         WriteBytes(QByteArray::fromStdString(bytes));
         const int pages = CountTicketPages(Tickets());
+        // The one-pass count agrees with the two counters; its index with the jump.
+        TicketsPageIndex index;
+        index.Build(Tickets());
+        ASSERT_EQ(index.Pages(), pages);
+        ASSERT_EQ(index.Tickets(), CountTickets(Tickets()));
         for (int page = 1; page <= pages + 1; ++page) {
             QStringList expected;
             int id = (page - 1) * 100;
@@ -171,8 +177,35 @@ TEST_F(TicketsFileTest, PageJumpAgreesWithAFullReadOnIrregularFiles)
                 },
                 TicketScanOptions{true, false});
             ASSERT_EQ(Page(page), expected) << bytes << " page " << page;
+            ASSERT_EQ(Page(page, &index), expected) << bytes << " page " << page << " by the index";
         }
     }
+}
+
+TEST_F(TicketsFileTest, PageIndexIsBuiltAgainWhenTheFileChanges)
+{
+    TicketsPageIndex index;
+    EXPECT_EQ(Page(2, &index), QStringList()); // no file yet
+    index.Build(Tickets());
+    EXPECT_EQ(index.Pages(), 0);
+    EXPECT_EQ(index.Tickets(), 0);
+
+    WriteBytes(Numbered(250));
+    index.Build(Tickets());
+    EXPECT_EQ(index.Pages(), 3);
+    EXPECT_EQ(index.Tickets(), 250);
+    EXPECT_EQ(Page(3, &index).first(), QStringLiteral("201|1 0| "));
+
+    // A rewrite renamed over the file moves every page: the stale index is not trusted.
+    QList<QStringList> tickets;
+    for (int i = 0; i < 150; ++i)
+        tickets << QStringList{QString::number(i % 7), QStringLiteral("88")};
+    WriteTicketsFile(tickets, Tickets());
+    EXPECT_EQ(Page(2, &index).first(), QStringLiteral("101|2 88| "));
+    EXPECT_EQ(Page(2, &index).size(), 50);
+    EXPECT_TRUE(Page(3, &index).isEmpty());
+    EXPECT_EQ(index.Pages(), 2);
+    EXPECT_EQ(index.Tickets(), 150);
 }
 
 TEST_F(TicketsFileTest, ExportsAndImportsPlainLists)

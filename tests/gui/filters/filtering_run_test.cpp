@@ -9,6 +9,7 @@
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -168,6 +169,61 @@ TEST_F(FilteringRun, FiltersReportsAndDeletesTheFilteredOutTickets)
     EXPECT_EQ(g_TicketCount, expectedKept);
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: %1 Tickets.").arg(expectedKept));
     EXPECT_EQ(DataMod->QueTickets->RecordCount(), std::min(expectedKept, 100));
+}
+
+// Sees the filtering dialog before its own show handler starts the worker and its
+// one-second look.
+class BeforeFilteringShows final : public QObject
+{
+public:
+    std::function<void()> Action;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && filteringForm && watched == filteringForm)
+            Action();
+        return false;
+    }
+};
+
+TEST_F(FilteringRun, DialogClosesWhenThePassEndsWithoutWaitingForItsTick)
+{
+    TfrmMaim* w = StartWithTickets(MakeTickets(300));
+    w->UnselectAllFilters1Click();
+    SetFilter(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 2 3 4"));
+    Tick(w, QStringLiteral("1"), true);
+    w->ComboRight->setCurrentText(QStringLiteral("AND"));
+
+    // The dialog's once-a-second look is put out of reach: only the end of the pass
+    // itself can close the dialog. A guard closes it after 20 s all the same.
+    BeforeFilteringShows slow;
+    slow.Action = [] { filteringForm->Timer1->setInterval(3600 * 1000); };
+    qApp->installEventFilter(&slow);
+    bool guardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        if (filteringForm)
+            filteringForm->Timer1->setInterval(1);
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (filterrepForm && QApplication::activeModalWidget() == filterrepForm)
+            filterrepForm->BitBtnCnacel->click();
+    });
+    closer.start(20);
+    guard.start(20000);
+    program.Prompts().QueueButton(Prompter::No); // "Delete all Filtered out lines ?"
+    w->BitBtnFiltering->click();
+    closer.stop();
+    guard.stop();
+    qApp->removeEventFilter(&slow);
+
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(filteringForm, nullptr);
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Delete all Filtered out lines ?"));
+    EXPECT_EQ(g_TicketCount, 300);
 }
 
 TEST_F(FilteringRun, StartChecksNameTheFaultAndRunNothing)

@@ -153,6 +153,34 @@ TEST_F(TicketsPageTest, PagesForwardBackAndToAChosenPage)
     EXPECT_EQ(g_iCurrentPage, 1);
 }
 
+TEST_F(TicketsPageTest, GotoOffersEveryPageOfAVeryLargeSet)
+{
+    TfrmMaim* w = Start();
+    WriteTicketsFile(QList<QStringList>(250, QStringList{"1", "2", "3"}), g_TicketsFile);
+    w->RefreshTicketTotals();
+    g_TotalPages = 300000; // as many pages as 30 million tickets fill
+    g_iCurrentPage = 299999;
+    int offered = 0;
+    QString first, last, chosen;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TgotoForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        offered = form->ComboPage->count();
+        first = form->ComboPage->itemText(0);
+        last = form->ComboPage->itemText(offered - 1);
+        chosen = form->ComboPage->currentText();
+        form->ComboPage->setCurrentIndex(offered - 1);
+        form->BitBtnOk->click();
+    });
+    w->Goto1Click();
+    EXPECT_EQ(offered, 300000);
+    EXPECT_EQ(first, QStringLiteral("1"));
+    EXPECT_EQ(last, QStringLiteral("300000"));
+    EXPECT_EQ(chosen, QStringLiteral("299999"));
+    EXPECT_EQ(g_iCurrentPage, 300000);
+    EXPECT_EQ(w->DBGridEhTickets->toolTip(), QStringLiteral("Current Page: 300000"));
+}
+
 TEST_F(TicketsPageTest, SumsPageCountsAndBuildsTheCheckedSums)
 {
     TfrmMaim* w = Start(3);

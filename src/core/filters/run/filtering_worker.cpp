@@ -656,4 +656,6 @@ void TBeginFiltering::Execute()
         m_outcome.Error = QStringLiteral("Filtering failed.");
     }
     Done.store(true);
+    if (m_inputs.Finished)
+        m_inputs.Finished();
 }

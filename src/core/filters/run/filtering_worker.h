@@ -65,11 +65,14 @@ struct FilteringInputs
     QString LotteryFolder;
     QString DatabasePath; // the main database, for the report rows
     FilteringHooks Hooks; // normally none
+    // Called on the worker's thread just after it raised Done, so a waiting window can
+    // learn of the end at once; it must only post to the window.
+    std::function<void()> Finished;
 };
 
 // The filtering worker: runs one pass on a thread of its own as soon as it is created,
 // writes the report through a database connection of its own when the pass completes,
-// and raises Done as its very last action, whatever happened. The object outlives its
+// and raises Done, whatever happened, then calls Finished. The object outlives its
 // thread, so Done stays readable; destroying it waits for the thread to end.
 class TBeginFiltering final
 {

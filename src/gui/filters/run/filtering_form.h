@@ -10,8 +10,9 @@ class TLabel;
 class TRzBitBtn;
 
 // The modal "Filtering..." dialog of one run: starts the filtering worker when shown,
-// looks once a second whether it is done and then closes; a request to close it
-// earlier asks whether to abort the pass. It never closes while the worker runs.
+// closes as soon as the worker reports that it is done (and looks once a second as
+// well); a request to close it earlier asks whether to abort the pass. It never
+// closes while the worker runs.
 class TfilteringForm final : public QDialog
 {
     Q_OBJECT
