@@ -191,20 +191,20 @@ TEST_F(AnalysisTableTest, KeptRowsAreTheRowsAQueryReadsBackAndEditsInPlace)
     {
         const char* table;
         int page;
-        const char* to;
+        int to;            // index of the last drawing of the range
         bool convertError; // the range rows alone are kept
     };
-    const Case cases[] = {{"OddEven", kPageOddEven, "1/3/2020", false},
-                          {"DrawingsDistributing", kPageDrawingsDistributing, "1/3/2020", false},
-                          {"SumA", kPageSum, "", true}};
+    const Case cases[] = {{"OddEven", kPageOddEven, 2, false},
+                          {"DrawingsDistributing", kPageDrawingsDistributing, 2, false},
+                          {"SumA", kPageSum, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString select = QStringLiteral("select * from ") + QString::fromLatin1(c.table);
         ReplaceAnalysisTableRows(kConnection, c.table, {{"old", "1 1 1"}, {"older", "2 2 2"}});
         SqliteRows kept;
         try {
-            RecomputeStatisticTable(kConnection, c.table, c.page, lines, "1/1/2020", c.to, {1, 2, 3}, 9,
-                                    nullptr, {}, &kept);
+            RecomputeStatisticTable(kConnection, c.table, c.page, lines, 0, c.to, {1, 2, 3}, 9, nullptr, {},
+                                    &kept);
             EXPECT_FALSE(c.convertError);
         } catch (const EConvertError&) {
             EXPECT_TRUE(c.convertError);
