@@ -206,7 +206,7 @@ void StatisticsPages(TfrmMaim* w, int drawings, int repeat)
     QApplication::processEvents();
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
     const std::vector<DrawingRangeRow> range =
-        SelectDrawingRange(lines, form->fromComboBox->currentText(), form->toComboBox->currentText());
+        SelectDrawingRange(lines, form->fromComboBox->currentIndex(), form->toComboBox->currentIndex());
     for (const int page : {kPageBase, kPageDrawingsDistributing}) {
         const double switchMs = Best(repeat, [&] {
             form->RzPageControl->setCurrentIndex(kPageOddEven);
