@@ -1,7 +1,10 @@
 #include "tickets/tickets_rewrites.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <QFileInfo>
@@ -24,31 +27,62 @@ std::span<const int> SortedNumbers(std::span<const int> numbers, bool sortAll, s
     return buffer;
 }
 
-// A plain ticket with its digits sorted the same way, in the file's form.
-class SortedPlain
+// The "DkDkDkDk" bytes of every four-digit ticket with its digits sorted (all four, or
+// the first three), looked up by the digits' decimal value: random digits make the
+// branches of a sort mispredict half the time, a look-up never.
+struct FourDigitSorts
 {
-public:
-    SortedPlain(const DigitTicket& t, bool sortAll)
-    {
-        const std::size_t length = t.Length();
-        std::copy(t.Bytes, t.Bytes + length, m_bytes);
-        m_length = length;
+    std::array<std::uint64_t, 10000> All;
+    std::array<std::uint64_t, 10000> ButLast;
+};
+
+const FourDigitSorts& SortedFourDigits()
+{
+    static const FourDigitSorts table = [] {
+        FourDigitSorts t{};
+        for (int value = 0; value < 10000; ++value) {
+            std::array<char, 4> all = {char('0' + value / 1000), char('0' + value / 100 % 10),
+                                       char('0' + value / 10 % 10), char('0' + value % 10)};
+            std::array<char, 4> butLast = all;
+            std::sort(all.begin(), all.end());
+            std::sort(butLast.begin(), butLast.begin() + 3);
+            const auto word = [](const std::array<char, 4>& digits) {
+                const char bytes[8] = {digits[0], 'k', digits[1], 'k', digits[2], 'k', digits[3], 'k'};
+                std::uint64_t w;
+                std::memcpy(&w, bytes, 8);
+                return w;
+            };
+            t.All[static_cast<std::size_t>(value)] = word(all);
+            t.ButLast[static_cast<std::size_t>(value)] = word(butLast);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Writes a ticket of digits with its digits sorted the same way, tag kept, to out.
+void WriteSortedDigits(const DigitTicket& t, bool sortAll, TicketsFileWriter& out)
+{
+    const std::size_t length = t.Length();
+    char* o = out.TicketSpace();
+    std::memcpy(o, t.Bytes, length);
+    if (t.Count == 4) {
+        const std::size_t value = static_cast<std::size_t>(((o[0] - '0') * 10 + (o[2] - '0')) * 100 +
+                                                           (o[4] - '0') * 10 + (o[6] - '0'));
+        const FourDigitSorts& sorts = SortedFourDigits();
+        std::memcpy(o, sortAll ? &sorts.All[value] : &sorts.ButLast[value], 8);
+    } else {
         const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
-        // Insertion sort over the digit bytes: a handful of them.
         for (int i = 1; i < sorted; ++i) {
-            const char d = m_bytes[2 * i];
+            const char d = o[2 * i];
             int j = i;
-            for (; j > 0 && m_bytes[2 * (j - 1)] > d; --j)
-                m_bytes[2 * j] = m_bytes[2 * (j - 1)];
-            m_bytes[2 * j] = d;
+            for (; j > 0 && o[2 * (j - 1)] > d; --j)
+                o[2 * j] = o[2 * (j - 1)];
+            o[2 * j] = d;
         }
     }
-    std::string_view Bytes() const { return {m_bytes, m_length}; }
-
-private:
-    char m_bytes[2 * kMaxPlainDigits + 2];
-    std::size_t m_length = 0;
-};
+    out.TicketWritten(length);
+}
 
 // Drops the tickets of one tag state. A ticket without a tag mark of its own is kept,
 // whatever the state the ticket before it left; every kept ticket is written untagged.
@@ -60,7 +94,6 @@ void DeleteByTag(const QString& path, bool dropTagged, const QString& failureMes
     const std::string_view bytes = file.View();
     TicketsFileWriter writer(path);
     std::size_t ticketStart = 0;
-    char untagged[2 * kMaxPlainDigits + 2];
     ScanTicketsPlainFirst(
         bytes,
         [&](const DigitTicket& t) {
@@ -68,9 +101,10 @@ void DeleteByTag(const QString& path, bool dropTagged, const QString& failureMes
             ticketStart = static_cast<std::size_t>(t.Bytes - bytes.data()) + length;
             if (t.Tagged == dropTagged)
                 return;
-            std::copy(t.Bytes, t.Bytes + length, untagged);
-            untagged[length - 2] = 't';
-            writer.AddTicketBytes(std::string_view(untagged, length));
+            char* out = writer.TicketSpace();
+            std::memcpy(out, t.Bytes, length);
+            out[length - 2] = 't';
+            writer.TicketWritten(length);
         },
         [&](const ScannedTicket& t) {
             const std::string_view own = bytes.substr(ticketStart, t.Offset - 1 - ticketStart);
@@ -96,9 +130,7 @@ void SortTicketDigits(const QString& path, bool sortAll)
     std::vector<int> buffer;
     RewriteTicketsFilePlainFirst(
         path, kReadFileError,
-        [sortAll](const DigitTicket& t, TicketsFileWriter& out) {
-            out.AddTicketBytes(SortedPlain(t, sortAll).Bytes());
-        },
+        [sortAll](const DigitTicket& t, TicketsFileWriter& out) { WriteSortedDigits(t, sortAll, out); },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             out.WriteTicket(SortedNumbers(t.Numbers, sortAll, buffer), t.Tagged);
         });
@@ -151,7 +183,7 @@ void ThinTicketsByPercent(const QString& path, const QString& percentText)
         path, kReadFileError,
         [&](const DigitTicket& t, TicketsFileWriter& out) {
             if (keepNext())
-                out.AddTicketBytes(SortedPlain(t, true).Bytes());
+                WriteSortedDigits(t, true, out);
         },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             if (keepNext())
