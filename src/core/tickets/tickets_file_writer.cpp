@@ -9,6 +9,7 @@
 TicketsFileWriter::TicketsFileWriter(const QString& path)
     : m_path(path), m_file(path), m_buffer(new char[kBufferSize])
 {
+    RemoveUnfinishedSaves(path);
     if (!m_file.open(QIODevice::WriteOnly))
         Fail();
 }

@@ -98,8 +98,21 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
             ++finished;
         else
             ++(now == before ? keptOld : gotNew);
-        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
+        // A kill between naming the new file and renaming it leaves it behind under
+        // the tickets file's name and six characters; nothing else may stay.
+        QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("Tickets.Txt"));
+        for (const QString& name : left)
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Tickets.Txt.")) && name.size() == 18)
+                << GetParam() << ": " << name.toStdString();
     }
+    // The next rewrite removes such a file first and reads only the tickets file.
+    folder.Write(QStringLiteral("Tickets.Txt"), before);
+    QProcess next;
+    Start(next);
+    ASSERT_TRUE(next.waitForFinished(60000));
+    EXPECT_EQ(folder.Read(QStringLiteral("Tickets.Txt")), after);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
     std::printf("%s: %d kills while running (%d left the old file, %d the new), %d runs ended first\n",
                 GetParam(), keptOld + gotNew, keptOld, gotNew, finished);
     EXPECT_GT(keptOld + gotNew, 0);
