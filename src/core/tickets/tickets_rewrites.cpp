@@ -63,23 +63,27 @@ const FourDigitSorts& SortedFourDigits()
 // Writes a ticket of digits with its digits sorted the same way, tag kept, to out.
 void WriteSortedDigits(const DigitTicket& t, bool sortAll, TicketsFileWriter& out)
 {
-    const std::size_t length = t.Length();
     char* o = out.TicketSpace();
-    std::memcpy(o, t.Bytes, length);
     if (t.Count == 4) {
-        const std::size_t value = static_cast<std::size_t>(((o[0] - '0') * 10 + (o[2] - '0')) * 100 +
-                                                           (o[4] - '0') * 10 + (o[6] - '0'));
+        const char* p = t.Bytes;
+        const std::size_t value = static_cast<std::size_t>(((p[0] - '0') * 10 + (p[2] - '0')) * 100 +
+                                                           (p[4] - '0') * 10 + (p[6] - '0'));
         const FourDigitSorts& sorts = SortedFourDigits();
         std::memcpy(o, sortAll ? &sorts.All[value] : &sorts.ButLast[value], 8);
-    } else {
-        const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
-        for (int i = 1; i < sorted; ++i) {
-            const char d = o[2 * i];
-            int j = i;
-            for (; j > 0 && o[2 * (j - 1)] > d; --j)
-                o[2 * j] = o[2 * (j - 1)];
-            o[2 * j] = d;
-        }
+        o[8] = p[8];
+        o[9] = 'w';
+        out.TicketWritten(10);
+        return;
+    }
+    const std::size_t length = t.Length();
+    std::memcpy(o, t.Bytes, length);
+    const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
+    for (int i = 1; i < sorted; ++i) {
+        const char d = o[2 * i];
+        int j = i;
+        for (; j > 0 && o[2 * (j - 1)] > d; --j)
+            o[2 * j] = o[2 * (j - 1)];
+        o[2 * j] = d;
     }
     out.TicketWritten(length);
 }
