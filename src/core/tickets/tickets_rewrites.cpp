@@ -61,14 +61,14 @@ const FourDigitSorts& SortedFourDigits()
 }
 
 // Writes a ticket of digits with its digits sorted the same way, tag kept, to out.
-void WriteSortedDigits(const DigitTicket& t, bool sortAll, TicketsFileWriter& out)
+void WriteSortedDigits(const DigitTicket& t, bool sortAll, const FourDigitSorts& sorts,
+                       TicketsFileWriter& out)
 {
     char* o = out.TicketSpace();
     if (t.Count == 4) {
         const char* p = t.Bytes;
         const std::size_t value = static_cast<std::size_t>(((p[0] - '0') * 10 + (p[2] - '0')) * 100 +
                                                            (p[4] - '0') * 10 + (p[6] - '0'));
-        const FourDigitSorts& sorts = SortedFourDigits();
         std::memcpy(o, sortAll ? &sorts.All[value] : &sorts.ButLast[value], 8);
         o[8] = p[8];
         o[9] = 'w';
@@ -132,9 +132,12 @@ struct TextHash
 void SortTicketDigits(const QString& path, bool sortAll)
 {
     std::vector<int> buffer;
+    const FourDigitSorts& sorts = SortedFourDigits();
     RewriteTicketsFilePlainFirst(
         path, kReadFileError,
-        [sortAll](const DigitTicket& t, TicketsFileWriter& out) { WriteSortedDigits(t, sortAll, out); },
+        [sortAll, &sorts](const DigitTicket& t, TicketsFileWriter& out) {
+            WriteSortedDigits(t, sortAll, sorts, out);
+        },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             out.WriteTicket(SortedNumbers(t.Numbers, sortAll, buffer), t.Tagged);
         });
@@ -183,11 +186,12 @@ void ThinTicketsByPercent(const QString& path, const QString& percentText)
         return keep;
     };
     std::vector<int> buffer;
+    const FourDigitSorts& sorts = SortedFourDigits();
     RewriteTicketsFilePlainFirst(
         path, kReadFileError,
         [&](const DigitTicket& t, TicketsFileWriter& out) {
             if (keepNext())
-                WriteSortedDigits(t, true, out);
+                WriteSortedDigits(t, true, sorts, out);
         },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             if (keepNext())
