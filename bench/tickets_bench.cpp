@@ -2,14 +2,18 @@
 // 1 million and 10 million tickets: counting, loading the first and the last page, the
 // rewrites and the text export. Besides time, each case reports the peak resident
 // memory reached while it ran (peak_MB, the mapped file's pages included) and its
-// read speed (bytes_per_second over the tickets file).
+// read speed (bytes_per_second over the tickets file). Every rewrite and export also
+// prints the time of a safe copy of the same file (written beside, flushed, renamed),
+// measured first in the same run (copy_ms), and its own time as a multiple of it (x_copy).
 #include "platform/query.h"
 #include "platform/sql_connection.h"
+#include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_rewrites.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <QCoreApplication>
@@ -74,25 +78,44 @@ double PeakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Mean time of the safe copy per file size, from BM_SafeCopy.
+std::map<long long, double>& CopyMilliseconds()
+{
+    static std::map<long long, double> times;
+    return times;
+}
+
 // Runs op on a fresh copy of the source file for every iteration.
-template <typename Op> void OnCopy(benchmark::State& state, Op&& op)
+template <typename Op> void OnCopy(benchmark::State& state, Op&& op, bool baseline = false)
 {
     const QString source = Source(state.range(0));
     const QString work = Folder().filePath(QStringLiteral("work.Txt"));
     double peak = 0;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(work);
         QFile::copy(source, work);
         ResetPeak();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         op(work);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         peak = std::max(peak, PeakMegabytes());
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * FileSize(source));
     state.counters["peak_MB"] = peak;
+    const double mean =
+        total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (baseline)
+        CopyMilliseconds()[state.range(0)] = mean;
+    const auto copy = CopyMilliseconds().find(state.range(0));
+    if (copy != CopyMilliseconds().end() && copy->second > 0) {
+        state.counters["copy_ms"] = copy->second;
+        state.counters["x_copy"] = mean / copy->second;
+    }
 }
 
 void BM_Count(benchmark::State& state)
@@ -137,6 +160,13 @@ void BM_LoadLastPage(benchmark::State& state)
 {
     LoadPage(state, true);
 }
+// The baseline: the same file copied the safe way a rewrite writes.
+void BM_SafeCopy(benchmark::State& state)
+{
+    const QString copy = Folder().filePath(QStringLiteral("copy.Txt"));
+    OnCopy(
+        state, [&](const QString& p) { benchmark::DoNotOptimize(CopyFileReplacing(p, copy)); }, true);
+}
 void BM_Sort(benchmark::State& state)
 {
     OnCopy(state, [](const QString& p) { SortTicketDigits(p, true); });
@@ -161,6 +191,7 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(10'000)->Arg(1'000'000)->Arg(10'000'000);
 }
 
+BENCHMARK(BM_SafeCopy)->Apply(Sizes);
 BENCHMARK(BM_Count)->Apply(Sizes);
 BENCHMARK(BM_LoadFirstPage)->Apply(Sizes);
 BENCHMARK(BM_LoadLastPage)->Apply(Sizes);

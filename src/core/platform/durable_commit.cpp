@@ -1,6 +1,7 @@
 #include "platform/durable_commit.h"
 
 #include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,4 +24,14 @@ void SyncFolderOf(const QString& path)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+void RemoveUnfinishedSaves(const QString& target)
+{
+    const QFileInfo info(target);
+    QDir folder = info.absoluteDir();
+    const QStringList left =
+        folder.entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        folder.remove(name);
 }

@@ -13,3 +13,9 @@ bool CommitDurably(QSaveFile& file);
 
 // Flushes the entries of the folder holding path to the disk (best effort).
 void SyncFolderOf(const QString& path);
+
+// Removes the new files a QSaveFile on target left behind when the process was killed
+// between naming its new file (target + "." + six characters) and renaming it over
+// target. Only for a target that no other writer has open: the tickets file, which one
+// rewrite at a time writes.
+void RemoveUnfinishedSaves(const QString& target);

@@ -9,9 +9,11 @@
 #include "tickets/tickets_page_index.h"
 #include "tickets/tickets_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -75,21 +77,32 @@ int CountMarks(const QString& path, char mark, const QString& failure)
     return static_cast<int>(CountByteInView(file.View(), mark));
 }
 
-// Buffered output of a plain text file through a temporary file beside it.
+// Buffered output of a plain text file through a temporary file beside it. Short
+// pieces are written in place: Space() gives room for kMaxPiece bytes, Advance(n)
+// keeps n of them.
 class TextSink
 {
 public:
-    explicit TextSink(const QString& path) : m_path(path), m_file(path)
+    explicit TextSink(const QString& path) : m_path(path), m_file(path), m_buffer(new char[kBufferSize])
     {
         if (!m_file.open(QIODevice::WriteOnly))
             Fail();
-        m_buffer.reserve(kFlush + 64);
     }
-    std::string& Buffer() { return m_buffer; }
-    void MaybeFlush()
+    char* Space()
     {
-        if (m_buffer.size() >= kFlush)
+        if (kBufferSize - m_used < kMaxPiece)
             Flush();
+        return m_buffer.get() + m_used;
+    }
+    void Advance(std::size_t n) { m_used += n; }
+    void Append(std::string_view text)
+    {
+        while (!text.empty()) {
+            const std::size_t piece = std::min(text.size(), kMaxPiece);
+            std::memcpy(Space(), text.data(), piece);
+            Advance(piece);
+            text.remove_prefix(piece);
+        }
     }
     void Commit()
     {
@@ -97,24 +110,26 @@ public:
         if (!CommitDurably(m_file))
             throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
+    static constexpr std::size_t kMaxPiece = 4096;
 
 private:
     void Flush()
     {
-        if (!m_buffer.empty() && m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) !=
-                                     static_cast<qint64>(m_buffer.size()))
+        if (m_used != 0 &&
+            m_file.write(m_buffer.get(), static_cast<qint64>(m_used)) != static_cast<qint64>(m_used))
             Fail();
-        m_buffer.clear();
+        m_used = 0;
     }
     [[noreturn]] void Fail()
     {
         m_file.cancelWriting();
         throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
-    static constexpr std::size_t kFlush = 8 << 20; // large writes: see TicketsFileWriter
+    static constexpr std::size_t kBufferSize = 8 << 20; // large writes: see TicketsFileWriter
     QString m_path;
     QSaveFile m_file;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
 };
 
 void AppendNumber(std::string& out, int n)
@@ -282,27 +297,28 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
     if (file.Size() == 0)
         throw EFileError(failure);
     TextSink sink(textPath);
-    std::string& out = sink.Buffer();
+    std::string line;
     ScanTicketsPlainFirst(
         file.View(),
         [&](const DigitTicket& t) {
-            char line[2 * kMaxPlainDigits + 2];
-            for (int i = 0; i < t.Count; ++i) {
-                line[2 * i] = t.Bytes[2 * i];
-                line[2 * i + 1] = ' ';
-            }
-            line[2 * t.Count] = '\r';
-            line[2 * t.Count + 1] = '\n';
-            out.append(line, t.Length());
-            sink.MaybeFlush();
+            // The ticket's bytes with a blank for every "k", then CR LF.
+            char* out = sink.Space();
+            const std::size_t numbers = static_cast<std::size_t>(t.Count) * 2;
+            std::memcpy(out, t.Bytes, numbers);
+            for (std::size_t i = 1; i < numbers; i += 2)
+                out[i] = ' ';
+            out[numbers] = '\r';
+            out[numbers + 1] = '\n';
+            sink.Advance(numbers + 2);
         },
         [&](const ScannedTicket& t) {
+            line.clear();
             for (int n : t.Numbers) {
-                AppendNumber(out, n);
-                out.push_back(' ');
+                AppendNumber(line, n);
+                line.push_back(' ');
             }
-            out.append("\r\n");
-            sink.MaybeFlush();
+            line.append("\r\n");
+            sink.Append(line);
         });
     sink.Commit();
 }

@@ -4,12 +4,14 @@
 #include "platform/errors.h"
 
 #include <charconv>
+#include <cstring>
 
-TicketsFileWriter::TicketsFileWriter(const QString& path) : m_path(path), m_file(path)
+TicketsFileWriter::TicketsFileWriter(const QString& path)
+    : m_path(path), m_file(path), m_buffer(new char[kBufferSize])
 {
+    RemoveUnfinishedSaves(path);
     if (!m_file.open(QIODevice::WriteOnly))
         Fail();
-    m_buffer.reserve(kFlushSize + 64);
 }
 
 TicketsFileWriter::~TicketsFileWriter()
@@ -26,19 +28,36 @@ void TicketsFileWriter::Fail()
     throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
 }
 
+void TicketsFileWriter::WriteOut(const char* bytes, std::size_t length)
+{
+    if (m_file.write(bytes, static_cast<qint64>(length)) != static_cast<qint64>(length))
+        Fail();
+}
+
 void TicketsFileWriter::Flush()
 {
-    if (m_buffer.empty())
+    if (m_used == 0)
         return;
-    if (m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) !=
-        static_cast<qint64>(m_buffer.size()))
-        Fail();
-    m_buffer.clear();
+    WriteOut(m_buffer.get(), m_used);
+    m_used = 0;
+}
+
+void TicketsFileWriter::Append(std::string_view bytes)
+{
+    if (kBufferSize - m_used < bytes.size()) {
+        Flush();
+        if (bytes.size() > kBufferSize) {
+            WriteOut(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
+    m_used += bytes.size();
 }
 
 void TicketsFileWriter::AddNumberText(std::string_view text)
 {
-    m_buffer.append(text);
+    Append(text);
     Put('k');
 }
 
@@ -46,20 +65,20 @@ void TicketsFileWriter::AddNumber(int number)
 {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    m_buffer.append(digits, result.ptr);
+    Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
     Put('k');
 }
 
 void TicketsFileWriter::EndTicket(bool tagged)
 {
-    m_buffer.push_back(tagged ? 'y' : 't');
-    m_buffer.push_back('w');
+    Put(tagged ? 'y' : 't');
+    Put('w');
     ++m_written;
     if (++m_onPage == kTicketsPerPage) {
-        m_buffer.push_back('p');
+        Put('p');
         m_onPage = 0;
     }
-    if (m_buffer.size() >= kFlushSize)
+    if (m_used >= kFlushSize)
         Flush();
 }
 
@@ -73,7 +92,7 @@ void TicketsFileWriter::WriteTicket(std::span<const int> numbers, bool tagged)
 void TicketsFileWriter::Commit()
 {
     if (m_onPage != 0) {
-        m_buffer.push_back('p');
+        Put('p');
         m_onPage = 0;
     }
     Flush();

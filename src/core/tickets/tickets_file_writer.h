@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <QSaveFile>
 #include <QString>
 #include <span>
@@ -25,22 +26,31 @@ public:
     void AddNumber(int number);
     // Numbers already written out, each followed by its "k": lets a caller that repeats
     // the same numbers in many tickets format them once.
-    void AddMarkedNumbers(std::string_view marked) { m_buffer.append(marked); }
+    void AddMarkedNumbers(std::string_view marked) { Append(marked); }
     // Ends the current ticket with its tag mark.
     void EndTicket(bool tagged);
     void WriteTicket(std::span<const int> numbers, bool tagged);
-    // A whole ticket already in the file's form, numbers, tag mark and "w" ("3k1ktw").
-    void AddTicketBytes(std::string_view ticket)
+    // A whole ticket already in the file's form, numbers, tag mark and "w" ("3k1ktw"),
+    // written in place: TicketSpace gives room for up to kMaxTicketSpace bytes, the
+    // caller fills them, and TicketWritten takes the ticket's length.
+    char* TicketSpace()
     {
-        m_buffer.append(ticket);
+        if (kBufferSize - m_used < kMaxTicketSpace + 1)
+            Flush();
+        return m_buffer.get() + m_used;
+    }
+    void TicketWritten(std::size_t length)
+    {
+        m_used += length;
         ++m_written;
         if (++m_onPage == kTicketsPerPage) {
-            m_buffer.push_back('p');
+            m_buffer[m_used++] = 'p';
             m_onPage = 0;
         }
-        if (m_buffer.size() >= kFlushSize)
+        if (m_used >= kFlushSize)
             Flush();
     }
+    static constexpr std::size_t kMaxTicketSpace = 64;
 
     // Writes the closing page mark, flushes and puts the file in place.
     void Commit();
@@ -52,19 +62,23 @@ public:
 private:
     void Put(char c)
     {
-        m_buffer.push_back(c);
-        if (m_buffer.size() >= kFlushSize)
+        if (m_used == kBufferSize)
             Flush();
+        m_buffer[m_used++] = c;
     }
+    void Append(std::string_view bytes);
     void Flush();
+    void WriteOut(const char* bytes, std::size_t length);
     [[noreturn]] void Fail();
 
     // Large writes let the page cache keep the file in large pages, which later
     // mappings of it read several times faster than a file written in small pieces.
     static constexpr std::size_t kFlushSize = 8 << 20;
+    static constexpr std::size_t kBufferSize = kFlushSize + 4096; // room for a ticket past it
     QString m_path;
     QSaveFile m_file;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
     long long m_written = 0;
     int m_onPage = 0;
 };

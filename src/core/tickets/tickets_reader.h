@@ -1,7 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -160,6 +163,19 @@ struct DigitTicket
 // The plain ticket starting at p, or Count -1 when the bytes up to end are not one.
 inline DigitTicket ReadDigitTicket(const char* p, const char* end)
 {
+    if (std::endian::native == std::endian::little && end - p >= 10) {
+        // Four digits, the usual ticket, checked as one word: "k" at every odd byte, a
+        // digit at every even one (a byte below "0" borrows into the byte above it, one
+        // above "9" sets bit 7 once 0x76 is added).
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t digits = (word & 0x00FF00FF00FF00FFull) - 0x0030003000300030ull;
+        if ((word & 0xFF00FF00FF00FF00ull) == 0x6B006B006B006B00ull &&
+            (digits & 0xFF00FF00FF00FF00ull) == 0 &&
+            (((digits + 0x0076007600760076ull) | digits) & 0x0080008000800080ull) == 0 &&
+            (p[8] == 't' || p[8] == 'y') && p[9] == 'w')
+            return DigitTicket{p, 4, p[8] == 'y'};
+    }
     DigitTicket t{p, 0, false};
     const char* q = p;
     while (end - q >= 2 && static_cast<unsigned char>(q[0] - '0') <= 9 && q[1] == 'k') {

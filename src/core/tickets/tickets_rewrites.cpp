@@ -1,7 +1,10 @@
 #include "tickets/tickets_rewrites.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <QFileInfo>
@@ -24,31 +27,66 @@ std::span<const int> SortedNumbers(std::span<const int> numbers, bool sortAll, s
     return buffer;
 }
 
-// A plain ticket with its digits sorted the same way, in the file's form.
-class SortedPlain
+// The "DkDkDkDk" bytes of every four-digit ticket with its digits sorted (all four, or
+// the first three), looked up by the digits' decimal value: random digits make the
+// branches of a sort mispredict half the time, a look-up never.
+struct FourDigitSorts
 {
-public:
-    SortedPlain(const DigitTicket& t, bool sortAll)
-    {
-        const std::size_t length = t.Length();
-        std::copy(t.Bytes, t.Bytes + length, m_bytes);
-        m_length = length;
-        const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
-        // Insertion sort over the digit bytes: a handful of them.
-        for (int i = 1; i < sorted; ++i) {
-            const char d = m_bytes[2 * i];
-            int j = i;
-            for (; j > 0 && m_bytes[2 * (j - 1)] > d; --j)
-                m_bytes[2 * j] = m_bytes[2 * (j - 1)];
-            m_bytes[2 * j] = d;
-        }
-    }
-    std::string_view Bytes() const { return {m_bytes, m_length}; }
-
-private:
-    char m_bytes[2 * kMaxPlainDigits + 2];
-    std::size_t m_length = 0;
+    std::array<std::uint64_t, 10000> All;
+    std::array<std::uint64_t, 10000> ButLast;
 };
+
+const FourDigitSorts& SortedFourDigits()
+{
+    static const FourDigitSorts table = [] {
+        FourDigitSorts t{};
+        for (int value = 0; value < 10000; ++value) {
+            std::array<char, 4> all = {char('0' + value / 1000), char('0' + value / 100 % 10),
+                                       char('0' + value / 10 % 10), char('0' + value % 10)};
+            std::array<char, 4> butLast = all;
+            std::sort(all.begin(), all.end());
+            std::sort(butLast.begin(), butLast.begin() + 3);
+            const auto word = [](const std::array<char, 4>& digits) {
+                const char bytes[8] = {digits[0], 'k', digits[1], 'k', digits[2], 'k', digits[3], 'k'};
+                std::uint64_t w;
+                std::memcpy(&w, bytes, 8);
+                return w;
+            };
+            t.All[static_cast<std::size_t>(value)] = word(all);
+            t.ButLast[static_cast<std::size_t>(value)] = word(butLast);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Writes a ticket of digits with its digits sorted the same way, tag kept, to out.
+void WriteSortedDigits(const DigitTicket& t, bool sortAll, const FourDigitSorts& sorts,
+                       TicketsFileWriter& out)
+{
+    char* o = out.TicketSpace();
+    if (t.Count == 4) {
+        const char* p = t.Bytes;
+        const std::size_t value = static_cast<std::size_t>(((p[0] - '0') * 10 + (p[2] - '0')) * 100 +
+                                                           (p[4] - '0') * 10 + (p[6] - '0'));
+        std::memcpy(o, sortAll ? &sorts.All[value] : &sorts.ButLast[value], 8);
+        o[8] = p[8];
+        o[9] = 'w';
+        out.TicketWritten(10);
+        return;
+    }
+    const std::size_t length = t.Length();
+    std::memcpy(o, t.Bytes, length);
+    const int sorted = (sortAll || t.Count == 0) ? t.Count : t.Count - 1;
+    for (int i = 1; i < sorted; ++i) {
+        const char d = o[2 * i];
+        int j = i;
+        for (; j > 0 && o[2 * (j - 1)] > d; --j)
+            o[2 * j] = o[2 * (j - 1)];
+        o[2 * j] = d;
+    }
+    out.TicketWritten(length);
+}
 
 // Drops the tickets of one tag state. A ticket without a tag mark of its own is kept,
 // whatever the state the ticket before it left; every kept ticket is written untagged.
@@ -60,7 +98,6 @@ void DeleteByTag(const QString& path, bool dropTagged, const QString& failureMes
     const std::string_view bytes = file.View();
     TicketsFileWriter writer(path);
     std::size_t ticketStart = 0;
-    char untagged[2 * kMaxPlainDigits + 2];
     ScanTicketsPlainFirst(
         bytes,
         [&](const DigitTicket& t) {
@@ -68,9 +105,10 @@ void DeleteByTag(const QString& path, bool dropTagged, const QString& failureMes
             ticketStart = static_cast<std::size_t>(t.Bytes - bytes.data()) + length;
             if (t.Tagged == dropTagged)
                 return;
-            std::copy(t.Bytes, t.Bytes + length, untagged);
-            untagged[length - 2] = 't';
-            writer.AddTicketBytes(std::string_view(untagged, length));
+            char* out = writer.TicketSpace();
+            std::memcpy(out, t.Bytes, length);
+            out[length - 2] = 't';
+            writer.TicketWritten(length);
         },
         [&](const ScannedTicket& t) {
             const std::string_view own = bytes.substr(ticketStart, t.Offset - 1 - ticketStart);
@@ -94,10 +132,11 @@ struct TextHash
 void SortTicketDigits(const QString& path, bool sortAll)
 {
     std::vector<int> buffer;
+    const FourDigitSorts& sorts = SortedFourDigits();
     RewriteTicketsFilePlainFirst(
         path, kReadFileError,
-        [sortAll](const DigitTicket& t, TicketsFileWriter& out) {
-            out.AddTicketBytes(SortedPlain(t, sortAll).Bytes());
+        [sortAll, &sorts](const DigitTicket& t, TicketsFileWriter& out) {
+            WriteSortedDigits(t, sortAll, sorts, out);
         },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             out.WriteTicket(SortedNumbers(t.Numbers, sortAll, buffer), t.Tagged);
@@ -147,11 +186,12 @@ void ThinTicketsByPercent(const QString& path, const QString& percentText)
         return keep;
     };
     std::vector<int> buffer;
+    const FourDigitSorts& sorts = SortedFourDigits();
     RewriteTicketsFilePlainFirst(
         path, kReadFileError,
         [&](const DigitTicket& t, TicketsFileWriter& out) {
             if (keepNext())
-                out.AddTicketBytes(SortedPlain(t, true).Bytes());
+                WriteSortedDigits(t, true, sorts, out);
         },
         [&](const ScannedTicket& t, TicketsFileWriter& out) {
             if (keepNext())

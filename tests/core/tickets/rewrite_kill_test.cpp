@@ -1,5 +1,6 @@
 #include "support/core_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -57,22 +58,29 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
     const QByteArray before = MakeTickets(1000000);
     folder.Write(QStringLiteral("Tickets.Txt"), before);
 
-    // One whole run gives the new file and how long a rewrite takes.
-    QProcess whole;
-    Start(whole);
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(whole.waitForFinished(60000));
-    const qint64 runMicroseconds = timer.nsecsElapsed() / 1000;
-    ASSERT_EQ(whole.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(whole.exitCode(), 0);
-    const QByteArray after = folder.Read(QStringLiteral("Tickets.Txt"));
+    // Whole runs give the new file and how long a rewrite takes (the shorter of two, so
+    // most kills land while the rewrite is under way).
+    qint64 runMicroseconds = 0;
+    QByteArray after;
+    for (int run = 0; run < 2; ++run) {
+        folder.Write(QStringLiteral("Tickets.Txt"), before);
+        QProcess whole;
+        Start(whole);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(whole.waitForFinished(60000));
+        const qint64 took = timer.nsecsElapsed() / 1000;
+        runMicroseconds = run == 0 ? took : std::min(runMicroseconds, took);
+        ASSERT_EQ(whole.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(whole.exitCode(), 0);
+        after = folder.Read(QStringLiteral("Tickets.Txt"));
+    }
     ASSERT_NE(after, before);
     const QStringList alone = {QStringLiteral("Tickets.Txt")};
     ASSERT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone);
 
     std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(GetParam())));
-    std::uniform_int_distribution<qint64> moment(0, runMicroseconds * 6 / 5);
+    std::uniform_int_distribution<qint64> moment(0, runMicroseconds);
     int keptOld = 0;
     int gotNew = 0;
     int finished = 0;
@@ -90,8 +98,21 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
             ++finished;
         else
             ++(now == before ? keptOld : gotNew);
-        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
+        // A kill between naming the new file and renaming it leaves it behind under
+        // the tickets file's name and six characters; nothing else may stay.
+        QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("Tickets.Txt"));
+        for (const QString& name : left)
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Tickets.Txt.")) && name.size() == 18)
+                << GetParam() << ": " << name.toStdString();
     }
+    // The next rewrite removes such a file first and reads only the tickets file.
+    folder.Write(QStringLiteral("Tickets.Txt"), before);
+    QProcess next;
+    Start(next);
+    ASSERT_TRUE(next.waitForFinished(60000));
+    EXPECT_EQ(folder.Read(QStringLiteral("Tickets.Txt")), after);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
     std::printf("%s: %d kills while running (%d left the old file, %d the new), %d runs ended first\n",
                 GetParam(), keptOld + gotNew, keptOld, gotNew, finished);
     EXPECT_GT(keptOld + gotNew, 0);

@@ -6,11 +6,15 @@
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <random>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -181,6 +185,103 @@ TEST_F(TicketsRewritesTest, AVeryLongTicketIsNeverCut)
     const QByteArray text = folder.Read(QStringLiteral("out.txt"));
     EXPECT_EQ(text.count(' '), kLength + 4);
     EXPECT_EQ(text.count('\n'), 2);
+}
+
+// The rewrites read tickets of plain digits directly and leave the rest to the scanner;
+// on any mix of the two they must give what the scanner alone gives.
+TEST_F(TicketsRewritesTest, PlainDigitsAndTheScannerReadAlike)
+{
+    std::mt19937 random(5);
+    const std::string pieces[] = {"1k2k3k4ktw",
+                                  "9k0k5k5kyw",
+                                  "3k3k3ktw",
+                                  "7ktw",
+                                  "8k8k8k8k8k8k8k8k8kyw",
+                                  "tw",
+                                  "p",
+                                  "12k",
+                                  "-3k",
+                                  "5",
+                                  "k",
+                                  "t",
+                                  "y",
+                                  "w",
+                                  " ",
+                                  "\r",
+                                  "\n",
+                                  std::string(1, '\0'),
+                                  "4k",
+                                  "6k2kw",
+                                  "05k"};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+
+        std::vector<std::pair<std::vector<int>, bool>> expected;
+        ScanTickets(
+            bytes,
+            [&](const ScannedTicket& t) {
+                expected.emplace_back(std::vector<int>(t.Numbers.begin(), t.Numbers.end()), t.Tagged);
+            },
+            TicketScanOptions{false, true, false});
+        std::vector<std::pair<std::vector<int>, bool>> read;
+        ScanTicketsPlainFirst(
+            bytes,
+            [&](const DigitTicket& t) {
+                std::vector<int> numbers;
+                for (int i = 0; i < t.Count; ++i)
+                    numbers.push_back(t.Digit(i));
+                read.emplace_back(numbers, t.Tagged);
+            },
+            [&](const ScannedTicket& t) {
+                read.emplace_back(std::vector<int>(t.Numbers.begin(), t.Numbers.end()), t.Tagged);
+            });
+        ASSERT_EQ(read, expected) << round;
+
+        // Sorting and duplicate removal against the same tickets written the general way.
+        QByteArray sorted;
+        std::set<std::string> texts;
+        for (auto [numbers, tagged] : expected) {
+            std::string text;
+            for (int n : numbers)
+                text += (text.empty() ? "" : " ") + std::to_string(n);
+            texts.insert(text);
+            std::sort(numbers.begin(), numbers.end());
+            for (int n : numbers)
+                sorted += QByteArray::number(n) + 'k';
+            sorted += tagged ? "yw" : "tw";
+        }
+        QByteArray distinct;
+        for (const std::string& text : texts) {
+            for (const QByteArray& n : QByteArray::fromStdString(text).split(' '))
+                if (!n.isEmpty())
+                    distinct += n + 'k';
+            distinct += "tw";
+        }
+        const auto paged = [](const QByteArray& tickets) {
+            QByteArray out;
+            int onPage = 0;
+            for (char c : tickets) {
+                out += c;
+                if (c == 'w' && ++onPage == 100) {
+                    out += 'p';
+                    onPage = 0;
+                }
+            }
+            return onPage ? out + 'p' : out;
+        };
+        if (bytes.empty() || round % 4 != 0) // every rewrite waits for the disk
+            continue;
+        WriteBytes(QByteArray::fromStdString(bytes));
+        SortTicketDigits(Tickets(), true);
+        EXPECT_EQ(Bytes(), paged(sorted)) << round;
+        WriteBytes(QByteArray::fromStdString(bytes));
+        EXPECT_EQ(RemoveDuplicateTickets(Tickets()), static_cast<int>(expected.size() - texts.size()))
+            << round;
+        EXPECT_EQ(Bytes(), paged(distinct)) << round;
+    }
 }
 
 TEST_F(TicketsRewritesTest, DeletingTaggedLeavesOnePageOfHundred)

@@ -449,6 +449,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     // left exactly as it is.
     const MappedFile input(ticketsFile, QStringLiteral("Failed to create a mapping file!"));
     const std::string_view bytes = input.View();
+    RemoveUnfinishedSaves(ticketsFile);
     QSaveFile output(ticketsFile);
     if (!output.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("File error!"));
