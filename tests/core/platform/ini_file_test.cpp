@@ -97,10 +97,12 @@ TEST(IniFile, WriteChangesOnlyItsOwnLine)
         EXPECT_EQ(folder.Read(QStringLiteral("a.ini")), c.after);
         EXPECT_EQ(ini.ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString()),
                   QStringLiteral("v"));
-        for (int i = 0; i < sections.size(); ++i)
-            if (sections[i] != QString::fromLatin1(c.section))
-                EXPECT_EQ(ini.ReadString(sections[i], QStringLiteral("X"), QStringLiteral("-")) +
-                              ini.ReadString(sections[i], QStringLiteral("Y"), QStringLiteral("-")),
-                          valuesBefore[i]);
+        for (int i = 0; i < sections.size(); ++i) {
+            if (sections[i] == QString::fromLatin1(c.section))
+                continue;
+            EXPECT_EQ(ini.ReadString(sections[i], QStringLiteral("X"), QStringLiteral("-")) +
+                          ini.ReadString(sections[i], QStringLiteral("Y"), QStringLiteral("-")),
+                      valuesBefore[i]);
+        }
     }
 }
