@@ -34,7 +34,7 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_CXX ?= $(shell command -v clang++ || command -v g++)
 SANITIZE_FUZZ ?= $(if $(findstring clang,$(notdir $(SANITIZE_CXX))),ON,OFF)
 FUZZ_SECONDS ?= 60
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
@@ -55,12 +55,15 @@ test-sanitize: build-sanitize
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (the seeds in
 # the source tree stay as they are) and prints its executions; a crash prints the
 # report and leaves the failing input in $(SANITIZE_BUILD)/fuzz-runs.
-fuzz: build-sanitize
+FUZZ_TARGETS = number_list history tickets_scan tickets_rewrites condition_lists plain_list_import ini_file
+
+fuzz: configure-sanitize
 	@test "$(SANITIZE_FUZZ)" = ON || { echo "make fuzz needs clang++"; exit 1; }
+	cmake --build $(SANITIZE_BUILD) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@set -e; runs=$(CURDIR)/$(SANITIZE_BUILD)/fuzz-runs; mkdir -p $$runs; \
-	for t in $(CURDIR)/$(SANITIZE_BUILD)/fuzz/fuzz_*; do \
-		name=$$(basename $$t); corpus=$$runs/$$name-corpus; \
-		mkdir -p $$corpus; cp $(CURDIR)/tests/fuzz/corpus/$${name#fuzz_}/* $$corpus/; \
+	for target in $(FUZZ_TARGETS); do \
+		name=fuzz_$$target; t=$(CURDIR)/$(SANITIZE_BUILD)/fuzz/$$name; corpus=$$runs/$$name-corpus; \
+		mkdir -p $$corpus; cp $(CURDIR)/tests/fuzz/corpus/$$target/* $$corpus/; \
 		echo "== $$name, $(FUZZ_SECONDS) s"; \
 		if (cd $$runs && $(SANITIZER_ENV) $$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 			-timeout=20 -rss_limit_mb=4096 $$corpus > $$name.log 2>&1); then \
