@@ -68,6 +68,7 @@ struct IniLine
     {
         Other,
         Section,
+        BrokenSection,
         Key
     } kind = Other;
     QByteArray name; // section name or key, trimmed
@@ -100,11 +101,12 @@ QList<IniLine> SplitIniLines(const QByteArray& bytes)
         }
         const QByteArray body = TrimIniSpace(line.text);
         if (body.startsWith('[')) {
+            // The reader takes a "[" line without its "]" as the start of a section it
+            // cannot name: the keys after it belong to no section the program asks for.
             const qsizetype close = body.indexOf(']');
-            if (close > 0) {
-                line.kind = IniLine::Section;
+            line.kind = close > 0 ? IniLine::Section : IniLine::BrokenSection;
+            if (close > 0)
                 line.name = TrimIniSpace(body.mid(1, close - 1));
-            }
         } else if (!body.isEmpty() && body[0] != ';' && body[0] != '#') {
             const qsizetype equals = body.indexOf('=');
             if (equals > 0) {
@@ -137,7 +139,9 @@ QByteArray WithIniValue(const QByteArray& bytes, const QByteArray& section, cons
     qsizetype keyLine = -1, insertAfter = -1;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == IniLine::Section) {
+        if (lines[i].kind == IniLine::BrokenSection) {
+            inSection = false;
+        } else if (lines[i].kind == IniLine::Section) {
             inSection = SameIniName(lines[i].name, section);
             if (inSection)
                 insertAfter = i;

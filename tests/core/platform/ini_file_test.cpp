@@ -81,6 +81,9 @@ TEST(IniFile, WriteChangesOnlyItsOwnLine)
         {"\xEF\xBB\xBF[A]\r\nX=1\r\n", "B", "Y", "\xEF\xBB\xBF[A]\r\nX=1\r\n[B]\r\nY=v\r\n"},
         {"\xEF\xBB\xBF[B]\nY=1\n[A]\nX=1\n", "A", "X", "\xEF\xBB\xBF[B]\nY=1\n[A]\nX=v\n"},
         {"", "S", "K", "[S]\r\nK=v\r\n"},
+        // Found by fuzzing: the reader puts the keys after a "[" line without "]" in no
+        // section, so the key to change is the one before it.
+        {"[S]\r\nK=1\r\n[broken\r\nK=2\r\n", "S", "K", "[S]\r\nK=v\r\n[broken\r\nK=2\r\n"},
         {"[S]\r\nK=1\r\n[S]\r\nK=2", "S", "K", "[S]\r\nK=1\r\n[S]\r\nK=v"},
     };
     for (const Case& c : cases) {
