@@ -117,7 +117,39 @@ QList<IniLine> SplitIniLines(const QByteArray& bytes)
         lines.append(line);
         i = j;
     }
+    // The reader skips blanks and line ends after a "[" before it looks for the "]": a
+    // "[" alone on its line takes the next line that is not blank as the section's name
+    // (up to its "]", or no section without one).
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (lines[k].kind != IniLine::BrokenSection ||
+            !TrimIniSpace(TrimIniSpace(lines[k].text).mid(1)).isEmpty())
+            continue;
+        qsizetype next = k + 1;
+        while (next < lines.size() && TrimIniSpace(lines[next].text).isEmpty())
+            ++next;
+        if (next == lines.size())
+            break;
+        const QByteArray body = TrimIniSpace(lines[next].text);
+        const qsizetype close = body.indexOf(']');
+        lines[next].kind = close >= 0 ? IniLine::Section : IniLine::BrokenSection;
+        lines[next].name = close >= 0 ? TrimIniSpace(body.left(close)) : QByteArray();
+        k = next;
+    }
     return lines;
+}
+
+// Whether the text ends in a "[" alone on its line, which would take a section line
+// added after it as its own name.
+bool EndsInOpenBracket(const QList<IniLine>& lines)
+{
+    for (qsizetype k = lines.size() - 1; k >= 0; --k) {
+        const QByteArray body = TrimIniSpace(lines[k].text);
+        if (body.isEmpty())
+            continue;
+        return lines[k].kind == IniLine::BrokenSection && TrimIniSpace(body.mid(1)).isEmpty() &&
+               body.startsWith('[');
+    }
+    return false;
 }
 
 // The file's bytes with key = value in the section: the key's line is rewritten in
@@ -163,6 +195,8 @@ QByteArray WithIniValue(const QByteArray& bytes, const QByteArray& section, cons
         lines.insert(insertAfter + 1, NewIniLine(key + '=' + value));
     } else {
         ensureEnded(lines.size() - 1);
+        if (EndsInOpenBracket(lines))
+            lines.append(NewIniLine(";"));
         lines.append(NewIniLine('[' + section + ']'));
         lines.append(NewIniLine(key + '=' + value));
     }

@@ -84,6 +84,9 @@ TEST(IniFile, WriteChangesOnlyItsOwnLine)
         // Found by fuzzing: the reader puts the keys after a "[" line without "]" in no
         // section, so the key to change is the one before it.
         {"[S]\r\nK=1\r\n[broken\r\nK=2\r\n", "S", "K", "[S]\r\nK=v\r\n[broken\r\nK=2\r\n"},
+        // A "[" alone names its section on the next line that is not blank.
+        {"[\r\n\r\nS]\r\nK=1\r\n", "S", "K", "[\r\n\r\nS]\r\nK=v\r\n"},
+        {"[X]\r\n[  \r\n", "S", "K", "[X]\r\n[  \r\n;\r\n[S]\r\nK=v\r\n"},
         {"[S]\r\nK=1\r\n[S]\r\nK=2", "S", "K", "[S]\r\nK=1\r\n[S]\r\nK=v"},
     };
     for (const Case& c : cases) {
