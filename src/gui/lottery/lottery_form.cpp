@@ -94,7 +94,7 @@ TLotteryForm::TLotteryForm(QWidget* owner, const QString& appFolder) : QDialog(o
     rows->addWidget(DBGridEhFBase, 1);
     ConnectCommand(LotterySource, &QAbstractItemModel::modelReset, this, &TLotteryForm::ShapeGrid);
     ConnectCommand(DBGridEhFBase->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   [this](const QModelIndex& current) {
+                   [](const QModelIndex& current) {
                        Query* q = DataMod->QueLottery;
                        if (current.isValid() && q->Active() && q->RecNo() != current.row() + 1)
                            q->SetRecNo(current.row() + 1);
