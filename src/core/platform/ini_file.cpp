@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QStringDecoder>
 // Values are UTF-8 text read as bytes; no wide-character conversion is wanted.
 #define SI_NO_CONVERSION
 // This is the one unit that instantiates the header-only implementation.
@@ -215,7 +216,12 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     if (!LoadIni(m_path, ini))
         return fallback;
     const char* value = ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
-    return value ? QString::fromUtf8(value) : fallback;
+    if (!value)
+        return fallback;
+    // Decoded as written: a value that starts with U+FEFF keeps it (fromUtf8 would take
+    // it for a byte-order mark and drop it). Found by fuzzing.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(value));
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int fallback) const

@@ -59,6 +59,10 @@ TEST(IniFile, RefusesValuesThatWouldBreakTheirLine)
                  EFileError);
     EXPECT_EQ(folder.Read(QStringLiteral("a.ini")), before);
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("PlayLottery"), QStringLiteral("LotteryName")));
+    // Any other character is kept, one that looks like a byte-order mark included.
+    const QString odd = QChar(0xFEFF) + QStringLiteral("[PlayLottery]");
+    ini.WriteString(QStringLiteral("Select"), QStringLiteral("SelectNumbers"), odd);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Select"), QStringLiteral("SelectNumbers"), QString()), odd);
 }
 
 // A write changes its key's line and nothing else: lines the reader skips, bare-CR line
