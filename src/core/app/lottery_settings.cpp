@@ -1,5 +1,7 @@
 #include "app/lottery_settings.h"
 
+#include "lottery/lottery_catalogue.h"
+#include "platform/conversions.h"
 #include "platform/ini_file.h"
 
 #include <QDir>
@@ -10,13 +12,43 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
 {
     const IniFile ini(appFolder + kLotterySetIni);
     const QString section = QStringLiteral("PlayLottery");
+    const ChosenLottery defaults;
+    const QString defaultName = QStringLiteral("Delaware Midday Pick-4");
+    const QString defaultFile = QStringLiteral("Delaware_Midday_Pick-4.dat");
     ChosenLottery c;
-    c.name = ini.ReadString(section, QStringLiteral("LotteryName"), QStringLiteral("Delaware Midday Pick-4"));
-    c.from = ini.ReadInteger(section, QStringLiteral("From"), 9);
-    c.match = ini.ReadInteger(section, QStringLiteral("Match"), 4);
-    c.bouns = ini.ReadInteger(section, QStringLiteral("Bouns"), 1);
-    c.lotteryFile =
-        ini.ReadString(section, QStringLiteral("LotteryFile"), QStringLiteral("Delaware_Midday_Pick-4.dat"));
+    QStringList problems;
+    c.name = ini.ReadString(section, QStringLiteral("LotteryName"), defaultName);
+    c.lotteryFile = ini.ReadString(section, QStringLiteral("LotteryFile"), defaultFile);
+    const bool nameUsable = IsSafeLotteryName(c.name) && !TrimText(c.name).isEmpty();
+    const bool fileUsable = IsSafeLotteryName(c.lotteryFile) && !TrimText(c.lotteryFile).isEmpty();
+    if (!nameUsable || !fileUsable) {
+        problems << QStringLiteral(
+                        "The lottery \"%1\" with the drawings file \"%2\" in %3 cannot be used: "
+                        "a lottery or file name cannot contain / \\ : * ? \" < > | or be only dots. "
+                        "The lottery %4 is used instead.")
+                        .arg(BoundedText(c.name), BoundedText(c.lotteryFile), kLotterySetIni, defaultName);
+        c.name = defaultName;
+        c.lotteryFile = defaultFile;
+    } else {
+        c.from = ini.ReadInteger(section, QStringLiteral("From"), defaults.from);
+        c.match = ini.ReadInteger(section, QStringLiteral("Match"), defaults.match);
+        c.bouns = ini.ReadInteger(section, QStringLiteral("Bouns"), defaults.bouns);
+        const auto refuse = [&](const char* key, int& value, int fallback) {
+            problems << QStringLiteral("%1=%2 in %3 is not possible; %4 is used instead.")
+                            .arg(QLatin1String(key))
+                            .arg(value)
+                            .arg(kLotterySetIni)
+                            .arg(fallback);
+            value = fallback;
+        };
+        if (c.match < 3 || c.match > 4)
+            refuse("Match", c.match, defaults.match);
+        if (c.from < 0 || c.from > 999)
+            refuse("From", c.from, defaults.from);
+        if (c.bouns < 0 || c.bouns > c.match)
+            refuse("Bouns", c.bouns, defaults.bouns);
+    }
+    c.problem = problems.join(QLatin1Char('\n'));
     c.lotteryFolder = appFolder + c.name + QLatin1Char('/');
     c.drawingsFile = appFolder + QStringLiteral("Drawings/") + c.lotteryFile;
     c.ticketsFile = appFolder + QStringLiteral("Data/Tickets.Txt");

@@ -14,10 +14,19 @@ struct ChosenLottery
     QString lotteryFolder; // program folder + name + "/"
     QString drawingsFile;  // program folder + "Drawings/" + lotteryFile
     QString ticketsFile;   // program folder + "Data/Tickets.Txt", shared by every lottery
+
+    // What was refused in the file and replaced by a default, for the user; empty when
+    // the file was used as it stands.
+    QString problem;
 };
 
 // Reads section "PlayLottery" of appFolder + "Lottery_Set.ini"; a missing file, section
-// or key gives the defaults ("Delaware Midday Pick-4", 9, 4, 1).
+// or key gives the defaults ("Delaware Midday Pick-4", 9, 4, 1). The file is checked,
+// since the paths of every file the program writes are built from it: a lottery name or
+// history file name the new-lottery dialog would refuse (a path separator, "..", a
+// control character) gives the whole default lottery; a Match other than 3 or 4, a From
+// outside 0 to 999 (a ticket's numbers have at most three digits) or a Bouns outside 0
+// to Match gives that key's default. Each refusal is told in `problem`.
 ChosenLottery ReadChosenLottery(const QString& appFolder);
 
 // Creates the lottery's folder when it is missing. Returns true when it was missing,

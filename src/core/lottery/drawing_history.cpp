@@ -29,6 +29,15 @@ std::vector<int> DrawingNumbers(const QString& line)
     return ParseNumberList(DrawingNumbersText(line));
 }
 
+std::vector<int> HistoryLineNumbers(const QString& path, const QStringList& lines, int index)
+{
+    try {
+        return DrawingNumbers(lines.at(index));
+    } catch (const EConvertError& e) {
+        throw EConvertError(e.Text(), QStringLiteral("line %1 of %2").arg(index + 1).arg(path));
+    }
+}
+
 DrawingDate ParseDrawingDate(const QString& label)
 {
     const QChar sep = label.contains(u'-') ? u'-' : u'/';

@@ -18,6 +18,10 @@ QString DrawingNumbersText(const QString& line);
 // The drawn numbers of a line, read with ParseNumberList; EConvertError on a bad line.
 std::vector<int> DrawingNumbers(const QString& line);
 
+// The drawn numbers of line `index` (0-based) of the history read from `path`; a line
+// that does not read raises EConvertError naming the file and the line.
+std::vector<int> HistoryLineNumbers(const QString& path, const QStringList& lines, int index);
+
 // Month, day and year of a label, split at "-" when it holds one, else at "/".
 // EConvertError when a field is not an integer or a field is missing.
 struct DrawingDate

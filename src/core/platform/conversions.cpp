@@ -71,3 +71,10 @@ QString TrimText(const QString& text)
         --end;
     return text.mid(begin, end - begin);
 }
+
+QString BoundedText(const QString& text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    return text.left(maxLength) + QStringLiteral("...");
+}

@@ -17,3 +17,7 @@ int StrToIntDef(QStringView text, int fallback);
 
 // Trims leading and trailing blanks and control characters (code 32 and below).
 QString TrimText(const QString& text);
+
+// The text cut to at most maxLength characters, "..." marking a cut, so that a message
+// quoting a file's contents stays readable whatever the file holds.
+QString BoundedText(const QString& text, qsizetype maxLength = 80);

@@ -1,5 +1,13 @@
 #include "platform/errors.h"
 
+#include "platform/conversions.h"
+
 EConvertError::EConvertError(const QString& text)
-    : Exception(QStringLiteral("'%1' is not a valid integer value").arg(text)), m_text(text)
+    : Exception(QStringLiteral("'%1' is not a valid integer value").arg(BoundedText(text))), m_text(text)
+{}
+
+EConvertError::EConvertError(const QString& text, const QString& where)
+    : Exception(QStringLiteral("'%1' is not a valid integer value (%2)")
+                    .arg(BoundedText(text), BoundedText(where, 300))),
+      m_text(text)
 {}

@@ -12,11 +12,14 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// A text that should have been an integer: "'%s' is not a valid integer value".
+// A text that should have been an integer: "'%s' is not a valid integer value", the
+// text cut short in the message when it is long (a whole line of a damaged file).
 class EConvertError : public Exception
 {
 public:
     explicit EConvertError(const QString& text);
+    // The same message followed by where the text was read, e.g. "line 3 of /x/y.dat".
+    EConvertError(const QString& text, const QString& where);
     // The fragment that failed, without the surrounding template.
     QString Text() const { return m_text; }
 

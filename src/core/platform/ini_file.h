@@ -6,8 +6,9 @@
 
 // The settings store of every window: an ini file whose Path is set right before use.
 // Sections and keys compare without regard to letter case, values are stored as they
-// are ("1"/"0" for flags), lines the program does not know are kept, and every write
-// is saved at once, as the old profile functions did.
+// are ("1"/"0" for flags), and every write is saved at once, as the old profile
+// functions did. A write changes only the line of its key (or adds one): every other
+// line, a byte-order mark and each line's own line end are kept as they were.
 class IniFile
 {
 public:
@@ -19,9 +20,15 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
     int ReadInteger(const QString& section, const QString& key, int fallback) const;
+    // As ReadInteger, a value outside min to max also giving the fallback: for values
+    // that index a list or size something on screen.
+    int ReadInteger(const QString& section, const QString& key, int fallback, int min, int max) const;
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
     bool ValueExists(const QString& section, const QString& key) const;
 
+    // A value, section or key that would not stay on its one line (a CR, LF or NUL; a
+    // "]" in a section, a "=" in a key) is refused with EFileError and the file is left
+    // as it was, so no value can add a section or key of its own.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);

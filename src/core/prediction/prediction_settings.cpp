@@ -8,6 +8,9 @@ const QStringList kMemoKeys{QStringLiteral("Pre"), QStringLiteral("Pre_1"), QStr
                             QStringLiteral("Pre_3")};
 const QString kMemoLotteryKey = QStringLiteral("PreLotteryName");
 
+// Larger sizes only come from a damaged file; they would make the grid unusable.
+constexpr int kMaxFontSize = 200;
+
 } // namespace
 
 PredictionSettings LoadPredictionSettings(const IniFile& ini, const QString& lottery)
@@ -23,12 +26,12 @@ PredictionSettings LoadPredictionSettings(const IniFile& ini, const QString& lot
     p.digitMode = ini.ReadBool(s, QStringLiteral("digitRadioButton"), true);
     p.signMode = ini.ReadBool(s, QStringLiteral("signRadioButton"), false);
     p.signIndex = ini.ReadInteger(s, QStringLiteral("signComboBox"), 0);
-    p.titleFontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Title-Font-Size"), 9);
+    p.titleFontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Title-Font-Size"), 9, 1, kMaxFontSize);
     p.titleFontName =
         ini.ReadString(s, QStringLiteral("DBGridEh-Title-Font-Name"), QStringLiteral("MS Sans Serif"));
     p.titleFontColor = ini.ReadInteger(s, QStringLiteral("DBGridEh-Title-Font-Color"), 0);
     p.fontName = ini.ReadString(s, QStringLiteral("DBGridEh-Font-Name"), QStringLiteral("MS Sans Serif"));
-    p.fontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Font-Size"), 9);
+    p.fontSize = ini.ReadInteger(s, QStringLiteral("DBGridEh-Font-Size"), 9, 1, kMaxFontSize);
     p.fontColor = ini.ReadInteger(s, QStringLiteral("DBGridEh-Font-Color"), 17919);
     p.color = ini.ReadInteger(s, QStringLiteral("DBGridEh-Color"), 14286847);
     return p;

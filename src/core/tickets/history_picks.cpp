@@ -23,7 +23,7 @@ PickResult CollectDigitsSeenPerPosition(const QString& historyPath, int n, int m
         const int index = count - i;
         if (index < 0)
             throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
-        const std::vector<int> numbers = DrawingNumbers(lines[index]);
+        const std::vector<int> numbers = HistoryLineNumbers(historyPath, lines, index);
         if (static_cast<int>(numbers.size()) < match)
             throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(numbers.size()));
         for (int p = 0; p < match; ++p)

@@ -2,6 +2,7 @@
 
 #include "app/maker_links.h"
 #include "platform/shell.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QEvent>
@@ -62,7 +63,7 @@ TaboutForm::TaboutForm(QWidget* owner) : QDialog(owner)
     buttons->addStretch(1);
     buttons->addWidget(BitBtnOk);
     layout->addLayout(buttons);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TaboutForm::BitBtnOkClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TaboutForm::BitBtnOkClick);
 }
 
 bool TaboutForm::eventFilter(QObject* watched, QEvent* event)

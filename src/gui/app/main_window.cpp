@@ -11,12 +11,14 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
 #include "platform/sql_connection.h"
 #include "platform/text_lines.h"
 #include "tickets/digit_selection.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -113,7 +115,7 @@ void TfrmMaim::BuildMenus()
     MnuExit = MnuFile->addAction(QStringLiteral("E&xit"));
     MnuExit->setObjectName(QStringLiteral("MnuExit"));
     MnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(MnuExit, &QAction::triggered, this, &TfrmMaim::BtnExitClick);
+    ConnectCommand(MnuExit, &QAction::triggered, this, &TfrmMaim::BtnExitClick);
 
     TbrMain = addToolBar(QStringLiteral("TbrMain"));
     TbrMain->setObjectName(QStringLiteral("TbrMain"));
@@ -122,7 +124,7 @@ void TfrmMaim::BuildMenus()
     BtnExit->setText(QStringLiteral("Exit"));
     SetHint(BtnExit, QStringLiteral("Exit Program"));
     TbrMain->addWidget(BtnExit);
-    connect(BtnExit, &QToolButton::clicked, this, &TfrmMaim::BtnExitClick);
+    ConnectCommand(BtnExit, &QToolButton::clicked, this, &TfrmMaim::BtnExitClick);
     BuildStatisticsCommands();
     BuildLotteryCommands();
 }
@@ -187,8 +189,9 @@ void TfrmMaim::FormShow()
     if (QFileInfo::exists(StateFile())) {
         RzRegIniFile.SetPath(StateFile());
         for (int k = 0; k < 9; ++k)
-            GridCells[k]->setCurrentIndex(
-                RzRegIniFile.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run%1").arg(k), k));
+            GridCells[k]->setCurrentIndex(RzRegIniFile.ReadInteger(QStringLiteral("LotteryParam"),
+                                                                   QStringLiteral("Run%1").arg(k), k, 0,
+                                                                   GridCells[k]->count() - 1));
     }
     LoadCurrentSettings();
     RzPageControl2Change();
@@ -211,6 +214,9 @@ void TfrmMaim::LoadChosenLottery()
     g_Match = chosen.match;
     g_Bouns = chosen.bouns;
     g_DrawingsFile = chosen.drawingsFile;
+    if (!chosen.problem.isEmpty())
+        prompter().MessageBox(chosen.problem, QStringLiteral("Warning"), Prompter::Ok,
+                              Prompter::Icon::Warning);
     LeaveOtherLotteryBehind();
 
     // The layout follows the game list; keep the list on the chosen lottery's game so
@@ -384,10 +390,12 @@ void TfrmMaim::LoadCurrentSettings()
     // without a state file; the saved page stands while the file still has it.
     RestoreTicketsPage(page);
     if (hasState) {
-        GenRzPageControl->setCurrentIndex(
-            RzRegIniFile.ReadInteger(QStringLiteral("GenActivePageIndex"), QStringLiteral("PageIndex"), 0));
-        randomRzComboBox->setCurrentIndex(
-            RzRegIniFile.ReadInteger(QStringLiteral("randomComboBox"), QStringLiteral("ranComboBox"), 0));
+        GenRzPageControl->setCurrentIndex(RzRegIniFile.ReadInteger(QStringLiteral("GenActivePageIndex"),
+                                                                   QStringLiteral("PageIndex"), 0, 0,
+                                                                   GenRzPageControl->count() - 1));
+        randomRzComboBox->setCurrentIndex(RzRegIniFile.ReadInteger(QStringLiteral("randomComboBox"),
+                                                                   QStringLiteral("ranComboBox"), 0, 0,
+                                                                   randomRzComboBox->count() - 1));
         RzPageControl2Change();
         RzFieldStatus->setText(QStringLiteral("Velmora Generator"));
         QCoreApplication::setApplicationName(QStringLiteral("Velmora Generator"));

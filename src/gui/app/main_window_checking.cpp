@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "printing/print_form.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QAbstractButton>
@@ -43,43 +44,43 @@ void TfrmMaim::BuildCheckingCommands()
 {
     CheckWinning1 = MnuTickets->addAction(QStringLiteral("Check Winning"));
     CheckWinning1->setObjectName(QStringLiteral("CheckWinning1"));
-    connect(CheckWinning1, &QAction::triggered, this, &TfrmMaim::BtnOKClick);
+    ConnectCommand(CheckWinning1, &QAction::triggered, this, &TfrmMaim::BtnOKClick);
     MnuPrintTickets = MnuTickets->addAction(QStringLiteral("Print Tickets"));
     MnuPrintTickets->setObjectName(QStringLiteral("MnuPrintTickets"));
-    connect(MnuPrintTickets, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
+    ConnectCommand(MnuPrintTickets, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
 
     BtnOK = new TRzToolButton(TbrMain);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setText(QStringLiteral("Check Win"));
     SetHint(BtnOK, QStringLiteral("Check Winnings"));
     TbrMain->addWidget(BtnOK);
-    connect(BtnOK, &QToolButton::clicked, this, &TfrmMaim::BtnOKClick);
+    ConnectCommand(BtnOK, &QToolButton::clicked, this, &TfrmMaim::BtnOKClick);
     BtnPrint = new TRzToolButton(TbrMain);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     BtnPrint->setText(QStringLiteral("Print"));
     SetHint(BtnPrint, QStringLiteral("Print Tickets"));
     TbrMain->addWidget(BtnPrint);
-    connect(BtnPrint, &QToolButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+    ConnectCommand(BtnPrint, &QToolButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
 
     // The ticket store's own print and check controls, found by name so that this part
     // does not depend on how the tickets panel is built.
     if (auto* item = findChild<QAction*>(QStringLiteral("PrintTickets1")))
-        connect(item, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
+        ConnectCommand(item, &QAction::triggered, this, &TfrmMaim::BitBtnPrintClick);
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("BtnPrintToPaper")))
-        connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+        ConnectCommand(b, &QAbstractButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("RzBitBtn5")))
-        connect(b, &QAbstractButton::clicked, this, &TfrmMaim::BtnOKClick);
+        ConnectCommand(b, &QAbstractButton::clicked, this, &TfrmMaim::BtnOKClick);
 
     // "Print Tickets >>" closes the tickets column.
     QWidget* panel = DBGridEhTickets->parentWidget();
     BitBtnPrint = new TRzBitBtn(QStringLiteral("Print Tickets >>"), panel);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
-    connect(BitBtnPrint, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+    ConnectCommand(BitBtnPrint, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
     // The last step of the build, filter, print road; despite its caption it prints.
     BitBtnCheckWinning = new TRzBitBtn(QStringLiteral("Check Winning"), panel);
     BitBtnCheckWinning->setObjectName(QStringLiteral("BitBtnCheckWinning"));
     SetHint(BitBtnCheckWinning, QStringLiteral("Click Here Print Tickets Now"));
-    connect(BitBtnCheckWinning, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
+    ConnectCommand(BitBtnCheckWinning, &QPushButton::clicked, this, &TfrmMaim::BitBtnPrintClick);
     if (QBoxLayout* column = ColumnHolding(panel->layout(), DBGridEhTickets)) {
         auto* row = new QHBoxLayout;
         row->addStretch(1);

@@ -8,6 +8,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/sql_connection.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QFileInfo>
@@ -61,7 +62,7 @@ void TfrmMaim::AddDefaultConditionItems(QMenu* menu)
     const auto item = [this, menu](const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectCommand(a, &QAction::triggered, this, handler);
         return a;
     };
     Default1 = item("Default1", QStringLiteral("Generate Default Conditions - Previous 20 Drawings"),

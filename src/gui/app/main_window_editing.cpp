@@ -8,6 +8,7 @@
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/condition_editor_setup.h"
 #include "platform/query.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QScrollBar>
@@ -31,7 +32,7 @@ void TfrmMaim::AttachConditionEditBox()
     condDBEditEh->setObjectName(QStringLiteral("condDBEditEh"));
     SetHint(condDBEditEh, QStringLiteral("Set Condition"));
     condDBEditEh->hide();
-    connect(condDBEditEh, &TDBEditEh::EditButtonClicked, this, [this] {
+    ConnectCommand(condDBEditEh, &TDBEditEh::EditButtonClicked, this, [this] {
         // The box stands on the grid's current row: the editor works on that row.
         if (TDBGridEh* grid = BoxGrid(this); grid && grid->currentIndex().isValid() && DataMod)
             DataMod->QueFilters->SetRecNo(grid->currentIndex().row() + 1);
@@ -40,11 +41,11 @@ void TfrmMaim::AttachConditionEditBox()
     for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1, DBGridEhAdv2}) {
         const auto place = [this, grid] { PlaceConditionEditBox(grid); };
         if (QItemSelectionModel* selection = grid->selectionModel())
-            connect(selection, &QItemSelectionModel::currentChanged, this, place);
-        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
-        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
+            ConnectCommand(selection, &QItemSelectionModel::currentChanged, this, place);
+        ConnectCommand(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
+        ConnectCommand(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
         if (QAbstractItemModel* model = grid->model())
-            connect(model, &QAbstractItemModel::modelReset, this, place);
+            ConnectCommand(model, &QAbstractItemModel::modelReset, this, place);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/text_lines.h"
+#include "widgets/command_connect.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,7 +31,7 @@ void TfrmMaim::BuildFilterSetCommands()
     const auto item = [this](const char* name, const QString& caption, void (TfrmMaim::*handler)()) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectCommand(a, &QAction::triggered, this, handler);
         return a;
     };
     // The filter menu: after Select/Unselect and their separator, a group of its own.

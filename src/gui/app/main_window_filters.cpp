@@ -14,6 +14,7 @@
 #include "platform/sql_connection.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -133,7 +134,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     RzPageControl2->addTab(TabSheet4, QStringLiteral("Base Filters"));
     RzPageControl2->addTab(TabSheet5, QStringLiteral("Advanced Filters"));
     RzPageControl2->addTab(TabSheet6, QStringLiteral("Advanced 2"));
-    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
+    ConnectCommand(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
     // Room for a useful number of filter rows whatever the generator panel takes.
     RzPageControl2->setMinimumHeight(9 * RzPageControl2->fontMetrics().height());
     into->addWidget(RzPageControl2, 2);
@@ -152,7 +153,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     SetHint(BitBtnFiltering, QStringLiteral("Click Here Filtering Now"));
     logic->addWidget(BitBtnFiltering);
     into->addLayout(logic);
-    connect(BitBtnFiltering, &QPushButton::clicked, this, &TfrmMaim::BitBtnFilteringClick);
+    ConnectCommand(BitBtnFiltering, &QPushButton::clicked, this, &TfrmMaim::BitBtnFilteringClick);
 
     // The filter menu: the grids' context menu and the panel's "Menu" button.
     PopupMenu2 = new QMenu(this);
@@ -161,7 +162,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
                              void (TfrmMaim::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectCommand(a, &QAction::triggered, this, handler);
         return a;
     };
     SelectAllFilters1 = item(PopupMenu2, "SelectAllFilters1", QStringLiteral("Select All Filters"),
@@ -172,7 +173,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     ClearFiltersValue1 = item(PopupMenu2, "ClearFiltersValue1", QStringLiteral("Clear All Filter Conditions"),
                               &TfrmMaim::ClearFiltersValue1Click);
     AddDefaultConditionItems(PopupMenu2);
-    connect(PopupMenu2, &QMenu::aboutToShow, this, &TfrmMaim::PopupMenu2Popup);
+    ConnectCommand(PopupMenu2, &QMenu::aboutToShow, this, &TfrmMaim::PopupMenu2Popup);
     PopupMenu2->addSeparator();
     FilteringNow1 = item(PopupMenu2, "FilteringNow1", QStringLiteral("Start Filtering..."),
                          &TfrmMaim::BitBtnFilteringClick);
@@ -182,17 +183,18 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     // The ticket panel's "Delete 'x' Tag Tickets" command and button drop what a run
     // filtered out.
     if (DeleteTagX1)
-        connect(DeleteTagX1, &QAction::triggered, this, &TfrmMaim::DeleteTagX1Click);
+        ConnectCommand(DeleteTagX1, &QAction::triggered, this, &TfrmMaim::DeleteTagX1Click);
     if (auto* button = findChild<TRzBitBtn*>(QStringLiteral("RzBitBtn14")))
-        connect(button, &QPushButton::clicked, this, &TfrmMaim::DeleteTagX1Click);
+        ConnectCommand(button, &QPushButton::clicked, this, &TfrmMaim::DeleteTagX1Click);
     // The tickets grid's "Filters Report" shows the same report.
     if (FiltersReport2)
-        connect(FiltersReport2, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
+        ConnectCommand(FiltersReport2, &QAction::triggered, this, &TfrmMaim::ShowLastFilteringReport1Click);
     MenuButtonTwo->setMenu(PopupMenu2);
     for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& at) { PopupMenu2->popup(grid->viewport()->mapToGlobal(at)); });
+        ConnectCommand(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+            PopupMenu2->popup(grid->viewport()->mapToGlobal(at));
+        });
     }
 
     // The main menu's filter menu.
@@ -250,15 +252,15 @@ void TfrmMaim::AttachFilterGrids()
     DBGridEhAdv2->setModel(secondPage);
     // Connected after the views: a header resets its sections on a model reset, which
     // would undo the layout if it ran first.
-    connect(FiltersGrid, &QAbstractItemModel::modelReset, this, layOut);
+    ConnectCommand(FiltersGrid, &QAbstractItemModel::modelReset, this, layOut);
     layOut();
-    connect(DBGridEhFBase, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
-    connect(DBGridEhAdv1, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
-    connect(DBGridEhAdv2, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhAdv2CellClick);
-    connect(DBGridEhFBase, &QAbstractItemView::doubleClicked, this, &TfrmMaim::DBGridEhFBaseDblClick);
+    ConnectCommand(DBGridEhFBase, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
+    ConnectCommand(DBGridEhAdv1, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhFBaseCellClick);
+    ConnectCommand(DBGridEhAdv2, &QAbstractItemView::clicked, this, &TfrmMaim::DBGridEhAdv2CellClick);
+    ConnectCommand(DBGridEhFBase, &QAbstractItemView::doubleClicked, this, &TfrmMaim::DBGridEhFBaseDblClick);
     if (QItemSelectionModel* tickets = DBGridEhTickets->selectionModel())
-        connect(tickets, &QItemSelectionModel::currentColumnChanged, this,
-                [this] { DBGridEhTicketsColEnter(); });
+        ConnectCommand(tickets, &QItemSelectionModel::currentColumnChanged, this,
+                       [this] { DBGridEhTicketsColEnter(); });
 }
 
 void TfrmMaim::RzPageControl2Change()

@@ -15,6 +15,7 @@
 #include "tickets/projects.h"
 #include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <memory>
@@ -66,22 +67,22 @@ void TfrmMaim::BuildFormatCommands()
         if (i < static_cast<std::size_t>(popupItems.size())) {
             popupItems[static_cast<qsizetype>(i)]->setObjectName(QString::fromLatin1(item.name) +
                                                                  QLatin1Char('1'));
-            connect(popupItems[static_cast<qsizetype>(i)], &QAction::triggered, this, item.handler);
+            ConnectCommand(popupItems[static_cast<qsizetype>(i)], &QAction::triggered, this, item.handler);
         }
         QAction* twin = LoadDrawings2->addAction(QString::fromLatin1(item.caption));
         twin->setObjectName(QString::fromLatin1(item.name) + QLatin1Char('2'));
-        connect(twin, &QAction::triggered, this, item.handler);
+        ConnectCommand(twin, &QAction::triggered, this, item.handler);
     }
     MnuTickets->addMenu(LoadDrawings2);
 
     AddBounsNumber1 = MnuTickets->addAction(QStringLiteral("Add Bouns Number"));
     AddBounsNumber1->setObjectName(QStringLiteral("AddBounsNumber1"));
-    connect(AddBounsNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
-    connect(AddBonusNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
+    ConnectCommand(AddBounsNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
+    ConnectCommand(AddBonusNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
 
     for (TRzBitBtn* b : TicketToolButtons)
         if (b->objectName() == QLatin1String("BtnFormateExport"))
-            connect(b, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn13Click);
+            ConnectCommand(b, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn13Click);
 
     const auto tool = [this](const char* name, const QString& caption, const QString& hint, Handler handler) {
         auto* b = new TRzToolButton(TbrMain);
@@ -89,7 +90,7 @@ void TfrmMaim::BuildFormatCommands()
         b->setText(caption);
         SetHint(b, hint);
         TbrMain->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
+        ConnectCommand(b, &QToolButton::clicked, this, handler);
         return b;
     };
     BtnSave = tool("BtnSave", QStringLiteral("Save Project"), QStringLiteral("Save Project As"),
@@ -102,8 +103,8 @@ void TfrmMaim::BuildFormatCommands()
     LoadProject1->setObjectName(QStringLiteral("LoadProject1"));
     MnuFile->insertActions(MnuExit, {SaveProject1, LoadProject1});
     MnuFile->insertSeparator(MnuExit);
-    connect(SaveProject1, &QAction::triggered, this, &TfrmMaim::BtnSaveClick);
-    connect(LoadProject1, &QAction::triggered, this, &TfrmMaim::BtnOpenClick);
+    ConnectCommand(SaveProject1, &QAction::triggered, this, &TfrmMaim::BtnSaveClick);
+    ConnectCommand(LoadProject1, &QAction::triggered, this, &TfrmMaim::BtnOpenClick);
 }
 
 // ---- Drawings as tickets -------------------------------------------------------------
@@ -161,7 +162,8 @@ void TfrmMaim::AddBonusNumber1Click()
     } forget;
     const QString section = QStringLiteral("AddBouns");
     RzRegIniFile.SetPath(StateFile());
-    form->RzComboBox1->setCurrentIndex(RzRegIniFile.ReadInteger(section, QStringLiteral("Count"), 0));
+    form->RzComboBox1->setCurrentIndex(
+        RzRegIniFile.ReadInteger(section, QStringLiteral("Count"), 0, 0, form->RzComboBox1->count() - 1));
     form->RzEdit1->setText(RzRegIniFile.ReadString(section, QStringLiteral("Bumbers"), QString()));
     form->RzCheckBox1->setChecked(RzRegIniFile.ReadInteger(section, QStringLiteral("RandomChecked"), 1) != 0);
     form->exec();

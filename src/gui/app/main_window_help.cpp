@@ -11,6 +11,7 @@
 #include "app/video_list.h"
 #include "platform/shell.h"
 #include "statistics/numstat_form.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QFileInfo>
@@ -31,7 +32,7 @@ void TfrmMaim::BuildHelpCommands()
     const auto item = [this](QMenu* menu, const char* name, const QString& caption, Handler handler) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectCommand(a, &QAction::triggered, this, handler);
         return a;
     };
     DisplaySet1 = item(MnuSystem, "DisplaySet1", QStringLiteral("System Set"), &TfrmMaim::DisplaySet1Click);
@@ -66,7 +67,7 @@ void TfrmMaim::BuildHelpCommands()
         if (!hint.isEmpty())
             SetHint(b, hint);
         TbrMain->addWidget(b);
-        connect(b, &QToolButton::clicked, this, handler);
+        ConnectCommand(b, &QToolButton::clicked, this, handler);
         return b;
     };
     BtnVideo = tool("BtnVideo", QStringLiteral("Video"), QString(), &TfrmMaim::BtnVideoClick);
@@ -85,16 +86,16 @@ void TfrmMaim::BuildHelpCommands()
         MakeControl<TRzBitBtn>(TabSheet6, QStringLiteral("playRzBitBtn"), QStringLiteral("Play Online"));
     if (QLayout* page = TabSheet6->layout())
         page->addWidget(playRzBitBtn);
-    connect(playRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::playRzBitBtnClick);
+    ConnectCommand(playRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::playRzBitBtnClick);
 
     // "Numbers Statistics" in the tool column beside the tickets grid.
     RzBitBtn11 = findChild<TRzBitBtn*>(QStringLiteral("RzBitBtn11"));
     if (RzBitBtn11) {
         RzBitBtn11->setText(QStringLiteral("Numbers Statistics"));
-        connect(RzBitBtn11, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn11Click);
+        ConnectCommand(RzBitBtn11, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn11Click);
     }
 
-    connect(Timer, &QTimer::timeout, this, &TfrmMaim::TimerTimer);
+    ConnectCommand(Timer, &QTimer::timeout, this, &TfrmMaim::TimerTimer);
 }
 
 void TfrmMaim::About1Click()

@@ -5,6 +5,7 @@
 #include "lottery/drawings_form.h"
 #include "lottery/update_form.h"
 #include "statistics/statistic_form.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QBoxLayout>
@@ -38,21 +39,21 @@ void TfrmMaim::BuildHistoryCommands()
     MnuFile->insertAction(MnuExit, EditDraings);
     MnuFile->insertAction(MnuExit, DrawingsUpdate2);
     MnuFile->insertSeparator(MnuExit);
-    connect(EditDraings, &QAction::triggered, this, &TfrmMaim::EditDraingsClick);
-    connect(DrawingsUpdate2, &QAction::triggered, this, &TfrmMaim::DrawingsUpdate2Click);
+    ConnectCommand(EditDraings, &QAction::triggered, this, &TfrmMaim::EditDraingsClick);
+    ConnectCommand(DrawingsUpdate2, &QAction::triggered, this, &TfrmMaim::DrawingsUpdate2Click);
 
     BtnJumptoLine = new TRzToolButton(TbrMain);
     BtnJumptoLine->setObjectName(QStringLiteral("BtnJumptoLine"));
     BtnJumptoLine->setText(QStringLiteral("Drawings"));
     SetHint(BtnJumptoLine, QStringLiteral("Edit Drawings"));
     TbrMain->insertWidget(TbrMain->actions().value(0), BtnJumptoLine);
-    connect(BtnJumptoLine, &QToolButton::clicked, this, &TfrmMaim::EditDraingsClick);
+    ConnectCommand(BtnJumptoLine, &QToolButton::clicked, this, &TfrmMaim::EditDraingsClick);
 
     RzButton50 = new TRzButton(QStringLiteral("Edit"), ComboDrawndata->parentWidget());
     RzButton50->setObjectName(QStringLiteral("RzButton50"));
     if (QBoxLayout* row = RowHolding(ComboDrawndata->parentWidget()->layout(), ComboDrawndata))
         row->insertWidget(row->indexOf(ComboDrawndata) + 1, RzButton50);
-    connect(RzButton50, &QPushButton::clicked, this, &TfrmMaim::EditDraingsClick);
+    ConnectCommand(RzButton50, &QPushButton::clicked, this, &TfrmMaim::EditDraingsClick);
 }
 
 void TfrmMaim::EditDraingsClick()

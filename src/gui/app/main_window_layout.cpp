@@ -2,6 +2,7 @@
 #include "app/data_module.h"
 #include "app/main_window.h"
 #include "platform/query_model.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -59,9 +60,10 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     top->addWidget(RzComboBox6);
     top->addWidget(sdtRzComboBox);
     into->addLayout(top);
-    connect(ComboDrawndata, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
-    connect(RzComboBox5, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
-    connect(ballsRzComboBox, &QComboBox::currentIndexChanged, this, [this] { ballsRzComboBoxChange(); });
+    ConnectCommand(ComboDrawndata, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    ConnectCommand(RzComboBox5, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    ConnectCommand(ballsRzComboBox, &QComboBox::currentIndexChanged, this,
+                   [this] { ballsRzComboBoxChange(); });
 
     auto* middle = new QHBoxLayout;
     // The 3x3 grid.
@@ -147,7 +149,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     rows->addWidget(RzButton51, 9, 1, 1, 4);
     rows->addWidget(RzButton41, 9, 5, 1, 4);
     rows->addWidget(MemInfo, 10, 0, 1, 15);
-    connect(RzButton41, &QPushButton::clicked, this, &TfrmMaim::RzButton41Click);
+    ConnectCommand(RzButton41, &QPushButton::clicked, this, &TfrmMaim::RzButton41Click);
     GenRzPageControl->addTab(positionPage, QStringLiteral("Position"));
 
     // "Wheel": the one-line page.
@@ -162,7 +164,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     randomRzListBox = Make<TRzListBox>(wheelPage, QStringLiteral("randomRzListBox"));
     wheel->addWidget(randomRzComboBox);
     wheel->addWidget(randomRzListBox);
-    connect(randomRzComboBox, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
+    ConnectCommand(randomRzComboBox, &QComboBox::currentIndexChanged, this,
+                   [this] { ComboDrawndataChange(); });
     GenRzPageControl->addTab(wheelPage, QStringLiteral("Wheel"));
 
     // "SUM": one box per digit sum, Tag = sum + 1.
@@ -192,7 +195,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     sums->addWidget(sumclearRzBitBtn, 11, 1);
     sums->addWidget(assistantRzBitBtn2, 11, 2);
     sums->addWidget(sumRzMemo, 12, 0, 1, 4);
-    connect(sumclearRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumclearRzBitBtnClick);
+    ConnectCommand(sumclearRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumclearRzBitBtnClick);
     GenRzPageControl->addTab(sumPage, QStringLiteral("SUM"));
 }
 
@@ -221,7 +224,7 @@ void TfrmMaim::AttachDataModule()
     DBGridEhTickets->setModel(TicketsModel);
     // Connected after the view: a header resets its sections on a model reset, which would
     // undo the widths if it ran first.
-    connect(TicketsModel, &QAbstractItemModel::modelReset, this, &TfrmMaim::LayOutTicketsColumns);
+    ConnectCommand(TicketsModel, &QAbstractItemModel::modelReset, this, &TfrmMaim::LayOutTicketsColumns);
     LayOutTicketsColumns();
     AttachFilterGrids();
     AttachConditionEditBox();

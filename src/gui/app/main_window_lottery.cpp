@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "lottery/lottery_form.h"
 #include "statistics/statistic_form.h"
+#include "widgets/command_connect.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,7 +14,7 @@ void TfrmMaim::BuildLotteryCommands()
     // First in the File menu, ahead of whatever else it holds.
     const QList<QAction*> existing = MnuFile->actions();
     MnuFile->insertAction(existing.isEmpty() ? nullptr : existing.first(), MnuWelcome);
-    connect(MnuWelcome, &QAction::triggered, this, &TfrmMaim::MnuWelcomeClick);
+    ConnectCommand(MnuWelcome, &QAction::triggered, this, &TfrmMaim::MnuWelcomeClick);
 }
 
 void TfrmMaim::MnuWelcomeClick()

@@ -16,6 +16,7 @@
 #include "tickets/random_form.h"
 #include "tickets/selected_numbers_file.h"
 #include "tickets/ticket_lists.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ void TfrmMaim::BuildPanelCommands()
     const Press presses[] = {&TfrmMaim::RzButton1Click, &TfrmMaim::RzButton11Click,
                              &TfrmMaim::RzButton21Click, &TfrmMaim::RzButton31Click};
     for (TRzButton* b : DigitButtons)
-        connect(b, &QPushButton::clicked, this,
-                [this, b, press = presses[(b->Tag() - 1) / 10]] { (this->*press)(b); });
+        ConnectCommand(b, &QPushButton::clicked, this,
+                       [this, b, press = presses[(b->Tag() - 1) / 10]] { (this->*press)(b); });
     using Handler = void (TfrmMaim::*)();
     const Handler clears[] = {nullptr, &TfrmMaim::RzButton43Click, &TfrmMaim::RzButton46Click,
                               &TfrmMaim::RzButton49Click};
@@ -100,17 +101,17 @@ void TfrmMaim::BuildPanelCommands()
                                   &TfrmMaim::RzBitBtn16Click, &TfrmMaim::RzBitBtn17Click};
     for (int r = 0; r < 4; ++r) {
         if (clears[r])
-            connect(ClearButtons[r], &QPushButton::clicked, this, clears[r]);
+            ConnectCommand(ClearButtons[r], &QPushButton::clicked, this, clears[r]);
         else
-            connect(ClearButtons[r], &QPushButton::clicked, this, [this] { ClearPositionRow(0); });
-        connect(AllButtons[r], &QPushButton::clicked, this, alls[r]);
-        connect(InputButtons[r], &QPushButton::clicked, this, inputs[r]);
+            ConnectCommand(ClearButtons[r], &QPushButton::clicked, this, [this] { ClearPositionRow(0); });
+        ConnectCommand(AllButtons[r], &QPushButton::clicked, this, alls[r]);
+        ConnectCommand(InputButtons[r], &QPushButton::clicked, this, inputs[r]);
         // Choosing an item runs the pick even when it is the item already shown.
-        connect(PickCombos[r], &QComboBox::activated, this, picks[r]);
-        connect(AssistantButtons[r], &QPushButton::clicked, this, assistants[r]);
+        ConnectCommand(PickCombos[r], &QComboBox::activated, this, picks[r]);
+        ConnectCommand(AssistantButtons[r], &QPushButton::clicked, this, assistants[r]);
     }
-    connect(RzButton51, &QPushButton::clicked, this, &TfrmMaim::SelectAllNumbers1Click);
-    connect(GenRzPageControl, &QTabWidget::currentChanged, this, &TfrmMaim::GenRzPageControlChange);
+    ConnectCommand(RzButton51, &QPushButton::clicked, this, &TfrmMaim::SelectAllNumbers1Click);
+    ConnectCommand(GenRzPageControl, &QTabWidget::currentChanged, this, &TfrmMaim::GenRzPageControlChange);
 
     // The "Pick" menu beside "Clear All".
     QWidget* positionPage = RzButton41->parentWidget();
@@ -135,7 +136,7 @@ void TfrmMaim::BuildPanelCommands()
         HotColdPickItems[i] =
             Item(PopupMenu4, name,
                  QStringLiteral("Pick %1 Numbers (Previous %2 Drawings)").arg(i < 4 ? "Hot" : "Cold").arg(n));
-        connect(HotColdPickItems[i], &QAction::triggered, this, handler);
+        ConnectCommand(HotColdPickItems[i], &QAction::triggered, this, handler);
     }
     PopupMenu4->addSeparator();
     const char* beforeNames[] = {
@@ -147,7 +148,7 @@ void TfrmMaim::BuildPanelCommands()
                                  : QStringLiteral("Previous %1 Drawings Numbers").arg(n));
         a->setData(n); // the item's Tag: how many drawings
         BeforeItems[n - 1] = a;
-        connect(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
+        ConnectCommand(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
     }
     // "Un-Before N": the digits the last N drawings did not draw at each position; their
     // Tag is N + 10, read by the same handler.
@@ -159,7 +160,7 @@ void TfrmMaim::BuildPanelCommands()
                           QStringLiteral("Un-Before %1 Drawings Numbers").arg(n));
         a->setData(n + 10);
         UnBeforeItems[n - 1] = a;
-        connect(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
+        ConnectCommand(a, &QAction::triggered, this, [this, a] { Before1Numbers1Click(a); });
     }
     pickRzMenuButton->setMenu(PopupMenu4);
     if (auto* grid = qobject_cast<QGridLayout*>(positionPage->layout()))
@@ -188,13 +189,13 @@ void TfrmMaim::BuildPanelCommands()
     PopupMenu1->addSeparator();
     BuildeTickets1 = Item(PopupMenu1, "BuildeTickets1", QStringLiteral("Tickets Generate "));
     MenuButtonOne->setMenu(PopupMenu1);
-    connect(CopySelected2, &QAction::triggered, this, &TfrmMaim::CopySelected2Click);
-    connect(SaveSelectedNumbers1, &QAction::triggered, this, &TfrmMaim::SaveSelectedNumbers1Click);
-    connect(LoadSelectedNumbers1, &QAction::triggered, this, &TfrmMaim::LoadSelectedNumbers1Click);
-    connect(SelectAllNumbers1, &QAction::triggered, this, &TfrmMaim::SelectAllNumbers1Click);
-    connect(ClearNumbers1, &QAction::triggered, this, &TfrmMaim::RzButton83Click);
-    connect(InputNumbers1, &QAction::triggered, this, &TfrmMaim::RzButton82Click);
-    connect(BuildeTickets1, &QAction::triggered, this, &TfrmMaim::BitBtnBuildClick);
+    ConnectCommand(CopySelected2, &QAction::triggered, this, &TfrmMaim::CopySelected2Click);
+    ConnectCommand(SaveSelectedNumbers1, &QAction::triggered, this, &TfrmMaim::SaveSelectedNumbers1Click);
+    ConnectCommand(LoadSelectedNumbers1, &QAction::triggered, this, &TfrmMaim::LoadSelectedNumbers1Click);
+    ConnectCommand(SelectAllNumbers1, &QAction::triggered, this, &TfrmMaim::SelectAllNumbers1Click);
+    ConnectCommand(ClearNumbers1, &QAction::triggered, this, &TfrmMaim::RzButton83Click);
+    ConnectCommand(InputNumbers1, &QAction::triggered, this, &TfrmMaim::RzButton82Click);
+    ConnectCommand(BuildeTickets1, &QAction::triggered, this, &TfrmMaim::BitBtnBuildClick);
     if (QBoxLayout* top =
             LayoutHolding(centralWidget() ? centralWidget()->layout() : nullptr, LabelLotteryName))
         top->insertWidget(0, MenuButtonOne);
@@ -212,7 +213,7 @@ void TfrmMaim::BuildPanelCommands()
         b->setFont(f);
         b->setMaximumWidth(32);
         OneLineButtons[d] = b;
-        connect(b, &QPushButton::clicked, this, [this, b] { RzButtonOL_0Click(b); });
+        ConnectCommand(b, &QPushButton::clicked, this, [this, b] { RzButtonOL_0Click(b); });
     }
     for (TRzButton* b : OneLineButtons)
         digits->addWidget(b);
@@ -242,9 +243,9 @@ void TfrmMaim::BuildPanelCommands()
         count->addWidget(RzButton85);
         wheel->insertLayout(3, count);
     }
-    connect(RzButton44, &QPushButton::clicked, this, &TfrmMaim::RzButton44Click);
-    connect(RzBitBtn18, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn18Click);
-    connect(RzButton85, &QPushButton::clicked, this, &TfrmMaim::RzButton85Click);
+    ConnectCommand(RzButton44, &QPushButton::clicked, this, &TfrmMaim::RzButton44Click);
+    ConnectCommand(RzBitBtn18, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn18Click);
+    ConnectCommand(RzButton85, &QPushButton::clicked, this, &TfrmMaim::RzButton85Click);
 }
 
 // ---- Position panel ----------------------------------------------------------------------

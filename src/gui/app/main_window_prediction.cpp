@@ -1,6 +1,7 @@
 // The main window's command that opens the prediction window.
 #include "app/main_window.h"
 #include "prediction/prediction_form.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QMenu>
@@ -10,12 +11,12 @@ void TfrmMaim::BuildPredictionCommands()
 {
     Prediction1 = MnuTickets->addAction(QStringLiteral("Prediction"));
     Prediction1->setObjectName(QStringLiteral("Prediction1"));
-    connect(Prediction1, &QAction::triggered, this, &TfrmMaim::BttPredictionClick);
+    ConnectCommand(Prediction1, &QAction::triggered, this, &TfrmMaim::BttPredictionClick);
     BttPrediction = new TRzToolButton(TbrMain);
     BttPrediction->setObjectName(QStringLiteral("BttPrediction"));
     BttPrediction->setText(QStringLiteral("Prediction"));
     TbrMain->addWidget(BttPrediction);
-    connect(BttPrediction, &QToolButton::clicked, this, &TfrmMaim::BttPredictionClick);
+    ConnectCommand(BttPrediction, &QToolButton::clicked, this, &TfrmMaim::BttPredictionClick);
 }
 
 void TfrmMaim::BttPredictionClick()

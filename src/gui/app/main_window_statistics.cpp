@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QMenu>
@@ -39,7 +40,7 @@ void TfrmMaim::BuildStatisticsCommands()
     for (std::size_t i = 0; i < commands.size(); ++i) {
         QAction* item = MnuStatistics->addAction(QString::fromLatin1(commands[i].caption));
         item->setObjectName(QString::fromLatin1(commands[i].name));
-        connect(item, &QAction::triggered, this, commands[i].handler);
+        ConnectCommand(item, &QAction::triggered, this, commands[i].handler);
         StatisticsMenuItems[i] = item;
     }
 
@@ -48,7 +49,7 @@ void TfrmMaim::BuildStatisticsCommands()
     BtnInsertImage->setText(QStringLiteral("Statistics"));
     SetHint(BtnInsertImage, QStringLiteral("Statistic Drawings"));
     TbrMain->insertWidget(TbrMain->actions().value(0), BtnInsertImage);
-    connect(BtnInsertImage, &QToolButton::clicked, this, &TfrmMaim::BtnInsertImageClick);
+    ConnectCommand(BtnInsertImage, &QToolButton::clicked, this, &TfrmMaim::BtnInsertImageClick);
 }
 
 void TfrmMaim::BtnInsertImageClick()

@@ -13,6 +13,7 @@
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ void TfrmMaim::BuildTicketListCommands()
                             void (TfrmMaim::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        ConnectCommand(a, &QAction::triggered, this, handler);
         return a;
     };
     for (auto [item, handler] : {std::pair{SavetoTicketsFile1, &TfrmMaim::SavetoTicketsFile1Click},
@@ -73,7 +74,7 @@ void TfrmMaim::BuildTicketListCommands()
                                  std::pair{DeleteTag1, &TfrmMaim::DeleteTag1Click},
                                  // The popup's "Formate Export..." has always opened the print window.
                                  std::pair{FormateExport1, &TfrmMaim::BitBtnPrintClick}})
-        connect(item, &QAction::triggered, this, handler);
+        ConnectCommand(item, &QAction::triggered, this, handler);
 
     MnuTickets->addSeparator();
     SaveTicketsFile2 = add(MnuTickets, "SaveTicketsFile2", QStringLiteral("Save Tickets File"),
@@ -98,12 +99,12 @@ void TfrmMaim::BuildTicketListCommands()
     for (TRzBitBtn* b : TicketToolButtons) {
         const QString name = b->objectName();
         if (name == QLatin1String("BtnLoadFromTxt"))
-            connect(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
+            ConnectCommand(b, &QPushButton::clicked, this, &TfrmMaim::LoadFromTxtFile1Click);
         else if (name == QLatin1String("BtnSaveToTxt"))
-            connect(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
+            ConnectCommand(b, &QPushButton::clicked, this, &TfrmMaim::SaveToTxtFile1Click);
     }
 
-    connect(wrgRzComboBox, &QComboBox::currentIndexChanged, this, [this] {
+    ConnectCommand(wrgRzComboBox, &QComboBox::currentIndexChanged, this, [this] {
         // Reached from a change of the list, possibly set by another command.
         try {
             wrgRzComboBoxChange();

@@ -2,6 +2,7 @@
 // the grid's popup menu, the tool column beside it, the reduction list, the sums page's
 // "Default" menu, and the wiring of the build, mirror and sums commands.
 #include "app/main_window.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QAction>
@@ -114,8 +115,9 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     PrintTickets1 = Item(PopupMenu3, "PrintTickets1", QStringLiteral("Print Tickets"));
     FiltersReport2 = Item(PopupMenu3, "FiltersReport2", QStringLiteral("Filters Report"));
     DBGridEhTickets->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEhTickets, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu3->popup(DBGridEhTickets->viewport()->mapToGlobal(at)); });
+    ConnectCommand(DBGridEhTickets, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu3->popup(DBGridEhTickets->viewport()->mapToGlobal(at));
+    });
 
     // The Tickets menu's share.
     buildTickets1 = Item(MnuTickets, "buildTickets1", QStringLiteral("Tickets Generate "));
@@ -125,26 +127,26 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
 
 void TfrmMaim::ConnectTicketCommands()
 {
-    connect(BitBtnPrior, &QPushButton::clicked, this, &TfrmMaim::BitBtnPriorClick);
-    connect(BitBtnNext, &QPushButton::clicked, this, &TfrmMaim::BitBtnNextClick);
-    connect(PopupMenu3, &QMenu::aboutToShow, this, &TfrmMaim::PopupMenu3Popup);
-    connect(Goto1, &QAction::triggered, this, &TfrmMaim::Goto1Click);
-    connect(CopySelected1, &QAction::triggered, this, &TfrmMaim::CopySelected1Click);
-    connect(ClearTickets1, &QAction::triggered, this, &TfrmMaim::ClearTickets1Click);
-    connect(MnuClearTickets, &QAction::triggered, this, &TfrmMaim::ClearTickets1Click);
+    ConnectCommand(BitBtnPrior, &QPushButton::clicked, this, &TfrmMaim::BitBtnPriorClick);
+    ConnectCommand(BitBtnNext, &QPushButton::clicked, this, &TfrmMaim::BitBtnNextClick);
+    ConnectCommand(PopupMenu3, &QMenu::aboutToShow, this, &TfrmMaim::PopupMenu3Popup);
+    ConnectCommand(Goto1, &QAction::triggered, this, &TfrmMaim::Goto1Click);
+    ConnectCommand(CopySelected1, &QAction::triggered, this, &TfrmMaim::CopySelected1Click);
+    ConnectCommand(ClearTickets1, &QAction::triggered, this, &TfrmMaim::ClearTickets1Click);
+    ConnectCommand(MnuClearTickets, &QAction::triggered, this, &TfrmMaim::ClearTickets1Click);
     for (TRzBitBtn* b : TicketToolButtons)
         if (b->objectName() == QLatin1String("BtnClearTickets"))
-            connect(b, &QPushButton::clicked, this, &TfrmMaim::ClearTickets1Click);
+            ConnectCommand(b, &QPushButton::clicked, this, &TfrmMaim::ClearTickets1Click);
 
-    connect(BitBtnBuild, &QPushButton::clicked, this, &TfrmMaim::BitBtnBuildClick);
-    connect(buildTickets1, &QAction::triggered, this, &TfrmMaim::BitBtnBuildClick);
-    connect(RzButton61, &QPushButton::clicked, this, &TfrmMaim::RzButton83Click);
+    ConnectCommand(BitBtnBuild, &QPushButton::clicked, this, &TfrmMaim::BitBtnBuildClick);
+    ConnectCommand(buildTickets1, &QAction::triggered, this, &TfrmMaim::BitBtnBuildClick);
+    ConnectCommand(RzButton61, &QPushButton::clicked, this, &TfrmMaim::RzButton83Click);
 
     // Sums page: every change of a box refreshes the count, however it was changed.
     for (TRzCheckBox* box : SumBoxes)
-        connect(box, &QCheckBox::toggled, this, &TfrmMaim::sumChecked0Click);
-    connect(sumchekedRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumchekedRzBitBtnClick);
-    connect(assistantRzBitBtn2, &QPushButton::clicked, this, &TfrmMaim::assistantRzBitBtn2Click);
+        ConnectCommand(box, &QCheckBox::toggled, this, &TfrmMaim::sumChecked0Click);
+    ConnectCommand(sumchekedRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::sumchekedRzBitBtnClick);
+    ConnectCommand(assistantRzBitBtn2, &QPushButton::clicked, this, &TfrmMaim::assistantRzBitBtn2Click);
 
     QWidget* sumPage = SumBoxes[0]->parentWidget();
     RzMenuButton1 = Button(sumPage, "RzMenuButton1", QStringLiteral("Default"), QString());
@@ -169,7 +171,7 @@ void TfrmMaim::ConnectTicketCommands()
     for (std::size_t i = 0; i < std::size(least); ++i) {
         const auto& [name, caption, handler] = least[i];
         LeastDrawingsSUMItems[i] = Item(PopupMenu5, name, QString::fromLatin1(caption));
-        connect(LeastDrawingsSUMItems[i], &QAction::triggered, this, handler);
+        ConnectCommand(LeastDrawingsSUMItems[i], &QAction::triggered, this, handler);
     }
     RzMenuButton1->setMenu(PopupMenu5);
     if (auto* grid = qobject_cast<QGridLayout*>(sumPage->layout()))

@@ -7,6 +7,7 @@
 #include "common/class_names.h"
 #include "platform/shell.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QEvent>
@@ -79,7 +80,7 @@ TFormVideo::TFormVideo(QWidget* owner)
     buttons->addStretch(1);
     buttons->addWidget(BitBtnOk);
     layout->addLayout(buttons);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TFormVideo::BitBtnOkClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TFormVideo::BitBtnOkClick);
 }
 
 void TFormVideo::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@
 #include "platform/query.h"
 #include "platform/query_model.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -137,23 +138,25 @@ TcheckForm::TcheckForm(QWidget* owner) : QDialog(owner)
     Clear1 = editPopupMenu->addAction(QStringLiteral("Clear..."));
     Clear1->setObjectName(QStringLiteral("Clear1"));
     checkDBGridEh->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(checkDBGridEh, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editPopupMenu->popup(checkDBGridEh->viewport()->mapToGlobal(at)); });
+    ConnectCommand(checkDBGridEh, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        editPopupMenu->popup(checkDBGridEh->viewport()->mapToGlobal(at));
+    });
 
     if (DataMod) {
         m_model = new QueryModel(DataMod->checkQuery, this);
         checkDBGridEh->setModel(m_model);
     }
 
-    connect(fromComboBox, &QComboBox::currentIndexChanged, this, &TcheckForm::fromComboBoxChange);
-    connect(winfhRzComboBox, &QComboBox::currentIndexChanged, this, &TcheckForm::winfhRzComboBoxChange);
-    connect(BtnPost, &QToolButton::clicked, this, &TcheckForm::BtnPostClick);
-    connect(BtnHelp, &QToolButton::clicked, this, &TcheckForm::Clear1Click);
-    connect(Clear1, &QAction::triggered, this, &TcheckForm::Clear1Click);
-    connect(SaveGridToHtmlH1, &QAction::triggered, this, &TcheckForm::SaveGridToHtmlH1Click);
-    connect(SaveGridToTxtT1, &QAction::triggered, this, &TcheckForm::SaveGridToTxtT1Click);
-    connect(SaveToExcel1, &QAction::triggered, this, &TcheckForm::SaveToExcel1Click);
-    connect(BtnCancel, &QToolButton::clicked, this, &TcheckForm::BtnCancelClick);
+    ConnectCommand(fromComboBox, &QComboBox::currentIndexChanged, this, &TcheckForm::fromComboBoxChange);
+    ConnectCommand(winfhRzComboBox, &QComboBox::currentIndexChanged, this,
+                   &TcheckForm::winfhRzComboBoxChange);
+    ConnectCommand(BtnPost, &QToolButton::clicked, this, &TcheckForm::BtnPostClick);
+    ConnectCommand(BtnHelp, &QToolButton::clicked, this, &TcheckForm::Clear1Click);
+    ConnectCommand(Clear1, &QAction::triggered, this, &TcheckForm::Clear1Click);
+    ConnectCommand(SaveGridToHtmlH1, &QAction::triggered, this, &TcheckForm::SaveGridToHtmlH1Click);
+    ConnectCommand(SaveGridToTxtT1, &QAction::triggered, this, &TcheckForm::SaveGridToTxtT1Click);
+    ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TcheckForm::SaveToExcel1Click);
+    ConnectCommand(BtnCancel, &QToolButton::clicked, this, &TcheckForm::BtnCancelClick);
     setTabOrder(fromComboBox, winfhRzComboBox);
 }
 

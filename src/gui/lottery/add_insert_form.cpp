@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "lottery/drawing_editing.h"
 #include "platform/prompter.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QDate>
@@ -55,8 +56,8 @@ TAddInsertForm::TAddInsertForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TAddInsertForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TAddInsertForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TAddInsertForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TAddInsertForm::RzBitBtn3Click);
 }
 
 void TAddInsertForm::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QDateEdit>
@@ -83,18 +84,18 @@ TDrawingsForm::TDrawingsForm(QWidget* owner) : QDialog(owner)
     right->addStretch(1);
     RzBitBtn3 = Button(sheet, "RzBitBtn3", "Close(&C)", right);
 
-    connect(drawsListBox, &QListWidget::currentRowChanged, this, &TDrawingsForm::drawsListBoxClick);
-    connect(RzBitBtn9, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn9Click);
-    connect(RzBitBtn8, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn8Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn1Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn4Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn2Click);
-    connect(RzBitBtn7, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn7Click);
-    connect(RzBitBtn6, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn6Click);
-    connect(RzBitBtn5, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn5Click);
-    connect(splitRzBitBtn1, &QPushButton::clicked, this, &TDrawingsForm::splitRzBitBtn1Click);
-    connect(RzBitBtn10, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn10Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn3Click);
+    ConnectCommand(drawsListBox, &QListWidget::currentRowChanged, this, &TDrawingsForm::drawsListBoxClick);
+    ConnectCommand(RzBitBtn9, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn9Click);
+    ConnectCommand(RzBitBtn8, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn8Click);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn4, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn4Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn7, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn7Click);
+    ConnectCommand(RzBitBtn6, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn6Click);
+    ConnectCommand(RzBitBtn5, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn5Click);
+    ConnectCommand(splitRzBitBtn1, &QPushButton::clicked, this, &TDrawingsForm::splitRzBitBtn1Click);
+    ConnectCommand(RzBitBtn10, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn10Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TDrawingsForm::RzBitBtn3Click);
 }
 
 QString TDrawingsForm::HistoryPath() const
@@ -108,7 +109,7 @@ void TDrawingsForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TDrawingsForm::FormShow()

@@ -7,6 +7,8 @@
 #include "lottery/new_lottery_form.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
+#include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QFileInfo>
@@ -90,13 +92,13 @@ TLotteryForm::TLotteryForm(QWidget* owner, const QString& appFolder) : QDialog(o
     DBGridEhFBase->verticalHeader()->hide();
     DBGridEhFBase->horizontalHeader()->setStretchLastSection(false);
     rows->addWidget(DBGridEhFBase, 1);
-    connect(LotterySource, &QAbstractItemModel::modelReset, this, &TLotteryForm::ShapeGrid);
-    connect(DBGridEhFBase->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                Query* q = DataMod->QueLottery;
-                if (current.isValid() && q->Active() && q->RecNo() != current.row() + 1)
-                    q->SetRecNo(current.row() + 1);
-            });
+    ConnectCommand(LotterySource, &QAbstractItemModel::modelReset, this, &TLotteryForm::ShapeGrid);
+    ConnectCommand(DBGridEhFBase->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [](const QModelIndex& current) {
+                       Query* q = DataMod->QueLottery;
+                       if (current.isValid() && q->Active() && q->RecNo() != current.row() + 1)
+                           q->SetRecNo(current.row() + 1);
+                   });
 
     auto* buttons = new QHBoxLayout;
     RzBitBtn1 = new TRzBitBtn(QStringLiteral("New(&N)"), this);
@@ -111,11 +113,11 @@ TLotteryForm::TLotteryForm(QWidget* owner, const QString& appFolder) : QDialog(o
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
 
-    connect(ComboGroups, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboGroupsChange);
-    connect(ComboBoxState, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboBoxStateChange);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn3Click);
+    ConnectCommand(ComboGroups, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboGroupsChange);
+    ConnectCommand(ComboBoxState, &QComboBox::currentIndexChanged, this, &TLotteryForm::ComboBoxStateChange);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn3Click);
 }
 
 void TLotteryForm::showEvent(QShowEvent* event)
@@ -124,7 +126,7 @@ void TLotteryForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunReportingErrors([this] { FormShow(); });
 }
 
 void TLotteryForm::ShapeGrid()

@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/prompter.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QFormLayout>
@@ -61,9 +62,9 @@ TNewLotteryForm::TNewLotteryForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
 
-    connect(ComboGroups, &QComboBox::currentIndexChanged, this, &TNewLotteryForm::ComboGroupsChange);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TNewLotteryForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TNewLotteryForm::RzBitBtn3Click);
+    ConnectCommand(ComboGroups, &QComboBox::currentIndexChanged, this, &TNewLotteryForm::ComboGroupsChange);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TNewLotteryForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TNewLotteryForm::RzBitBtn3Click);
 }
 
 void TNewLotteryForm::showEvent(QShowEvent* event)

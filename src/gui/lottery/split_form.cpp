@@ -1,6 +1,7 @@
 #include "lottery/split_form.h"
 
 #include "platform/prompter.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -35,8 +36,8 @@ TSplitForm::TSplitForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TSplitForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TSplitForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TSplitForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TSplitForm::RzBitBtn3Click);
 }
 
 void TSplitForm::RzBitBtn2Click()

@@ -6,6 +6,7 @@
 #include "lottery/drawings_form.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGroupBox>
@@ -72,9 +73,9 @@ TupdateForm::TupdateForm(QWidget* owner) : QDialog(owner)
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TupdateForm::RzBitBtn1Click);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TupdateForm::BitBtnOkClick);
-    connect(Timer1, &QTimer::timeout, this, &TupdateForm::Timer1Timer);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TupdateForm::RzBitBtn1Click);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TupdateForm::BitBtnOkClick);
+    ConnectCommand(Timer1, &QTimer::timeout, this, &TupdateForm::Timer1Timer);
 }
 
 void TupdateForm::RzBitBtn1Click()

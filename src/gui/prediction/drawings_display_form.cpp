@@ -1,6 +1,8 @@
 #include "prediction/drawings_display_form.h"
 
 #include "prediction/prediction_form.h"
+#include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QColorDialog>
@@ -112,9 +114,9 @@ TdrdisForm::TdrdisForm(QWidget* owner) : QDialog(owner)
 
     for (TRzPanel* panel : {tfPanel, dfPanel, bcPanel, Panel3, Panel2, Panel1})
         panel->installEventFilter(this);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TdrdisForm::RzBitBtn3Click);
 }
 
 bool TdrdisForm::eventFilter(QObject* watched, QEvent* event)
@@ -139,7 +141,7 @@ void TdrdisForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunReportingErrors([this] { FormShow(); });
 }
 
 QColor TdrdisForm::PanelTextColor(const TRzPanel* panel)

@@ -2,6 +2,7 @@
 
 #include "common/grid_export_view.h"
 #include "prediction/prediction_form.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -42,8 +43,8 @@ TexportForm::TexportForm(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     if (owner)
         move(owner->geometry().center() - rect().center());
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TexportForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TexportForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TexportForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TexportForm::RzBitBtn3Click);
 }
 
 void TexportForm::RzBitBtn2Click()

@@ -1,5 +1,6 @@
 #include "prediction/getnum_form.h"
 
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TgetmnuForm::TgetmnuForm(QWidget* owner) : QDialog(owner)
     setFixedSize(420, 200);
     if (owner)
         move(owner->geometry().center() - rect().center());
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TgetmnuForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TgetmnuForm::RzBitBtn2Click);
 }
 
 void TgetmnuForm::RzBitBtn2Click()

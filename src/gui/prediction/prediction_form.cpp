@@ -24,6 +24,7 @@
 #include "statistics/value_distribution.h"
 #include "widgets/application.h"
 #include "widgets/chart_axes.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -135,20 +136,20 @@ TPredictionForm::TPredictionForm(QWidget* owner) : QDialog(owner)
     BuildPages(layout);
     BuildBottomBar(layout);
 
-    connect(RzPageControl, &QTabWidget::currentChanged, this, &TPredictionForm::RzPageControlChange);
-    connect(fromComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::fromComboBoxChange);
-    connect(toComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::fromComboBoxChange);
-    connect(digitRadioButton, &QRadioButton::clicked, this, &TPredictionForm::digitRadioButtonClick);
-    connect(signRadioButton, &QRadioButton::clicked, this, &TPredictionForm::signRadioButtonClick);
-    connect(signComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::signComboBoxChange);
-    connect(setSpeedButton, &QToolButton::clicked, this, &TPredictionForm::setSpeedButtonClick);
-    connect(expSpeedButton, &QToolButton::clicked, this, &TPredictionForm::expSpeedButtonClick);
-    connect(getnumSpeedButton, &QToolButton::clicked, this, &TPredictionForm::getnumSpeedButtonClick);
-    connect(seposCheckList, &QListWidget::itemChanged, this, &TPredictionForm::seposCheckListChange);
-    connect(distributingDBGridEh, &QAbstractItemView::clicked, this,
-            &TPredictionForm::distributingDBGridEhCellClick);
-    connect(addRzBitBtn, &QPushButton::clicked, this, &TPredictionForm::addRzBitBtnClick);
-    connect(BitBtnBuild, &QPushButton::clicked, this, &TPredictionForm::BitBtnBuildClick);
+    ConnectCommand(RzPageControl, &QTabWidget::currentChanged, this, &TPredictionForm::RzPageControlChange);
+    ConnectCommand(fromComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::fromComboBoxChange);
+    ConnectCommand(toComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::fromComboBoxChange);
+    ConnectCommand(digitRadioButton, &QRadioButton::clicked, this, &TPredictionForm::digitRadioButtonClick);
+    ConnectCommand(signRadioButton, &QRadioButton::clicked, this, &TPredictionForm::signRadioButtonClick);
+    ConnectCommand(signComboBox, &QComboBox::currentIndexChanged, this, &TPredictionForm::signComboBoxChange);
+    ConnectCommand(setSpeedButton, &QToolButton::clicked, this, &TPredictionForm::setSpeedButtonClick);
+    ConnectCommand(expSpeedButton, &QToolButton::clicked, this, &TPredictionForm::expSpeedButtonClick);
+    ConnectCommand(getnumSpeedButton, &QToolButton::clicked, this, &TPredictionForm::getnumSpeedButtonClick);
+    ConnectCommand(seposCheckList, &QListWidget::itemChanged, this, &TPredictionForm::seposCheckListChange);
+    ConnectCommand(distributingDBGridEh, &QAbstractItemView::clicked, this,
+                   &TPredictionForm::distributingDBGridEhCellClick);
+    ConnectCommand(addRzBitBtn, &QPushButton::clicked, this, &TPredictionForm::addRzBitBtnClick);
+    ConnectCommand(BitBtnBuild, &QPushButton::clicked, this, &TPredictionForm::BitBtnBuildClick);
 }
 
 TPredictionForm::~TPredictionForm()
@@ -285,7 +286,7 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
     const auto addItem = [this](const char* name, const char* caption, void (TPredictionForm::*handler)()) {
         QAction* item = editPopupMenu->addAction(QString::fromLatin1(caption));
         item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, handler);
+        ConnectCommand(item, &QAction::triggered, this, handler);
         return item;
     };
     SaveGridToHtmlH1 = addItem("SaveGridToHtmlH1", "Save To Html", &TPredictionForm::SaveGridToHtmlH1Click);
@@ -300,8 +301,9 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         SetBackground(grid, kFieldColor);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& at) { editPopupMenu->popup(grid->viewport()->mapToGlobal(at)); });
+        ConnectCommand(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+            editPopupMenu->popup(grid->viewport()->mapToGlobal(at));
+        });
     }
     validationDBGridEh->setItemDelegate(new FocusedCellDelegate(validationDBGridEh));
     DBGridEh1->setItemDelegate(new FocusedCellDelegate(DBGridEh1));

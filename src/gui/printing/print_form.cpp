@@ -8,6 +8,7 @@
 #include "printing/ticket_print_layout.h"
 #include "tickets/tickets_file.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -103,11 +104,11 @@ TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_uni
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(CheckBox1, &QCheckBox::toggled, this, &TprintForm::CheckBox1Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TprintForm::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TprintForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TprintForm::RzBitBtn3Click);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TprintForm::BitBtnOkClick);
+    ConnectCommand(CheckBox1, &QCheckBox::toggled, this, &TprintForm::CheckBox1Click);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TprintForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TprintForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TprintForm::RzBitBtn3Click);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TprintForm::BitBtnOkClick);
 }
 
 TprintForm::~TprintForm() = default;
@@ -183,8 +184,8 @@ void TprintForm::RzBitBtn1Click()
     QPrintPreviewDialog preview(m_printer.get(), this);
     preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
     const TextPageRenderer renderer(m_lines);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&renderer](QPrinter* printer) { renderer.Render(printer); });
+    ConnectCommand(&preview, &QPrintPreviewDialog::paintRequested, this,
+                   [&renderer](QPrinter* printer) { renderer.Render(printer); });
     FillAvailableArea(&preview);
     preview.exec();
 }

@@ -12,6 +12,7 @@
 #include "platform/query_model.h"
 #include "statistics/combination_count.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QFileInfo>
@@ -171,8 +172,9 @@ TnumstatForm::TnumstatForm(QWidget* owner)
     Clear1->setVisible(false);
     MenuButtonOne->setMenu(editPopupMenu);
     nsDBGridEh->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(nsDBGridEh, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editPopupMenu->popup(nsDBGridEh->viewport()->mapToGlobal(at)); });
+    ConnectCommand(nsDBGridEh, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        editPopupMenu->popup(nsDBGridEh->viewport()->mapToGlobal(at));
+    });
 
     if (DataMod) {
         m_model = new QueryModel(DataMod->nsADOQuery, this);
@@ -182,15 +184,12 @@ TnumstatForm::TnumstatForm(QWidget* owner)
         nsDBGridEh->setModel(colours);
     }
 
-    const auto guarded = [this](void (TnumstatForm::*handler)()) {
-        return [this, handler] { RunReportingErrors([this, handler] { (this->*handler)(); }); };
-    };
-    connect(statBitBtn, &QPushButton::clicked, this, guarded(&TnumstatForm::statBitBtnClick));
-    connect(onlyCheckBox, &QCheckBox::toggled, this, guarded(&TnumstatForm::onlyCheckBoxClick));
-    connect(SaveGridToHtmlH1, &QAction::triggered, this, guarded(&TnumstatForm::SaveGridToHtmlH1Click));
-    connect(SaveGridToTxtT1, &QAction::triggered, this, guarded(&TnumstatForm::SaveGridToTxtT1Click));
-    connect(SaveToExcel1, &QAction::triggered, this, guarded(&TnumstatForm::SaveToExcel1Click));
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TnumstatForm::RzBitBtn3Click);
+    ConnectCommand(statBitBtn, &QPushButton::clicked, this, &TnumstatForm::statBitBtnClick);
+    ConnectCommand(onlyCheckBox, &QCheckBox::toggled, this, &TnumstatForm::onlyCheckBoxClick);
+    ConnectCommand(SaveGridToHtmlH1, &QAction::triggered, this, &TnumstatForm::SaveGridToHtmlH1Click);
+    ConnectCommand(SaveGridToTxtT1, &QAction::triggered, this, &TnumstatForm::SaveGridToTxtT1Click);
+    ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TnumstatForm::SaveToExcel1Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TnumstatForm::RzBitBtn3Click);
     // "Help" has nothing to show.
 }
 

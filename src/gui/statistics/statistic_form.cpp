@@ -21,6 +21,7 @@
 #include "statistics/value_distribution.h"
 #include "widgets/application.h"
 #include "widgets/chart_axes.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -251,16 +252,17 @@ TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     layout->addWidget(RzPageControl, 1);
     layout->addWidget(findChild<QWidget*>(QStringLiteral("BottomPanel")));
 
-    connect(RzPageControl, &QTabWidget::currentChanged, this, &TstatisticForm::RzPageControlChange);
-    connect(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
-    connect(toComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
-    connect(seposCheckList, &QListWidget::itemChanged, this, &TstatisticForm::seposCheckListChange);
-    connect(IntervalRzComboBox, &QComboBox::currentIndexChanged, this,
-            &TstatisticForm::IntervalRzComboBoxChange);
-    connect(divRzComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::IntervalRzComboBoxChange);
-    connect(stayRzCheckBox, &QCheckBox::clicked, this, &TstatisticForm::stayRzCheckBoxClick);
-    connect(BtnInsertImage, &QToolButton::clicked, this, &TstatisticForm::BtnInsertImageClick);
-    connect(BtnExit, &QToolButton::clicked, this, &TstatisticForm::BtnExitClick);
+    ConnectCommand(RzPageControl, &QTabWidget::currentChanged, this, &TstatisticForm::RzPageControlChange);
+    ConnectCommand(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
+    ConnectCommand(toComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
+    ConnectCommand(seposCheckList, &QListWidget::itemChanged, this, &TstatisticForm::seposCheckListChange);
+    ConnectCommand(IntervalRzComboBox, &QComboBox::currentIndexChanged, this,
+                   &TstatisticForm::IntervalRzComboBoxChange);
+    ConnectCommand(divRzComboBox, &QComboBox::currentIndexChanged, this,
+                   &TstatisticForm::IntervalRzComboBoxChange);
+    ConnectCommand(stayRzCheckBox, &QCheckBox::clicked, this, &TstatisticForm::stayRzCheckBoxClick);
+    ConnectCommand(BtnInsertImage, &QToolButton::clicked, this, &TstatisticForm::BtnInsertImageClick);
+    ConnectCommand(BtnExit, &QToolButton::clicked, this, &TstatisticForm::BtnExitClick);
 }
 
 TstatisticForm::~TstatisticForm()
@@ -326,7 +328,7 @@ void TstatisticForm::BuildBars()
         QAction* item = SwitchMenu->addAction(QString::fromLatin1(page.switchCaption));
         item->setObjectName(QString::fromLatin1(page.switchItemName));
         const int index = page.index;
-        connect(item, &QAction::triggered, this, [this, index] { SwitchMenuItemClick(index); });
+        ConnectCommand(item, &QAction::triggered, this, [this, index] { SwitchMenuItemClick(index); });
         SwitchItems[static_cast<std::size_t>(index)] = item;
     }
     switchMenuButton->setMenu(SwitchMenu);
@@ -377,17 +379,18 @@ void TstatisticForm::BuildGridTools(QToolBar* top)
     top->addWidget(RzColorComboBox1);
     BtnHelp = addButton("BtnHelp", "Help");
 
-    connect(RzFontComboBox1, &QFontComboBox::currentFontChanged, this,
-            &TstatisticForm::RzFontComboBox1Change);
-    connect(RzColorComboBox1, &QComboBox::currentIndexChanged, this, &TstatisticForm::RzColorComboBox1Change);
-    connect(BtnInsertRecord, &QToolButton::clicked, this, &TstatisticForm::BtnInsertRecordClick);
-    connect(BtnDeleteRecord, &QToolButton::clicked, this, &TstatisticForm::BtnDeleteRecordClick);
-    connect(BtnUndo, &QToolButton::clicked, this, &TstatisticForm::BtnUndoClick);
-    connect(SaveGridToHtmlH1, &QAction::triggered, this, &TstatisticForm::SaveGridToHtmlH1Click);
-    connect(SaveGridToTxtT1, &QAction::triggered, this, &TstatisticForm::SaveGridToTxtT1Click);
-    connect(SaveToExcel1, &QAction::triggered, this, &TstatisticForm::SaveToExcel1Click);
-    connect(BtnHelp, &QToolButton::clicked, this, &TstatisticForm::BtnHelpClick);
-    connect(BtnPrint, &QToolButton::clicked, this, &TstatisticForm::BtnPrintClick);
+    ConnectCommand(RzFontComboBox1, &QFontComboBox::currentFontChanged, this,
+                   &TstatisticForm::RzFontComboBox1Change);
+    ConnectCommand(RzColorComboBox1, &QComboBox::currentIndexChanged, this,
+                   &TstatisticForm::RzColorComboBox1Change);
+    ConnectCommand(BtnInsertRecord, &QToolButton::clicked, this, &TstatisticForm::BtnInsertRecordClick);
+    ConnectCommand(BtnDeleteRecord, &QToolButton::clicked, this, &TstatisticForm::BtnDeleteRecordClick);
+    ConnectCommand(BtnUndo, &QToolButton::clicked, this, &TstatisticForm::BtnUndoClick);
+    ConnectCommand(SaveGridToHtmlH1, &QAction::triggered, this, &TstatisticForm::SaveGridToHtmlH1Click);
+    ConnectCommand(SaveGridToTxtT1, &QAction::triggered, this, &TstatisticForm::SaveGridToTxtT1Click);
+    ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TstatisticForm::SaveToExcel1Click);
+    ConnectCommand(BtnHelp, &QToolButton::clicked, this, &TstatisticForm::BtnHelpClick);
+    ConnectCommand(BtnPrint, &QToolButton::clicked, this, &TstatisticForm::BtnPrintClick);
 }
 
 std::vector<TDBGridEh*> TstatisticForm::Grids() const
@@ -504,8 +507,8 @@ void TstatisticForm::BtnPrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { PrintAnalysisTable(target); });
+    ConnectCommand(&preview, &QPrintPreviewDialog::paintRequested, this,
+                   [this](QPrinter* target) { PrintAnalysisTable(target); });
     preview.exec();
 }
 
@@ -579,12 +582,12 @@ void TstatisticForm::BuildPages()
             grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
             grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
             const int index = page.index;
-            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                    [this, index](const QModelIndex& current) {
-                        if (current.isValid())
-                            m_selectedColumns[static_cast<std::size_t>(index)] = current.column();
-                    });
-            connect(grid, &QAbstractItemView::clicked, this, [this, index] { PageCellClick(index); });
+            ConnectCommand(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                           [this, index](const QModelIndex& current) {
+                               if (current.isValid())
+                                   m_selectedColumns[static_cast<std::size_t>(index)] = current.column();
+                           });
+            ConnectCommand(grid, &QAbstractItemView::clicked, this, [this, index] { PageCellClick(index); });
             m_grids[static_cast<std::size_t>(page.index)] = grid;
             m_models[static_cast<std::size_t>(page.index)] = model;
             column->addWidget(BuildChartPage(sheet, page.index, grid), 1);

@@ -5,6 +5,7 @@
 #include "platform/conversions.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -62,9 +63,10 @@ TbounsForm::TbounsForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TbounsForm::RzBitBtn1Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TbounsForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TbounsForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TbounsForm::RzBitBtn3Click);
     // Enter in the list edit presses OK.
+    // no handler: presses the button
     connect(RzEdit1, &QLineEdit::returnPressed, RzBitBtn1, &QPushButton::click);
     RzComboBox1->setFocus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

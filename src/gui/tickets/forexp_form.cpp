@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/prompter.h"
 #include "tickets/ticket_export_formats.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -32,8 +33,8 @@ TforexpForm::TforexpForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TforexpForm::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TforexpForm::RzBitBtn3Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TforexpForm::RzBitBtn2Click);
+    ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TforexpForm::RzBitBtn3Click);
 }
 
 void TforexpForm::showEvent(QShowEvent* event)

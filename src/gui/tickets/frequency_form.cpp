@@ -1,5 +1,6 @@
 #include "tickets/frequency_form.h"
 
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ TfrequencyForm::TfrequencyForm(QWidget* owner) : QDialog(owner)
     buttons->addStretch(1);
     buttons->addWidget(BitBtnClose);
     rows->addLayout(buttons);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TfrequencyForm::BitBtnCloseClick);
+    ConnectCommand(BitBtnClose, &QPushButton::clicked, this, &TfrequencyForm::BitBtnCloseClick);
     // Centred on the main window.
     if (owner)
         move(owner->geometry().center() - rect().center());

@@ -1,5 +1,6 @@
 #include "tickets/goto_form.h"
 
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -67,8 +68,8 @@ TgotoForm::TgotoForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(BitBtnOk);
     buttons->addWidget(BitBtnCnacel);
     rows->addLayout(buttons);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TgotoForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TgotoForm::BitBtnCnacelClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TgotoForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TgotoForm::BitBtnCnacelClick);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -55,8 +56,8 @@ TrandomForm::TrandomForm(QWidget* owner) : QDialog(owner)
     grid->addWidget(BitBtnCnacel, 1, 1);
     grid->addWidget(Edit1, 2, 0, 1, 2);
 
-    connect(BitBtnOk, &QPushButton::clicked, this, &TrandomForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TrandomForm::BitBtnCnacelClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TrandomForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TrandomForm::BitBtnCnacelClick);
     Edit1->installEventFilter(this);
     Edit1->setFocus();
     setFocusProxy(Edit1);

@@ -1,5 +1,6 @@
 #include "widgets/application.h"
 
+#include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 
@@ -12,13 +13,19 @@ bool TrellisApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        ShowException(Exception(QString()));
+        ShowUnknownException();
     }
     return false;
 }
 
 void ShowException(const std::exception& e)
 {
-    prompter().MessageBox(QString::fromUtf8(e.what()), QStringLiteral("Error"), Prompter::Ok,
-                          Prompter::Icon::Error);
+    // A message can quote a damaged file; keep the box readable whatever it quotes.
+    prompter().MessageBox(BoundedText(QString::fromUtf8(e.what()), 1000), QStringLiteral("Error"),
+                          Prompter::Ok, Prompter::Icon::Error);
+}
+
+void ShowUnknownException()
+{
+    ShowException(Exception(QString()));
 }

@@ -16,6 +16,8 @@ public:
 
 // Shows an exception's message the way handlers' failures are shown.
 void ShowException(const std::exception& e);
+// The same display for a failure that carries no message.
+void ShowUnknownException();
 
 // Runs one step of a window's own life (its first show, its closing, a timer's work) and
 // shows a failure at once instead of passing it on: the step's caller must go on, and a
@@ -26,5 +28,7 @@ template <class Step> void RunReportingErrors(Step&& step)
         step();
     } catch (const std::exception& e) {
         ShowException(e);
+    } catch (...) {
+        ShowUnknownException();
     }
 }

@@ -48,6 +48,7 @@ void FitWholeNumberAxis(QChart* chart)
         x->setMinorTickCount(0);
         x->setLabelFormat(QStringLiteral("%d"));
         fit();
+        // no handler: a range change only refits the ticks, which cannot fail
         QObject::connect(x, &QValueAxis::rangeChanged, x, fit);
     }
     const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);

@@ -91,3 +91,19 @@ TEST_F(HistoryPicksTest, HotAndColdStopAtABadLineAndSkipAMissingHistory)
 }
 
 } // namespace
+
+// A damaged history can hold one enormous line; the message quoting it must stay short
+// enough to read and say where the line is.
+TEST_F(HistoryPicksTest, AHugeBadLineGivesAShortMessageNamingFileAndLine)
+{
+    const QString path = History({"1 2 3", QString(20 * 1024 * 1024, QLatin1Char('x'))});
+    try {
+        CollectDigitsSeenPerPosition(path, 1, 3);
+        FAIL() << "the bad line was read";
+    } catch (const EConvertError& e) {
+        const QString message = e.Message();
+        EXPECT_LT(message.size(), 500);
+        EXPECT_TRUE(message.contains(QStringLiteral("line 2 of ") + path)) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("'xxx"))) << message.left(100).toStdString();
+    }
+}

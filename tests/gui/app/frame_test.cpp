@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "common/class_names.h"
 #include "support/gui_fixture.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,11 @@ TEST(MainFrame, AnExceptionInAHandlerIsShownAndTheWindowStays)
     ProgramHarness program(folder);
     TfrmMaim* w = program.Start();
     QPushButton thrower(w);
-    QObject::connect(&thrower, &QPushButton::clicked, [] { throw std::runtime_error("boom"); });
+    ConnectCommand(&thrower, &QPushButton::clicked, &thrower, [] { throw std::runtime_error("boom"); });
     thrower.resize(40, 20);
     thrower.show();
-    // A real click travels through the application's event delivery, where failures are caught.
+    // A real click: the handler's failure is caught where it runs, never inside Qt's
+    // event delivery (an exception there leaves Qt's own objects behind).
     QTest::mouseClick(&thrower, Qt::LeftButton);
     ASSERT_FALSE(program.Prompts().Log().empty());
     EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error"));

@@ -242,3 +242,17 @@ TEST_F(LotteryStateTest, AnUnreadableTicketsFileLeavesAnEmptyPageAndLoadsTheRest
 }
 
 } // namespace
+
+// Values of the state file that name no item (a damaged or hand-edited file) give the
+// defaults instead of an empty grid cell or list.
+TEST_F(LotteryStateTest, StateValuesOutsideTheirListsGiveTheDefaults)
+{
+    WriteState("[LotteryParam]\r\nRun0=999\r\nRun1=-3\r\nRun2=5\r\n[GenActivePageIndex]\r\nPageIndex=7\r\n"
+               "[randomComboBox]\r\nranComboBox=-1\r\n");
+    TfrmMaim* w = program.Start();
+    EXPECT_EQ(w->GridCells[0]->currentIndex(), 0);
+    EXPECT_EQ(w->GridCells[1]->currentIndex(), 1);
+    EXPECT_EQ(w->GridCells[2]->currentIndex(), 5);
+    EXPECT_EQ(w->GenRzPageControl->currentIndex(), 0);
+    EXPECT_EQ(w->randomRzComboBox->currentIndex(), 0);
+}

@@ -132,6 +132,26 @@ TEST(StartupDefaults, WithoutLotterySetIniUsesTheDefaultLottery)
     EXPECT_EQ(g_DrawingsFile, folder.File(QStringLiteral("Drawings/Delaware_Midday_Pick-4.dat")));
 }
 
+// A lottery name is a folder name: one that leads out of the program folder is refused
+// as the new-lottery dialog refuses it, and the user is told.
+TEST(StartupDefaults, ALotteryNameLeadingOutOfTheProgramFolderLoadsTheDefaultLottery)
+{
+    TempProgramFolder folder;
+    ChooseLottery(folder, QStringLiteral("../outside"), 3, QStringLiteral("../outside.dat"));
+    const QDir parent(folder.Path() + QStringLiteral(".."));
+    ASSERT_FALSE(parent.exists(QStringLiteral("outside")));
+    ProgramHarness program(folder);
+    TfrmMaim* w = program.Start();
+    w->close();
+    EXPECT_EQ(g_LotteryName, QStringLiteral("Delaware Midday Pick-4"));
+    EXPECT_EQ(g_LotteryFolder, folder.File(QStringLiteral("Delaware Midday Pick-4/")));
+    EXPECT_EQ(g_DrawingsFile, folder.File(QStringLiteral("Drawings/Delaware_Midday_Pick-4.dat")));
+    EXPECT_FALSE(parent.exists(QStringLiteral("outside")));
+    EXPECT_FALSE(parent.exists(QStringLiteral("outside.dat")));
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_TRUE(program.Prompts().Log()[0].text.contains(QStringLiteral("../outside")));
+}
+
 TEST(StartupDefaults, ShippedDataOpensOnTheFourDigitSample)
 {
     TempProgramFolder folder;

@@ -448,7 +448,12 @@ TEST_F(StatisticFormTest, ADrawingThatCannotBeReadEndsTheRunWithTheWindowUsable)
     ASSERT_NE(form, nullptr);
 
     // The AC series reads the drawings with its progress dialog already up.
-    EXPECT_THROW(form->RzPageControl->setCurrentIndex(kPageAC), EConvertError);
+    // The failure is shown where it happened and does not travel through the signal.
+    program.Prompts().Clear();
+    form->RzPageControl->setCurrentIndex(kPageAC);
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(program.Prompts().Log()[0].text, QStringLiteral("'x' is not a valid integer value"));
     EXPECT_EQ(progresForm, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TprogresForm*>(w)) << "a progress dialog is left";

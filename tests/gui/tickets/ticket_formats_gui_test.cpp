@@ -309,6 +309,11 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     EXPECT_EQ(FirstCondition(), QStringLiteral("kept"));
     // A name that is no file changes nothing.
     program.Prompts().QueueFile(folder.File(QStringLiteral("none.pr2")));
-    EXPECT_THROW(w->LoadProject1->trigger(), EFileError);
+    program.Prompts().Clear();
+    w->LoadProject1->trigger();
+    ASSERT_EQ(program.Prompts().Log().size(), 2u);
+    EXPECT_EQ(program.Prompts().Log()[1].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(program.Prompts().Log()[1].text.contains(QStringLiteral("none.pr2")))
+        << program.Prompts().Log()[1].text.toStdString();
     EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);
 }

@@ -135,7 +135,10 @@ TEST_F(TicketListCommandsTest, TextListsSaveAndLoadUntagged)
     // An unreadable list leaves the file and the page as they were.
     const QByteArray before = Bytes(g_TicketsFile);
     program.Prompts().QueueFile(folder.File(QStringLiteral("missing.Txt")));
-    EXPECT_ANY_THROW(w->LoadFromTxtFile2->trigger());
+    program.Prompts().Clear();
+    w->LoadFromTxtFile2->trigger();
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(Last().caption, QStringLiteral("Error"));
     EXPECT_EQ(Bytes(g_TicketsFile), before);
     EXPECT_EQ(Rows().size(), 5);
 }

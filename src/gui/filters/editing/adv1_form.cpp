@@ -6,6 +6,7 @@
 #include "filters/editing/number_panel_form.h"
 #include "filters/editing/position_check_list.h"
 #include "platform/conversions.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -40,8 +41,8 @@ Tadv1Form::Tadv1Form(QWidget* owner) : TconditionListForm(owner)
     KindFields->addWidget(Intervalt1ComboBox, 1, 1);
     KindFields->addWidget(intervaltc2Label, 1, 2);
     KindFields->addWidget(Intervalt2ComboBox, 1, 3);
-    connect(fnameRzComboBox, &QComboBox::activated, this, &Tadv1Form::fnameRzComboBoxChange);
-    connect(senumberRzBitBtn, &QPushButton::clicked, this, &Tadv1Form::senumberRzBitBtnClick);
+    ConnectCommand(fnameRzComboBox, &QComboBox::activated, this, &Tadv1Form::fnameRzComboBoxChange);
+    ConnectCommand(senumberRzBitBtn, &QPushButton::clicked, this, &Tadv1Form::senumberRzBitBtnClick);
 }
 
 bool Tadv1Form::IsComposite() const

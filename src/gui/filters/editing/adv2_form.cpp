@@ -10,6 +10,7 @@
 #include "platform/conversions.h"
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -34,6 +35,7 @@ void TRzCheckGroup::SetItems(const QStringList& texts, int columns)
         auto* box = new TRzCheckBox(texts.at(i), this);
         box->setObjectName(QStringLiteral("residueBox%1").arg(i));
         grid->addWidget(box, i / columns, i % columns);
+        // no handler: forwards the signal
         connect(box, &QCheckBox::toggled, this, &TRzCheckGroup::Changed);
         m_boxes.push_back(box);
     }
@@ -58,9 +60,9 @@ Tadv2Form::Tadv2Form(QWidget* owner) : TconditionListForm(owner)
     KindFields->addWidget(StatisticBitBtn, 0, 2);
     KindFields->addWidget(residueCheckGroup, 1, 0, 1, 3);
     RzEdit1->installEventFilter(this);
-    connect(residueCheckGroup, &TRzCheckGroup::Changed, this, &Tadv2Form::residueCheckGroupChange);
-    connect(senumberRzBitBtn, &QPushButton::clicked, this, &Tadv2Form::senumberRzBitBtnClick);
-    connect(StatisticBitBtn, &QPushButton::clicked, this, &Tadv2Form::StatisticBitBtnClick);
+    ConnectCommand(residueCheckGroup, &TRzCheckGroup::Changed, this, &Tadv2Form::residueCheckGroupChange);
+    ConnectCommand(senumberRzBitBtn, &QPushButton::clicked, this, &Tadv2Form::senumberRzBitBtnClick);
+    ConnectCommand(StatisticBitBtn, &QPushButton::clicked, this, &Tadv2Form::StatisticBitBtnClick);
 }
 
 bool Tadv2Form::eventFilter(QObject* watched, QEvent* event)

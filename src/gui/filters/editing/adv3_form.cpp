@@ -17,6 +17,8 @@
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/shell.h"
+#include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -152,21 +154,21 @@ Tadv3Form::Tadv3Form(QWidget* owner) : QDialog(owner)
     layout->addLayout(bottom);
 
     RzEdit1->installEventFilter(this);
-    connect(fromComboBox, &QComboBox::activated, this, &Tadv3Form::fromComboBoxChange);
-    connect(toComboBox, &QComboBox::activated, this, &Tadv3Form::fromComboBoxChange);
-    connect(seposCheckList, &QListWidget::itemChanged, this, &Tadv3Form::seposCheckListChange);
-    connect(delBitBtn, &QPushButton::clicked, this, &Tadv3Form::delBitBtnClick);
-    connect(delallBitBtn, &QPushButton::clicked, this, &Tadv3Form::delallBitBtnClick);
-    connect(editBitBtn, &QPushButton::clicked, this, &Tadv3Form::editBitBtnClick);
-    connect(selallBitBtn, &QPushButton::clicked, this, &Tadv3Form::selallBitBtnClick);
-    connect(clearBitBtn, &QPushButton::clicked, this, &Tadv3Form::clearBitBtnClick);
-    connect(RzEdit2, &QLineEdit::textChanged, this, &Tadv3Form::RzEdit2Change);
-    connect(saveBitBtn, &QPushButton::clicked, this, &Tadv3Form::saveBitBtnClick);
-    connect(loadBitBtn, &QPushButton::clicked, this, &Tadv3Form::loadBitBtnClick);
-    connect(BitBtnOk, &QPushButton::clicked, this, &Tadv3Form::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &Tadv3Form::BitBtnCnacelClick);
-    connect(StatisticBitBtn, &QPushButton::clicked, this, &Tadv3Form::StatisticBitBtnClick);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &Tadv3Form::RzBitBtn2Click);
+    ConnectCommand(fromComboBox, &QComboBox::activated, this, &Tadv3Form::fromComboBoxChange);
+    ConnectCommand(toComboBox, &QComboBox::activated, this, &Tadv3Form::fromComboBoxChange);
+    ConnectCommand(seposCheckList, &QListWidget::itemChanged, this, &Tadv3Form::seposCheckListChange);
+    ConnectCommand(delBitBtn, &QPushButton::clicked, this, &Tadv3Form::delBitBtnClick);
+    ConnectCommand(delallBitBtn, &QPushButton::clicked, this, &Tadv3Form::delallBitBtnClick);
+    ConnectCommand(editBitBtn, &QPushButton::clicked, this, &Tadv3Form::editBitBtnClick);
+    ConnectCommand(selallBitBtn, &QPushButton::clicked, this, &Tadv3Form::selallBitBtnClick);
+    ConnectCommand(clearBitBtn, &QPushButton::clicked, this, &Tadv3Form::clearBitBtnClick);
+    ConnectCommand(RzEdit2, &QLineEdit::textChanged, this, &Tadv3Form::RzEdit2Change);
+    ConnectCommand(saveBitBtn, &QPushButton::clicked, this, &Tadv3Form::saveBitBtnClick);
+    ConnectCommand(loadBitBtn, &QPushButton::clicked, this, &Tadv3Form::loadBitBtnClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &Tadv3Form::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &Tadv3Form::BitBtnCnacelClick);
+    ConnectCommand(StatisticBitBtn, &QPushButton::clicked, this, &Tadv3Form::StatisticBitBtnClick);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &Tadv3Form::RzBitBtn2Click);
 }
 
 void Tadv3Form::ShowHotColdControls()
@@ -188,7 +190,7 @@ void Tadv3Form::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunReportingErrors([this] { FormShow(); });
 }
 
 bool Tadv3Form::eventFilter(QObject* watched, QEvent* event)

@@ -15,6 +15,7 @@
 #include "statistics/analysis_table.h"
 #include "statistics/drawing_range.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -216,22 +217,23 @@ TassistantfilterForm::TassistantfilterForm(QWidget* owner) : QDialog(owner)
 
     // Only the user's choices run the handlers: activated, not a change of index, and
     // check marks only once the window is up.
-    connect(fromComboBox, &QComboBox::activated, this, &TassistantfilterForm::fromComboBoxChange);
-    connect(toComboBox, &QComboBox::activated, this, &TassistantfilterForm::fromComboBoxChange);
-    connect(seposCheckList, &QListWidget::itemChanged, this, [this] {
+    ConnectCommand(fromComboBox, &QComboBox::activated, this, &TassistantfilterForm::fromComboBoxChange);
+    ConnectCommand(toComboBox, &QComboBox::activated, this, &TassistantfilterForm::fromComboBoxChange);
+    ConnectCommand(seposCheckList, &QListWidget::itemChanged, this, [this] {
         if (m_shown)
             seposCheckListChange();
     });
-    connect(RzToolButtonBar, &QToolButton::clicked, this, &TassistantfilterForm::RzToolButtonBarClick);
-    connect(RzToolButtonLine, &QToolButton::clicked, this, &TassistantfilterForm::RzToolButtonLineClick);
-    connect(BtnLeft, &QToolButton::clicked, this, &TassistantfilterForm::BtnLeftClick);
-    connect(BtnRight, &QToolButton::clicked, this, &TassistantfilterForm::BtnRightClick);
-    connect(BtnSave, &QToolButton::clicked, this, &TassistantfilterForm::BtnSaveClick);
-    connect(BtnPrint, &QToolButton::clicked, this, &TassistantfilterForm::BtnPrintClick);
-    connect(BtnHelp, &QToolButton::clicked, this, &TassistantfilterForm::BtnHelpClick);
-    connect(BtnCancel, &QToolButton::clicked, this, &TassistantfilterForm::BtnCancelClick);
-    connect(BitBtnOkDefault, &QPushButton::clicked, this, &TassistantfilterForm::BitBtnOkDefaultClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TassistantfilterForm::BitBtnCnacelClick);
+    ConnectCommand(RzToolButtonBar, &QToolButton::clicked, this, &TassistantfilterForm::RzToolButtonBarClick);
+    ConnectCommand(RzToolButtonLine, &QToolButton::clicked, this,
+                   &TassistantfilterForm::RzToolButtonLineClick);
+    ConnectCommand(BtnLeft, &QToolButton::clicked, this, &TassistantfilterForm::BtnLeftClick);
+    ConnectCommand(BtnRight, &QToolButton::clicked, this, &TassistantfilterForm::BtnRightClick);
+    ConnectCommand(BtnSave, &QToolButton::clicked, this, &TassistantfilterForm::BtnSaveClick);
+    ConnectCommand(BtnPrint, &QToolButton::clicked, this, &TassistantfilterForm::BtnPrintClick);
+    ConnectCommand(BtnHelp, &QToolButton::clicked, this, &TassistantfilterForm::BtnHelpClick);
+    ConnectCommand(BtnCancel, &QToolButton::clicked, this, &TassistantfilterForm::BtnCancelClick);
+    ConnectCommand(BitBtnOkDefault, &QPushButton::clicked, this, &TassistantfilterForm::BitBtnOkDefaultClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TassistantfilterForm::BitBtnCnacelClick);
 }
 
 TassistantfilterForm::~TassistantfilterForm()

@@ -13,6 +13,7 @@
 #include "platform/query.h"
 #include "platform/shell.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -110,14 +111,15 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     setTabOrder(RzBitBtn1, seposCheckList);
     setTabOrder(seposCheckList, RzBitBtn2);
 
-    connect(BitBtnOk, &QPushButton::clicked, this, &TbasefiltersForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TbasefiltersForm::BitBtnCnacelClick);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TbasefiltersForm::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TbasefiltersForm::RzBitBtn2Click);
-    connect(conditionsPopupMenu, &QMenu::aboutToShow, this, &TbasefiltersForm::conditionsPopupMenuPopup);
-    connect(conditionsPopupMenu, &QMenu::triggered, this, &TbasefiltersForm::conditionsTMenuItem);
-    connect(filterEdit, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { conditionsPopupMenu->exec(filterEdit->mapToGlobal(at)); });
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TbasefiltersForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TbasefiltersForm::BitBtnCnacelClick);
+    ConnectCommand(RzBitBtn1, &QPushButton::clicked, this, &TbasefiltersForm::RzBitBtn1Click);
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TbasefiltersForm::RzBitBtn2Click);
+    ConnectCommand(conditionsPopupMenu, &QMenu::aboutToShow, this,
+                   &TbasefiltersForm::conditionsPopupMenuPopup);
+    ConnectCommand(conditionsPopupMenu, &QMenu::triggered, this, &TbasefiltersForm::conditionsTMenuItem);
+    ConnectCommand(filterEdit, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& at) { conditionsPopupMenu->exec(filterEdit->mapToGlobal(at)); });
 }
 
 void TbasefiltersForm::showEvent(QShowEvent* event)

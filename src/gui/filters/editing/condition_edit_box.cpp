@@ -18,6 +18,7 @@ TDBEditEh::TDBEditEh(QWidget* parent) : QWidget(parent)
     EditButton->setText(QStringLiteral("..."));
     layout->addWidget(Edit, 1);
     layout->addWidget(EditButton);
+    // no handler: forwards the signal
     connect(EditButton, &QToolButton::clicked, this, &TDBEditEh::EditButtonClicked);
 }
 

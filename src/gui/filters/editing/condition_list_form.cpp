@@ -16,6 +16,7 @@
 #include "platform/query.h"
 #include "platform/shell.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -149,25 +150,27 @@ TconditionListForm::TconditionListForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(RzPageControl1);
     layout->addLayout(bottom);
 
-    connect(addBitBtn, &QPushButton::clicked, this, &TconditionListForm::addBitBtnClick);
-    connect(repBitBtn, &QPushButton::clicked, this, &TconditionListForm::repBitBtnClick);
-    connect(delBitBtn, &QPushButton::clicked, this, &TconditionListForm::delBitBtnClick);
-    connect(delallBitBtn, &QPushButton::clicked, this, &TconditionListForm::delallBitBtnClick);
-    connect(editBitBtn, &QPushButton::clicked, this, &TconditionListForm::editBitBtnClick);
-    connect(conListBox, &QListWidget::itemDoubleClicked, this, &TconditionListForm::conListBoxDblClick);
-    connect(selallBitBtn, &QPushButton::clicked, this, &TconditionListForm::selallBitBtnClick);
-    connect(clearBitBtn, &QPushButton::clicked, this, &TconditionListForm::clearBitBtnClick);
-    connect(CheckRight, &QCheckBox::toggled, this, &TconditionListForm::CheckRightClick);
-    connect(assitBtn, &QPushButton::clicked, this, &TconditionListForm::assitBtnClick);
-    connect(conditionsPopupMenu, &QMenu::aboutToShow, this, &TconditionListForm::conditionsPopupMenuPopup);
-    connect(conditionsPopupMenu, &QMenu::triggered, this, &TconditionListForm::conditionsTMenuItem);
-    connect(fconditionEdit, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { conditionsPopupMenu->exec(fconditionEdit->mapToGlobal(at)); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TconditionListForm::RzBitBtn2Click);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TconditionListForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TconditionListForm::BitBtnCnacelClick);
-    connect(saveBitBtn, &QPushButton::clicked, this, &TconditionListForm::saveBitBtnClick);
-    connect(loadBitBtn, &QPushButton::clicked, this, &TconditionListForm::loadBitBtnClick);
+    ConnectCommand(addBitBtn, &QPushButton::clicked, this, &TconditionListForm::addBitBtnClick);
+    ConnectCommand(repBitBtn, &QPushButton::clicked, this, &TconditionListForm::repBitBtnClick);
+    ConnectCommand(delBitBtn, &QPushButton::clicked, this, &TconditionListForm::delBitBtnClick);
+    ConnectCommand(delallBitBtn, &QPushButton::clicked, this, &TconditionListForm::delallBitBtnClick);
+    ConnectCommand(editBitBtn, &QPushButton::clicked, this, &TconditionListForm::editBitBtnClick);
+    ConnectCommand(conListBox, &QListWidget::itemDoubleClicked, this,
+                   &TconditionListForm::conListBoxDblClick);
+    ConnectCommand(selallBitBtn, &QPushButton::clicked, this, &TconditionListForm::selallBitBtnClick);
+    ConnectCommand(clearBitBtn, &QPushButton::clicked, this, &TconditionListForm::clearBitBtnClick);
+    ConnectCommand(CheckRight, &QCheckBox::toggled, this, &TconditionListForm::CheckRightClick);
+    ConnectCommand(assitBtn, &QPushButton::clicked, this, &TconditionListForm::assitBtnClick);
+    ConnectCommand(conditionsPopupMenu, &QMenu::aboutToShow, this,
+                   &TconditionListForm::conditionsPopupMenuPopup);
+    ConnectCommand(conditionsPopupMenu, &QMenu::triggered, this, &TconditionListForm::conditionsTMenuItem);
+    ConnectCommand(fconditionEdit, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& at) { conditionsPopupMenu->exec(fconditionEdit->mapToGlobal(at)); });
+    ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TconditionListForm::RzBitBtn2Click);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TconditionListForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TconditionListForm::BitBtnCnacelClick);
+    ConnectCommand(saveBitBtn, &QPushButton::clicked, this, &TconditionListForm::saveBitBtnClick);
+    ConnectCommand(loadBitBtn, &QPushButton::clicked, this, &TconditionListForm::loadBitBtnClick);
 }
 
 void TconditionListForm::showEvent(QShowEvent* event)

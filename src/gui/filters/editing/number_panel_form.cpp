@@ -8,6 +8,8 @@
 #include "platform/conversions.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
+#include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QGridLayout>
@@ -88,7 +90,7 @@ TnumPanelForm::TnumPanelForm(QWidget* owner) : QDialog(owner)
         b->setAutoDefault(false);
         b->setStyleSheet(QStringLiteral("background-color: %1;").arg(ColorFromTColor(15791348).name()));
         numbers->addWidget(b, (tag - 1) / 10, (tag - 1) % 10);
-        connect(b, &QPushButton::clicked, this, [this, b] { RzButton1Click(b); });
+        ConnectCommand(b, &QPushButton::clicked, this, [this, b] { RzButton1Click(b); });
         NumberButtons.push_back(b);
     }
     RzButton81 = MakeCommand(TabSheet1, "RzButton81", QStringLiteral("Random"), QStringLiteral("Random"));
@@ -127,11 +129,11 @@ TnumPanelForm::TnumPanelForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     resize(280, 360);
 
-    connect(RzButton81, &QPushButton::clicked, this, &TnumPanelForm::RzButton81Click);
-    connect(RzButton82, &QPushButton::clicked, this, &TnumPanelForm::RzButton82Click);
-    connect(RzButton83, &QPushButton::clicked, this, &TnumPanelForm::RzButton83Click);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TnumPanelForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TnumPanelForm::BitBtnCnacelClick);
+    ConnectCommand(RzButton81, &QPushButton::clicked, this, &TnumPanelForm::RzButton81Click);
+    ConnectCommand(RzButton82, &QPushButton::clicked, this, &TnumPanelForm::RzButton82Click);
+    ConnectCommand(RzButton83, &QPushButton::clicked, this, &TnumPanelForm::RzButton83Click);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TnumPanelForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TnumPanelForm::BitBtnCnacelClick);
 }
 
 void TnumPanelForm::showEvent(QShowEvent* event)
@@ -140,7 +142,7 @@ void TnumPanelForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunReportingErrors([this] { FormShow(); });
 }
 
 bool TnumPanelForm::IsPressed(const TRzButton* button)

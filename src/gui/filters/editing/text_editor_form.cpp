@@ -1,5 +1,6 @@
 #include "filters/editing/text_editor_form.h"
 
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QHBoxLayout>
@@ -36,8 +37,8 @@ TftexteditForm::TftexteditForm(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzPageControl1);
     layout->addLayout(buttons);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TftexteditForm::BitBtnOkClick);
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TftexteditForm::BitBtnCnacelClick);
+    ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TftexteditForm::BitBtnOkClick);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TftexteditForm::BitBtnCnacelClick);
     textMemo->setFocus();
 }
 

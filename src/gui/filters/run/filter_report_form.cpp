@@ -7,6 +7,7 @@
 #include "platform/query.h"
 #include "platform/query_model.h"
 #include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
@@ -61,16 +62,17 @@ TfilterrepForm::TfilterrepForm(QWidget* owner) : QDialog(owner)
     SaveToExcel1 = editPopupMenu->addAction(QStringLiteral("Save To Excel"));
     SaveToExcel1->setObjectName(QStringLiteral("SaveToExcel1"));
     DBGridEhFBase->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEhFBase, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editPopupMenu->popup(DBGridEhFBase->viewport()->mapToGlobal(at)); });
+    ConnectCommand(DBGridEhFBase, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        editPopupMenu->popup(DBGridEhFBase->viewport()->mapToGlobal(at));
+    });
 
     layout->addWidget(RzPageControl1, 1);
     layout->addWidget(BitBtnCnacel, 0, Qt::AlignRight);
 
-    connect(BitBtnCnacel, &QPushButton::clicked, this, &TfilterrepForm::BitBtnCnacelClick);
-    connect(SaveGridToHtmlH1, &QAction::triggered, this, &TfilterrepForm::SaveGridToHtmlH1Click);
-    connect(SaveGridToTxtT1, &QAction::triggered, this, &TfilterrepForm::SaveGridToTxtT1Click);
-    connect(SaveToExcel1, &QAction::triggered, this, &TfilterrepForm::SaveToExcel1Click);
+    ConnectCommand(BitBtnCnacel, &QPushButton::clicked, this, &TfilterrepForm::BitBtnCnacelClick);
+    ConnectCommand(SaveGridToHtmlH1, &QAction::triggered, this, &TfilterrepForm::SaveGridToHtmlH1Click);
+    ConnectCommand(SaveGridToTxtT1, &QAction::triggered, this, &TfilterrepForm::SaveGridToTxtT1Click);
+    ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TfilterrepForm::SaveToExcel1Click);
 }
 
 void TfilterrepForm::showEvent(QShowEvent* event)
@@ -126,6 +128,7 @@ TfilterrepForm* FilterReportForm()
 {
     if (!filterrepForm) {
         filterrepForm = new TfilterrepForm(frmMaim);
+        // no handler: cannot throw
         QObject::connect(filterrepForm, &QObject::destroyed, [] { filterrepForm = nullptr; });
     }
     return filterrepForm;

@@ -1,6 +1,8 @@
 #include "filters/run/filtering_form.h"
 
 #include "platform/prompter.h"
+#include "widgets/application.h"
+#include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
 #include <QTimer>
@@ -44,9 +46,9 @@ TfilteringForm::TfilteringForm(QWidget* owner, FilteringInputs inputs)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TfilteringForm::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TfilteringForm::Timer2Timer);
-    connect(BitBtnBuild, &QPushButton::clicked, this, &TfilteringForm::BitBtnBuildClick);
+    ConnectCommand(Timer1, &QTimer::timeout, this, &TfilteringForm::Timer1Timer);
+    ConnectCommand(Timer2, &QTimer::timeout, this, &TfilteringForm::Timer2Timer);
+    ConnectCommand(BitBtnBuild, &QPushButton::clicked, this, &TfilteringForm::BitBtnBuildClick);
 }
 
 TfilteringForm::~TfilteringForm()
@@ -65,7 +67,7 @@ void TfilteringForm::showEvent(QShowEvent* event)
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     if (!m_worker)
-        FormShow();
+        RunReportingErrors([this] { FormShow(); });
 }
 
 void TfilteringForm::FormShow()

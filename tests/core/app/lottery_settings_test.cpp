@@ -1,0 +1,68 @@
+#include "app/lottery_settings.h"
+#include "support/core_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "Lottery_Set.ini" builds the paths of every file the program writes, so what it holds
+// is checked before it is used.
+TEST(ReadChosenLottery, RefusesNamesAndNumbersNoLotteryCanHave)
+{
+    struct Case
+    {
+        const char* keys;
+        const char* name;
+        const char* file;
+        int from, match, bouns;
+        bool told;
+    };
+    const Case cases[] = {
+        {"LotteryName=Ohio Pick 3\r\nLotteryFile=Ohio_Pick_3.dat\r\nFrom=9\r\nMatch=3\r\nBouns=0",
+         "Ohio Pick 3", "Ohio_Pick_3.dat", 9, 3, 0, false},
+        {"", "Delaware Midday Pick-4", "Delaware_Midday_Pick-4.dat", 9, 4, 1, false},
+        {"LotteryName=../outside\r\nMatch=3", "Delaware Midday Pick-4", "Delaware_Midday_Pick-4.dat", 9, 4, 1,
+         true},
+        {"LotteryName=..\r\nMatch=3", "Delaware Midday Pick-4", "Delaware_Midday_Pick-4.dat", 9, 4, 1, true},
+        {"LotteryName=a\\b", "Delaware Midday Pick-4", "Delaware_Midday_Pick-4.dat", 9, 4, 1, true},
+        {"LotteryName=   ", "Delaware Midday Pick-4", "Delaware_Midday_Pick-4.dat", 9, 4, 1, true},
+        {"LotteryName=Ohio Pick 3\r\nLotteryFile=../../etc/x.dat", "Delaware Midday Pick-4",
+         "Delaware_Midday_Pick-4.dat", 9, 4, 1, true},
+        {"LotteryName=Ohio Pick 3\r\nLotteryFile=/tmp/x.dat", "Delaware Midday Pick-4",
+         "Delaware_Midday_Pick-4.dat", 9, 4, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nMatch=7", "X", "X.dat", 9, 4, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nMatch=2\r\nBouns=0", "X", "X.dat", 9, 4, 0, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nFrom=-1\r\nMatch=3", "X", "X.dat", 9, 3, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nFrom=1000000", "X", "X.dat", 9, 4, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nBouns=-2", "X", "X.dat", 9, 4, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nMatch=3\r\nBouns=400", "X", "X.dat", 9, 3, 1, true},
+        {"LotteryName=X\r\nLotteryFile=X.dat\r\nFrom=0\r\nMatch=3\r\nBouns=3", "X", "X.dat", 0, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        TempProgramFolder folder(false);
+        folder.Write(QStringLiteral("Lottery_Set.ini"), QByteArray("[PlayLottery]\r\n") + c.keys + "\r\n");
+        const ChosenLottery chosen = ReadChosenLottery(folder.Path());
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(chosen.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(chosen.lotteryFile, QString::fromUtf8(c.file));
+        EXPECT_EQ(chosen.from, c.from);
+        EXPECT_EQ(chosen.match, c.match);
+        EXPECT_EQ(chosen.bouns, c.bouns);
+        EXPECT_EQ(!chosen.problem.isEmpty(), c.told) << chosen.problem.toStdString();
+        EXPECT_EQ(chosen.lotteryFolder, folder.Path() + chosen.name + QLatin1Char('/'));
+        EXPECT_EQ(chosen.drawingsFile, folder.Path() + QStringLiteral("Drawings/") + chosen.lotteryFile);
+    }
+}
+
+TEST(ReadChosenLottery, TellsARefusedNameShortly)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("Lottery_Set.ini"),
+                 "[PlayLottery]\r\nLotteryName=../" + QByteArray(100000, 'a') + "\r\n");
+    const ChosenLottery chosen = ReadChosenLottery(folder.Path());
+    EXPECT_LT(chosen.problem.size(), 500);
+    EXPECT_TRUE(chosen.problem.contains(QStringLiteral("Delaware Midday Pick-4")))
+        << chosen.problem.toStdString();
+}
+
+} // namespace
