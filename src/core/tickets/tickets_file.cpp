@@ -78,7 +78,7 @@ int CountMarks(const QString& path, char mark, const QString& failure)
 }
 
 // Buffered output of a plain text file through a temporary file beside it. Short
-// pieces are written in place: Space() gives room for kMaxPiece bytes, Advance(n)
+// chunks are written in place: Space() gives room for kMaxChunk bytes, Advance(n)
 // keeps n of them.
 class TextSink
 {
@@ -90,7 +90,7 @@ public:
     }
     char* Space()
     {
-        if (kBufferSize - m_used < kMaxPiece)
+        if (kBufferSize - m_used < kMaxChunk)
             Flush();
         return m_buffer.get() + m_used;
     }
@@ -98,10 +98,10 @@ public:
     void Append(std::string_view text)
     {
         while (!text.empty()) {
-            const std::size_t piece = std::min(text.size(), kMaxPiece);
-            std::memcpy(Space(), text.data(), piece);
-            Advance(piece);
-            text.remove_prefix(piece);
+            const std::size_t chunk = std::min(text.size(), kMaxChunk);
+            std::memcpy(Space(), text.data(), chunk);
+            Advance(chunk);
+            text.remove_prefix(chunk);
         }
     }
     void Commit()
@@ -110,7 +110,7 @@ public:
         if (!CommitDurably(m_file))
             throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
     }
-    static constexpr std::size_t kMaxPiece = 4096;
+    static constexpr std::size_t kMaxChunk = 4096;
 
 private:
     void Flush()

@@ -192,32 +192,32 @@ TEST_F(TicketsRewritesTest, AVeryLongTicketIsNeverCut)
 TEST_F(TicketsRewritesTest, PlainDigitsAndTheScannerReadAlike)
 {
     std::mt19937 random(5);
-    const std::string pieces[] = {"1k2k3k4ktw",
-                                  "9k0k5k5kyw",
-                                  "3k3k3ktw",
-                                  "7ktw",
-                                  "8k8k8k8k8k8k8k8k8kyw",
-                                  "tw",
-                                  "p",
-                                  "12k",
-                                  "-3k",
-                                  "5",
-                                  "k",
-                                  "t",
-                                  "y",
-                                  "w",
-                                  " ",
-                                  "\r",
-                                  "\n",
-                                  std::string(1, '\0'),
-                                  "4k",
-                                  "6k2kw",
-                                  "05k"};
+    const std::string samples[] = {"1k2k3k4ktw",
+                                   "9k0k5k5kyw",
+                                   "3k3k3ktw",
+                                   "7ktw",
+                                   "8k8k8k8k8k8k8k8k8kyw",
+                                   "tw",
+                                   "p",
+                                   "12k",
+                                   "-3k",
+                                   "5",
+                                   "k",
+                                   "t",
+                                   "y",
+                                   "w",
+                                   " ",
+                                   "\r",
+                                   "\n",
+                                   std::string(1, '\0'),
+                                   "4k",
+                                   "6k2kw",
+                                   "05k"};
     for (int round = 0; round < 200; ++round) {
         std::string bytes;
         const int count = 1 + static_cast<int>(random() % 40);
         for (int i = 0; i < count; ++i)
-            bytes += pieces[random() % std::size(pieces)];
+            bytes += samples[random() % std::size(samples)];
 
         std::vector<std::pair<std::vector<int>, bool>> expected;
         ScanTickets(
