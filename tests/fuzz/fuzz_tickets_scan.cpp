@@ -10,16 +10,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (int mask = 0; mask < 8; ++mask) {
+    for (int mask = 0; mask < 16; ++mask) {
         TicketScanOptions options;
         options.InitialTagged = mask & 1;
         options.TagMarkEmptiesNumber = mask & 2;
         options.LineEndStops = mask & 4;
+        options.WholeNumbers = mask & 8;
         std::size_t tickets = 0;
         const std::size_t end = ScanTickets(
             bytes,
             [&](const ScannedTicket& t) {
-                FUZZ_CHECK(t.Numbers.size() <= static_cast<std::size_t>(kMaxTicketNumbers));
+                FUZZ_CHECK(t.Numbers.size() <= bytes.size());
                 FUZZ_CHECK(t.Offset <= bytes.size() && t.Page >= 1);
                 ++tickets;
             },

@@ -38,6 +38,20 @@ std::vector<int> HistoryLineNumbers(const QString& path, const QStringList& line
     }
 }
 
+void RaiseAtHistoryLine(const EConvertError& e, const QStringList& lines, const QString& path)
+{
+    if (!e.Where().isEmpty())
+        throw e;
+    const QString failed = e.Text().trimmed();
+    if (!failed.isEmpty()) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (DrawingNumbersText(lines[i]).contains(failed))
+                throw EConvertError(e.Text(), QStringLiteral("line %1 of %2").arg(i + 1).arg(path));
+        }
+    }
+    throw EConvertError(e.Text(), path);
+}
+
 DrawingDate ParseDrawingDate(const QString& label)
 {
     const QChar sep = label.contains(u'-') ? u'-' : u'/';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,6 +23,23 @@ std::vector<int> DrawingNumbers(const QString& line);
 // The drawn numbers of line `index` (0-based) of the history read from `path`; a line
 // that does not read raises EConvertError naming the file and the line.
 std::vector<int> HistoryLineNumbers(const QString& path, const QStringList& lines, int index);
+
+// Raises `e` again naming `path` and the first line of `lines` whose numbers text holds
+// the text that failed (only the file when no line holds it); `e` as it is when it
+// already says where it was read.
+[[noreturn]] void RaiseAtHistoryLine(const EConvertError& e, const QStringList& lines, const QString& path);
+
+// Runs `read`, which reads the history of `path`; a conversion error it raises comes
+// out naming the file and the line, so that a damaged history can be found.
+template <class Read>
+auto ReadingHistory(const QString& path, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const EConvertError& e) {
+        RaiseAtHistoryLine(e, LoadDrawingLines(path), path);
+    }
+}
 
 // Month, day and year of a label, split at "-" when it holds one, else at "/".
 // EConvertError when a field is not an integer or a field is missing.

@@ -9,5 +9,5 @@ EConvertError::EConvertError(const QString& text)
 EConvertError::EConvertError(const QString& text, const QString& where)
     : Exception(QStringLiteral("'%1' is not a valid integer value (%2)")
                     .arg(BoundedText(text), BoundedText(where, 300))),
-      m_text(text)
+      m_text(text), m_where(where)
 {}

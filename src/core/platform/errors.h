@@ -22,9 +22,12 @@ public:
     EConvertError(const QString& text, const QString& where);
     // The fragment that failed, without the surrounding template.
     QString Text() const { return m_text; }
+    // Where the text was read, "" when the raiser did not know.
+    QString Where() const { return m_where; }
 
 private:
     QString m_text;
+    QString m_where;
 };
 
 // A file could not be opened, mapped, read or written.

@@ -90,8 +90,10 @@ std::vector<int> SumsOfLastDrawings(const QString& historyPath, int n, int match
     std::vector<int> positions;
     for (int p = 1; p <= match; ++p)
         positions.push_back(p);
-    std::vector<int> sums;
-    for (const QString& sum : NumberSumSeries(drawings, positions))
-        sums.push_back(StrToInt(sum));
-    return sums;
+    return ReadingHistory(historyPath, [&] {
+        std::vector<int> sums;
+        for (const QString& sum : NumberSumSeries(drawings, positions))
+            sums.push_back(StrToInt(sum));
+        return sums;
+    });
 }

@@ -666,7 +666,7 @@ void TPredictionForm::FillDrawingsTrend()
     q->Open();
     LayOutTrendColumns();
     if (failure)
-        std::rethrow_exception(failure);
+        ReadingHistory(g_DrawingsFile, [&] { std::rethrow_exception(failure); });
     q->Last();
     const QModelIndex last = m_trendModel->index(m_trendModel->rowCount() - 1, 0);
     if (last.isValid())
@@ -802,7 +802,7 @@ void TPredictionForm::PredictRun()
         ProgressScope progress(this, 4);
         progress.Step();
         const QStringList lines = LoadDrawingLines(g_DrawingsFile);
-        predictions = PredictNextDrawing(lines, params);
+        predictions = ReadingHistory(g_DrawingsFile, [&] { return PredictNextDrawing(lines, params); });
     }
     if (predictions.empty()) {
         prompter().ShowMessage(TooFewDrawingsMessage(params.window));
@@ -825,8 +825,10 @@ void TPredictionForm::VerificationRun()
     // The rows of the last run, its chart and summary stay until this run has a result
     // to put in their place: a refused or failed run changes none of them.
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
-    const VerificationResult result =
-        RunVerification(lines, fromComboBox->currentIndex(), toComboBox->currentIndex(), params, &progress);
+    const VerificationResult result = ReadingHistory(g_DrawingsFile, [&] {
+        return RunVerification(lines, fromComboBox->currentIndex(), toComboBox->currentIndex(), params,
+                               &progress);
+    });
     progress.End();
     if (result.tooFewDrawings) {
         prompter().ShowMessage(TooFewDrawingsMessage(params.window));

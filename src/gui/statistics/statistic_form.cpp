@@ -751,9 +751,11 @@ void TstatisticForm::RecomputeActivePage()
                                     divRzComboBox->currentText().toInt()};
         // The grid gets the rows just written as they are, not read back from the table.
         SqliteRows written;
-        count = RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
-                                        fromComboBox->currentIndex(), toComboBox->currentIndex(),
-                                        g_ContainPositions, g_From, &progress, settings, &written);
+        count = ReadingHistory(g_DrawingsFile, [&] {
+            return RecomputeStatisticTable(table->ConnectionName(), g_AnalysisTable, page, lines,
+                                           fromComboBox->currentIndex(), toComboBox->currentIndex(),
+                                           g_ContainPositions, g_From, &progress, settings, &written);
+        });
         reopen.done = true;
         table->SetSQL(select);
         table->OpenOnRows(std::move(written));
@@ -770,8 +772,9 @@ void TstatisticForm::BuildHitsSkipReport()
     const std::vector<DrawingRangeRow> range = SelectDrawingRange(
         LoadDrawingLines(g_DrawingsFile), fromComboBox->currentIndex(), toComboBox->currentIndex());
     // A drawing that cannot be read ends the report here, with the memo as it was.
-    const QStringList report =
-        HitsSkipReportLines(SelectDrawings(RangeNumbersTexts(range), g_ContainPositions));
+    const QStringList report = ReadingHistory(g_DrawingsFile, [&] {
+        return HitsSkipReportLines(SelectDrawings(RangeNumbersTexts(range), g_ContainPositions));
+    });
     totalLabel->setText(QStringLiteral("Total: %1 Drawings").arg(range.size()));
     HitsMemo->setPlainText(report.join(u'\n'));
     QTextCursor start = HitsMemo->textCursor();

@@ -1,5 +1,6 @@
 #include "lottery/drawing_history.h"
 #include "platform/errors.h"
+#include "tickets/ticket_building.h"
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,39 @@ TEST(DrawingHistory, TakesTheWindowEndingAtADrawing)
     EXPECT_EQ(DrawingWindow(lines, 1, 20), lines.mid(0, 2)); // fewer before it: starts at the first
     EXPECT_EQ(LastDrawingNumbers(lines, 2), (QStringList{QStringLiteral("3 3 3"), QStringLiteral("4 4 4")}));
     EXPECT_TRUE(DrawingWindow({}, 0, 5).isEmpty());
+}
+
+// A damaged line deep in a history: the readers' errors name the file and the line and
+// stay a few hundred characters long, whatever the length of the line.
+TEST(DrawingHistory, ErrorsNameTheFileAndTheLineOfABadDrawing)
+{
+    TempProgramFolder folder(false);
+    const QByteArray huge(20 * 1024 * 1024, 'x');
+    folder.Write(QStringLiteral("bad.dat"), "3/5/2009 1 2 3\n3/6/2009 4 5 6\n3/7/2009 7 " + huge + " 9\n3/8/2009 1 1 1\n");
+    const QString path = folder.File(QStringLiteral("bad.dat"));
+    const QStringList lines = LoadDrawingLines(path);
+    const auto messageOf = [](const auto& read) -> QString {
+        try {
+            read();
+        } catch (const EConvertError& e) {
+            return e.Message();
+        }
+        return {};
+    };
+    const QString direct = messageOf([&] { HistoryLineNumbers(path, lines, 2); });
+    const QString located = messageOf([&] {
+        ReadingHistory(path, [&] {
+            for (const QString& line : lines)
+                DrawingNumbers(line);
+        });
+    });
+    const QString sums = messageOf([&] { SumsOfLastDrawings(path, 3, 3); });
+    for (const QString& message : {direct, located, sums}) {
+        EXPECT_TRUE(message.contains(QStringLiteral("line 3 of ") + path)) << message.left(400).toStdString();
+        EXPECT_LT(message.size(), 500);
+    }
+    // A text no line holds still names the file.
+    const QString fileOnly = messageOf([&] { ReadingHistory(path, [] { throw EConvertError(QStringLiteral("zz")); }); });
+    EXPECT_TRUE(fileOnly.contains(path));
+    EXPECT_FALSE(fileOnly.contains(QStringLiteral("line ")));
 }

@@ -262,8 +262,10 @@ void Tadv3Form::RecomputeHotCold()
     for (const QString& label : TickedPositionLabels(seposCheckList))
         positions.push_back(StrToInt(label));
     std::vector<std::vector<int>> drawings;
-    for (const QString& line : Entries())
-        drawings.push_back(ParseNumberList(TrimText(line)));
+    ReadingHistory(g_DrawingsFile, [&] {
+        for (const QString& line : Entries())
+            drawings.push_back(ParseNumberList(TrimText(line)));
+    });
     const HotColdNumbers texts =
         HotColdNumbersText(RankNumbersByFrequency(std::move(drawings), std::move(positions), g_From), g_From);
     RzEdit1->setText(texts.Hot);

@@ -281,13 +281,13 @@ void TassistantfilterForm::fromComboBoxChange()
     EmptyDrawingsTable(SelectDrawingRange(lines, fromComboBox->currentIndex(), toComboBox->currentIndex()));
     Label->setText(AssistantCountText(DataMod->tmpDrawings->RecordCount()));
     RebuildPositions();
-    RefreshAssistantCharts();
+    ReadingHistory(g_DrawingsFile, [this] { RefreshAssistantCharts(); });
 }
 
 void TassistantfilterForm::seposCheckListChange()
 {
     RebuildPositions();
-    RefreshAssistantCharts();
+    ReadingHistory(g_DrawingsFile, [this] { RefreshAssistantCharts(); });
 }
 
 void TassistantfilterForm::RebuildPositions()
