@@ -453,7 +453,10 @@ TEST_F(StatisticFormTest, ADrawingThatCannotBeReadEndsTheRunWithTheWindowUsable)
     form->RzPageControl->setCurrentIndex(kPageAC);
     ASSERT_EQ(program.Prompts().Log().size(), 1u);
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(program.Prompts().Log()[0].text, QStringLiteral("'x' is not a valid integer value"));
+    // The message names the file and the line, so that the damaged drawing can be found.
+    EXPECT_EQ(program.Prompts().Log()[0].text,
+              QStringLiteral("'x' is not a valid integer value (line 38 of %1)").arg(g_DrawingsFile));
+    EXPECT_TRUE(g_DrawingsFile.endsWith(QStringLiteral("Test_Pick-3.dat")));
     EXPECT_EQ(progresForm, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TprogresForm*>(w)) << "a progress dialog is left";
