@@ -170,9 +170,11 @@ void TfrmMaim::AddBonusNumber1Click()
     if (form->Accepted != 1)
         return;
     form->AddBonusToTickets();
-    g_TotalPages = CountTicketPages(g_TicketsFile);
+    // One pass gives both totals and the page index the first page is then read with.
+    m_pageIndex.Build(g_TicketsFile);
+    g_TotalPages = m_pageIndex.Pages();
     LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = CountTickets(g_TicketsFile);
+    g_TicketCount = m_pageIndex.Tickets();
     LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
     ShowFirstTicketsPageAfterRewrite();
 }
