@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <QComboBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMargins>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -11,36 +13,92 @@
 
 namespace {
 
+// Whether the window manager has framed the window, so that Qt knows its frame; on the
+// offscreen platform there is never a frame to wait for.
+bool FrameKnown(const QWidget* window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return true;
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
 QRect AvailableArea(const QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The frame's share of the outer size. Before a window manager has framed the window its
-// frame is unknown: allow for a title bar and thin borders wherever they can come, so the frame's bottom does
-// not end below the screen.
-QSize FrameExtra(const QWidget* window)
+// The frame around the window's inside: left, top, right and bottom. Before a window
+// manager has framed the window its frame is unknown: allow for a title bar and thin
+// borders, so the frame's top and bottom do not end beyond the screen.
+QMargins FrameMargins(const QWidget* window)
 {
-    const QSize known = window->frameGeometry().size() - window->geometry().size();
-    if ((window->isVisible() && !known.isNull()) ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(),
+                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    if (FrameKnown(window))
         return known;
     const int border = 4;
-    return {2 * border,
-            window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * border};
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {border, title + border, border, border};
+}
+
+QSize FrameExtra(const QWidget* window)
+{
+    const QMargins m = FrameMargins(window);
+    return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
 void PlaceFrame(QWidget* window, const QWidget* over)
 {
     const QRect area = AvailableArea(window);
+    const QMargins margins = FrameMargins(window);
     QRect frame(QPoint(0, 0), window->size() + FrameExtra(window));
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    // move() places the frame's corner, so the frame lands where it was centred.
-    window->move(frame.topLeft());
+    // A framed window's move() places its frame's corner. A window not yet framed has no
+    // frame Qt knows of, so move() places its inside, and the window manager then puts the
+    // title bar above that: place the inside below the room left for the frame.
+    window->move(FrameKnown(window) ? frame.topLeft()
+                                    : frame.topLeft() + QPoint(margins.left(), margins.top()));
 }
+
+// Watches a window that was placed before it had a frame: once the window manager has
+// framed it, a frame that reaches past the available area (the title bar above the
+// screen, the bottom border below it) is moved back inside, then the watch ends.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The frame is learnt from the window manager after the window is shown; the next
+        // move, resize, activation or pointer entry is the first time Qt can tell it.
+        const QEvent::Type type = event->type();
+        const bool mayKnowFrame = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+                                  type == QEvent::WindowActivate || type == QEvent::ActivationChange ||
+                                  type == QEvent::Enter || type == QEvent::Expose;
+        if (watched == m_window && mayKnowFrame && FrameKnown(m_window)) {
+            const QRect area = AvailableArea(m_window);
+            const QRect frame = m_window->frameGeometry();
+            if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
+                QRect inside = frame;
+                inside.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+                inside.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+                m_window->move(inside.topLeft());
+            }
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 } // namespace
 
@@ -55,6 +113,8 @@ void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
         return;
     window->resize(size);
     PlaceFrame(window, over);
+    if (!FrameKnown(window) && window->isWindow())
+        new FrameWatch(window);
 }
 
 void CentreOnScreen(QWidget* window, const QWidget* over)
