@@ -140,11 +140,11 @@ HotColdContent ReadHotColdMemo(const QString& memo)
     const qsizetype bar = memo.indexOf(kItemEnd);
     if (memo.isEmpty() || bar < 0)
         return content;
-    const auto fill = [](const QString& piece, QString& numbers, QString& condition) {
-        const qsizetype open = piece.indexOf(u'[');
-        numbers = open < 0 ? piece : piece.left(open);
-        qsizetype from = open < 0 ? piece.size() : open + 1;
-        condition = NextGroup(piece, from);
+    const auto fill = [](const QString& item, QString& numbers, QString& condition) {
+        const qsizetype open = item.indexOf(u'[');
+        numbers = open < 0 ? item : item.left(open);
+        qsizetype from = open < 0 ? item.size() : open + 1;
+        condition = NextGroup(item, from);
     };
     fill(memo.left(bar), content.HotNumbers, content.HotCondition);
     const QString rest = memo.mid(bar + 1);

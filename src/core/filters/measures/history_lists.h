@@ -10,8 +10,8 @@
 // drawing at every compared position. Text: each drawing followed by "|", then the
 // positions, e.g. 3 0 7 1|5 5 2 9|1 2 3 4; no combination part.
 
-// Reads the text: every piece before a "|" (trimmed) is a drawing appended to ItemSets;
-// the rest (trimmed) becomes Positions. Raises EConvertError for a piece that does not read.
+// Reads the text: every item before a "|" (trimmed) is a drawing appended to ItemSets;
+// the rest (trimmed) becomes Positions. Raises EConvertError for an item that does not read.
 void ParseHistoryDrawingsMemo(const QString& text, std::vector<std::vector<int>>& ItemSets,
                               std::vector<int>& Positions);
 
