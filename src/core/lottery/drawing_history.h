@@ -31,8 +31,7 @@ std::vector<int> HistoryLineNumbers(const QString& path, const QStringList& line
 
 // Runs `read`, which reads the history of `path`; a conversion error it raises comes
 // out naming the file and the line, so that a damaged history can be found.
-template <class Read>
-auto ReadingHistory(const QString& path, Read&& read) -> decltype(read())
+template <class Read> auto ReadingHistory(const QString& path, Read&& read) -> decltype(read())
 {
     try {
         return read();

@@ -137,7 +137,9 @@ void TfrmMaim::showEvent(QShowEvent* event)
     m_firstShowDone = true;
     // A failing step ends the show handler there; the window stays up and usable.
     RunReportingErrors([this] { FormShow(); });
-    // The lottery's game decides which rows show: size and centre for what it shows.
+    // The lottery's game decides which rows show: size and centre for what it shows. A
+    // screen smaller than that scrolls the window's contents rather than cutting them off.
+    ScrollWhereTheScreenIsSmall(this);
     FitAndCentre(this, kDesignedSize);
 }
 

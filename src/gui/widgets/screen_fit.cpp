@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMargins>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
 #include <QWidget>
@@ -71,7 +74,10 @@ void PlaceFrame(QWidget* window, const QWidget* over)
 class FrameWatch : public QObject
 {
 public:
-    explicit FrameWatch(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    explicit FrameWatch(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -86,8 +92,10 @@ public:
             const QRect frame = m_window->frameGeometry();
             if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
                 QRect inside = frame;
-                inside.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-                inside.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+                inside.moveLeft(
+                    std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+                inside.moveTop(
+                    std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
                 m_window->move(inside.topLeft());
             }
             m_window->removeEventFilter(this);
@@ -98,6 +106,26 @@ public:
 
 private:
     QWidget* m_window;
+};
+
+// A scroll area that asks for the whole size of its contents, so that a window holding
+// it is made as large as the screen allows and scrolls only the part that does not fit.
+class ContentsScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QWidget* contents = widget();
+        if (!contents)
+            return QScrollArea::sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        return contents->sizeHint()
+                   .expandedTo(contents->minimumSizeHint())
+                   .expandedTo(contents->minimumSize()) +
+               QSize(bar, bar);
+    }
 };
 
 } // namespace
@@ -115,6 +143,30 @@ void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
     PlaceFrame(window, over);
     if (!FrameKnown(window) && window->isWindow())
         new FrameWatch(window);
+}
+
+void ScrollWhereTheScreenIsSmall(QMainWindow* window)
+{
+    QWidget* central = window->centralWidget();
+    if (!central || qobject_cast<QScrollArea*>(central))
+        return;
+    const QSize room = AvailableArea(window).size() - FrameExtra(window);
+    const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return;
+    window->takeCentralWidget();
+    auto* scroll = new ContentsScrollArea(window);
+    scroll->setObjectName(QStringLiteral("CentralScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    window->setCentralWidget(scroll);
+    scroll->show(); // on a shown window the layout would show it only later
+    // The contents asked for more than the screen has; the scroll area now holds them.
+    window->setMinimumSize(0, 0);
+    // The size hints now come from the scroll area: let the window's layout learn them.
+    window->layout()->invalidate();
+    window->layout()->activate();
 }
 
 void CentreOnScreen(QWidget* window, const QWidget* over)

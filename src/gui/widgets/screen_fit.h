@@ -4,6 +4,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QMainWindow;
 class QTableView;
 class QWidget;
 
@@ -15,6 +16,12 @@ class QWidget;
 // larger, no larger than the available area of its screen (frame included), and centres its
 // frame over `over` (the screen's available area when null), kept inside that area.
 void FitAndCentre(QWidget* window, QSize designed, const QWidget* over = nullptr);
+
+// On a screen too small for the window's contents (frame, menu and tool bars included),
+// puts `window`'s central widget in a scroll area, so that the window fits the screen and
+// the rest of its contents is scrolled to instead of lying off screen; elsewhere nothing
+// changes. Done once: a window already scrolling stays as it is.
+void ScrollWhereTheScreenIsSmall(QMainWindow* window);
 
 // Centres the frame of `window` over `over` (the available area when null) without changing
 // its size, moved as little as needed to stay on the screen.

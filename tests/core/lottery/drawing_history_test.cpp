@@ -1,7 +1,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/errors.h"
-#include "tickets/ticket_building.h"
 #include "support/core_fixture.h"
+#include "tickets/ticket_building.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ TEST(DrawingHistory, ErrorsNameTheFileAndTheLineOfABadDrawing)
 {
     TempProgramFolder folder(false);
     const QByteArray huge(20 * 1024 * 1024, 'x');
-    folder.Write(QStringLiteral("bad.dat"), "3/5/2009 1 2 3\n3/6/2009 4 5 6\n3/7/2009 7 " + huge + " 9\n3/8/2009 1 1 1\n");
+    folder.Write(QStringLiteral("bad.dat"),
+                 "3/5/2009 1 2 3\n3/6/2009 4 5 6\n3/7/2009 7 " + huge + " 9\n3/8/2009 1 1 1\n");
     const QString path = folder.File(QStringLiteral("bad.dat"));
     const QStringList lines = LoadDrawingLines(path);
     const auto messageOf = [](const auto& read) -> QString {
@@ -81,7 +82,8 @@ TEST(DrawingHistory, ErrorsNameTheFileAndTheLineOfABadDrawing)
         EXPECT_LT(message.size(), 500);
     }
     // A text no line holds still names the file.
-    const QString fileOnly = messageOf([&] { ReadingHistory(path, [] { throw EConvertError(QStringLiteral("zz")); }); });
+    const QString fileOnly =
+        messageOf([&] { ReadingHistory(path, [] { throw EConvertError(QStringLiteral("zz")); }); });
     EXPECT_TRUE(fileOnly.contains(path));
     EXPECT_FALSE(fileOnly.contains(QStringLiteral("line ")));
 }

@@ -10,6 +10,7 @@
 #include "support/gui_fixture.h"
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,8 +18,10 @@
 #include <QCheckBox>
 #include <QGlyphRun>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTextLayout>
@@ -185,6 +188,37 @@ TEST_F(ScreenFit, TicketColumnsKeepTheirWidthsWhenTheTableIsReread)
     EXPECT_EQ(w->DBGridEhTickets->columnWidth(0), id);
     EXPECT_EQ(w->DBGridEhTickets->columnWidth(1), tickets);
     EXPECT_GE(id, w->DBGridEhTickets->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+}
+
+// A screen smaller than a window's contents: the contents scroll inside a window that
+// fits, while a window that fits is left as it was.
+TEST(ScreenFitSmallScreen, ContentsLargerThanTheScreenScrollInsideAWindowThatFits)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QSize contents : {QSize(2000, 400), QSize(600, 1200), QSize(600, 400)}) {
+        QMainWindow window;
+        auto* central = new QWidget;
+        central->setMinimumSize(contents);
+        window.setCentralWidget(central);
+        window.show();
+        ScrollWhereTheScreenIsSmall(&window);
+        FitAndCentre(&window, QSize(300, 200));
+        QApplication::processEvents();
+        const bool larger = contents.width() > area.width() || contents.height() > area.height();
+        auto* scroll = qobject_cast<QScrollArea*>(window.centralWidget());
+        EXPECT_EQ(scroll != nullptr, larger) << contents.width() << "x" << contents.height();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << contents.width() << "x" << contents.height();
+        if (scroll) {
+            EXPECT_EQ(scroll->widget(), central);
+            EXPECT_TRUE(scroll->isVisible());
+            // The window takes the room the screen has in the direction that does not fit.
+            if (contents.width() > area.width())
+                EXPECT_EQ(window.frameGeometry().width(), area.width());
+            // Done once: a second call keeps the same scroll area.
+            ScrollWhereTheScreenIsSmall(&window);
+            EXPECT_EQ(window.centralWidget(), scroll);
+        }
+    }
 }
 
 TEST(ElidedLabel, CutsWithAnEllipsisAndGivesTheWholeTextAsToolTip)
