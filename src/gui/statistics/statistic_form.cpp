@@ -238,9 +238,6 @@ TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     setObjectName(QStringLiteral("statisticForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Statistics"));
-    resize(1040, 570);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
 
     m_tableModel = new QueryModel(DataMod->tmpStatistic, this);
     m_valueModel = new QueryModel(DataMod->tmpQuery, this);
@@ -251,6 +248,8 @@ TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     BuildPages();
     layout->addWidget(RzPageControl, 1);
     layout->addWidget(findChild<QWidget*>(QStringLiteral("BottomPanel")));
+    // Centred over the main window, no larger than the screen leaves room for.
+    FitAndCentre(this, QSize(1040, 570), owner);
 
     ConnectCommand(RzPageControl, &QTabWidget::currentChanged, this, &TstatisticForm::RzPageControlChange);
     ConnectCommand(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
