@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QStringList SplitTextLines(QStringView text)
@@ -31,8 +32,13 @@ QStringList SplitTextLines(QStringView text)
 QStringList LoadTextLines(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is there but cannot be read is no empty list: taken as one, it would
+        // be written back over what it stands for.
+        if (QFileInfo(path).isFile())
+            throw EFileError(QStringLiteral("Cannot read file: %1").arg(path));
         return {};
+    }
     return SplitTextLines(QString::fromUtf8(file.readAll()));
 }
 

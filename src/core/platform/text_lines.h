@@ -5,7 +5,8 @@
 
 // Plain text files as lists of lines, the way every list and history file is read:
 // a line ends at CR LF, LF or CR, a last line without an end is read all the same,
-// and the readable text stops at the first NUL byte. A missing file reads as empty.
+// and the readable text stops at the first NUL byte. A missing file reads as empty; a
+// file that is there but cannot be opened raises EFileError naming it.
 QStringList LoadTextLines(const QString& path);
 
 // Splits text already in memory by the same rules.

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 TaboutForm* aboutForm = nullptr;
@@ -68,7 +69,8 @@ TaboutForm::TaboutForm(QWidget* owner) : QDialog(owner)
 
 bool TaboutForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == Label5)
             Label5Click();
         else if (watched == Label7)

@@ -4,6 +4,7 @@
 #include "app/data_module.h"
 #include "app/filter_set_copies.h"
 #include "app/globals.h"
+#include "app/lottery_switch.h"
 #include "app/main_window.h"
 #include "common/class_names.h"
 #include "filters/editing/condition_editor_launch.h"
@@ -354,6 +355,10 @@ void TfrmMaim::LoadFiltersFromFile(const QString& path)
     DataMod->QueFilters->Close();
     try {
         ImportFiltersFromFile(*DataMod, path);
+        // A set saved for a game with more positions must not name positions this game
+        // does not have.
+        if (DataMod->MainConnected())
+            DropPositionsAboveGame(TDataMod::daConnect, g_Match + g_Bouns);
     } catch (...) {
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 TFormVideo* FormVideo = nullptr;
@@ -114,7 +115,8 @@ void TFormVideo::FormShow()
 
 bool TFormVideo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         for (TLabel* link : m_links)
             if (watched == link)
                 Label5Click(link);

@@ -4,6 +4,7 @@
 #include "tickets/ticket_building.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 TEST(DrawingHistory, ReadsCrLfLfAndAnUnendedLastLine)
 {
@@ -86,4 +87,29 @@ TEST(DrawingHistory, ErrorsNameTheFileAndTheLineOfABadDrawing)
         messageOf([&] { ReadingHistory(path, [] { throw EConvertError(QStringLiteral("zz")); }); });
     EXPECT_TRUE(fileOnly.contains(path));
     EXPECT_FALSE(fileOnly.contains(QStringLiteral("line ")));
+}
+
+// A list that is there but cannot be read is an error, never an empty list that a caller
+// would write back over the file (a project's state, a complete ticket list).
+TEST(DrawingHistory, AFileThatCannotBeReadIsAnErrorNotAnEmptyList)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("locked.dat"), "3/5/2009 1 2 3\n");
+    const QString path = folder.File(QStringLiteral("locked.dat"));
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        GTEST_SKIP() << "this user reads files whatever their permissions";
+    }
+    try {
+        LoadDrawingLines(path);
+        ADD_FAILURE() << "an unreadable file read as a list";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(path));
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A missing file and a folder stay empty lists.
+    EXPECT_TRUE(LoadDrawingLines(folder.File(QStringLiteral("missing.dat"))).isEmpty());
+    EXPECT_TRUE(LoadDrawingLines(folder.File(QString())).isEmpty());
 }

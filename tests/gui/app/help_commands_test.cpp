@@ -167,6 +167,9 @@ TEST_F(HelpCommandsTest, TheAboutBoxOpensItsLinks)
             EXPECT_EQ(form->windowTitle(), QStringLiteral("About"));
             EXPECT_EQ(form->Label4->text(), QStringLiteral("Trellisgram Generator"));
             EXPECT_EQ(form->Label2->text(), QStringLiteral("Version: 2022.2"));
+            // A right or middle click is no click on a link.
+            QTest::mouseClick(form->Label5, Qt::RightButton);
+            QTest::mouseClick(form->Label7, Qt::MiddleButton);
             QTest::mouseClick(form->Label5, Qt::LeftButton);
             QTest::mouseClick(form->Label7, Qt::LeftButton);
             QTest::mouseClick(form->Label6, Qt::LeftButton);

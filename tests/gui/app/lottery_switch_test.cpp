@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -169,6 +170,38 @@ TEST_F(LotterySwitchTest, ResultsOutliveARestartOnlyForTheirLottery)
     EXPECT_EQ(Rows(QStringLiteral("Validation")), 0);
     EXPECT_EQ(window->ComboDrawndata->count(), 0);
     EXPECT_TRUE(g_LastDrawingDigits.empty());
+}
+
+// A filter set saved for a 4-digit game and loaded by hand into a 3-digit one, through
+// the filter-set command and through a project: its rows name the game's positions only.
+TEST_F(LotterySwitchTest, AFilterSetLoadedByHandKeepsToTheGamesPositions)
+{
+    window = program.Start();
+    const QString sets = folder.File(QStringLiteral("Sets"));
+    QDir().mkpath(sets);
+    program.Prompts().QueueFile(sets + QStringLiteral("/Four"));
+    window->SaveFilters1->trigger();
+    ASSERT_TRUE(QFileInfo::exists(sets + QStringLiteral("/Four/Filters_Data.mdb")));
+    program.Prompts().QueueFile(sets + QStringLiteral("/game"));
+    window->BtnSaveClick();
+    program.Stop();
+
+    ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+    const auto expectThreePositions = [](const char* how) {
+        const QStringList positions = FilterPositions();
+        ASSERT_FALSE(positions.isEmpty()) << how;
+        EXPECT_EQ(positions.front(), QStringLiteral("1 2 3")) << how;
+        for (const QString& p : positions)
+            for (int n : ParseNumberList(p))
+                EXPECT_LE(n, 3) << how << ": " << p.toStdString();
+    };
+    window = program.Start();
+    program.Prompts().QueueFile(sets + QStringLiteral("/Four.FLT"));
+    window->LoadFilters1Click();
+    expectThreePositions("Load Filters");
+    program.Prompts().QueueFile(sets + QStringLiteral("/game.pr2"));
+    window->BtnOpenClick();
+    expectThreePositions("project");
 }
 
 } // namespace
