@@ -1,6 +1,7 @@
 #include "lottery/drawings_download.h"
 
 #include "lottery/drawing_editing.h"
+#include "platform/durable_commit.h"
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 
@@ -16,6 +17,7 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -135,7 +137,8 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     }
     if (!transferred)
         return result;
-    if (writeFailed || !temp.flush())
+    // On the disk before it is renamed over the history, as every safe save is.
+    if (writeFailed || !temp.flush() || ::fdatasync(temp.handle()) != 0)
         throw EFileError(QStringLiteral("Cannot write the temporary file \"%1\".").arg(temp.fileName()));
     temp.close();
 
@@ -173,6 +176,8 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
         throw EFileError(QStringLiteral("Cannot replace \"%1\": %2")
                              .arg(request.historyPath, QString::fromStdString(error.message())));
     temp.setAutoRemove(false);
+    // The rename is an entry of the folder: synced too, so a power loss keeps the new history.
+    SyncFolderOf(request.historyPath);
     result.outcome = DrawingsDownloadResult::Outcome::Replaced;
     return result;
 }

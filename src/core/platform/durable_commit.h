@@ -17,5 +17,10 @@ void SyncFolderOf(const QString& path);
 // Removes the new files a QSaveFile on target left behind when the process was killed
 // between naming its new file (target + "." + six characters) and renaming it over
 // target. Only for a target that no other writer has open: the tickets file, which one
-// rewrite at a time writes.
+// rewrite at a time writes. (Where the file system has unnamed temporary files, QSaveFile
+// names nothing until the commit and a kill leaves nothing behind.)
 void RemoveUnfinishedSaves(const QString& target);
+
+// Whether `name`, in the folder of target, has the shape of such a new file: target's
+// name, ".", then six letters and digits with at least one of each.
+bool IsUnfinishedSaveName(const QString& target, const QString& name);

@@ -30,8 +30,9 @@ void TfrmMaim::GenerateDefaultConditions(int n)
                            QStringLiteral("Building filters default value now, please wait..."));
     // Everything is computed before the first row changes, and the rows are written in
     // one transaction: an error leaves every filter as it was.
-    const DefaultConditions defaults =
-        ComputeDefaultConditions(lines, ComboDrawndata->currentIndex(), n, g_Match);
+    const DefaultConditions defaults = ReadingHistory(g_DrawingsFile, [&] {
+        return ComputeDefaultConditions(lines, ComboDrawndata->currentIndex(), n, g_Match);
+    });
     try {
         SqlTransaction transaction(q->ConnectionName());
         for (q->First(); !q->Eof(); q->Next()) {

@@ -5,6 +5,7 @@
 #include "platform/conversions.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
+#include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
@@ -111,7 +112,9 @@ void TbounsForm::AddBonusToTickets()
 
 void TbounsForm::done(int result)
 {
-    FormClose();
+    // Settings that cannot be stored must not hold the dialog open: it closes with the
+    // user's choice and the failure is shown once.
+    RunReportingErrors([this] { FormClose(); });
     QDialog::done(result);
 }
 

@@ -414,3 +414,20 @@ TEST_F(TicketsRewritesTest, FailuresLeaveTheFileAsItWas)
 }
 
 } // namespace
+
+// A rewrite clears what a killed save left beside the tickets file, and nothing a user
+// keeps there under a name of their own.
+TEST_F(TicketsRewritesTest, ARewriteRemovesUnfinishedSavesAndKeepsTheUsersCopies)
+{
+    WriteBytes("1k2k3ktwp");
+    const QStringList unfinished{"Tickets.Txt.aB3xY9", "Tickets.Txt.0q1w2e"};
+    const QStringList kept{"Tickets.Txt.backup", "Tickets.Txt.202412", "tickets.txt.aB3xY9",
+                           "Tickets.Txt.ab-123", "Tickets.Txt.aB3xY9z"};
+    for (const QString& name : unfinished + kept)
+        folder.Write(name, "1k");
+    SortTicketDigits(Tickets(), true);
+    for (const QString& name : unfinished)
+        EXPECT_FALSE(QFileInfo::exists(folder.File(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder.File(name))) << name.toStdString();
+}

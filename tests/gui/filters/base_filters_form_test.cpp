@@ -357,6 +357,26 @@ TEST_F(BaseEditorTest, TheFocusedCellOfEachFilterGridIsSkyBlue)
     }
 }
 
+// A tick the database cannot store is shown where it happened and the box keeps what the
+// table holds; nothing passes through the view's event handling.
+TEST_F(BaseEditorTest, ATickThatCannotBeStoredIsShownAndRefused)
+{
+    Start(3);
+    QAbstractItemModel* grid = window->DBGridEhFBase->model();
+    const QVariant before = grid->data(grid->index(0, 1), Qt::CheckStateRole);
+    {
+        Query drop(TDataMod::daConnect);
+        drop.SetSQL(QStringLiteral("drop table Filters"));
+        drop.ExecSQL();
+    }
+    program.Prompts().Clear();
+    const QVariant wanted = before.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    EXPECT_FALSE(grid->setData(grid->index(0, 1), wanted, Qt::CheckStateRole));
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(grid->data(grid->index(0, 1), Qt::CheckStateRole), before);
+}
+
 TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)
 {
     // Four-digit tickets; the edited filter keeps those with exactly one odd digit among

@@ -1,4 +1,5 @@
 #include "app/data_module.h"
+#include "app/globals.h"
 #include "app/main_window.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
@@ -109,7 +110,8 @@ TEST_F(DefaultConditionsGui, AnUnreadableHistoryIsReportedAndTheLotteryStillLoad
     TfrmMaim* w = program.Start();
     ASSERT_FALSE(program.Prompts().Log().empty());
     EXPECT_EQ(program.Prompts().Log().front().caption, QStringLiteral("Error"));
-    EXPECT_EQ(program.Prompts().Log().front().text, QStringLiteral("'x' is not a valid integer value"));
+    EXPECT_EQ(program.Prompts().Log().front().text,
+              QStringLiteral("'x' is not a valid integer value (line 2 of %1)").arg(g_DrawingsFile));
     EXPECT_EQ(Row(6).first, QString());
     EXPECT_EQ(progresForm, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Velmora Generator"));
@@ -134,4 +136,19 @@ TEST_F(DefaultConditionsGui, TheFilterMenuItemsGenerateWithTheirCounts)
     // window is the first 20 lines, here all five.
     w->BuildDefaultValue1->trigger();
     EXPECT_EQ(Row(6).first, QStringLiteral("1-24"));
+}
+
+// A drawing that does not read, a whole damaged megabyte long: the message at start-up
+// names the history and the line, in a few hundred characters.
+TEST_F(DefaultConditionsGui, ADamagedDrawingIsNamedByFileAndLine)
+{
+    folder.Write(QStringLiteral("Drawings/Test_Pick-3.dat"),
+                 kHistory + "1/6/2024 1 " + QByteArray(1 << 20, 'x') + " 3\r\n");
+    program.Start();
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    const QString text = program.Prompts().Log()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("line 6 of ")) &&
+                text.contains(QStringLiteral("Test_Pick-3.dat")))
+        << text.left(300).toStdString();
+    EXPECT_LT(text.size(), 500);
 }

@@ -199,6 +199,27 @@ TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
     EXPECT_EQ(bounsForm, nullptr);
 }
 
+// Settings the bonus dialog cannot store (a list pasted with a line break, which the ini
+// file refuses) close it all the same, with the failure shown once where it happened.
+TEST_F(TicketFormatsGui, BonusDialogClosesWhenItsSettingsCannotBeStored)
+{
+    Load({{{1, 2, 3}, false}});
+    const QByteArray before = Bytes(g_TicketsFile);
+    bool closed = false;
+    WhenModal<TbounsForm>([&](TbounsForm* f) {
+        f->RzEdit1->setText(QStringLiteral("1 2"));
+        f->RzEdit1->insert(QStringLiteral("\n3"));
+        program.Prompts().Clear();
+        f->done(QDialog::Rejected); // what Close, Escape and the title bar's close end in
+        closed = !f->isVisible();
+    });
+    w->AddBonusNumber1->trigger();
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(Bytes(g_TicketsFile), before);
+}
+
 TEST_F(TicketFormatsGui, ProjectSavedWithoutTicketsHoldsNoTicketsFile)
 {
     Load({{{1, 2, 3}, false}});
