@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -77,6 +78,14 @@ public:
     explicit FrameWatch(QWidget* window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
+        // The window manager may tell the frame after the last event that would show it:
+        // look again a little later, then give up (a desktop without a window manager
+        // never frames the window at all).
+        for (const int ms : {300, 1000, 3000})
+            QTimer::singleShot(ms, this, [this, ms] {
+                if (!TryToPlace() && ms == 3000)
+                    Finish();
+            });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -87,25 +96,39 @@ public:
         const bool mayKnowFrame = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
                                   type == QEvent::WindowActivate || type == QEvent::ActivationChange ||
                                   type == QEvent::Enter || type == QEvent::Expose;
-        if (watched == m_window && mayKnowFrame && FrameKnown(m_window)) {
-            const QRect area = AvailableArea(m_window);
-            const QRect frame = m_window->frameGeometry();
-            if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
-                QRect inside = frame;
-                inside.moveLeft(
-                    std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-                inside.moveTop(
-                    std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-                m_window->move(inside.topLeft());
-            }
-            m_window->removeEventFilter(this);
-            deleteLater();
-        }
+        if (watched == m_window && mayKnowFrame)
+            TryToPlace();
         return false;
     }
 
 private:
+    // Once the frame is known: moves a frame that reaches past the available area back
+    // inside, and ends the watch. False while the frame is still unknown.
+    bool TryToPlace()
+    {
+        if (m_done || !FrameKnown(m_window))
+            return false;
+        const QRect area = AvailableArea(m_window);
+        const QRect frame = m_window->frameGeometry();
+        if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
+            QRect inside = frame;
+            inside.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+            inside.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+            m_window->move(inside.topLeft());
+        }
+        Finish();
+        return true;
+    }
+
+    void Finish()
+    {
+        m_done = true;
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* m_window;
+    bool m_done = false;
 };
 
 // A scroll area that asks for the whole size of its contents, so that a window holding
