@@ -54,14 +54,22 @@ QSize FrameExtra(const QWidget* window)
     return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
+// `frame` moved as little as needed to lie inside `area` (its top-left corner inside when
+// it is the larger).
+QRect MovedInside(QRect frame, const QRect& area)
+{
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return frame;
+}
+
 void PlaceFrame(QWidget* window, const QWidget* over)
 {
     const QRect area = AvailableArea(window);
     const QMargins margins = FrameMargins(window);
     QRect frame(QPoint(0, 0), window->size() + FrameExtra(window));
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
-    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    frame = MovedInside(frame, area);
     // A framed window's move() places its frame's corner. A window not yet framed has no
     // frame Qt knows of, so move() places its inside, and the window manager then puts the
     // title bar above that: place the inside below the room left for the frame.
@@ -111,10 +119,7 @@ private:
         const QRect area = AvailableArea(m_window);
         const QRect frame = m_window->frameGeometry();
         if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
-            QRect inside = frame;
-            inside.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-            inside.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-            m_window->move(inside.topLeft());
+            m_window->move(MovedInside(frame, area).topLeft());
         }
         Finish();
         return true;
