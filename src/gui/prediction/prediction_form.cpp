@@ -866,8 +866,16 @@ void TPredictionForm::FillCorrectCountSummary(TDBGridEh* grid, QChartView* chart
             points.append(QPointF(i, CellNumber(rows[static_cast<std::size_t>(i)].value(countField))));
     if (series) {
         series->replace(points);
-        chart->chart()->createDefaultAxes();
+        // The axes are made once and then follow the points: axes made again over a chart
+        // already drawn leave the old labels on screen beside the new ones.
+        if (chart->chart()->axes().isEmpty())
+            chart->chart()->createDefaultAxes();
         FitWholeNumberAxis(chart->chart());
+        // The horizontal axis spans every drawing charted, not the default 0 to 1.
+        const QList<QAbstractAxis*> across = chart->chart()->axes(Qt::Horizontal, series);
+        if (!across.isEmpty() && !points.isEmpty())
+            across.constFirst()->setRange(points.constFirst().x(),
+                                          std::max(points.constLast().x(), points.constFirst().x() + 1));
     }
 
     Query* tmp = DataMod->tmpQuery;

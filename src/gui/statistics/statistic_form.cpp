@@ -963,6 +963,7 @@ void TstatisticForm::ShowColumnDistribution(int page)
     series->setMarkerSize(2);
     series->setPointLabelsVisible(true);
     series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    series->setPointLabelsClipping(false); // the highest and outermost labels whole
     QStringList values;
     const int rows = table->RecordCount();
     for (int i = 0; i < rows; ++i) {

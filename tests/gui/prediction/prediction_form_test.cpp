@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -126,6 +127,12 @@ TEST_F(PredictionFormTest, TrendPredictAndVerification)
         EXPECT_EQ(Column(form->DBGridEh1->model(), 1).at(summary.size() - 6), QStringLiteral("20"));
         const auto* series = static_cast<QLineSeries*>(form->comChart2->chart()->series().front());
         EXPECT_EQ(series->count(), 20);
+        // Every drawing charted lies on the horizontal axis, not only the first two.
+        const auto* across =
+            qobject_cast<QValueAxis*>(form->comChart2->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(across, nullptr);
+        EXPECT_LE(across->min(), series->at(0).x());
+        EXPECT_GE(across->max(), series->at(19).x());
 
         // Predict from the ten newest drawings.
         form->RzPageControl->setCurrentIndex(1);
