@@ -2,11 +2,11 @@
 // thousand and 1 million tickets: random mode (two of six numbers per ticket) and
 // combination mode (each ticket becomes one ticket per number of a list of four).
 // Reports the output tickets per second besides time.
+#include "bench_support.h"
 #include "platform/random_source.h"
 #include "tickets/bonus_numbers.h"
 #include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
-#include "tickets/tickets_file_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -14,31 +14,6 @@
 #include <random>
 
 namespace {
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The generated tickets file of n tickets (made once per run).
-QString Source(long long n)
-{
-    static std::map<long long, QString> made;
-    if (auto it = made.find(n); it != made.end())
-        return it->second;
-    const QString path = Folder().filePath(QStringLiteral("source_%1.Txt").arg(n));
-    std::mt19937 random(static_cast<unsigned>(n));
-    TicketsFileWriter writer(path);
-    int ticket[4];
-    for (long long i = 0; i < n; ++i) {
-        for (int& d : ticket)
-            d = static_cast<int>(random() % 10);
-        writer.WriteTicket(ticket, i % 7 == 0);
-    }
-    writer.Commit();
-    return made.emplace(n, path).first->second;
-}
 
 void Run(benchmark::State& state, const BonusParams& params, long long perTicket)
 {

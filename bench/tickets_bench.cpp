@@ -5,11 +5,11 @@
 // read speed (bytes_per_second over the tickets file). Every rewrite and export also
 // prints the time of a safe copy of the same file (written beside, flushed, renamed),
 // measured first in the same run (copy_ms), and its own time as a multiple of it (x_copy).
+#include "bench_support.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
-#include "tickets/tickets_file_writer.h"
 #include "tickets/tickets_rewrites.h"
 
 #include <benchmark/benchmark.h>
@@ -29,53 +29,9 @@
 
 namespace {
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The generated tickets file of n tickets (made once per run).
-QString Source(long long n)
-{
-    static std::map<long long, QString> made;
-    auto it = made.find(n);
-    if (it != made.end())
-        return it->second;
-    const QString path = Folder().filePath(QStringLiteral("source_%1.Txt").arg(n));
-    std::mt19937 random(static_cast<unsigned>(n));
-    TicketsFileWriter writer(path);
-    int ticket[4];
-    for (long long i = 0; i < n; ++i) {
-        for (int& d : ticket)
-            d = static_cast<int>(random() % 10);
-        writer.WriteTicket(ticket, i % 7 == 0);
-    }
-    writer.Commit();
-    return made.emplace(n, path).first->second;
-}
-
 long long FileSize(const QString& path)
 {
     return QFileInfo(path).size();
-}
-
-// Resets the peak resident size of the process, so the next reading covers one case.
-void ResetPeak()
-{
-    std::ofstream(std::string("/proc/self/clear_refs")) << "5";
-}
-
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Mean time of the safe copy per file size, from BM_SafeCopy.

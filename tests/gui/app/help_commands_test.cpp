@@ -5,6 +5,7 @@
 #include "app/video_form.h"
 #include "platform/shell.h"
 #include "support/gui_fixture.h"
+#include "support/recording_shell.h"
 #include "widgets/control_kit.h"
 
 #include <functional>
@@ -17,17 +18,6 @@
 #include <QToolBar>
 
 namespace {
-
-// Records what the window hands the desktop.
-class RecordingShell final : public Shell
-{
-public:
-    RecordingShell() { SetShell(this); }
-    ~RecordingShell() override { SetShell(nullptr); }
-    void OpenDocument(const QString& target) override { opened << target; }
-    void StartProgram(const QString& name) override { started << name; }
-    QStringList opened, started;
-};
 
 class HelpCommandsTest : public ::testing::Test
 {

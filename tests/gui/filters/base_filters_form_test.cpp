@@ -9,6 +9,7 @@
 #include "platform/query.h"
 #include "platform/shell.h"
 #include "support/gui_fixture.h"
+#include "support/recording_shell.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
@@ -27,17 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Records what the program hands the desktop.
-class RecordingShell final : public Shell
-{
-public:
-    RecordingShell() { SetShell(this); }
-    ~RecordingShell() override { SetShell(nullptr); }
-    void OpenDocument(const QString& target) override { opened << target; }
-    void StartProgram(const QString& name) override { started << name; }
-    QStringList opened, started;
-};
 
 class BaseEditorTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
 #include "support/gui_fixture.h"
+#include "support/recording_shell.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -327,17 +328,6 @@ TEST_F(StatisticFormTest, EachAnalysisPageFillsItsMeasureColumns)
         QStringLiteral("0(Current), 1(9), 2(4), 3(7)")));
     EXPECT_NE(form->HitsMemo->toPlainText().split(u'\n')[4], report[4]);
 }
-
-// Records what the window hands the desktop.
-class RecordingShell final : public Shell
-{
-public:
-    RecordingShell() { SetShell(this); }
-    ~RecordingShell() override { SetShell(nullptr); }
-    void OpenDocument(const QString& target) override { opened << target; }
-    void StartProgram(const QString& name) override { started << name; }
-    QStringList opened, started;
-};
 
 TEST_F(StatisticFormTest, GridsColourTheirValuesZoomExportAndPrint)
 {
