@@ -146,15 +146,18 @@ CatalogueChoice ReadCatalogueChoice(const QString& iniPath)
 
 void WriteCatalogueChoice(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice)
 {
-    IniFile ini(iniPath);
-    ini.WriteString(kPlayLottery, QStringLiteral("LotteryName"), row.lotteryName);
-    ini.WriteInteger(kPlayLottery, QStringLiteral("From"), row.from);
-    ini.WriteInteger(kPlayLottery, QStringLiteral("Match"), row.match);
-    ini.WriteInteger(kPlayLottery, QStringLiteral("Bouns"), row.bouns);
-    ini.WriteString(kPlayLottery, QStringLiteral("LotteryFile"), row.lotteryFile);
-    ini.WriteInteger(kSelectForm, QStringLiteral("Group"), choice.group);
-    ini.WriteInteger(kSelectForm, QStringLiteral("State"), choice.state);
-    ini.WriteInteger(kSelectForm, QStringLiteral("RecNo"), choice.recNo);
+    // One save: a lottery's name must never stand in the file beside another game's
+    // Match or history file.
+    IniFile(iniPath).WriteValues({
+        {kPlayLottery, QStringLiteral("LotteryName"), row.lotteryName},
+        {kPlayLottery, QStringLiteral("From"), QString::number(row.from)},
+        {kPlayLottery, QStringLiteral("Match"), QString::number(row.match)},
+        {kPlayLottery, QStringLiteral("Bouns"), QString::number(row.bouns)},
+        {kPlayLottery, QStringLiteral("LotteryFile"), row.lotteryFile},
+        {kSelectForm, QStringLiteral("Group"), QString::number(choice.group)},
+        {kSelectForm, QStringLiteral("State"), QString::number(choice.state)},
+        {kSelectForm, QStringLiteral("RecNo"), QString::number(choice.recNo)},
+    });
 }
 
 QString LotteryFilterSetFile(const QString& appFolder, const QString& lotteryName)

@@ -80,7 +80,7 @@ struct CatalogueChoice
 CatalogueChoice ReadCatalogueChoice(const QString& iniPath);
 
 // Writes the chosen lottery into section "PlayLottery" and the choice into section
-// "SelectForm" of the ini file, key by key.
+// "SelectForm" of the ini file, all in one save.
 void WriteCatalogueChoice(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice);
 
 // The filter set kept in a lottery's folder: appFolder + name + "/Filters_Data.mdb".

@@ -255,13 +255,22 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 
 void IniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values)
 {
+    std::vector<IniValue> all;
+    all.reserve(values.size());
+    for (const auto& [key, value] : values)
+        all.push_back({section, key, value});
+    WriteValues(all);
+}
+
+void IniFile::WriteValues(const std::vector<IniValue>& values)
+{
     // A line break would end the value early and let the rest of it read as a section
     // or key of its own; a NUL would end the whole file for its reader.
     const auto breaksLine = [](const QString& text) {
         return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
                text.contains(QChar(u'\0'));
     };
-    for (const auto& [key, value] : values)
+    for (const auto& [section, key, value] : values)
         if (breaksLine(value) || breaksLine(section) || breaksLine(key) ||
             section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || TrimText(key).isEmpty())
             throw EFileError(
@@ -276,9 +285,8 @@ void IniFile::WriteStrings(const QString& section, const std::vector<std::pair<Q
         file.close();
     }
     QByteArray changed = bytes;
-    const QByteArray sectionText = section.toUtf8();
-    for (const auto& [key, value] : values)
-        changed = WithIniValue(changed, sectionText, key.toUtf8(), value.toUtf8());
+    for (const auto& [section, key, value] : values)
+        changed = WithIniValue(changed, section.toUtf8(), key.toUtf8(), value.toUtf8());
     // A save flushes the file to disk, which can wait for every other file written
     // lately (a tickets file of millions of tickets): none is needed for no change.
     if (file.exists() && changed == bytes)

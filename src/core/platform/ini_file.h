@@ -35,6 +35,16 @@ public:
     // Several keys of one section written in one save. Like every write, it leaves the
     // file untouched when it already holds these values: each save waits for the disk.
     void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values);
+    // Keys of any sections written in one save, so a kill leaves the file wholly as it
+    // was or wholly with every one of them: a setting of several keys is never half
+    // stored. Values are refused as WriteString refuses them, before anything is saved.
+    struct IniValue
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    void WriteValues(const std::vector<IniValue>& values);
 
 private:
     QString m_path;

@@ -40,21 +40,29 @@ PredictionSettings LoadPredictionSettings(const IniFile& ini, const QString& lot
 void SavePredictionSettings(IniFile& ini, const PredictionSettings& p)
 {
     const QString& s = kPredictionSection;
-    ini.WriteInteger(s, QStringLiteral("DraingsIndex1"), p.fromIndex);
-    ini.WriteInteger(s, QStringLiteral("DraingsIndex2"), p.toIndex);
-    ini.WriteInteger(s, QStringLiteral("Formulaindex"), p.formulaIndex);
-    ini.WriteInteger(s, QStringLiteral("Precount"), p.precountIndex);
+    const auto number = [](int v) { return QString::number(v); };
+    const auto flag = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    std::vector<std::pair<QString, QString>> values{
+        {QStringLiteral("DraingsIndex1"), number(p.fromIndex)},
+        {QStringLiteral("DraingsIndex2"), number(p.toIndex)},
+        {QStringLiteral("Formulaindex"), number(p.formulaIndex)},
+        {QStringLiteral("Precount"), number(p.precountIndex)},
+    };
     for (int i = 0; i < 4; ++i)
-        ini.WriteString(s, kMemoKeys[i], p.memoLines.value(i));
-    ini.WriteString(s, kMemoLotteryKey, p.memoLottery);
-    ini.WriteBool(s, QStringLiteral("digitRadioButton"), p.digitMode);
-    ini.WriteBool(s, QStringLiteral("signRadioButton"), p.signMode);
-    ini.WriteInteger(s, QStringLiteral("signComboBox"), p.signIndex);
-    ini.WriteInteger(s, QStringLiteral("DBGridEh-Title-Font-Size"), p.titleFontSize);
-    ini.WriteString(s, QStringLiteral("DBGridEh-Title-Font-Name"), p.titleFontName);
-    ini.WriteInteger(s, QStringLiteral("DBGridEh-Title-Font-Color"), p.titleFontColor);
-    ini.WriteInteger(s, QStringLiteral("DBGridEh-Font-Size"), p.fontSize);
-    ini.WriteString(s, QStringLiteral("DBGridEh-Font-Name"), p.fontName);
-    ini.WriteInteger(s, QStringLiteral("DBGridEh-Font-Color"), p.fontColor);
-    ini.WriteInteger(s, QStringLiteral("DBGridEh-Color"), p.color);
+        values.emplace_back(kMemoKeys[i], p.memoLines.value(i));
+    values.insert(values.end(), {
+                                    {kMemoLotteryKey, p.memoLottery},
+                                    {QStringLiteral("digitRadioButton"), flag(p.digitMode)},
+                                    {QStringLiteral("signRadioButton"), flag(p.signMode)},
+                                    {QStringLiteral("signComboBox"), number(p.signIndex)},
+                                    {QStringLiteral("DBGridEh-Title-Font-Size"), number(p.titleFontSize)},
+                                    {QStringLiteral("DBGridEh-Title-Font-Name"), p.titleFontName},
+                                    {QStringLiteral("DBGridEh-Title-Font-Color"), number(p.titleFontColor)},
+                                    {QStringLiteral("DBGridEh-Font-Size"), number(p.fontSize)},
+                                    {QStringLiteral("DBGridEh-Font-Name"), p.fontName},
+                                    {QStringLiteral("DBGridEh-Font-Color"), number(p.fontColor)},
+                                    {QStringLiteral("DBGridEh-Color"), number(p.color)},
+                                });
+    // One save: the memo lines never stand beside another lottery's name.
+    ini.WriteStrings(s, values);
 }

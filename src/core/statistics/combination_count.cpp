@@ -205,6 +205,9 @@ CombinationStatOptions ReadCombinationStatOptions(const IniFile& ini)
 
 void WriteCombinationStatOptions(IniFile& ini, const CombinationStatOptions& options)
 {
+    std::vector<std::pair<QString, QString>> values;
     for (const OptionKey& k : kOptionKeys)
-        ini.WriteBool(kCombinationStatSection, QString::fromLatin1(k.key), options.*k.flag);
+        values.emplace_back(QString::fromLatin1(k.key),
+                            options.*k.flag ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.WriteStrings(kCombinationStatSection, values); // one save for the set of options
 }

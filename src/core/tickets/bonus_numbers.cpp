@@ -1,6 +1,7 @@
 #include "tickets/bonus_numbers.h"
 
 #include "platform/errors.h"
+#include "platform/ini_file.h"
 #include "platform/mapped_file.h"
 #include "platform/random_source.h"
 #include "tickets/tickets_file.h"
@@ -113,6 +114,14 @@ QString BonusSettingsRefusal(const std::vector<int>& list, int count, bool rando
     return QString();
 }
 
+void WriteBonusSettings(IniFile& stateIni, int countIndex, const QString& numbers, bool random)
+{
+    stateIni.WriteStrings(QStringLiteral("AddBouns"), {{QStringLiteral("Count"), QString::number(countIndex)},
+                                                       {QStringLiteral("Bumbers"), numbers},
+                                                       {QStringLiteral("RandomChecked"),
+                                                        random ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
 void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, const BonusParams& params,
                        RandomSource& random)
 {
@@ -131,7 +140,8 @@ void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, cons
         }
     }
 
-    const QString failure = QStringLiteral("Read File Error: ") + copyPath;
+    // The file the user has is the one that could not be read: the message names it.
+    const QString failure = QStringLiteral("Read File Error: ") + ticketsPath;
     // No scratch copy is made: the tickets file is read through its own mapping, which
     // stays whole while the new file is renamed over it, so a killed run leaves nothing
     // behind. A copy an older version or a killed run of it left is removed, never read.

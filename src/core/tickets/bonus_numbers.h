@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+class IniFile;
 class RandomSource;
 
 // Bonus numbers extend every ticket of the tickets file by numbers from a list the user
@@ -47,6 +48,12 @@ bool BonusSettingsAcceptable(const std::vector<int>& list, int count, bool rando
 // BonusSettingsAcceptable accepts them.
 QString BonusSettingsRefusal(const std::vector<int>& list, int count, bool random);
 
+// Stores the dialog's settings in section "AddBouns" of the lottery's state file: Count
+// (the count list's item index), Bumbers (the list as typed) and RandomChecked (1 or 0),
+// in one save, so the file never holds one setting of this close beside another of an
+// earlier one.
+void WriteBonusSettings(IniFile& stateIni, int countIndex, const QString& numbers, bool random);
+
 struct BonusParams
 {
     std::vector<int> List;
@@ -58,9 +65,9 @@ struct BonusParams
 // only when complete. Every number is written with at least two digits (5 as "05"),
 // every ticket untagged; a stray line feed or NUL byte is read past. In random mode the
 // drawn values follow the ticket's numbers in ascending order. The tickets file is read
-// in place, without a scratch copy; copyPath names the copy in the error message and a
-// file of that name left from before is removed. A missing or empty tickets file raises
-// EFileError "Read File Error: " + copyPath and leaves the tickets file as it was; so do
+// in place, without a scratch copy; a file at copyPath (the copy older versions made)
+// left from before is removed. A missing or empty tickets file raises EFileError
+// "Read File Error: " + ticketsPath and leaves the tickets file as it was; so do
 // settings BonusSettingsAcceptable refuses (ERangeError) and an output above
 // kMaxBonusTickets.
 void AddBonusToTickets(const QString& ticketsPath, const QString& copyPath, const BonusParams& params,

@@ -226,10 +226,15 @@ void TprintForm::FormClose()
     QFile::remove(WorkFile("tmp_print.Txt"));
     QFile::remove(WorkFile("Tickets_Print.Txt"));
     RzRegIniFile.SetPath(SettingsFile());
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("ComboBox1"), ComboBox1->currentIndex());
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("ComboBox2"), ComboBox2->currentIndex());
-    RzRegIniFile.WriteString(kSection, QStringLiteral("RzEdit1"), RzEdit1->text());
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox1"), CheckBox1->isChecked() ? 1 : 0);
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox4"), CheckBox4->isChecked() ? 1 : 0);
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("CheckBox3"), CheckBox3->isChecked() ? 1 : 0);
+    const auto flag = [](const QCheckBox* box) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    // One save: the dialog's settings are stored together or not at all.
+    RzRegIniFile.WriteStrings(kSection,
+                              {{QStringLiteral("ComboBox1"), QString::number(ComboBox1->currentIndex())},
+                               {QStringLiteral("ComboBox2"), QString::number(ComboBox2->currentIndex())},
+                               {QStringLiteral("RzEdit1"), RzEdit1->text()},
+                               {QStringLiteral("CheckBox1"), flag(CheckBox1)},
+                               {QStringLiteral("CheckBox4"), flag(CheckBox4)},
+                               {QStringLiteral("CheckBox3"), flag(CheckBox3)}});
 }

@@ -17,8 +17,6 @@ TbounsForm* bounsForm = nullptr;
 
 namespace {
 
-const QString kSection = QStringLiteral("AddBouns");
-
 template <typename T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -121,7 +119,5 @@ void TbounsForm::done(int result)
 void TbounsForm::FormClose()
 {
     RzRegIniFile.SetPath(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("Count"), RzComboBox1->currentIndex());
-    RzRegIniFile.WriteString(kSection, QStringLiteral("Bumbers"), RzEdit1->text());
-    RzRegIniFile.WriteInteger(kSection, QStringLiteral("RandomChecked"), RzCheckBox1->isChecked() ? 1 : 0);
+    WriteBonusSettings(RzRegIniFile, RzComboBox1->currentIndex(), RzEdit1->text(), RzCheckBox1->isChecked());
 }

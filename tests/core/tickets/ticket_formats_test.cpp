@@ -183,7 +183,7 @@ TEST_F(TicketFormatsTest, BonusRewriteRefusesWithoutTouchingTheTickets)
         AddBonus({1, 2}, 1, false, source);
         FAIL() << "no error";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Read File Error: ") + Path("tmp.Txt"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Read File Error: ") + Path("Tickets.Txt"));
     }
     EXPECT_EQ(Bytes("Tickets.Txt"), QByteArray());
     EXPECT_FALSE(QFileInfo::exists(Path("tmp.Txt")));

@@ -34,8 +34,11 @@ DrawingsEditorSettings ReadDrawingsSettings(const IniFile& ini, const QString& s
 
 void WriteDrawingsSettings(IniFile& ini, const QString& section, const DrawingsEditorSettings& settings)
 {
-    ini.WriteInteger(section, QStringLiteral("fromdate"), settings.FromIndex);
-    ini.WriteInteger(section, QStringLiteral("todate"), settings.ToIndex);
+    std::vector<std::pair<QString, QString>> values{
+        {QStringLiteral("fromdate"), QString::number(settings.FromIndex)},
+        {QStringLiteral("todate"), QString::number(settings.ToIndex)}};
     for (std::size_t i = 0; i < settings.Ticks.size(); ++i)
-        ini.WriteBool(section, QStringLiteral("pos%1").arg(i), settings.Ticks[i]);
+        values.emplace_back(QStringLiteral("pos%1").arg(i),
+                            settings.Ticks[i] ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.WriteStrings(section, values); // one save, so the range and its ticks stay together
 }
