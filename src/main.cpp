@@ -2,6 +2,8 @@
 // order; the main window loads the chosen lottery when it is first shown.
 #include "app/data_module.h"
 #include "app/main_window.h"
+#include "app/program_lock.h"
+#include "platform/prompter.h"
 #include "widgets/application.h"
 #include "widgets/desktop_shell.h"
 #include "widgets/widget_prompter.h"
@@ -17,9 +19,19 @@ int main(int argc, char** argv)
     SetPrompter(&widgetPrompter);
     DesktopShell desktopShell;
     SetShell(&desktopShell);
+    // Before any file of the folder is read or written: a second copy leaves it alone.
+    const QString appFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    ProgramFolderLock folderLock;
+    if (!folderLock.TryLock(appFolder)) {
+        widgetPrompter.MessageBox(folderLock.Problem(), QStringLiteral("Trellisgram Generator"), Prompter::Ok,
+                                  Prompter::Icon::Warning);
+        SetShell(nullptr);
+        SetPrompter(nullptr);
+        return 1;
+    }
     int result = 0;
     try {
-        frmMaim = new TfrmMaim;
+        frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;
         try {
             DataMod->DataModuleCreate(frmMaim->AppFolder());

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+
+class QLockFile;
+
+// One running copy per program folder: two copies rewriting the same tickets file and
+// settings would each undo what the other did. The lock is a file in the program folder
+// that names the holding process; a copy that was killed leaves it behind, and the next
+// start takes it over once that process is gone.
+class ProgramFolderLock
+{
+public:
+    ProgramFolderLock();
+    ~ProgramFolderLock(); // releases the lock when held
+    ProgramFolderLock(const ProgramFolderLock&) = delete;
+    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
+
+    // Takes the lock of appFolder (ending with "/"); false when another running copy
+    // holds it or it cannot be made. Nothing else in the folder is read or written.
+    bool TryLock(const QString& appFolder);
+    bool Locked() const;
+    // Why TryLock failed, for the user; names the folder.
+    const QString& Problem() const { return m_problem; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_problem;
+};
+
+// The lock file's name in the program folder.
+inline const QString kProgramLockName = QStringLiteral("trellisgram.lock");
