@@ -1,5 +1,6 @@
 #include "app/lottery_settings.h"
 
+#include "app/globals.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/conversions.h"
 #include "platform/ini_file.h"
@@ -17,6 +18,15 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
     const QString defaultFile = QStringLiteral("Delaware_Midday_Pick-4.dat");
     ChosenLottery c;
     QStringList problems;
+    // A file that is there but cannot be read is not a missing one: the defaults are
+    // used, and the user is told why the chosen lottery is not.
+    const QString iniPath = appFolder + kLotterySetIni;
+    if (const QFileInfo info(iniPath); info.exists()) {
+        QFile file(iniPath);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+            problems << QStringLiteral("The settings file %1 cannot be read, so the lottery %2 is used.")
+                            .arg(iniPath, defaultName);
+    }
     c.name = ini.ReadString(section, QStringLiteral("LotteryName"), defaultName);
     c.lotteryFile = ini.ReadString(section, QStringLiteral("LotteryFile"), defaultFile);
     const bool nameUsable = IsSafeLotteryName(c.name) && !TrimText(c.name).isEmpty();
@@ -53,6 +63,18 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
     c.drawingsFile = appFolder + QStringLiteral("Drawings/") + c.lotteryFile;
     c.ticketsFile = appFolder + QStringLiteral("Data/Tickets.Txt");
     return c;
+}
+
+void SetProgramPaths(const QString& appFolder, const ChosenLottery& chosen)
+{
+    g_AppFolder = appFolder;
+    g_TicketsFile = chosen.ticketsFile;
+    g_LotteryName = chosen.name;
+    g_LotteryFolder = chosen.lotteryFolder;
+    g_From = chosen.from;
+    g_Match = chosen.match;
+    g_Bouns = chosen.bouns;
+    g_DrawingsFile = chosen.drawingsFile;
 }
 
 bool CreateLotteryFolderIfMissing(const QString& lotteryFolder)

@@ -26,8 +26,14 @@ struct ChosenLottery
 // history file name the new-lottery dialog would refuse (a path separator, "..", a
 // control character) gives the whole default lottery; a Match other than 3 or 4, a From
 // outside 0 to 999 (a ticket's numbers have at most three digits) or a Bouns outside 0
-// to Match gives that key's default. Each refusal is told in `problem`.
+// to Match gives that key's default. A file that is there but cannot be read gives the
+// defaults too. Each refusal is told in `problem`.
 ChosenLottery ReadChosenLottery(const QString& appFolder);
+
+// Sets the program-wide paths and game parameters (g_AppFolder, g_TicketsFile,
+// g_LotteryName, g_LotteryFolder, g_DrawingsFile, g_From, g_Match, g_Bouns) from the
+// chosen lottery.
+void SetProgramPaths(const QString& appFolder, const ChosenLottery& chosen);
 
 // Creates the lottery's folder when it is missing. Returns true when it was missing,
 // whether or not it could be created (a name that is no valid folder name): the steps

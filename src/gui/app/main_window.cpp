@@ -57,6 +57,10 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
     : QMainWindow(owner),
       m_appFolder(appFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : appFolder)
 {
+    // The paths hold before any step of the start can fail: a command run after a
+    // failed start still works on the files of the program folder, never on files of
+    // whatever folder the program was started from. Loading the lottery sets them again.
+    SetProgramPaths(m_appFolder, ReadChosenLottery(m_appFolder));
     setObjectName(QStringLiteral("frmMaim"));
     setWindowTitle(QStringLiteral("Trellisgram Generator"));
 
@@ -207,15 +211,8 @@ void TfrmMaim::FormShow()
 void TfrmMaim::LoadChosenLottery()
 {
     const ChosenLottery chosen = ReadChosenLottery(m_appFolder);
-    g_AppFolder = m_appFolder;
-    g_TicketsFile = chosen.ticketsFile;
+    SetProgramPaths(m_appFolder, chosen);
     RzRegIniFile.SetPath(m_appFolder + kLotterySetIni);
-    g_LotteryName = chosen.name;
-    g_LotteryFolder = chosen.lotteryFolder;
-    g_From = chosen.from;
-    g_Match = chosen.match;
-    g_Bouns = chosen.bouns;
-    g_DrawingsFile = chosen.drawingsFile;
     if (!chosen.problem.isEmpty())
         prompter().MessageBox(chosen.problem, QStringLiteral("Warning"), Prompter::Ok,
                               Prompter::Icon::Warning);

@@ -2,6 +2,8 @@
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -63,6 +65,25 @@ TEST(ReadChosenLottery, TellsARefusedNameShortly)
     EXPECT_LT(chosen.problem.size(), 500);
     EXPECT_TRUE(chosen.problem.contains(QStringLiteral("Delaware Midday Pick-4")))
         << chosen.problem.toStdString();
+}
+
+// A settings file that is there but cannot be read is not taken as missing in silence:
+// the defaults are used and the user is told which file could not be read.
+TEST(ReadChosenLottery, TellsOfAFileThatCannotBeRead)
+{
+    TempProgramFolder folder(false);
+    // A folder in its place cannot be read by anyone, whatever the user's rights.
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Lottery_Set.ini"))));
+    const ChosenLottery chosen = ReadChosenLottery(folder.Path());
+    EXPECT_EQ(chosen.name, QStringLiteral("Delaware Midday Pick-4"));
+    EXPECT_EQ(chosen.match, 4);
+    EXPECT_TRUE(chosen.problem.contains(folder.File(QStringLiteral("Lottery_Set.ini")) +
+                                        QStringLiteral(" cannot be read")))
+        << chosen.problem.toStdString();
+
+    // Without any file there is nothing to tell.
+    ASSERT_TRUE(QDir(folder.File(QStringLiteral("Lottery_Set.ini"))).removeRecursively());
+    EXPECT_TRUE(ReadChosenLottery(folder.Path()).problem.isEmpty());
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "app/main_window.h"
 #include "platform/ini_file.h"
 #include "support/gui_fixture.h"
+#include "tickets/bouns_form.h"
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -116,6 +120,57 @@ TEST_F(StartupTest, MissingMainDatabaseReportsAndStillOpens)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trellisgram Generator"));
     EXPECT_EQ(w->ComboDrawndata->count(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))));
+}
+
+// A start that fails on its database still has the program's paths: the commands run
+// after it work on the program folder's files, never on the folder the program was
+// started from, and their messages name the files in full.
+TEST_F(StartupTest, AfterAFailedStartCommandsStayInTheProgramFolder)
+{
+    folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), ""); // a database without tables
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), "");
+    QTemporaryDir work;
+    QTemporaryDir chosen; // where the user saves a filter set
+    const QString started = QDir::currentPath();
+    struct Back
+    {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{started};
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    // As in a fresh process: nothing set before the start.
+    g_AppFolder.clear();
+    g_LotteryFolder.clear();
+    g_TicketsFile.clear();
+    g_DrawingsFile.clear();
+
+    TfrmMaim* w = program.Start();
+    ASSERT_FALSE(program.Prompts().Log().empty()); // the failed start was told
+    program.Prompts().Clear();
+    QTimer::singleShot(0, [] {
+        if (auto* form = qobject_cast<TbounsForm*>(QApplication::activeModalWidget())) {
+            form->RzEdit1->setText(QStringLiteral("1 2"));
+            form->RzBitBtn1->click();
+        }
+    });
+    w->AddBounsNumber1->trigger();
+    program.Prompts().QueueFile(chosen.filePath(QStringLiteral("Mine.FLT")));
+    w->SaveFilters1->trigger();
+
+    EXPECT_TRUE(QDir(work.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                    .isEmpty())
+        << QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u'|').toStdString();
+    const QStringList texts = program.Prompts().Texts();
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Read File Error: ") + folder.File(QStringLiteral("Data/Tickets.Txt"))))
+        << texts.join(u'|').toStdString();
+    for (const QString& text : texts)
+        for (const char* file : {"Tickets.Txt", "tmp.Txt", "Current_Set.ini", "Filters_Data.mdb"})
+            if (text.contains(QLatin1String(file))) {
+                EXPECT_TRUE(text.contains(folder.Path()) || text.contains(chosen.path()))
+                    << text.toStdString();
+            }
 }
 
 TEST(StartupDefaults, WithoutLotterySetIniUsesTheDefaultLottery)
