@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // A one-file HTTP server on 127.0.0.1 for the download tests: answers every GET with
 // the set status and body, and records the path asked for. It runs on the caller's
@@ -30,6 +31,9 @@ public:
     // Sends the body without a length and keeps the connection open, as an answer that
     // never ends would.
     bool endless = false;
+    // Above 0: sends the body without a length one byte every trickleMs, then closes, as
+    // a server that is slow beyond all patience would.
+    int trickleMs = 0;
 
 private:
     void Answer(QTcpSocket* socket)
@@ -39,6 +43,18 @@ private:
             return;
         askedPath = m_request.split(' ').value(1);
         m_request.clear();
+        if (trickleMs > 0) {
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [this, socket, sent = qsizetype(0)]() mutable {
+                if (sent < body.size())
+                    socket->write(body.mid(sent++, 1));
+                else
+                    socket->disconnectFromHost();
+            });
+            timer->start(trickleMs);
+            return;
+        }
         if (endless) {
             socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" +
                           body);

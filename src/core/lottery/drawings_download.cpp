@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <system_error>
 #include <unistd.h>
 
@@ -42,6 +43,16 @@ QString Quoted(const QString& line)
 {
     constexpr qsizetype kShown = 60;
     return line.size() <= kShown ? line : line.left(kShown) + QStringLiteral("...");
+}
+
+// A limit as the user reads it: "30 seconds", "5 minutes".
+QString DurationText(int ms)
+{
+    if (ms >= 60000 && ms % 60000 == 0)
+        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+    if (ms >= 1000 && ms % 1000 == 0)
+        return ms == 1000 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
 }
 
 } // namespace
@@ -92,7 +103,6 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     QNetworkRequest get(request.url);
     get.setRawHeader("Accept", "text/html, */*");
     get.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Trellisgram"));
-    get.setTransferTimeout(request.timeoutMs);
     QNetworkReply* reply = manager.get(get);
     // The answer goes to the file as it arrives; Qt buffers little more than a chunk.
     reply->setReadBufferSize(kReadBufferBytes);
@@ -104,7 +114,8 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
         reply->abort();
     };
     const auto drain = [&] {
-        if (tooLarge)
+        // Nothing is left to read of an answer stopped on the way.
+        if (tooLarge || !reply->isOpen())
             return;
         const QByteArray bytes = reply->readAll();
         received += bytes.size();
@@ -119,16 +130,66 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
             refuse();
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    // The limits and the Cancel: each stops the transfer, and the history stays.
+    enum class Stop
+    {
+        None,
+        Idle,
+        Total,
+        Cancel
+    } stopped = Stop::None;
+    const auto stop = [&](Stop why) {
+        if (stopped == Stop::None && !reply->isFinished()) {
+            stopped = why;
+            reply->abort();
+        }
+    };
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, reply, [&] { stop(Stop::Idle); });
+    QTimer total;
+    total.setSingleShot(true);
+    QObject::connect(&total, &QTimer::timeout, reply, [&] { stop(Stop::Total); });
+    QTimer cancelCheck;
+    cancelCheck.setInterval(100);
+    QObject::connect(&cancelCheck, &QTimer::timeout, reply, [&] {
+        if (request.cancelled && request.cancelled())
+            stop(Stop::Cancel);
+    });
+    // Every sign of the server (its headers, any bytes) starts the idle wait anew.
+    const auto alive = [&] { idle.start(request.idleTimeoutMs); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, alive);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, alive);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        alive();
+        total.start(request.totalTimeoutMs);
+        if (request.cancelled)
+            cancelCheck.start();
         loop.exec();
     }
+    idle.stop();
+    total.stop();
+    cancelCheck.stop();
     drain();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool transferred = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     result.detail = reply->errorString();
     delete reply;
+    if (stopped == Stop::Cancel) {
+        result.outcome = DrawingsDownloadResult::Outcome::Cancelled;
+        result.detail.clear();
+        return result;
+    }
+    if (stopped != Stop::None) {
+        result.outcome = DrawingsDownloadResult::Outcome::TimedOut;
+        result.detail = stopped == Stop::Idle ? QStringLiteral("No data came from the server for %1.")
+                                                    .arg(DurationText(request.idleTimeoutMs))
+                                              : QStringLiteral("The download did not end within %1.")
+                                                    .arg(DurationText(request.totalTimeoutMs));
+        return result;
+    }
     if (tooLarge) {
         result.outcome = DrawingsDownloadResult::Outcome::Unusable;
         result.detail = QStringLiteral("The downloaded file is larger than %1.")

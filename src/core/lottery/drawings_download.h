@@ -44,7 +44,13 @@ struct DrawingsDownloadRequest
     // Numbers per line and the highest number, which every downloaded line must fit.
     int numberCount = 3;
     int from = 9;
-    int timeoutMs = 60000;
+    // The download gives up when no data came for idleTimeoutMs, and when it has not
+    // ended after totalTimeoutMs (a server that trickles a byte now and then).
+    int idleTimeoutMs = 30000;
+    int totalTimeoutMs = 5 * 60 * 1000;
+    // Asked a few times a second while the transfer runs; true stops it (the user's
+    // Cancel). The history is kept then, as after every failure.
+    std::function<bool()> cancelled;
     // An answer announced or grown beyond this is refused while it arrives.
     qint64 maxBytes = kMaxDrawingsDownloadBytes;
 };
@@ -54,21 +60,25 @@ struct DrawingsDownloadResult
 {
     enum class Outcome
     {
-        Replaced, // the history is now the server's copy
-        NotFound, // the transfer failed (no server, HTTP error status, timeout)
-        Unusable, // the answer was empty, too large or not a drawing history
-        Fewer,    // the server's copy holds fewer drawings, and replacing was declined
+        Replaced,  // the history is now the server's copy
+        NotFound,  // the transfer failed (no server, HTTP error status, timeout)
+        Unusable,  // the answer was empty, too large or not a drawing history
+        Fewer,     // the server's copy holds fewer drawings, and replacing was declined
+        TimedOut,  // no data for the idle limit, or the whole limit passed
+        Cancelled, // stopped by the request's cancelled
     };
     Outcome outcome = Outcome::NotFound;
     int lineCount = 0; // lines of the server's copy (when it arrived)
     // NotFound: the network error; Unusable: why the answer is no history, a few lines
-    // for the user that quote at most the start of the line that did not fit.
+    // for the user that quote at most the start of the line that did not fit; TimedOut:
+    // which limit passed.
     QString detail;
 };
 
 // GETs the request's address and, when the answer is a complete usable history with
 // at least drawingsBefore lines (or fewer, confirmed), puts it in place of the history.
-// Blocks the caller (running a local event loop) until the transfer ends. Raises
+// Blocks the caller (running a local event loop, so the caller's window stays live for a
+// Cancel) until the transfer ends, is cancelled or passes a time limit. Raises
 // EFileError when the temporary file cannot be written or renamed; the history is
 // kept then too.
 DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request);

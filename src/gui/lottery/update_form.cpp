@@ -86,6 +86,10 @@ void TupdateForm::RzBitBtn1Click()
 
 void TupdateForm::BitBtnOkClick()
 {
+    if (m_downloading) {
+        m_cancelRequested = true;
+        return;
+    }
     Timer1->stop();
     close();
 }
@@ -93,20 +97,24 @@ void TupdateForm::BitBtnOkClick()
 void TupdateForm::Timer1Timer()
 {
     Timer1->stop();
-    // Nothing else may start a second download or close the dialog under this one.
+    // Nothing else may start a second download or close the dialog under this one; the
+    // Close button cancels it meanwhile.
     RzBitBtn1->setEnabled(false);
-    BitBtnOk->setEnabled(false);
+    BitBtnOk->setText(QStringLiteral("Cancel"));
     m_downloading = true;
+    m_cancelRequested = false;
     RunReportingErrors([this] { Download(); });
     m_downloading = false;
     RzBitBtn1->setEnabled(true);
-    BitBtnOk->setEnabled(true);
+    BitBtnOk->setText(QStringLiteral("Close"));
     close();
 }
 
 void TupdateForm::reject()
 {
-    if (!m_downloading)
+    if (m_downloading)
+        m_cancelRequested = true;
+    else
         QDialog::reject();
 }
 
@@ -135,6 +143,7 @@ void TupdateForm::Download()
                    QStringLiteral("Tip!"), Prompter::Yes | Prompter::No | Prompter::DefaultNo,
                    Prompter::Icon::Warning) == Prompter::Yes;
     };
+    request.cancelled = [this] { return m_cancelRequested; };
     const DrawingsDownloadResult result = DownloadDrawings(request);
 
     using Outcome = DrawingsDownloadResult::Outcome;
@@ -148,8 +157,14 @@ void TupdateForm::Download()
                 QStringLiteral("\nThe drawings were not changed."),
             QStringLiteral("File Error"));
         return;
+    case Outcome::TimedOut:
+        Tip(QStringLiteral("The download was stopped: ") + result.detail +
+                QStringLiteral("\nPlease try again later. The drawings were not changed."),
+            QStringLiteral("File Error"));
+        return;
     case Outcome::Fewer:
-        return; // declined: the user's drawings stay
+    case Outcome::Cancelled:
+        return; // declined or cancelled by the user: the drawings stay
     case Outcome::Replaced:
         break;
     }

@@ -10,7 +10,8 @@ class TRzComboBox;
 
 // "Drawings Update": downloads the current lottery's whole drawing history from the
 // chosen host and puts it in place of the local one, then tells how many drawings it
-// added. The download starts a moment after Update, so the wait message shows first.
+// added. The download starts a moment after Update, so the wait message shows first;
+// while it runs, Close reads "Cancel" and stops it, keeping the history.
 class TupdateForm final : public QDialog
 {
     Q_OBJECT
@@ -34,12 +35,13 @@ public:
     QTimer* Timer1;
 
 public slots:
-    // Ignored while a download runs, so the dialog cannot close under it.
+    // While a download runs, asks it to stop instead, so the dialog never closes under it.
     void reject() override;
 
 private:
     void Download();
     bool m_downloading = false;
+    bool m_cancelRequested = false;
 };
 
 // The update dialog while one is open.

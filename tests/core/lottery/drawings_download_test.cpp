@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 namespace {
@@ -26,7 +27,7 @@ protected:
         request.drawingsBefore = 2;
         request.numberCount = 3;
         request.from = 9;
-        request.timeoutMs = 10000;
+        request.idleTimeoutMs = 10000;
         if (change)
             change(request);
         return DownloadDrawings(request);
@@ -140,13 +141,64 @@ TEST_F(DrawingsDownloadTest, RefusesAnAnswerBeyondTheBoundWhileItArrives)
         server.endless = endless;
         const DrawingsDownloadResult result = Download(server.Host(), [](DrawingsDownloadRequest& r) {
             r.maxBytes = 40;
-            r.timeoutMs = 5000;
+            r.idleTimeoutMs = 5000;
         });
         EXPECT_EQ(result.outcome, DrawingsDownloadResult::Outcome::Unusable) << endless;
         EXPECT_EQ(result.detail, QStringLiteral("The downloaded file is larger than 40 bytes.")) << endless;
         EXPECT_EQ(History(), kLocal);
         EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")});
     }
+}
+
+// A server that sends nothing, or a byte now and then, must not hold the program: the
+// download gives up at its limits, or when the user cancels, and keeps the history.
+TEST_F(DrawingsDownloadTest, GivesUpAtItsTimeLimitsOrOnCancelAndKeepsTheHistory)
+{
+    using Outcome = DrawingsDownloadResult::Outcome;
+    struct Case
+    {
+        const char* name;
+        bool silent; // headers, then no byte more
+        bool cancel; // the user cancels after a moment
+        Outcome outcome;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"silent server", true, false, Outcome::TimedOut,
+         QStringLiteral("No data came from the server for 300 ms.")},
+        {"trickling server", false, false, Outcome::TimedOut,
+         QStringLiteral("The download did not end within 1 second.")},
+        {"cancelled", false, true, Outcome::Cancelled, QString()},
+    };
+    // 45 bytes, one every 60 ms: the whole answer would take 2.7 s.
+    server.body = "1/1/2024 1 2 3\n1/2/2024 4 5 6\n1/3/2024 7 8 9\n";
+    for (const Case& c : cases) {
+        server.endless = c.silent;
+        server.trickleMs = c.silent ? 0 : 60;
+        const QByteArray body = server.body;
+        if (c.silent)
+            server.body.clear();
+        QElapsedTimer clock;
+        clock.start();
+        const DrawingsDownloadResult result = Download(server.Host(), [&](DrawingsDownloadRequest& r) {
+            r.idleTimeoutMs = 300;
+            r.totalTimeoutMs = 1000;
+            if (c.cancel)
+                r.cancelled = [&clock] { return clock.elapsed() > 400; };
+        });
+        const qint64 took = clock.elapsed();
+        server.body = body;
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        EXPECT_LT(took, 2000) << c.name;
+        EXPECT_EQ(History(), kLocal) << c.name;
+        EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")}) << c.name;
+    }
+    // The same trickle within generous limits arrives whole: only the limits stopped it.
+    server.endless = false;
+    server.trickleMs = 10;
+    EXPECT_EQ(Download(server.Host(), [](DrawingsDownloadRequest& r) { r.idleTimeoutMs = 2000; }).outcome,
+              Outcome::Replaced);
 }
 
 TEST_F(DrawingsDownloadTest, KeepsTheHistoryWhenTheServerRefusesTheConnection)

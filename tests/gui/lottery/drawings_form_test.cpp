@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -221,6 +223,36 @@ TEST_F(DrawingsFormTest, DownloadFromTheMainWindowReportsAndKeepsTheListInStep)
     }
     EXPECT_EQ(server.askedPath, "/download2/drawingsdownload/Test_Pick.Txt");
     EXPECT_EQ(window->ComboDrawndata->currentText(), QStringLiteral("3/8/2009"));
+}
+
+// A server that answers and then sends nothing holds the download until its limit; the
+// dialog's Close button reads "Cancel" meanwhile and stops it, keeping the history.
+TEST_F(DrawingsFormTest, CancelStopsADownloadThatHangs)
+{
+    FileServer server;
+    server.endless = true; // headers, then nothing
+    SetConnectionProbe([] { return true; });
+    const QStringList before = QDir(folder.File(QStringLiteral("Drawings"))).entryList(QDir::Files);
+    QString caption;
+    WhenModal<TupdateForm>([&](TupdateForm* u) {
+        u->RzComboBox->clear();
+        u->RzComboBox->addItem(server.Host());
+        u->Timer1->setInterval(0);
+        u->RzBitBtn1->click();
+        QTimer::singleShot(300, u, [&caption, u] {
+            caption = u->BitBtnOk->text();
+            u->BitBtnOk->click();
+        });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window->DrawingsUpdate2Click();
+    SetConnectionProbe({});
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(caption, QStringLiteral("Cancel"));
+    EXPECT_TRUE(program.Prompts().Log().empty()) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_EQ(History(), kHistory);
+    EXPECT_EQ(QDir(folder.File(QStringLiteral("Drawings"))).entryList(QDir::Files), before);
 }
 
 TEST_F(DrawingsFormTest, ShorterServerHistoryReplacesTheLocalOneOnlyOnYes)
