@@ -11,13 +11,15 @@
 
 MappedFile::MappedFile(const QString& path, const QString& failureMessage)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a named pipe would otherwise wait for a writer that never
+    // comes. Only a regular file is read; a pipe, device or folder is refused.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw EFileError(failureMessage);
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw EFileError(failureMessage);
     }

@@ -5,8 +5,9 @@
 #include <string_view>
 
 // A read-only memory view of a whole file, released when the object goes. An empty
-// file has no view: Data() is null and Size() is 0. Opening or mapping failures raise
-// EFileError with the caller's message.
+// file has no view: Data() is null and Size() is 0. Opening or mapping failures, and a
+// path that is no regular file (a named pipe, a device, a folder), raise EFileError with
+// the caller's message.
 class MappedFile
 {
 public:

@@ -6,9 +6,16 @@
 #include "widgets/control_kit.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +246,39 @@ TEST_F(LotteryStateTest, AnUnreadableTicketsFileLeavesAnEmptyPageAndLoadsTheRest
     program.Prompts().Clear();
     w->LoadCurrentSettings();
     check();
+}
+
+// A named pipe in the place of the tickets file would hold the start waiting for a
+// writer: it is refused as a file that cannot be read, and the rest loads.
+TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheTicketsFileIsRefusedWithoutWaiting)
+{
+    const QByteArray pipe = QFile::encodeName(folder.File(QStringLiteral("Data/Tickets.Txt")));
+    QFile::remove(folder.File(QStringLiteral("Data/Tickets.Txt")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    // Should the start wait on the pipe, a writer comes after a while and ends the wait,
+    // so the fault shows as a slow start rather than a test that never ends.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!done) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    QElapsedTimer started;
+    started.start();
+    TfrmMaim* w = program.Start();
+    const qint64 took = started.elapsed();
+    done = true;
+    rescue.join();
+    EXPECT_LT(took, 9000); // nothing waited on the pipe
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(w->ComboDrawndata->count(), 7);
 }
 
 } // namespace
