@@ -200,6 +200,10 @@ public:
     QAction*
         FiltersReport1; // "Filters Report" of the filter grids' menu (FiltersReport2 is the tickets grid's)
     QMenu* MnuFilters;
+    // The main menu's twins of the filter grids' Select, Unselect and Clear items.
+    QAction* SelectAllFilters2;
+    QAction* UnselectAllFilters2;
+    QAction* ClearFiltersValue2;
     QAction* FilteringNow2;
     QAction* ShowLastFilteringReport1;
     // --- end of filter grids and filtering runs ---

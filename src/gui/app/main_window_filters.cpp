@@ -201,10 +201,12 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     MnuFilters = new QMenu(QStringLiteral("Filters(&F)"), this);
     MnuFilters->setObjectName(QStringLiteral("MnuFilters"));
     MainMenu1->insertMenu(MnuHelp->menuAction(), MnuFilters);
-    MnuFilters->addAction(SelectAllFilters1->text(), this, &TfrmMaim::SelectAllFilters1Click);
-    MnuFilters->addAction(UnselectAllFilters1->text(), this, &TfrmMaim::UnselectAllFilters1Click);
-    MnuFilters->addAction(QStringLiteral("Clear All Filter Condition"), this,
-                          &TfrmMaim::ClearFiltersValue1Click);
+    SelectAllFilters2 =
+        item(MnuFilters, "SelectAllFilters2", SelectAllFilters1->text(), &TfrmMaim::SelectAllFilters1Click);
+    UnselectAllFilters2 = item(MnuFilters, "UnselectAllFilters2", UnselectAllFilters1->text(),
+                               &TfrmMaim::UnselectAllFilters1Click);
+    ClearFiltersValue2 = item(MnuFilters, "ClearFiltersValue2", QStringLiteral("Clear All Filter Condition"),
+                              &TfrmMaim::ClearFiltersValue1Click);
     BuildDefaultValue1 = item(MnuFilters, "BuildDefaultValue1", QStringLiteral("Generate Default Condition"),
                               &TfrmMaim::Default1Click);
     MnuFilters->addSeparator();

@@ -367,6 +367,32 @@ TEST_F(BaseEditorTest, ATickThatCannotBeStoredIsShownAndRefused)
     EXPECT_EQ(grid->data(grid->index(0, 1), Qt::CheckStateRole), before);
 }
 
+// The main menu's filter items show a failure in the "Error" box like every command;
+// none lets it pass through Qt's signal dispatch.
+TEST_F(BaseEditorTest, TheFiltersMenuItemsShowTheirFailures)
+{
+    Start(3);
+    {
+        Query drop(TDataMod::daConnect);
+        drop.SetSQL(QStringLiteral("drop table Filters"));
+        drop.ExecSQL();
+    }
+    for (const QString& caption :
+         {QStringLiteral("Select All Filters"), QStringLiteral("Unselect All Filters"),
+          QStringLiteral("Clear All Filter Condition")}) {
+        QAction* item = nullptr;
+        for (QAction* a : window->MnuFilters->actions())
+            if (a->text() == caption)
+                item = a;
+        ASSERT_NE(item, nullptr) << caption.toStdString();
+        program.Prompts().Clear();
+        program.Prompts().QueueButton(Prompter::Yes); // "Really clear filters value ?"
+        EXPECT_NO_THROW(item->trigger()) << caption.toStdString();
+        ASSERT_FALSE(program.Prompts().Log().empty()) << caption.toStdString();
+        EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error")) << caption.toStdString();
+    }
+}
+
 TEST_F(BaseEditorTest, AFilterEditedInItsEditorFiltersTheTickets)
 {
     // Four-digit tickets; the edited filter keeps those with exactly one odd digit among
