@@ -6,6 +6,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "tickets/frequency_form.h"
@@ -165,7 +166,15 @@ void TfrmMaim::LoadFromTxtFile1Click()
 void TfrmMaim::ArraySmallBig1Click()
 {
     SortTicketDigits(g_TicketsFile, true);
-    ShowTicketsPage();
+    try {
+        ShowTicketsPage();
+    } catch (const EDatabaseError& e) {
+        // The sort itself is done and kept: only showing it failed.
+        throw EDatabaseError(QStringLiteral("The numbers of every ticket in %1 are sorted, but the page "
+                                            "cannot be shown.\n")
+                                 .arg(g_TicketsFile) +
+                             e.Message());
+    }
 }
 
 void TfrmMaim::StatNumbersCont1Click()

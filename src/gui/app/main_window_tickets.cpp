@@ -11,6 +11,7 @@
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
+#include "platform/sql_connection.h"
 #include "tickets/goto_form.h"
 #include "tickets/grid_copy.h"
 #include "tickets/ticket_building.h"
@@ -57,8 +58,17 @@ void TfrmMaim::ShowTicketsPage()
 {
     if (!DataMod)
         return;
-    EmptyTicketsTable();
-    LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable, &m_pageIndex);
+    try {
+        EmptyTicketsTable();
+        LoadTicketsPage(g_iCurrentPage, DataMod->QueTickets, g_TicketsFile, kTicketsTable, &m_pageIndex);
+    } catch (const EDatabaseError& e) {
+        // The page is shown through a table of the main database; the tickets file itself
+        // is not touched here. The user learns which database refused what.
+        throw EDatabaseError(QStringLiteral("The tickets of page %1 cannot be stored in the table %2 of the "
+                                            "database %3.\n%4")
+                                 .arg(g_iCurrentPage)
+                                 .arg(kTicketsTable, ConnectionTarget(TDataMod::daConnect), e.Message()));
+    }
     LayOutTicketsColumns();
     SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
     DataMod->QueTickets->First();

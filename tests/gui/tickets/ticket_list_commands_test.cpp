@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <vector>
 
@@ -172,6 +174,28 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
     EXPECT_TRUE(Tool("BtnFormateExport")->isEnabled());
     EXPECT_TRUE(Tool("RzBitBtn11")->isEnabled());
+}
+
+// A main database that refuses writes cannot hold the page, but the sort of the tickets
+// file is done: the message says so, and names the database and what it could not store.
+TEST_F(TicketListCommandsTest, SortOverAReadOnlyDatabaseSaysWhatFailed)
+{
+    Load(kSample);
+    const auto readOnly = [](bool on) {
+        QSqlQuery(QSqlDatabase::database(TDataMod::daConnect))
+            .exec(on ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    readOnly(true);
+    w->ArraySmallBig1->trigger();
+    readOnly(false);
+    EXPECT_TRUE(Bytes(g_TicketsFile).startsWith("3k7k12kt")) << Bytes(g_TicketsFile).toStdString();
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(Last().caption, QStringLiteral("Error"));
+    for (const QString& part :
+         {QStringLiteral("The numbers of every ticket in ") + g_TicketsFile + " are sorted",
+          QStringLiteral("cannot be stored in the table Tickets of the database ") +
+              folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))})
+        EXPECT_TRUE(Last().text.contains(part)) << Last().text.toStdString();
 }
 
 TEST_F(TicketListCommandsTest, ReductionRunsOncePerBuildAndKeepsThePageNumber)
