@@ -10,8 +10,9 @@
 //     file; baseline: loading that page by reading the file up to it, the safe copy;
 //   closing the main window with a 10-million-ticket file; baseline: the safe copy;
 //   "Tickets Numbers Statistics" counting pairs, from the button to the filled grid, with
-//     the progress dialog painted and its bar moving; baseline: the count and the rows
-//     written without any dialog (goal: at most 2% more on 10 million tickets).
+//     the progress dialog painted and its bar moving; baseline: the count, the rows and
+//     the grid filled again without any dialog (goal: at most 2% more on 10 million
+//     tickets); and what the dialog costs by itself, up, painted and down.
 // Options: --large N (tickets of the paging file, default 30000000), --close N (default
 // 10000000), --filter N (default 100000), --drawings N (default 30000), --numstat N
 // (default 10000000), --repeat N (3).
@@ -434,18 +435,30 @@ void NumberStatistics(TfrmMaim* w, long long tickets, int repeat)
     QApplication::processEvents();
     BarPaints paints;
     qApp->installEventFilter(&paints);
-    const double buttonMs = Best(repeat, [&] { return Ms([&] { form.statBitBtn->click(); }); });
+    // Both timings end with the window painted, so neither leaves painting to the other.
+    QApplication::processEvents();
+    const double buttonMs = Best(repeat, [&] {
+        return Ms([&] {
+            form.statBitBtn->click();
+            QApplication::processEvents();
+        });
+    });
     qApp->removeEventFilter(&paints);
     const double aloneMs = Best(repeat, [&] {
         return Ms([&] {
             const CombinationCounts counts = CountTicketCombinations(g_TicketsFile, 2);
             WriteCombinationRows(counts, DataMod->nsADOQuery->ConnectionName());
+            form.onlyCheckBoxClick(); // the grid filled again, as after a count
+            QApplication::processEvents();
         });
     });
     const std::string what = "Tickets Numbers Statistics, pairs (" + std::to_string(tickets) + ")";
-    Row(what.c_str(), buttonMs, "count and rows alone", aloneMs, "alone + 2%");
+    Row(what.c_str(), buttonMs, "count, rows, grid, no dialog", aloneMs, "alone + 2%");
     std::printf("  progress dialog: %.2f%% of the count, bar painted %d times in %d runs\n",
                 aloneMs > 0 ? (buttonMs - aloneMs) * 100.0 / aloneMs : 0.0, paints.Count, repeat);
+    // What the dialog costs whatever the work: on screen, painted, and gone again.
+    const double dialogMs = Best(repeat, [&] { return Ms([&] { ProgressScope progress(&form, 0); }); });
+    Row("  progress dialog up, painted and down, no work", dialogMs, "-", 0, "-");
     form.close();
 }
 

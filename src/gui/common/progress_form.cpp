@@ -73,14 +73,13 @@ void TprogresForm::Step()
     if (m_followsPasses || m_steps >= maximum)
         return; // the bar is full already
     ++m_steps;
-    // Painting the bar costs more than most loops' items: it moves only when the whole
-    // percent it shows changes, and the caller's loop, which does not return to the
-    // event loop, lets it show then, without handling input.
+    // The bar takes each whole percent; the screen gets it once per RepaintInterval, and
+    // the full bar at once, since painting costs more than most loops' items.
     const int percent = static_cast<int>(static_cast<qint64>(m_steps) * 100 / maximum);
     if (percent == m_shownPercent && m_steps != maximum)
         return;
     m_shownPercent = percent;
-    ShowValue(m_steps, true);
+    ShowValue(m_steps, m_steps == maximum);
 }
 
 void TprogresForm::Advance(std::int64_t value)
@@ -89,33 +88,45 @@ void TprogresForm::Advance(std::int64_t value)
         return; // the passes move the bar
     const int maximum = ProgressBar->maximum();
     const int clamped = static_cast<int>(std::clamp<std::int64_t>(value, 0, maximum));
-    ShowValue(clamped, clamped == maximum);
+    if (clamped == maximum || ShowDue())
+        ShowValue(clamped, true);
 }
 
 void TprogresForm::PassAdvanced(std::int64_t done, std::int64_t total)
 {
     if (!m_followsPasses)
         return; // the caller counts its own items
-    const int value = total > 0 ? static_cast<int>(done * kPassRange / total) : kPassRange;
     // A new pass starts the bar again at once; the end of one is shown in full.
-    ShowValue(value, done == 0 || done == total);
+    if (done != 0 && done != total && !ShowDue())
+        return;
+    ShowValue(total > 0 ? static_cast<int>(done * kPassRange / total) : kPassRange, true);
+}
+
+bool TprogresForm::ShowDue() const
+{
+    return m_sinceShown.elapsed() >= RepaintInterval.count();
 }
 
 void TprogresForm::ShowValue(int value, bool force)
 {
-    if (value == ProgressBar->value())
-        return;
-    if (!force && m_sinceShown.elapsed() < RepaintInterval.count())
+    if (value != ProgressBar->value()) {
+        // A bar paints itself at once when its value changes visibly: held back here, it
+        // is painted when the events are let through.
+        ProgressBar->setUpdatesEnabled(false);
+        ProgressBar->setValue(value);
+        ProgressBar->setUpdatesEnabled(true);
+    }
+    if (!force && !ShowDue())
         return;
     m_sinceShown.restart();
-    ProgressBar->setValue(value);
+    // The caller's loop does not return to the event loop: the bar shows now, without
+    // handling input.
     QCoreApplication::processEvents(kPaintOnly);
 }
 
 void TprogresForm::ShowPainted()
 {
     show();
-    raise();
     // The window system puts a new window on screen when it gets round to it (a window
     // manager frames it first), and nothing painted before reaches the screen: the
     // events are let through until the window is exposed, then it is painted at once.

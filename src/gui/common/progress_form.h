@@ -46,6 +46,8 @@ private:
     // Sets the bar and lets pending paints through, at most once per RepaintInterval
     // unless forced.
     void ShowValue(int value, bool force);
+    // RepaintInterval has passed since the bar was last shown.
+    bool ShowDue() const;
 
     int m_steps = 0;
     int m_shownPercent = 0;
