@@ -8,19 +8,27 @@
 //     safe copy of the file (written beside, flushed, renamed);
 //   counting the tickets file, "Goto Specify Page" opening, paging near the end of a large
 //     file; baseline: loading that page by reading the file up to it, the safe copy;
-//   closing the main window with a 10-million-ticket file; baseline: the safe copy.
+//   closing the main window with a 10-million-ticket file; baseline: the safe copy;
+//   "Tickets Numbers Statistics" counting pairs, from the button to the filled grid, with
+//     the progress dialog painted and its bar moving; baseline: the count, the rows and
+//     the grid filled again without any dialog (goal: at most 2% more on 10 million
+//     tickets); and what the dialog costs by itself, up, painted and down.
 // Options: --large N (tickets of the paging file, default 30000000), --close N (default
-// 10000000), --filter N (default 100000), --drawings N (default 30000), --repeat N (3).
+// 10000000), --filter N (default 100000), --drawings N (default 30000), --numstat N
+// (default 10000000), --repeat N (3).
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
 #include "filters/run/filter_report_form.h"
 #include "filters/run/filtering_form.h"
 #include "filters/run/filtering_worker.h"
 #include "lottery/drawing_history.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
+#include "statistics/combination_count.h"
 #include "statistics/drawing_range.h"
+#include "statistics/numstat_form.h"
 #include "statistics/per_drawing_analysis.h"
 #include "statistics/statistic_form.h"
 #include "statistics/statistic_pages.h"
@@ -39,6 +47,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTimer>
 #include <string>
@@ -402,6 +412,56 @@ void Paging(TfrmMaim* w, long long tickets, int repeat)
     Row("  (repaint after a page button, offscreen)", paintMs, "-", 0, "-");
 }
 
+// Paints of the progress dialog's bar while it is up.
+class BarPaints final : public QObject
+{
+public:
+    int Count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && progresForm &&
+            watched == static_cast<QObject*>(progresForm->ProgressBar))
+            ++Count;
+        return false;
+    }
+};
+
+void NumberStatistics(TfrmMaim* w, long long tickets, int repeat)
+{
+    WriteTickets(g_TicketsFile, tickets);
+    TnumstatForm form(w);
+    form.show();
+    form.nsRadioButton2->click();
+    QApplication::processEvents();
+    BarPaints paints;
+    qApp->installEventFilter(&paints);
+    // Both timings end with the window painted, so neither leaves painting to the other.
+    QApplication::processEvents();
+    const double buttonMs = Best(repeat, [&] {
+        return Ms([&] {
+            form.statBitBtn->click();
+            QApplication::processEvents();
+        });
+    });
+    qApp->removeEventFilter(&paints);
+    const double aloneMs = Best(repeat, [&] {
+        return Ms([&] {
+            const CombinationCounts counts = CountTicketCombinations(g_TicketsFile, 2);
+            WriteCombinationRows(counts, DataMod->nsADOQuery->ConnectionName());
+            form.onlyCheckBoxClick(); // the grid filled again, as after a count
+            QApplication::processEvents();
+        });
+    });
+    const std::string what = "Tickets Numbers Statistics, pairs (" + std::to_string(tickets) + ")";
+    Row(what.c_str(), buttonMs, "count, rows, grid, no dialog", aloneMs, "alone + 2%");
+    std::printf("  progress dialog: %.2f%% of the count, bar painted %d times in %d runs\n",
+                aloneMs > 0 ? (buttonMs - aloneMs) * 100.0 / aloneMs : 0.0, paints.Count, repeat);
+    // What the dialog costs whatever the work: on screen, painted, and gone again.
+    const double dialogMs = Best(repeat, [&] { return Ms([&] { ProgressScope progress(&form, 0); }); });
+    Row("  progress dialog up, painted and down, no work", dialogMs, "-", 0, "-");
+    form.close();
+}
+
 void Closing(TempProgramFolder& folder, long long tickets, int repeat)
 {
     const QString path = folder.File(QStringLiteral("Data/Tickets.Txt"));
@@ -441,6 +501,7 @@ int main(int argc, char** argv)
     const long long closing = Option(argc, argv, "--close", 10000000);
     const long long filtering = Option(argc, argv, "--filter", 100000);
     const int drawings = static_cast<int>(Option(argc, argv, "--drawings", 30000));
+    const long long numstat = Option(argc, argv, "--numstat", 10000000);
     const int repeat = static_cast<int>(Option(argc, argv, "--repeat", 3));
 
     TempProgramFolder folder;
@@ -454,6 +515,7 @@ int main(int argc, char** argv)
         TfrmMaim* w = program.Start();
         StatisticsPages(w, drawings, repeat);
         FilteringRun(w, filtering, repeat);
+        NumberStatistics(w, numstat, repeat);
         Paging(w, large, repeat);
         QFile::remove(g_TicketsFile);
         ReloadTickets(w);

@@ -176,8 +176,10 @@ std::size_t CountByteInView(std::string_view bytes, char c)
     const char* p = bytes.data();
     const std::size_t size = bytes.size();
     std::size_t count = 0;
+    PassProgress progress(static_cast<std::int64_t>(size));
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
+        progress.At(static_cast<std::int64_t>(i));
         std::uint64_t w[4];
         std::memcpy(w, p + i, 32);
         // Byte-wise sums of the four masks stay below 256 per byte.
@@ -187,6 +189,7 @@ std::size_t CountByteInView(std::string_view bytes, char c)
     }
     for (; i < size; ++i)
         count += p[i] == c;
+    progress.Done();
     return count;
 }
 
@@ -337,8 +340,10 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
         text.remove_prefix(3);
 
     TicketsFileWriter writer(ticketsPath);
+    PassProgress progress(static_cast<std::int64_t>(text.size()));
     std::size_t pos = 0;
     while (pos < text.size()) {
+        progress.At(static_cast<std::int64_t>(pos));
         std::size_t eol = text.find_first_of("\r\n", pos);
         std::string_view line =
             text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
@@ -361,6 +366,7 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
         }
         writer.EndTicket(false);
     }
+    progress.Done();
     writer.Commit();
 }
 

@@ -1,5 +1,7 @@
 #include "tickets/tickets_page_index.h"
 
+#include "common/pass_progress.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -54,8 +56,10 @@ void TicketsPageIndex::Build(const QString& path, const MappedFile& file)
     std::size_t tickets = 0;
     bool stopped = false; // a line feed or NUL was met: later marks lead to no page
     m_marks.reserve(size / 1000 + 1);
+    PassProgress progress(static_cast<std::int64_t>(size));
     std::size_t i = 0;
     for (; i + 8 <= size; i += 8) {
+        progress.At(static_cast<std::int64_t>(i));
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
         const std::uint64_t marks = MatchMask(word, pageMarks);
@@ -86,6 +90,7 @@ void TicketsPageIndex::Build(const QString& path, const MappedFile& file)
         else if (c == 'p')
             m_marks.push_back(i);
     }
+    progress.Done();
     m_pages = static_cast<int>(pages);
     m_tickets = static_cast<int>(tickets);
     m_path = path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/pass_progress.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -36,6 +38,7 @@ struct TicketScanOptions
     bool TagMarkEmptiesNumber = true; // the page loader passes false
     bool LineEndStops = true;         // the filtering pass and the rewrites pass false
     bool WholeNumbers = false;        // every character of a number text counts (the filtering pass)
+    bool ReportProgress = true;       // false where the scan is only part of a larger pass
 };
 
 // How many numbers a ticket holds before the scanner moves it to the heap.
@@ -96,6 +99,7 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
 
     const char* p = bytes.data();
     const std::size_t size = bytes.size();
+    PassProgress progress(static_cast<std::int64_t>(size), options.ReportProgress);
     for (std::size_t i = 0; i < size; ++i) {
         const char c = p[i];
         switch (c) {
@@ -113,6 +117,7 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
         case 'w': {
             ScannedTicket ticket{std::span<const int>(numbers, count), tagged, page, i + 1, textLength > 0};
             count = 0;
+            progress.At(static_cast<std::int64_t>(i));
             if constexpr (std::is_same_v<decltype(onTicket(ticket)), bool>) {
                 if (!onTicket(ticket))
                     return i + 1;
@@ -143,6 +148,7 @@ std::size_t ScanTickets(std::string_view bytes, OnTicket&& onTicket, TicketScanO
             break;
         }
     }
+    progress.Done();
     return size;
 }
 
@@ -203,6 +209,7 @@ void ScanTicketsPlainFirst(std::string_view bytes, OnPlain&& onPlain, OnTicket&&
     const char* const end = data + bytes.size();
     std::size_t pos = 0;
     bool tagged = initialTagged;
+    PassProgress progress(static_cast<std::int64_t>(bytes.size()));
     const auto plainAt = [&](std::size_t at) {
         while (at < bytes.size() && data[at] == 'p')
             ++at;
@@ -215,6 +222,7 @@ void ScanTicketsPlainFirst(std::string_view bytes, OnPlain&& onPlain, OnTicket&&
         }
         const DigitTicket plain = ReadDigitTicket(data + pos, end);
         if (plain.Count >= 0) {
+            progress.At(static_cast<std::int64_t>(pos));
             onPlain(plain);
             tagged = plain.Tagged;
             pos += plain.Length();
@@ -226,11 +234,13 @@ void ScanTicketsPlainFirst(std::string_view bytes, OnPlain&& onPlain, OnTicket&&
             [&](const ScannedTicket& t) {
                 ScannedTicket whole = t;
                 whole.Offset += from;
+                progress.At(static_cast<std::int64_t>(whole.Offset));
                 onTicket(static_cast<const ScannedTicket&>(whole));
                 tagged = t.Tagged;
                 // Back to the plain form only where a fresh ticket of it starts.
                 return t.TextPending || !plainAt(whole.Offset);
             },
-            TicketScanOptions{tagged, true, false});
+            TicketScanOptions{tagged, true, false, false, false});
     }
+    progress.Done();
 }

@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/filters_grid_model.h"
 #include "filters/run/filter_compiler.h"
@@ -522,6 +523,7 @@ void TfrmMaim::DeleteTagX1Click()
     Query* tickets = DataMod->QueTickets;
     if (!tickets->Active() || tickets->IsEmpty())
         return;
+    ProgressScope progress(this, 0);
     DeleteTaggedTickets(g_TicketsFile);
     RefreshTicketTotals();
     g_iCurrentPage = 1;

@@ -4,6 +4,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/prompter.h"
@@ -169,6 +170,7 @@ void TfrmMaim::AddBonusNumber1Click()
     form->exec();
     if (form->Accepted != 1)
         return;
+    ProgressScope progress(this, 0);
     form->AddBonusToTickets();
     // One pass gives both totals and the page index the first page is then read with.
     m_pageIndex.Build(g_TicketsFile);

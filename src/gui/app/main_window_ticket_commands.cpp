@@ -6,6 +6,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
@@ -130,12 +131,16 @@ void TfrmMaim::LoadTicketsFile1Click()
     const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kTckFilter, QString());
     if (chosen.isEmpty())
         return;
-    EmptyTicketsTable();
-    const bool copied = CopyFileReplacing(chosen, g_TicketsFile);
-    // Copied or not, the page view shows what the tickets file now holds.
-    RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    ShowTicketsPage();
+    bool copied = false;
+    {
+        ProgressScope progress(this, 0);
+        EmptyTicketsTable();
+        copied = CopyFileReplacing(chosen, g_TicketsFile);
+        // Copied or not, the page view shows what the tickets file now holds.
+        RefreshTicketTotals();
+        g_iCurrentPage = 1;
+        ShowTicketsPage();
+    }
     if (!copied)
         ReportFailedCopy(QStringLiteral("Cannot load the tickets file:  ") + chosen);
 }
@@ -147,6 +152,7 @@ void TfrmMaim::SaveToTxtFile1Click()
     const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), kTxtFilter, QString());
     if (chosen.isEmpty())
         return;
+    ProgressScope progress(this, 0);
     ExportTicketsText(g_TicketsFile, WithExtension(chosen, QStringLiteral(".Txt")));
 }
 
@@ -155,6 +161,7 @@ void TfrmMaim::LoadFromTxtFile1Click()
     const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kTxtFilter, QString());
     if (chosen.isEmpty())
         return;
+    ProgressScope progress(this, 0);
     // Imported before the page is emptied: an unreadable list leaves file and page as they were.
     ImportTicketsText(chosen, g_TicketsFile);
     EmptyTicketsTable();
@@ -165,6 +172,7 @@ void TfrmMaim::LoadFromTxtFile1Click()
 
 void TfrmMaim::ArraySmallBig1Click()
 {
+    ProgressScope progress(this, 0);
     SortTicketDigits(g_TicketsFile, true);
     try {
         ShowTicketsPage();
@@ -193,6 +201,7 @@ void TfrmMaim::DeleteTag1Click()
 {
     if (!PageHasRows())
         return;
+    ProgressScope progress(this, 0);
     DeleteUntaggedTickets(g_TicketsFile);
     EmptyTicketsTable();
     RefreshTicketTotals();
@@ -205,12 +214,15 @@ void TfrmMaim::wrgRzComboBoxChange()
     const QString percent = wrgRzComboBox->currentText();
     if (percent == QLatin1String("100%"))
         return;
-    g_TicketCount = CountTickets(g_TicketsFile);
-    if (g_TicketCount < 10)
-        return;
-    ThinTicketsByPercent(g_TicketsFile, percent);
-    ShowTicketsPage();
-    RefreshTicketTotals();
+    {
+        ProgressScope progress(this, 0);
+        g_TicketCount = CountTickets(g_TicketsFile);
+        if (g_TicketCount < 10)
+            return;
+        ThinTicketsByPercent(g_TicketsFile, percent);
+        ShowTicketsPage();
+        RefreshTicketTotals();
+    }
     // Once per build: thinning the thinned set again would compound the reduction.
     wrgRzComboBox->setEnabled(false);
     wrgLabel->setEnabled(false);
@@ -219,10 +231,14 @@ void TfrmMaim::wrgRzComboBoxChange()
 
 void TfrmMaim::RemoveDuplicates1Click()
 {
-    const int removed = RemoveDuplicateTickets(g_TicketsFile);
-    EmptyTicketsTable();
-    RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    ShowTicketsPage();
+    int removed = 0;
+    {
+        ProgressScope progress(this, 0);
+        removed = RemoveDuplicateTickets(g_TicketsFile);
+        EmptyTicketsTable();
+        RefreshTicketTotals();
+        g_iCurrentPage = 1;
+        ShowTicketsPage();
+    }
     Tip(QStringLiteral("Total Remove Duplicates: %1 lines!").arg(removed));
 }

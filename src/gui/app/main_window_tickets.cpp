@@ -7,6 +7,7 @@
 #include "app/lottery_switch.h"
 #include "app/main_window.h"
 #include "common/class_names.h"
+#include "common/progress_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +184,7 @@ void TfrmMaim::BitBtnBuildClick()
     // The new set is written once, after all of it was chosen: a sums build whose
     // complete list is missing or unreadable fails before the tickets file, the totals
     // or the page on screen change.
+    std::optional<ProgressScope> progress(std::in_place, this, 0);
     if (GenRzPageControl->currentIndex() == 2) {
         const bool three = GameIndex() == 0;
         const QString list =
@@ -204,6 +207,7 @@ void TfrmMaim::BitBtnBuildClick()
 
     RefreshTicketTotals();
     ShowFirstTicketsPageAfterRewrite();
+    progress.reset();
     prompter().MessageBox(QStringLiteral("Total generated: %1 lines!").arg(g_TicketCount),
                           QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
     wrgRzComboBox->setEnabled(true);

@@ -18,12 +18,10 @@
 #include "widgets/control_kit.h"
 
 #include <algorithm>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -250,12 +248,8 @@ void TcheckForm::CheckTickets()
     WinningsCheckResult result;
     {
         ProgressScope progress(this, g_TicketCount);
-        QProgressBar* bar = progress.Form()->ProgressBar;
         result = CheckWinnings(g_TicketsFile, drawing, rule, DataMod->checkQuery->ConnectionName(),
-                               [bar](int read) {
-                                   bar->setValue(std::min(read, bar->maximum()));
-                                   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                               });
+                               [&progress](int read) { progress.Advance(read); });
     }
     if (!result.Ran)
         return;

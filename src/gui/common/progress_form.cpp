@@ -1,11 +1,30 @@
 #include "common/progress_form.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TprogresForm* progresForm = nullptr;
+
+std::chrono::milliseconds TprogresForm::RepaintInterval{50};
+
+namespace {
+
+// What the dialog lets through while the work waits: the window system's events, so the
+// window comes on screen and paints, but no input and no timer, whose handlers would run
+// in the middle of the work.
+constexpr QEventLoop::ProcessEventsFlags kPaintOnly =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+
+// How long a new window may take to come on screen before the work goes on without it
+// (a desktop that is locked or switched away never exposes it).
+constexpr qint64 kExposeWaitMs = 1000;
+
+} // namespace
 
 TprogresForm::TprogresForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -26,6 +45,7 @@ TprogresForm::TprogresForm(QWidget* owner)
     layout->addWidget(Label);
     layout->addWidget(Panel);
     layout->addWidget(ProgressBar);
+    m_sinceShown.start();
 }
 
 void TprogresForm::SetText(const QString& text)
@@ -37,7 +57,10 @@ void TprogresForm::SetText(const QString& text)
 
 void TprogresForm::Start(int itemCount)
 {
-    ProgressBar->setRange(0, std::max(0, itemCount));
+    m_followsPasses = itemCount <= 0;
+    // A bar without items still has a range: the busy animation of an empty range
+    // would need the event loop, which a pass does not return to.
+    ProgressBar->setRange(0, m_followsPasses ? kPassRange : itemCount);
     ProgressBar->setValue(0);
     m_steps = 0;
     m_shownPercent = 0;
@@ -47,18 +70,78 @@ void TprogresForm::Start(int itemCount)
 void TprogresForm::Step()
 {
     const int maximum = ProgressBar->maximum();
-    if (m_steps >= maximum)
+    if (m_followsPasses || m_steps >= maximum)
         return; // the bar is full already
     ++m_steps;
-    // Painting the bar costs more than most loops' items: it moves only when the whole
-    // percent it shows changes, and the caller's loop, which does not return to the
-    // event loop, lets it show then, without handling input.
+    // The bar takes each whole percent; the screen gets it once per RepaintInterval, and
+    // the full bar at once, since painting costs more than most loops' items.
     const int percent = static_cast<int>(static_cast<qint64>(m_steps) * 100 / maximum);
     if (percent == m_shownPercent && m_steps != maximum)
         return;
     m_shownPercent = percent;
-    ProgressBar->setValue(m_steps);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShowValue(m_steps, m_steps == maximum);
+}
+
+void TprogresForm::Advance(std::int64_t value)
+{
+    if (m_followsPasses)
+        return; // the passes move the bar
+    const int maximum = ProgressBar->maximum();
+    const int clamped = static_cast<int>(std::clamp<std::int64_t>(value, 0, maximum));
+    if (clamped == maximum || ShowDue())
+        ShowValue(clamped, true);
+}
+
+void TprogresForm::PassAdvanced(std::int64_t done, std::int64_t total)
+{
+    if (!m_followsPasses)
+        return; // the caller counts its own items
+    // A new pass starts the bar again at once; the end of one is shown in full.
+    if (done != 0 && done != total && !ShowDue())
+        return;
+    ShowValue(total > 0 ? static_cast<int>(done * kPassRange / total) : kPassRange, true);
+}
+
+bool TprogresForm::ShowDue() const
+{
+    return m_sinceShown.elapsed() >= RepaintInterval.count();
+}
+
+void TprogresForm::ShowValue(int value, bool force)
+{
+    if (value != ProgressBar->value()) {
+        // A bar paints itself at once when its value changes visibly: held back here, it
+        // is painted when the events are let through.
+        ProgressBar->setUpdatesEnabled(false);
+        ProgressBar->setValue(value);
+        ProgressBar->setUpdatesEnabled(true);
+    }
+    if (!force && !ShowDue())
+        return;
+    m_sinceShown.restart();
+    // The caller's loop does not return to the event loop: the bar shows now, without
+    // handling input.
+    QCoreApplication::processEvents(kPaintOnly);
+}
+
+void TprogresForm::ShowPainted()
+{
+    show();
+    // The window system puts a new window on screen when it gets round to it (a window
+    // manager frames it first), and nothing painted before reaches the screen: the
+    // events are let through until the window is exposed, then it is painted at once.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::processEvents(kPaintOnly);
+        const QWindow* window = windowHandle();
+        if (!window || window->isExposed() || waited.elapsed() >= kExposeWaitMs)
+            break;
+        QThread::msleep(2);
+    }
+    repaint();
+    QCoreApplication::processEvents(kPaintOnly);
+    m_sinceShown.restart();
 }
 
 ProgressScope::ProgressScope(QWidget* owner, int itemCount, const QString& text)
@@ -67,8 +150,8 @@ ProgressScope::ProgressScope(QWidget* owner, int itemCount, const QString& text)
     progresForm = m_form;
     if (!text.isEmpty())
         m_form->SetText(text);
-    m_form->show();
     m_form->Start(itemCount);
+    m_form->ShowPainted();
 }
 
 ProgressScope::~ProgressScope()

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "common/pass_progress.h"
+
+#include <chrono>
+#include <cstdint>
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
 class TRzPanel;
 
 // The shared "Please wait ..." window of every long loop: a label, an optional
-// caller's text over it, and a bar stepped once per item and moved once per percent.
-class TprogresForm final : public QDialog
+// caller's text over it, and a bar stepped once per item and moved once per percent,
+// or, when no items were announced, moved by the passes over files that run meanwhile.
+class TprogresForm final : public QDialog, private PassProgressListener
 {
     Q_OBJECT
 
@@ -17,20 +23,41 @@ public:
 
     // Shows the caller's own text in place of "Please wait ...".
     void SetText(const QString& text);
+    // itemCount 0: the bar shows how far each pass over a file has come instead.
     void Start(int itemCount);
     void Step();
+    // Puts the bar at value (of the items announced), shown at most once per RepaintInterval.
+    void Advance(std::int64_t value);
+    // Shows the window and lets the window system map and expose it, so that it is
+    // painted before the work starts.
+    void ShowPainted();
+
+    // The least time between two updates of the bar shown by Advance and by the passes.
+    static std::chrono::milliseconds RepaintInterval;
+    // The bar's range while it follows the passes.
+    static constexpr int kPassRange = 1000;
 
     QLabel* Label;
     QProgressBar* ProgressBar;
     QLabel* Panel;
 
 private:
+    void PassAdvanced(std::int64_t done, std::int64_t total) override;
+    // Sets the bar and lets pending paints through, at most once per RepaintInterval
+    // unless forced.
+    void ShowValue(int value, bool force);
+    // RepaintInterval has passed since the bar was last shown.
+    bool ShowDue() const;
+
     int m_steps = 0;
     int m_shownPercent = 0;
+    bool m_followsPasses = false;
+    QElapsedTimer m_sinceShown;
+    PassProgressScope m_passes{this};
 };
 
-// The progress window of one operation: shown when made, gone when the scope ends,
-// also when the operation fails.
+// The progress window of one operation: shown and painted when made, gone when the
+// scope ends, also when the operation fails.
 class ProgressScope
 {
 public:
@@ -39,6 +66,7 @@ public:
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
     void Step();
+    void Advance(std::int64_t value) { m_form->Advance(value); }
     TprogresForm* Form() const { return m_form; }
 
 private:

@@ -248,7 +248,7 @@ void TnumstatForm::statBitBtnClick()
     // The list on screen stays as it was until the new rows are all written: a failure
     // midway leaves the old rows, in the table and in the grid.
     {
-        // The bar runs without an end while the file is read, then steps once per row.
+        // The bar follows the reading of the tickets file, then steps once per row.
         ProgressScope progress(this, 0);
         const CombinationCounts counts = CountTicketCombinations(g_TicketsFile, options.Length());
         progress.Form()->Start(counts.Combinations());

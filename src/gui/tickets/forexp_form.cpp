@@ -1,6 +1,7 @@
 #include "tickets/forexp_form.h"
 
 #include "app/globals.h"
+#include "common/progress_form.h"
 #include "platform/prompter.h"
 #include "tickets/ticket_export_formats.h"
 #include "widgets/command_connect.h"
@@ -55,6 +56,7 @@ void TforexpForm::RzBitBtn2Click()
                                                    QStringLiteral("Txt File(*.txt)|*.txt"), QString());
     if (chosen.isEmpty())
         return;
+    ProgressScope progress(this, 0);
     ExportTicketsFormatted(g_TicketsFile, g_LotteryFolder + QStringLiteral("tmp.Txt"),
                            FormatExportFileName(chosen), qMax(0, RzListBox->currentRow()));
 }

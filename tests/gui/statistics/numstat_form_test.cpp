@@ -6,11 +6,13 @@
 #include "statistics/numstat_form.h"
 #include "support/gui_fixture.h"
 #include "tickets/tickets_file.h"
+#include "tickets/tickets_file_writer.h"
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -163,6 +165,46 @@ TEST_F(NumstatFormTest, NoChoiceListsNothingAndAFailedCountLeavesTheWindowUsable
     Exec(QStringLiteral("drop trigger refuse"));
     form.statBitBtn->click();
     EXPECT_EQ(Column(form, 1), QStringList{"9"});
+}
+
+TEST_F(NumstatFormTest, TheBarMovesWhileTheTicketsFileIsCounted)
+{
+    {
+        TicketsFileWriter writer(g_TicketsFile);
+        const int ticket[4] = {1, 2, 3, 4};
+        for (int i = 0; i < 300000; ++i)
+            writer.WriteTicket(ticket, false);
+        writer.Commit();
+    }
+    // The bar as the user sees it: its range and value at each of its paints.
+    struct Watch final : QObject
+    {
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && progresForm && object == progresForm->ProgressBar)
+                seen.emplace_back(progresForm->ProgressBar->maximum(), progresForm->ProgressBar->value());
+            return false;
+        }
+        std::vector<std::pair<int, int>> seen;
+    } watch;
+    const auto interval = TprogresForm::RepaintInterval;
+    TprogresForm::RepaintInterval = {}; // every update shown: the test does not hang on the clock
+    qApp->installEventFilter(&watch);
+    TnumstatForm form(window);
+    form.show();
+    form.statBitBtn->click();
+    qApp->removeEventFilter(&watch);
+    TprogresForm::RepaintInterval = interval;
+    EXPECT_EQ(Column(form, 1), (QStringList{"1 2", "2 3", "3 4"}));
+
+    // First the reading of the file, shown from its start on, then the 100 rows.
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_EQ(watch.seen.front(), std::make_pair(TprogresForm::kPassRange, 0));
+    const auto reading = std::count_if(watch.seen.begin(), watch.seen.end(), [](const auto& s) {
+        return s.first == TprogresForm::kPassRange && s.second > 0 && s.second < TprogresForm::kPassRange;
+    });
+    EXPECT_GE(reading, 10);
+    EXPECT_EQ(watch.seen.back(), std::make_pair(100, 100));
 }
 
 } // namespace
