@@ -37,8 +37,15 @@ bool ForgetOtherLotteryResults(const QString& connection, const QString& lottery
     return true;
 }
 
-int DropPositionsAboveGame(const QString& connection, int positionCount)
+int FitPositionsToGame(const QString& connection, int fromPositions, int toPositions)
 {
+    std::vector<int> wholeOldGame, wholeNewGame;
+    for (int p = 1; p <= fromPositions; ++p)
+        wholeOldGame.push_back(p);
+    for (int p = 1; p <= toPositions; ++p)
+        wholeNewGame.push_back(p);
+    const bool widens = fromPositions > 0 && fromPositions < toPositions;
+
     SqlTransaction transaction(connection);
     Query filters(connection);
     filters.SetSQL(QStringLiteral("select * from Filters"));
@@ -54,15 +61,32 @@ int DropPositionsAboveGame(const QString& connection, int positionCount)
         } catch (const EConvertError&) {
             continue; // not ours to mend: the editors and the run treat it as they always did
         }
-        const auto above = [positionCount](int p) { return p > positionCount; };
-        if (std::none_of(positions.begin(), positions.end(), above))
+        std::vector<int> fitted;
+        std::vector<int> named = positions;
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        if (widens && named == wholeOldGame) {
+            // "The whole game" before is the whole game now; a row left on the old
+            // game's positions would judge only part of every ticket.
+            fitted = wholeNewGame;
+        } else {
+            fitted = positions;
+            fitted.erase(std::remove_if(fitted.begin(), fitted.end(),
+                                        [toPositions](int p) { return p > toPositions; }),
+                         fitted.end());
+        }
+        if (fitted == positions)
             continue;
-        positions.erase(std::remove_if(positions.begin(), positions.end(), above), positions.end());
         filters.Edit();
-        filters.SetField(field, NumberListToText(positions));
+        filters.SetField(field, NumberListToText(fitted));
         filters.Post();
         ++rewritten;
     }
     transaction.Commit();
     return rewritten;
+}
+
+int DropPositionsAboveGame(const QString& connection, int positionCount)
+{
+    return FitPositionsToGame(connection, positionCount, positionCount);
 }

@@ -16,8 +16,14 @@ inline constexpr const char* kLotteryResultTables[] = {"CheckWinning", "Validati
 // emptied. Raises EDatabaseError.
 bool ForgetOtherLotteryResults(const QString& connection, const QString& lotteryName);
 
-// Drops from every working filter row's positions (`IncludePos`) the positions above
-// `positionCount`, the positions of the game (drawn and bonus); rows without such a
-// position, and positions that do not read as a number list, stay as they are. Returns
-// the number of rows rewritten. Raises EDatabaseError.
+// Fits the positions (`IncludePos`) of every working filter row, made for a game of
+// `fromPositions` positions (drawn and bonus), to a game of `toPositions`: positions
+// above `toPositions` are dropped, and when the new game has more positions, a row that
+// named every position of the old game names every position of the new one. Other rows,
+// and positions that do not read as a number list, stay as they are. Returns the number
+// of rows rewritten. Raises EDatabaseError.
+int FitPositionsToGame(const QString& connection, int fromPositions, int toPositions);
+
+// Drops from every working filter row's positions the positions above `positionCount`,
+// the positions of the game; FitPositionsToGame from a game of the same size.
 int DropPositionsAboveGame(const QString& connection, int positionCount);

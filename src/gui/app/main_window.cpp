@@ -281,9 +281,15 @@ void TfrmMaim::LeaveOtherLotteryBehind()
             }
         }
     }
-    // Filters inherited from a game with more positions, or a filter set saved for one,
-    // must not name positions this game does not have.
-    if (DropPositionsAboveGame(connection, g_Match + g_Bouns) > 0 && DataMod->QueFilters->Active()) {
+    // The working filters were made for the game last loaded, unless the chosen
+    // lottery's own set has just replaced them: filters inherited from a game with more
+    // positions must not name positions this game does not have, and those inherited
+    // from a smaller game must not leave its extra positions unjudged.
+    const int positions = g_Match + g_Bouns;
+    const int from = m_filtersGamePositions > 0 ? m_filtersGamePositions : positions;
+    const int fitted = FitPositionsToGame(connection, from, positions);
+    m_filtersGamePositions = positions;
+    if (fitted > 0 && DataMod->QueFilters->Active()) {
         DataMod->QueFilters->Close();
         DataMod->QueFilters->Open();
     }

@@ -41,8 +41,8 @@ public:
     // Start-up and lottery loading.
     void FormShow();
     void LoadChosenLottery();
-    // On a change of lottery: empties the result tables every lottery shares and drops
-    // filter positions the game does not have.
+    // On a change of lottery: empties the result tables every lottery shares and fits
+    // the working filters' positions to the game (FitPositionsToGame).
     void LeaveOtherLotteryBehind();
     void LoadCurrentSettings();
     void ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4);
@@ -238,6 +238,9 @@ public:
     void OpenFilterAssistant(int filterTag, const QString& captionSuffix, const QStringList& positions);
     // The lottery's own filter set.
     void SaveFiltersToLotteryFolder();
+    // Replaces the working filters by the set at `path`, made to fit a game of
+    // `gamePositions` positions (drawn and bonus); without it, the current game.
+    void LoadFiltersFromFile(const QString& path, int gamePositions);
     void LoadFiltersFromFile(const QString& path);
 
     TRzBitBtn* BitBtnPrior;
@@ -549,6 +552,9 @@ private:
 
     QString m_appFolder;
     bool m_firstShowDone = false;
+    // The number of positions of the game the working filters were last fitted to;
+    // 0 until a lottery has been loaded. Loading the next lottery fits them from it.
+    int m_filtersGamePositions = 0;
     // Where the pages of the tickets file begin; built with the totals and again by
     // the page loader whenever the file has changed since.
     TicketsPageIndex m_pageIndex; // ticket store

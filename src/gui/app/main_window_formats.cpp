@@ -82,7 +82,7 @@ void TfrmMaim::BuildFormatCommands()
     ConnectCommand(AddBonusNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
 
     for (TRzBitBtn* b : TicketToolButtons)
-        if (b->objectName() == QLatin1String("BtnFormateExport"))
+        if (b->objectName() == QLatin1String("RzBitBtn13"))
             ConnectCommand(b, &QPushButton::clicked, this, &TfrmMaim::RzBitBtn13Click);
 
     const auto tool = [this](const char* name, const QString& caption, const QString& hint, Handler handler) {

@@ -362,6 +362,11 @@ void TfrmMaim::SaveFiltersToLotteryFolder()
 
 void TfrmMaim::LoadFiltersFromFile(const QString& path)
 {
+    LoadFiltersFromFile(path, g_Match + g_Bouns);
+}
+
+void TfrmMaim::LoadFiltersFromFile(const QString& path, int gamePositions)
+{
     if (!QFileInfo::exists(path))
         throw EFileError(QStringLiteral("Cannot find file:  ") + path);
     if (!DataMod)
@@ -369,10 +374,12 @@ void TfrmMaim::LoadFiltersFromFile(const QString& path)
     DataMod->QueFilters->Close();
     try {
         ImportFiltersFromFile(*DataMod, path);
-        // A set saved for a game with more positions must not name positions this game
-        // does not have.
+        m_filtersGamePositions = gamePositions;
+        // A set saved for a game with more positions must not name positions the game
+        // it is loaded for does not have. That game is not always the current one: the
+        // lottery window loads the chosen lottery's set before the lottery itself.
         if (DataMod->MainConnected())
-            DropPositionsAboveGame(TDataMod::daConnect, g_Match + g_Bouns);
+            DropPositionsAboveGame(TDataMod::daConnect, gamePositions);
     } catch (...) {
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;

@@ -42,7 +42,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
         {"RzBitBtn14", "Delete 'x' Tag Tickets"},
         {"BtnLoadFromTxt", "Load Tickets From Txt File"},
         {"BtnSaveToTxt", "Save Tickets to Txt File"},
-        {"BtnFormateExport", "Formate Export"},
+        {"RzBitBtn13", "Formate Export"},
         {"BtnClearTickets", "Clear All Tickets"},
         {"BtnPrintToPaper", "Print to paper"},
         {"RzBitBtn5", "Check Win"},

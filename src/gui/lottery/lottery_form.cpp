@@ -255,8 +255,9 @@ void TLotteryForm::RzBitBtn2Click()
                          {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
     if (frmMaim) {
         const QString filterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
+        // The set is fitted to the chosen lottery's game, not to the one being left.
         if (QFileInfo::exists(filterSet))
-            frmMaim->LoadFiltersFromFile(filterSet);
+            frmMaim->LoadFiltersFromFile(filterSet, row.match + row.bouns);
         frmMaim->LoadChosenLottery();
     }
     accept();

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "checking/check_form.h"
 #include "common/number_list.h"
+#include "filters/run/filter_compiler.h"
+#include "filters/run/filtering_worker.h"
 #include "lottery/lottery_form.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
@@ -89,6 +91,54 @@ protected:
         for (q.First(); !q.Eof(); q.Next())
             out << q.Field(0);
         return out;
+    }
+
+    // Gives the working filter rows, in table order, the positions of `patterns` in turn.
+    static void SetFilterPositions(const QStringList& patterns)
+    {
+        Query ids(TDataMod::daConnect);
+        ids.SetSQL(QStringLiteral("select ID from Filters"));
+        ids.Open();
+        QStringList keys;
+        for (ids.First(); !ids.Eof(); ids.Next())
+            keys << ids.Field(0);
+        ids.Close();
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("update Filters set IncludePos = ? where ID = ?"));
+        for (int i = 0; i < keys.size(); ++i) {
+            q.SetParams({patterns[i % patterns.size()], keys[i]});
+            q.ExecSQL();
+        }
+    }
+    static void SetCondition(const QString& caption, const QString& condition)
+    {
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("update Filters set Condition = ? where Condition_Caption = ?"));
+        q.SetParams({condition, caption});
+        q.ExecSQL();
+    }
+
+    // How many of the 10,000 four-digit tickets the working filter row `caption` passes.
+    int PassedOfAllFourDigitTickets(const QString& caption)
+    {
+        QByteArray tickets;
+        for (int n = 0; n < 10000; ++n) {
+            for (int place : {1000, 100, 10, 1})
+                tickets += QByteArray::number(n / place % 10) + 'k';
+            tickets += (n + 1) % 100 == 0 ? "twp" : "tw";
+        }
+        folder.Write(QStringLiteral("Data/Tickets.Txt"), tickets);
+        Query q(TDataMod::daConnect);
+        q.SetSQL(QStringLiteral("select * from Filters where Condition_Caption = ?"));
+        q.SetParams({caption});
+        q.Open();
+        const std::optional<TFilters_Structure> record = CompileFilterRow(ReadFilterRow(q));
+        if (!record)
+            return -1;
+        const std::atomic<bool> abort{false};
+        const FilteringOutcome outcome = RunFilteringPass(
+            QStringLiteral("AND"), {*record}, folder.File(QStringLiteral("Data/Tickets.Txt")), abort);
+        return outcome.Completed ? outcome.TicketsPassed : -1;
     }
 
     TempProgramFolder folder;
@@ -202,6 +252,76 @@ TEST_F(LotterySwitchTest, AFilterSetLoadedByHandKeepsToTheGamesPositions)
     program.Prompts().QueueFile(sets + QStringLiteral("/game.pr2"));
     window->BtnOpenClick();
     expectThreePositions("project");
+}
+
+// Pick-4 -> Pick-3 (a first visit) -> Pick-4 through the lottery window: Pick-4's own set
+// comes back as it was saved, position 4 included, and judges all four positions.
+TEST_F(LotterySwitchTest, AFourPositionSetSurvivesAVisitToAThreePositionGame)
+{
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    SetFilterPositions({"1 2 3 4", "4", "2 4", "1 3", "4 3 2 1", "1 2 3", ""});
+    SetCondition(QStringLiteral("Odd"), QStringLiteral("3"));
+    const QStringList pickFour = FilterPositions();
+    ASSERT_EQ(PassedOfAllFourDigitTickets(QStringLiteral("Odd")), 2500);
+
+    Choose(0);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    for (const QString& p : FilterPositions())
+        for (int n : ParseNumberList(p))
+            EXPECT_LE(n, 3) << p.toStdString();
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(FilterPositions(), pickFour);
+    DataMod->QueFilters->First();
+    EXPECT_EQ(DataMod->QueFilters->FieldByName(QStringLiteral("IncludePos")), QStringLiteral("1 2 3 4"));
+    // Exactly three odd digits of four: 4 x 5^4 tickets, not the 5^3 x 10 of three positions.
+    EXPECT_EQ(PassedOfAllFourDigitTickets(QStringLiteral("Odd")), 2500);
+
+    // Leaving again saves the set whole.
+    Choose(0);
+    Choose(1);
+    EXPECT_EQ(FilterPositions(), pickFour);
+}
+
+// Pick-3 -> Pick-4 chosen for the first time (no history, so no default conditions) ->
+// Pick-3 -> Pick-4. On the first visit Pick-4 keeps the working filters, and a row that
+// named the whole Pick-3 game names the whole Pick-4 game; each game's set then comes
+// back as it was saved.
+TEST_F(LotterySwitchTest, AFirstVisitToALargerGameWidensTheWholeGameRows)
+{
+    QFile::remove(folder.File(QStringLiteral("Drawings/Sample_Pick-4.dat")));
+    ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+    // The catalogue opens on the sample games, as the shipped settings have it.
+    folder.Write(QStringLiteral("Lottery_Set.ini"), folder.Read(QStringLiteral("Lottery_Set.ini")) +
+                                                        "[SelectForm]\r\nGroup=2\r\nState=3\r\nRecNo=1\r\n");
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    const QStringList patterns = {"1 2 3", "3", "1 2", "3 1 2", "2 3", ""};
+    SetFilterPositions(patterns);
+    const QStringList pickThree = FilterPositions();
+    ASSERT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Sample Pick-4"))));
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    QStringList widened;
+    for (int i = 0; i < pickThree.size(); ++i) {
+        const QString& p = patterns[i % patterns.size()];
+        widened << (p == QLatin1String("1 2 3") || p == QLatin1String("3 1 2") ? QStringLiteral("1 2 3 4")
+                                                                               : p);
+    }
+    EXPECT_EQ(FilterPositions(), widened);
+    SetCondition(QStringLiteral("Odd"), QStringLiteral("3"));
+    EXPECT_EQ(PassedOfAllFourDigitTickets(QStringLiteral("Odd")), 2500);
+
+    Choose(0);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(FilterPositions(), pickThree);
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(FilterPositions(), widened);
 }
 
 } // namespace

@@ -254,7 +254,7 @@ TEST_F(TicketFormatsGui, ExportDialogWritesEachChosenFormat)
         f->RzBitBtn3->click();
     });
     w->TicketToolButtons[3]->click();
-    EXPECT_EQ(w->TicketToolButtons[3]->objectName(), QStringLiteral("BtnFormateExport"));
+    EXPECT_EQ(w->TicketToolButtons[3]->objectName(), QStringLiteral("RzBitBtn13"));
     EXPECT_EQ(Last().kind, QStringLiteral("save"));
     EXPECT_EQ(Last().text, QStringLiteral("Txt File(*.txt)|*.txt"));
     EXPECT_EQ(Bytes(folder.File(QStringLiteral("plain.txt"))), QByteArray("5 12 0\r\n3 7 1\r\n"));

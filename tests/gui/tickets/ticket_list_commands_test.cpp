@@ -172,7 +172,7 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     g_Bouns = 0;
     w->PopupMenu3Popup();
     EXPECT_FALSE(w->AddBonusNumber1->isEnabled());
-    EXPECT_TRUE(Tool("BtnFormateExport")->isEnabled());
+    EXPECT_TRUE(Tool("RzBitBtn13")->isEnabled());
     EXPECT_TRUE(Tool("RzBitBtn11")->isEnabled());
 }
 
