@@ -2,6 +2,7 @@
 // order; the main window loads the chosen lottery when it is first shown.
 #include "app/data_module.h"
 #include "app/main_window.h"
+#include "platform/file_replacement.h"
 #include "widgets/application.h"
 #include "widgets/desktop_shell.h"
 #include "widgets/widget_prompter.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     int result = 0;
     try {
         frmMaim = new TfrmMaim;
+        RemoveUnfinishedSavesUnder(frmMaim->AppFolder()); // scratch files of saves a kill cut short
         DataMod = new TDataMod;
         try {
             DataMod->DataModuleCreate(frmMaim->AppFolder());

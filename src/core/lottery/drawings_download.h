@@ -69,6 +69,6 @@ struct DrawingsDownloadResult
 // GETs the request's address and, when the answer is a complete usable history with
 // at least drawingsBefore lines (or fewer, confirmed), puts it in place of the history.
 // Blocks the caller (running a local event loop) until the transfer ends. Raises
-// EFileError when the temporary file cannot be written or renamed; the history is
-// kept then too.
+// EFileError naming the history when the answer cannot be written beside it or put in
+// its place; the history is kept then too.
 DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request);
