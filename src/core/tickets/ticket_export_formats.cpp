@@ -3,11 +3,11 @@
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
-#include "tickets/ticket_lists.h"
 #include "tickets/tickets_reader.h"
 
 #include <charconv>
 #include <QFile>
+#include <QFileInfo>
 #include <string>
 
 namespace {
@@ -42,9 +42,12 @@ void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath,
         buffer.clear();
     };
 
-    // A copy that did not happen leaves no older copy to be read in its place.
+    // A copy that did not happen leaves no older copy to be read in its place. With no
+    // tickets file the export is empty; a copy that fails (a full disk) is an error, not
+    // an empty export written over the user's file.
     QFile::remove(copyPath);
-    if (CopyFileReplacing(ticketsPath, copyPath)) {
+    if (QFileInfo::exists(ticketsPath)) {
+        CopyFileOver(ticketsPath, copyPath);
         const MappedFile file(copyPath, QStringLiteral("Read File Error: ") + copyPath);
         long long counter = 0;
         ScanTickets(
