@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/main_window.h"
 #include "app/program_lock.h"
+#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
 #include "widgets/desktop_shell.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     }
     int result = 0;
     try {
+        RemoveUnfinishedSavesUnder(appFolder); // scratch files of saves a kill cut short
         frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;
         try {

@@ -2,11 +2,10 @@
 
 #include "app/data_module.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
-#include "platform/text_lines.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -53,19 +52,19 @@ void CopyFiltersTable(const QString& sourceConnection, const QString& targetConn
     transaction.Commit();
 }
 
+void StageFilters(TDataMod& data, const QString& stagingFile)
+{
+    const FilterSetConnection connection(data, stagingFile);
+    CopyFiltersTable(TDataMod::daConnect, TDataMod::daConnectFilters);
+}
+
 bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile)
 {
-    {
-        const FilterSetConnection connection(data, stagingFile);
-        CopyFiltersTable(TDataMod::daConnect, TDataMod::daConnectFilters);
-    }
+    StageFilters(data, stagingFile);
     // The staging file is closed (rollback journal, nothing pending): a byte copy of it
-    // is a whole database. It replaces the target only once completely written.
-    QFile staging(stagingFile);
-    if (!staging.open(QIODevice::ReadOnly))
-        return false;
+    // is a whole database. It replaces the target only once completely written and synced.
     try {
-        SaveFileBytes(targetFile, staging.readAll());
+        CopyFileOver(stagingFile, targetFile);
     } catch (const EFileError&) {
         return false;
     }

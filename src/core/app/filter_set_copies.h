@@ -17,9 +17,13 @@ inline constexpr int kFilterCopyColumns = 11;
 // a statement fails; the target is then unchanged.
 void CopyFiltersTable(const QString& sourceConnection, const QString& targetConnection);
 
-// Exports the working filters into the staging database stagingFile (the program's
-// "Data/Filters_Data.mdb") through the data module's filter-set connection, then copies
-// that file over targetFile. Returns false when only that last file copy failed.
+// Copies the working filters into the staging database stagingFile (the program's
+// "Data/Filters_Data.mdb") through the data module's filter-set connection, which is
+// closed again afterwards: the file is then a whole database that can be copied.
+void StageFilters(TDataMod& data, const QString& stagingFile);
+
+// StageFilters, then a copy of the staging file over targetFile (complete and synced,
+// or targetFile as it was). Returns false when only that last file copy failed.
 [[nodiscard]] bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile);
 
 // Replaces the working filters by the Filters table of sourceFile. A missing file

@@ -3,6 +3,8 @@
 #include "app/globals.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/ini_file.h"
 
 #include <QDir>
@@ -97,5 +99,11 @@ bool EnsureLotteryStateFile(const QString& appFolder, const QString& lotteryFold
         return true;
     if (!QFileInfo(lotteryFolder).isDir())
         return false;
-    return QFile::copy(appFolder + kCurrentSetIni, target);
+    // Copied whole and synced, or not at all: a cut template would be read as settings.
+    try {
+        CopyFileOver(appFolder + kCurrentSetIni, target);
+    } catch (const EFileError&) {
+        return false;
+    }
+    return true;
 }

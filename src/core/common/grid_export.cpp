@@ -1,11 +1,11 @@
 #include "common/grid_export.h"
 
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -155,9 +155,7 @@ void SaveModelToExportFile(int kind, const QAbstractItemModel& model, const QStr
     const QByteArray bytes = kind == ExportHtml          ? AsHtml(table)
                              : kind == ExportSpreadsheet ? AsSpreadsheet(table)
                                                          : AsText(table);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(path));
+    ReplaceFileBytes(path, bytes, QStringLiteral("Cannot create file \"%1\".").arg(path));
 }
 
 void ExportGridToFile(const QAbstractItemModel& model, const ExportSelection& selection, int kind)

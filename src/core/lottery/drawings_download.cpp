@@ -1,12 +1,11 @@
 #include "lottery/drawings_download.h"
 
 #include "lottery/drawing_editing.h"
-#include "platform/durable_commit.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -15,10 +14,7 @@
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryFile>
 #include <QTimer>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -94,10 +90,9 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     DrawingsDownloadResult result;
     const QFileInfo history(request.historyPath);
     QDir().mkpath(history.absolutePath());
-    QTemporaryFile temp(history.absolutePath() + QStringLiteral("/drawings_XXXXXX.tmp"));
-    if (!temp.open())
-        throw EFileError(
-            QStringLiteral("Cannot create a temporary file in \"%1\".").arg(history.absolutePath()));
+    // The answer is streamed into the history's own scratch file, which replaces it only
+    // once the whole answer is checked.
+    FileReplacement temp(request.historyPath);
 
     QNetworkAccessManager manager;
     QNetworkRequest get(request.url);
@@ -107,6 +102,7 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     // The answer goes to the file as it arrives; Qt buffers little more than a chunk.
     reply->setReadBufferSize(kReadBufferBytes);
     bool writeFailed = false;
+    QString writeError;
     bool tooLarge = false;
     qint64 received = 0;
     const auto refuse = [&] {
@@ -121,8 +117,15 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
         received += bytes.size();
         if (received > request.maxBytes)
             refuse();
-        else if (!bytes.isEmpty() && temp.write(bytes) != bytes.size())
-            writeFailed = true;
+        else if (!bytes.isEmpty() && !writeFailed) {
+            // Raised after the transfer: no exception may cross Qt's signal dispatch.
+            try {
+                temp.Write(bytes);
+            } catch (const EFileError& e) {
+                writeFailed = true;
+                writeError = e.Message();
+            }
+        }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -198,12 +201,11 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
     }
     if (!transferred)
         return result;
-    // On the disk before it is renamed over the history, as every safe save is.
-    if (writeFailed || !temp.flush() || ::fdatasync(temp.handle()) != 0)
-        throw EFileError(QStringLiteral("Cannot write the temporary file \"%1\".").arg(temp.fileName()));
-    temp.close();
+    if (writeFailed)
+        throw EFileError(writeError);
+    temp.Finish();
 
-    const QStringList lines = LoadTextLines(temp.fileName());
+    const QStringList lines = LoadTextLines(temp.ScratchPath());
     result.lineCount = static_cast<int>(lines.size());
     result.detail.clear();
     result.outcome = DrawingsDownloadResult::Outcome::Unusable;
@@ -227,18 +229,7 @@ DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request)
         return result;
     }
 
-    temp.setPermissions(history.exists() ? QFile(request.historyPath).permissions()
-                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(request.historyPath).toStdString(), error);
-    if (error)
-        throw EFileError(QStringLiteral("Cannot replace \"%1\": %2")
-                             .arg(request.historyPath, QString::fromStdString(error.message())));
-    temp.setAutoRemove(false);
-    // The rename is an entry of the folder: synced too, so a power loss keeps the new history.
-    SyncFolderOf(request.historyPath);
+    temp.Commit();
     result.outcome = DrawingsDownloadResult::Outcome::Replaced;
     return result;
 }

@@ -79,6 +79,6 @@ struct DrawingsDownloadResult
 // at least drawingsBefore lines (or fewer, confirmed), puts it in place of the history.
 // Blocks the caller (running a local event loop, so the caller's window stays live for a
 // Cancel) until the transfer ends, is cancelled or passes a time limit. Raises
-// EFileError when the temporary file cannot be written or renamed; the history is
-// kept then too.
+// EFileError naming the history when the answer cannot be written beside it or put in
+// its place; the history is kept then too.
 DrawingsDownloadResult DownloadDrawings(const DrawingsDownloadRequest& request);

@@ -1,11 +1,10 @@
 #include "platform/text_lines.h"
 
-#include "platform/durable_commit.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList SplitTextLines(QStringView text)
 {
@@ -44,17 +43,20 @@ QStringList LoadTextLines(const QString& path)
 
 void SaveFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitDurably(file))
-        throw EFileError(QStringLiteral("Cannot write file: %1").arg(path));
+    ReplaceFileBytes(path, bytes);
 }
 
-void SaveTextLines(const QString& path, const QStringList& lines)
+QByteArray TextLinesBytes(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    SaveFileBytes(path, bytes);
+    return bytes;
+}
+
+void SaveTextLines(const QString& path, const QStringList& lines)
+{
+    SaveFileBytes(path, TextLinesBytes(lines));
 }

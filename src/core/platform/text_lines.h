@@ -12,10 +12,13 @@ QStringList LoadTextLines(const QString& path);
 // Splits text already in memory by the same rules.
 QStringList SplitTextLines(QStringView text);
 
-// Writes the lines with CR LF after each, the last one included, through a temporary
-// file in the same folder renamed over the target, so a failed write leaves the old
-// file as it was. Raises EFileError with the path on failure.
+// Writes the lines with CR LF after each, the last one included, through a FileReplacement,
+// so a failed write leaves the old file as it was. Raises EFileError with the path on
+// failure.
 void SaveTextLines(const QString& path, const QStringList& lines);
+
+// The bytes SaveTextLines writes.
+QByteArray TextLinesBytes(const QStringList& lines);
 
 // Writes raw bytes the same safe way.
 void SaveFileBytes(const QString& path, const QByteArray& bytes);

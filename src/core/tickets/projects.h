@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,32 @@ struct ProjectSources
 // the tickets file, the random lines and the working filters into the folder. A missing
 // tickets file or random-lines file removes an older copy instead, so the project never
 // keeps the files of an earlier save, and opening it leaves the lottery's own file as
-// it is. A copy that fails raises EFileError.
+// it is. Every file is written beside its place before any replaces its target: a copy
+// that fails raises EFileError naming the file and leaves an earlier save whole.
 void SaveProjectFiles(TDataMod& data, const QString& projectFile, const QStringList& stateLines,
                       const ProjectSources& sources);
+
+// Where opening a project puts its files.
+struct ProjectTargets
+{
+    QString StateFile;   // g_LotteryFolder + "Current_Set.ini"
+    QString TicketsFile; // g_TicketsFile
+    QString RandomLines; // program folder + "randomlines.txt"
+};
+
+struct ProjectOpening
+{
+    bool HasRandomLines = false;
+    QStringList RandomLines; // the project's random lines, when it has them
+};
+
+// Opens the project: its state lines replace the lottery state file, its tickets file
+// (when it has one) the lottery's, its random lines (when it has them) the program
+// folder's, and loadFilters is called with the project's filter database to replace the
+// working filters. A project without "Filters_Data.mdb" raises EFileError("Cannot find
+// file:  " + path). Every file is copied beside its target first and the filters are
+// loaded next; only then do the copies replace their targets, so a member that cannot
+// be copied, or filters that cannot be loaded, raise the error and leave the lottery's
+// files and filters as they were.
+ProjectOpening OpenProjectFiles(const QString& projectFile, const ProjectTargets& targets,
+                                const std::function<void(const QString& filters)>& loadFilters);

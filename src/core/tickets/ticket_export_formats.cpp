@@ -1,14 +1,13 @@
 #include "tickets/ticket_export_formats.h"
 
-#include "platform/durable_commit.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
-#include "tickets/ticket_lists.h"
 #include "tickets/tickets_reader.h"
 
 #include <charconv>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <string>
 
 namespace {
@@ -34,26 +33,21 @@ void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath,
     const char separator = (format == 1 || format == 3) ? '-' : ' ';
     const bool numbered = format == 2 || format == 3;
 
-    QSaveFile out(textPath);
-    const auto fail = [&] {
-        out.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot write file: %1").arg(textPath));
-    };
-    if (!out.open(QIODevice::WriteOnly))
-        fail();
+    FileReplacement out(textPath);
     std::string buffer;
     constexpr std::size_t kFlush = 4 << 20;
     buffer.reserve(kFlush + 256);
     const auto flush = [&] {
-        if (!buffer.empty() && out.write(buffer.data(), static_cast<qint64>(buffer.size())) !=
-                                   static_cast<qint64>(buffer.size()))
-            fail();
+        out.Write(buffer);
         buffer.clear();
     };
 
-    // A copy that did not happen leaves no older copy to be read in its place.
+    // A copy that did not happen leaves no older copy to be read in its place. With no
+    // tickets file the export is empty; a copy that fails (a full disk) is an error, not
+    // an empty export written over the user's file.
     QFile::remove(copyPath);
-    if (CopyFileReplacing(ticketsPath, copyPath)) {
+    if (QFileInfo::exists(ticketsPath)) {
+        CopyFileOver(ticketsPath, copyPath);
         const MappedFile file(copyPath, QStringLiteral("Read File Error: ") + copyPath);
         long long counter = 0;
         ScanTickets(
@@ -80,8 +74,7 @@ void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath,
             TicketScanOptions{false, false, false});
     }
     flush();
-    if (!CommitDurably(out))
-        throw EFileError(QStringLiteral("Cannot write file: %1").arg(textPath));
+    out.Commit();
 }
 
 QString FormatExportFileName(const QString& chosen)

@@ -14,7 +14,8 @@ QStringList TicketLineFormatNames();
 // Exports the tickets file in format (0 to 3) to textPath, lines ending in CR LF. The
 // tickets file is first copied to copyPath (kept afterwards) and the copy is read. A
 // missing or empty tickets file gives an empty text file, never the tickets of an older
-// copy. The text file is replaced only once completely written (EFileError otherwise).
+// copy. A copy that cannot be written raises EFileError naming it, and the text file is
+// replaced only once completely written (EFileError otherwise).
 void ExportTicketsFormatted(const QString& ticketsPath, const QString& copyPath, const QString& textPath,
                             int format);
 

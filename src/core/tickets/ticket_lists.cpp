@@ -1,9 +1,7 @@
 #include "tickets/ticket_lists.h"
 
-#include "platform/durable_commit.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
 
 QString WithExtension(const QString& name, const QString& ext)
 {
@@ -12,27 +10,12 @@ QString WithExtension(const QString& name, const QString& ext)
 
 bool CopyFileReplacing(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    try {
+        CopyFileOver(source, target);
+    } catch (const EFileError&) {
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = in.read(chunk.data(), chunk.size());
-        if (read < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (read == 0)
-            break;
-        if (out.write(chunk.constData(), read) != read) {
-            out.cancelWriting();
-            return false;
-        }
     }
-    return CommitDurably(out);
+    return true;
 }
 
 QStringList NumbersHitsLines(const std::array<HitPair, 80>& pairs)

@@ -13,10 +13,10 @@
 // case-sensitively, so "a.tck" becomes "a.tck.Tck").
 QString WithExtension(const QString& name, const QString& ext);
 
-// Copies source over target byte for byte. The bytes go to a temporary file beside
-// target, which replaces it only once the whole copy is written, so a failed copy
-// never leaves a truncated target. Returns false, with target as it was, when source
-// cannot be read or the copy cannot be written or put in place.
+// Copies source over target byte for byte through a FileReplacement (CopyFileOver), so a
+// failed copy never leaves a truncated target. Returns false, with target as it was,
+// when source cannot be read or the copy cannot be written or put in place; callers
+// that must say which file failed use CopyFileOver.
 bool CopyFileReplacing(const QString& source, const QString& target);
 
 // The lines of the "Numbers Hits" report from pairs sorted hottest first: a heading, an

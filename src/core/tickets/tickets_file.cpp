@@ -1,7 +1,7 @@
 #include "tickets/tickets_file.h"
 
-#include "platform/durable_commit.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <string>
 
 namespace {
@@ -77,17 +76,12 @@ int CountMarks(const QString& path, char mark, const QString& failure)
     return static_cast<int>(CountByteInView(file.View(), mark));
 }
 
-// Buffered output of a plain text file through a temporary file beside it. Short
-// chunks are written in place: Space() gives room for kMaxChunk bytes, Advance(n)
-// keeps n of them.
+// Buffered output of a plain text file through a FileReplacement. Short chunks are
+// written in place: Space() gives room for kMaxChunk bytes, Advance(n) keeps n of them.
 class TextSink
 {
 public:
-    explicit TextSink(const QString& path) : m_path(path), m_file(path), m_buffer(new char[kBufferSize])
-    {
-        if (!m_file.open(QIODevice::WriteOnly))
-            Fail();
-    }
+    explicit TextSink(const QString& path) : m_file(path), m_buffer(new char[kBufferSize]) {}
     char* Space()
     {
         if (kBufferSize - m_used < kMaxChunk)
@@ -107,27 +101,18 @@ public:
     void Commit()
     {
         Flush();
-        if (!CommitDurably(m_file))
-            throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
+        m_file.Commit();
     }
     static constexpr std::size_t kMaxChunk = 4096;
 
 private:
     void Flush()
     {
-        if (m_used != 0 &&
-            m_file.write(m_buffer.get(), static_cast<qint64>(m_used)) != static_cast<qint64>(m_used))
-            Fail();
+        m_file.Write(m_buffer.get(), m_used);
         m_used = 0;
     }
-    [[noreturn]] void Fail()
-    {
-        m_file.cancelWriting();
-        throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
-    }
     static constexpr std::size_t kBufferSize = 8 << 20; // large writes: see TicketsFileWriter
-    QString m_path;
-    QSaveFile m_file;
+    FileReplacement m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
 };

@@ -1,38 +1,9 @@
 #include "tickets/tickets_file_writer.h"
 
-#include "platform/durable_commit.h"
-#include "platform/errors.h"
-
 #include <charconv>
 #include <cstring>
 
-TicketsFileWriter::TicketsFileWriter(const QString& path)
-    : m_path(path), m_file(path), m_buffer(new char[kBufferSize])
-{
-    RemoveUnfinishedSaves(path);
-    if (!m_file.open(QIODevice::WriteOnly))
-        Fail();
-}
-
-TicketsFileWriter::~TicketsFileWriter()
-{
-    // Not committed: QSaveFile drops the temporary file and the target stays as it was.
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
-
-void TicketsFileWriter::Fail()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-    throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
-}
-
-void TicketsFileWriter::WriteOut(const char* bytes, std::size_t length)
-{
-    if (m_file.write(bytes, static_cast<qint64>(length)) != static_cast<qint64>(length))
-        Fail();
-}
+TicketsFileWriter::TicketsFileWriter(const QString& path) : m_file(path), m_buffer(new char[kBufferSize]) {}
 
 void TicketsFileWriter::Flush()
 {
@@ -96,6 +67,5 @@ void TicketsFileWriter::Commit()
         m_onPage = 0;
     }
     Flush();
-    if (!CommitDurably(m_file))
-        throw EFileError(QStringLiteral("Cannot write file: %1").arg(m_path));
+    m_file.Commit();
 }

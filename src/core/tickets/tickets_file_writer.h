@@ -1,23 +1,22 @@
 #pragma once
 
+#include "platform/file_replacement.h"
+
 #include <memory>
-#include <QSaveFile>
 #include <QString>
 #include <span>
 #include <string>
 #include <string_view>
 
 // Streams a new tickets file: each number followed by "k", the tag mark and "w" per
-// ticket, "p" after every 100th ticket and after a last, short page. The bytes go to a
-// temporary file beside the target, which replaces the target only on Commit(), so a
-// failed or abandoned write leaves the old file as it was; the folder is synced after
-// the rename, so the new file also outlasts a power loss. Raises EFileError when the
-// file cannot be created, written or put in place.
+// ticket, "p" after every 100th ticket and after a last, short page. The bytes go
+// through a FileReplacement in large pieces and replace the target only on Commit(), so
+// a failed or abandoned write leaves the old file as it was. Raises EFileError ("Cannot
+// write file: " and the path) when the file cannot be created, written or put in place.
 class TicketsFileWriter
 {
 public:
     explicit TicketsFileWriter(const QString& path);
-    ~TicketsFileWriter();
     TicketsFileWriter(const TicketsFileWriter&) = delete;
     TicketsFileWriter& operator=(const TicketsFileWriter&) = delete;
 
@@ -68,15 +67,13 @@ private:
     }
     void Append(std::string_view bytes);
     void Flush();
-    void WriteOut(const char* bytes, std::size_t length);
-    [[noreturn]] void Fail();
+    void WriteOut(const char* bytes, std::size_t length) { m_file.Write(bytes, length); }
 
     // Large writes let the page cache keep the file in large pages, which later
     // mappings of it read several times faster than a file written in small pieces.
     static constexpr std::size_t kFlushSize = 8 << 20;
     static constexpr std::size_t kBufferSize = kFlushSize + 4096; // room for a ticket past it
-    QString m_path;
-    QSaveFile m_file;
+    FileReplacement m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
     long long m_written = 0;

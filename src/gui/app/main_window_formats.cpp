@@ -221,24 +221,18 @@ void TfrmMaim::BtnOpenClick()
         // A name that is no project file would replace the lottery's state by nothing.
         if (!QFileInfo(chosen).isFile())
             throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
-        const QString folder = ProjectFolderOf(chosen);
-        const QStringList stateLines = LoadTextLines(chosen);
-        // The filters come first: the one member a project cannot open without, and a
-        // copy that either completes or changes nothing. A project that lacks them
-        // leaves the lottery's files and the screen as they were.
-        LoadFiltersFromFile(folder + QStringLiteral("/Filters_Data.mdb"));
-        SaveTextLines(StateFile(), stateLines);
-        CopyFileReplacing(folder + QStringLiteral("/Tickets.Txt"), g_TicketsFile);
+        // Every member is copied beside its place and the filters loaded before any file
+        // of the lottery changes: a project that cannot be opened whole changes nothing.
+        const ProjectOpening opening =
+            OpenProjectFiles(chosen,
+                             {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")},
+                             [this](const QString& filters) { LoadFiltersFromFile(filters); });
         RefreshTicketTotals();
         g_iCurrentPage = 1;
         ShowTicketsPage();
-        const QString randomLines = folder + QStringLiteral("/randomlines.txt");
-        if (QFileInfo::exists(randomLines)) {
+        if (opening.HasRandomLines) {
             randomRzListBox->clear();
-            randomRzListBox->addItems(LoadTextLines(randomLines));
-            // The reload below fills the list from the program folder's file: it must
-            // hold the project's lines, or they would vanish at once.
-            CopyFileReplacing(randomLines, g_AppFolder + QStringLiteral("randomlines.txt"));
+            randomRzListBox->addItems(opening.RandomLines);
         }
         Tip(QStringLiteral("Project has been open from: ") + chosen);
     }

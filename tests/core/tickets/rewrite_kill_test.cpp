@@ -1,3 +1,4 @@
+#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 
 #include <algorithm>
@@ -98,13 +99,12 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
             ++finished;
         else
             ++(now == before ? keptOld : gotNew);
-        // A kill between naming the new file and renaming it leaves it behind under
-        // the tickets file's name and six characters; nothing else may stay.
+        // A kill between creating the scratch file and renaming it leaves it behind
+        // under the program's own scratch name; nothing else may stay.
         QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
         left.removeOne(QStringLiteral("Tickets.Txt"));
         for (const QString& name : left)
-            EXPECT_TRUE(name.startsWith(QStringLiteral("Tickets.Txt.")) && name.size() == 18)
-                << GetParam() << ": " << name.toStdString();
+            EXPECT_TRUE(IsUnfinishedSaveName(Tickets(), name)) << GetParam() << ": " << name.toStdString();
     }
     // The next rewrite removes such a file first and reads only the tickets file.
     folder.Write(QStringLiteral("Tickets.Txt"), before);

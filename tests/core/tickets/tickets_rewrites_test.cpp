@@ -420,9 +420,18 @@ TEST_F(TicketsRewritesTest, FailuresLeaveTheFileAsItWas)
 TEST_F(TicketsRewritesTest, ARewriteRemovesUnfinishedSavesAndKeepsTheUsersCopies)
 {
     WriteBytes("1k2k3ktwp");
-    const QStringList unfinished{"Tickets.Txt.aB3xY9", "Tickets.Txt.0q1w2e"};
-    const QStringList kept{"Tickets.Txt.backup", "Tickets.Txt.202412", "tickets.txt.aB3xY9",
-                           "Tickets.Txt.ab-123", "Tickets.Txt.aB3xY9z"};
+    // Only the program's own scratch name is taken for a save a kill cut short: any other
+    // name beside the tickets file may be the user's.
+    const QStringList unfinished{"Tickets.Txt.trellis-save-aB3xY9", "Tickets.Txt.trellis-save-abcdef",
+                                 "Tickets.Txt.trellis-save-012345"};
+    const QStringList kept{"Tickets.Txt.backup",
+                           "Tickets.Txt.202412",
+                           "Tickets.Txt.aB3xY9",
+                           "Tickets.Txt.abcdef",
+                           "tickets.txt.trellis-save-aB3xY9",
+                           "Tickets.Txt.trellis-save-ab-123",
+                           "Tickets.Txt.trellis-save-aB3xY9z",
+                           "Other.Txt.trellis-save-aB3xY9"};
     for (const QString& name : unfinished + kept)
         folder.Write(name, "1k");
     SortTicketDigits(Tickets(), true);

@@ -2,8 +2,8 @@
 
 #include "filters/measures/filter_kinds.h"
 #include "platform/conversions.h"
-#include "platform/durable_commit.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
@@ -14,7 +14,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <QSaveFile>
 #include <span>
 
 std::atomic<bool> g_FilteringAbort{false};
@@ -176,7 +175,7 @@ private:
 class TicketsWriter
 {
 public:
-    explicit TicketsWriter(QSaveFile& file) : m_file(file), m_buffer(kBufferSize) {}
+    explicit TicketsWriter(FileReplacement& file) : m_file(file), m_buffer(kBufferSize) {}
 
     // Writes the bytes without the old marks "t", "y" and "p".
     void PutWithoutMarks(const char* bytes, std::size_t length)
@@ -216,16 +215,13 @@ public:
 
     void Flush()
     {
-        if (m_used == 0)
-            return;
-        if (m_file.write(m_buffer.data(), static_cast<qint64>(m_used)) != static_cast<qint64>(m_used))
-            throw EFileError(QStringLiteral("File write error!"));
+        m_file.Write(m_buffer.data(), m_used);
         m_used = 0;
     }
 
 private:
     static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
-    QSaveFile& m_file;
+    FileReplacement& m_file;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
 };
@@ -449,10 +445,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     // left exactly as it is.
     const MappedFile input(ticketsFile, QStringLiteral("Failed to create a mapping file!"));
     const std::string_view bytes = input.View();
-    RemoveUnfinishedSaves(ticketsFile);
-    QSaveFile output(ticketsFile);
-    if (!output.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("File error!"));
+    FileReplacement output(ticketsFile);
     TicketsWriter writer(output);
     VerdictCache cache(filters.size());
 
@@ -573,8 +566,7 @@ FilteringOutcome RunFilteringPass(const QString& LogicalConditionText,
     if (onPage != 0)
         writer.Put('p');
     writer.Flush();
-    if (!CommitDurably(output))
-        throw EFileError(QStringLiteral("File write error!"));
+    output.Commit();
 
     outcome.TicketsFilteredOut = outcome.TicketsRead - outcome.TicketsPassed;
     cache.AddHits(filters);

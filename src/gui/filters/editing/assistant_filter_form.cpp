@@ -8,6 +8,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
@@ -28,7 +30,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -390,9 +391,11 @@ void TassistantfilterForm::BtnSaveClick()
                               Prompter::Yes | Prompter::No, Prompter::Icon::Warning) != Prompter::Yes)
         return;
     const QImage picture = VisibleChart()->grab().toImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
         throw EFileError(QStringLiteral("File error!"));
+    ReplaceFileBytes(path, bytes);
 }
 
 void TassistantfilterForm::BtnPrintClick()

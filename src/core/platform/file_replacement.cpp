@@ -1,0 +1,293 @@
+#include "platform/file_replacement.h"
+
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String kScratchMark(".trellis-save-");
+constexpr int kSuffixLength = 6;
+
+bool IsSuffixCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+QString RandomSuffix()
+{
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < kSuffixLength; ++i)
+        suffix += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(62)]);
+    return suffix;
+}
+
+// The file a save of path replaces: the end of a chain of symbolic links, so the link
+// stays a link.
+QString FinalTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// The scratch files of this process's saves under way. The clean-up passes them by: a
+// save may wait with its file written while another file is saved (a project opens
+// all its members before any replaces its target).
+class LiveScratchFiles
+{
+public:
+    void Add(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paths.insert(path);
+    }
+    void Remove(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paths.remove(path);
+    }
+    bool Contains(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_paths.contains(path);
+    }
+
+private:
+    std::mutex m_mutex;
+    QSet<QString> m_paths;
+};
+
+LiveScratchFiles& Live()
+{
+    static LiveScratchFiles live;
+    return live;
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(const QString& target, const QString& failure)
+    : m_target(target), m_final(QDir::cleanPath(QFileInfo(FinalTarget(target)).absoluteFilePath())),
+      m_failure(failure.isEmpty() ? QStringLiteral("Cannot write file: %1").arg(target) : failure)
+{
+    const QByteArray finalName = QFile::encodeName(m_final);
+    struct stat existing
+    {
+    };
+    const bool exists = ::stat(finalName.constData(), &existing) == 0;
+    if (exists) {
+        // Only a plain file is replaced; a read-only one stays as the user made it.
+        if (!S_ISREG(existing.st_mode))
+            Fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        if (::access(finalName.constData(), W_OK) != 0)
+            Fail(errno);
+    }
+    RemoveUnfinishedSaves(m_final);
+    const QString stem = m_final + kScratchMark;
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        const QString candidate = stem + RandomSuffix();
+        Live().Add(candidate); // before it exists, so no clean-up can take it
+        // 0666 less the umask, as any new file of the program: what a new target gets.
+        m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_scratch = candidate;
+            break;
+        }
+        const int error = errno;
+        Live().Remove(candidate);
+        if (error != EEXIST || attempt == 100)
+            Fail(error);
+    }
+    if (exists) {
+        if (::fchmod(m_fd, existing.st_mode & 07777) != 0)
+            Fail(errno);
+        // Kept where the process may set it (a program run by an administrator on a
+        // user's file); elsewhere the file is the user's own already.
+        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+            ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
+            // Not allowed: the new file is the writer's, as any file it creates.
+        }
+    }
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (!m_committed)
+        Discard();
+}
+
+void FileReplacement::Discard() noexcept
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_scratch.isEmpty()) {
+        ::unlink(QFile::encodeName(m_scratch).constData());
+        Live().Remove(m_scratch);
+        m_scratch.clear();
+    }
+}
+
+void FileReplacement::Fail(int error)
+{
+    Discard();
+    throw EFileError(m_failure + QLatin1Char('\n') +
+                     QString::fromStdString(std::generic_category().message(error)));
+}
+
+void FileReplacement::Write(const char* bytes, std::size_t size)
+{
+    if (m_fd < 0)
+        Fail(EBADF);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, std::min<std::size_t>(size, std::size_t(1) << 30));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (written == 0)
+            Fail(ENOSPC);
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void FileReplacement::Finish()
+{
+    if (m_fd < 0) {
+        if (m_scratch.isEmpty())
+            Fail(EBADF);
+        return;
+    }
+    // A file system may keep back the error of a write until the sync or the close: both
+    // are checked, or a full disk would pass for a complete file.
+    int synced;
+    do
+        synced = ::fsync(m_fd);
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0)
+        Fail(errno);
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    // An interrupted close has released the descriptor all the same, and the sync
+    // before it has put the bytes on the disk.
+    if (closed != 0 && errno != EINTR)
+        Fail(errno);
+}
+
+void FileReplacement::Commit()
+{
+    Finish();
+    if (::rename(QFile::encodeName(m_scratch).constData(), QFile::encodeName(m_final).constData()) != 0)
+        Fail(errno);
+    m_committed = true;
+    Live().Remove(m_scratch);
+    m_scratch.clear();
+    SyncFolderOf(m_final);
+}
+
+void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QString& failure)
+{
+    FileReplacement file(path, failure);
+    file.Write(bytes);
+    file.Commit();
+}
+
+void WriteFileContents(FileReplacement& out, const QString& source)
+{
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(chunk.data(), chunk.size());
+        if (read < 0)
+            throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+        if (read == 0)
+            break;
+        out.Write(chunk.constData(), static_cast<std::size_t>(read));
+    }
+}
+
+void CopyFileOver(const QString& source, const QString& target)
+{
+    // A source that cannot be read leaves no trace beside the target.
+    if (!QFileInfo(source).isReadable())
+        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+    FileReplacement out(target);
+    WriteFileContents(out, source);
+    out.Commit();
+}
+
+void SyncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool IsUnfinishedSaveName(const QString& name)
+{
+    const qsizetype mark = name.size() - kSuffixLength - kScratchMark.size();
+    if (mark < 1 || QStringView(name).mid(mark, kScratchMark.size()) != kScratchMark)
+        return false;
+    return std::all_of(name.cbegin() + mark + kScratchMark.size(), name.cend(), IsSuffixCharacter);
+}
+
+bool IsUnfinishedSaveName(const QString& target, const QString& name)
+{
+    const QString stem = QFileInfo(target).fileName();
+    return name.size() == stem.size() + kScratchMark.size() + kSuffixLength &&
+           name.startsWith(stem, Qt::CaseSensitive) && IsUnfinishedSaveName(name);
+}
+
+namespace {
+
+void RemoveMatching(const QString& folderPath, const std::function<bool(const QString&)>& matches)
+{
+    QDir folder(QFileInfo(folderPath).absoluteFilePath());
+    // Listed with the one wildcard the mark allows, the rest compared exactly: a name
+    // of the user's may hold wildcard characters of its own.
+    const QStringList names = folder.entryList({QStringLiteral("*.trellis-save-??????")},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& name : names)
+        if (matches(name) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(name))))
+            folder.remove(name);
+}
+
+} // namespace
+
+void RemoveUnfinishedSaves(const QString& target)
+{
+    const QFileInfo info(target);
+    RemoveMatching(info.absolutePath(), [&](const QString& name) { return IsUnfinishedSaveName(target, name); });
+}
+
+void RemoveUnfinishedSavesUnder(const QString& folderPath)
+{
+    const auto any = [](const QString& name) { return IsUnfinishedSaveName(name); };
+    RemoveMatching(folderPath, any);
+    const QFileInfoList subfolders = QDir(folderPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& sub : subfolders)
+        if (!sub.isSymLink())
+            RemoveMatching(sub.filePath(), any);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+// The one way the program replaces a file of the user's (tickets file, history, ini
+// file, project, export, copy of a database). The new bytes go to a scratch file of the
+// program's own name in the target's folder; every write is checked (a short write is
+// continued, an interrupted one repeated), the file is synced and closed with both
+// checked, and only then renamed over the target, and the folder is synced so the rename
+// lasts. Any failure removes the scratch file, leaves the target's old bytes exactly as
+// they were and raises EFileError naming the target; so does an object dropped before
+// Commit() (an exception on the way). An existing target keeps its permissions; a
+// symbolic link is followed and the file it names is replaced.
+//
+// Writers that stream use their own buffering and hand over large pieces.
+class FileReplacement
+{
+public:
+    // Creates the scratch file, first removing one a killed save of the same target left.
+    // failure is the message of every error raised; empty gives "Cannot write file: " +
+    // target. The reason the system gave follows on a line of its own.
+    explicit FileReplacement(const QString& target, const QString& failure = QString());
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    void Write(const char* bytes, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+
+    // Syncs and closes the scratch file: the new bytes are on the disk but not yet in
+    // place. Lets several files be made ready before any of them replaces its target.
+    void Finish();
+    // Finish() when not done yet, then the rename over the target and the folder sync.
+    void Commit();
+
+    // The scratch file (to read back what was written before committing it).
+    const QString& ScratchPath() const { return m_scratch; }
+    const QString& Target() const { return m_target; }
+
+private:
+    [[noreturn]] void Fail(int error);
+    void Discard() noexcept;
+
+    QString m_target;  // as given: named in messages
+    QString m_final;   // the file actually replaced (links followed)
+    QString m_failure; // the message of every error
+    QString m_scratch;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// Writes bytes over path through a FileReplacement.
+void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QString& failure = QString());
+
+// Writes the whole of source into out. EFileError "Cannot read file: " + source when
+// source cannot be read.
+void WriteFileContents(FileReplacement& out, const QString& source);
+
+// Copies source over target through a FileReplacement. EFileError "Cannot read file: " +
+// source when source cannot be read (the target is then untouched), else the
+// FileReplacement's errors.
+void CopyFileOver(const QString& source, const QString& target);
+
+// Flushes the entries of the folder holding path to the disk (best effort: some file
+// systems cannot sync a folder).
+void SyncFolderOf(const QString& path);
+
+// The scratch name of a save of target: target's file name, ".trellis-save-" and six
+// random letters and digits. No user names a file so, which makes the clean-up exact.
+bool IsUnfinishedSaveName(const QString& target, const QString& name);
+// Whether name has that shape for any target.
+bool IsUnfinishedSaveName(const QString& name);
+
+// Removes the scratch files that saves of target left when the process was killed
+// between creating and renaming them. A user's own file beside it ("Tickets.Txt.backup")
+// is never touched.
+void RemoveUnfinishedSaves(const QString& target);
+
+// Removes every scratch file of an unfinished save in folder and in its direct
+// subfolders (the program folder: its ini files, "Data/" with the tickets file and the
+// databases, "Drawings/", the lottery folders). Run at start, once this copy of the
+// program holds the program folder.
+void RemoveUnfinishedSavesUnder(const QString& folder);
