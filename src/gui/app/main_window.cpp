@@ -66,12 +66,17 @@ TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
 
     BuildMenus();
     auto* central = new QWidget(this);
-    auto* columns = new QHBoxLayout(central);
+    auto* page = new QVBoxLayout(central);
+    // The lottery's line spans the window, so its name has room whatever the panels need.
+    auto* header = new QHBoxLayout;
+    page->addLayout(header);
+    auto* columns = new QHBoxLayout;
+    page->addLayout(columns, 1);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
-    BuildGeneratorPanel(central, left);
+    BuildGeneratorPanel(central, header, left);
     BuildTicketsPanel(central, right);
     BuildFiltersPanel(central, left);
     setCentralWidget(central);

@@ -529,7 +529,7 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildGeneratorPanel(QWidget* parent, class QVBoxLayout* into);
+    void BuildGeneratorPanel(QWidget* parent, class QBoxLayout* header, class QVBoxLayout* into);
     void BuildTicketsPanel(QWidget* parent, class QVBoxLayout* into);
     void BuildFiltersPanel(QWidget* parent, class QVBoxLayout* into);
     void AttachFilterGrids();

@@ -11,6 +11,7 @@
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 
 namespace {
@@ -44,6 +45,8 @@ void TfrmMaim::AttachConditionEditBox()
             ConnectCommand(selection, &QItemSelectionModel::currentChanged, this, place);
         ConnectCommand(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
         ConnectCommand(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
+        // The conditions' column follows the grid's width.
+        ConnectCommand(grid->horizontalHeader(), &QHeaderView::sectionResized, this, place);
         if (QAbstractItemModel* model = grid->model())
             ConnectCommand(model, &QAbstractItemModel::modelReset, this, place);
     }

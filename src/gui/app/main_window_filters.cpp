@@ -90,6 +90,19 @@ private:
     static constexpr int kFocusedCellColor = 15780518;
 };
 
+// The height of a row holding one line of text: the cell's text line and the margins its
+// delegate puts around it, and room for the tick box.
+int OneLineRowHeight(const QTableView* grid)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+    option.text = QStringLiteral("Filter Name");
+    const int text =
+        grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), grid).height();
+    return std::max(text, grid->fontMetrics().height() + 2);
+}
+
 TDBGridEh* MakeFilterGrid(QWidget* page, const QString& name, bool white)
 {
     auto* layout = new QVBoxLayout(page);
@@ -99,7 +112,14 @@ TDBGridEh* MakeFilterGrid(QWidget* page, const QString& name, bool white)
     grid->setItemDelegate(new FocusedFilterCellDelegate(grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // One line per filter, so a page shows as many filters as its height allows.
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setDefaultSectionSize(OneLineRowHeight(grid));
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Asks for room for all its rows: the window's other panels keep the height they need
+    // and the grid takes the rest.
+    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     SetHint(grid, QStringLiteral("Filters"));
     if (!white)
         grid->setStyleSheet(
@@ -138,7 +158,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     ConnectCommand(RzPageControl2, &QTabWidget::currentChanged, this, [this] { RzPageControl2Change(); });
     // Room for a useful number of filter rows whatever the generator panel takes.
     RzPageControl2->setMinimumHeight(9 * RzPageControl2->fontMetrics().height());
-    into->addWidget(RzPageControl2, 2);
+    into->addWidget(RzPageControl2, 1);
 
     auto* logic = new QHBoxLayout;
     logic->addWidget(new QLabel(QStringLiteral("Logical Condition:"), parent));
@@ -232,6 +252,8 @@ void TfrmMaim::AttachFilterGrids()
         Query* q = DataMod ? DataMod->QueFilters : nullptr;
         if (!q)
             return;
+        const int caption = q->FieldIndex(QStringLiteral("Condition_Caption"));
+        const int condition = q->FieldIndex(QStringLiteral("Condition"));
         for (TDBGridEh* grid : {DBGridEhFBase, DBGridEhAdv1, DBGridEhAdv2}) {
             const bool second = grid == DBGridEhAdv2;
             for (int c = 0; c < q->FieldCount(); ++c)
@@ -241,9 +263,16 @@ void TfrmMaim::AttachFilterGrids()
                 if (c < 0)
                     continue;
                 grid->setColumnHidden(c, false);
-                // The designed width, or the title's when this desktop's font needs more.
-                grid->setColumnWidth(c, TitleWidth(grid, c, second ? col.width2 : col.width));
+                // The designed width, or the title's when this desktop's font needs more; the
+                // names as wide as the longest one shown, so that none is cut.
+                int width = second ? col.width2 : col.width;
+                if (c == caption)
+                    width = std::max(width, LongestCellWidth(grid, c));
+                grid->setColumnWidth(c, TitleWidth(grid, c, width));
             }
+            // The room left over goes to the conditions, the one text that can grow long.
+            if (condition >= 0)
+                grid->horizontalHeader()->setSectionResizeMode(condition, QHeaderView::Stretch);
         }
     };
     for (const GridColumn& col : kGridColumns)

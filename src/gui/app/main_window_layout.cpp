@@ -30,16 +30,14 @@ TRzComboBox* MakeList(QWidget* parent, const QString& name, const QStringList& i
 
 } // namespace
 
-void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
+void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QBoxLayout* header, QVBoxLayout* into)
 {
     // Lottery name, drawing list, game type.
-    auto* top = new QHBoxLayout;
     LabelLotteryName =
         Make<TLabel>(parent, QStringLiteral("LabelLotteryName"), QStringLiteral("Lottery  Name: "));
-    LabelLotteryName->SetElided(true);
-    // Room for a name of common length; a longer one is cut and shown whole as tool tip.
-    LabelLotteryName->setMinimumWidth(
-        LabelLotteryName->fontMetrics().horizontalAdvance(QStringLiteral("Lottery  Name: Sample Pick-3")));
+    // Names of one game differ at their end (Midday, Evening): a name too long for its
+    // place is cut in the middle, and shown whole as tool tip.
+    LabelLotteryName->SetElided(true, Qt::ElideMiddle);
     ComboDrawndata = Make<TRzComboBox>(parent, QStringLiteral("ComboDrawndata"));
     SetHint(ComboDrawndata, QStringLiteral("Last Drawn Index"));
     RzComboBox5 = Make<TRzComboBox>(parent, QStringLiteral("RzComboBox5"));
@@ -53,13 +51,12 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     sdtRzComboBox = Make<TRzComboBox>(parent, QStringLiteral("sdtRzComboBox"));
     for (TRzComboBox* box : {ComboDrawndata, RzComboBox5, ballsRzComboBox, RzComboBox6, sdtRzComboBox})
         WidenToItems(box);
-    top->addWidget(LabelLotteryName, 1);
-    top->addWidget(ComboDrawndata);
-    top->addWidget(RzComboBox5);
-    top->addWidget(ballsRzComboBox);
-    top->addWidget(RzComboBox6);
-    top->addWidget(sdtRzComboBox);
-    into->addLayout(top);
+    header->addWidget(LabelLotteryName, 1);
+    header->addWidget(ComboDrawndata);
+    header->addWidget(RzComboBox5);
+    header->addWidget(ballsRzComboBox);
+    header->addWidget(RzComboBox6);
+    header->addWidget(sdtRzComboBox);
     ConnectCommand(ComboDrawndata, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
     ConnectCommand(RzComboBox5, &QComboBox::currentIndexChanged, this, [this] { ComboDrawndataChange(); });
     ConnectCommand(ballsRzComboBox, &QComboBox::currentIndexChanged, this,
@@ -90,7 +87,8 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QVBoxLayout* into)
     GenRzPageControl = Make<TRzPageControl>(parent, QStringLiteral("GenRzPageControl"));
     SetHint(GenRzPageControl, QStringLiteral("Generate by Numbers SUM"));
     middle->addWidget(GenRzPageControl, 1);
-    into->addLayout(middle, 3);
+    // The panels keep the height they need; the filter grids below take what is left.
+    into->addLayout(middle);
 
     // "Position": four rows of digit buttons with their row commands.
     auto* positionPage = new QWidget(GenRzPageControl);

@@ -5,6 +5,7 @@
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
+#include <cstdlib>
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,23 @@ TRzBitBtn* Button(QWidget* parent, const char* name, const QString& caption, con
     b->setObjectName(QString::fromLatin1(name));
     SetHint(b, hint);
     return b;
+}
+
+// A tool button shows its whole hint: a long one on two lines of about equal length, so the
+// column beside the grid stays narrow.
+QString ToolCaption(const QString& hint)
+{
+    const QStringList words = hint.split(QLatin1Char(' '));
+    if (words.size() < 4)
+        return hint;
+    int best = 1;
+    for (int k = 1; k < words.size(); ++k) {
+        const auto length = [&](int cut) { return words.mid(0, cut).join(QLatin1Char(' ')).size(); };
+        if (std::abs(2 * length(k) - hint.size()) < std::abs(2 * length(best) - hint.size()))
+            best = k;
+    }
+    return words.mid(0, best).join(QLatin1Char(' ')) + QLatin1Char('\n') +
+           words.mid(best).join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -50,7 +68,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
     };
     for (const auto& [name, hint] : tools) {
         TicketToolButtons.push_back(Button(parent, name, QString(), QString::fromLatin1(hint)));
-        TicketToolButtons.back()->setText(QString::fromLatin1(hint).section(QLatin1Char(' '), 0, 1));
+        TicketToolButtons.back()->setText(ToolCaption(QString::fromLatin1(hint)));
         column->addWidget(TicketToolButtons.back());
     }
     column->addStretch(1);

@@ -14,6 +14,7 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -277,9 +278,10 @@ void TnumstatForm::ReopenResults(bool onlyAppeared)
 
 void TnumstatForm::SetColumnLayout()
 {
+    // The designed widths, or a title's when this desktop's font needs more.
     constexpr int widths[] = {40, 110, 110, 110};
     for (int c = 0; c < 4; ++c)
-        nsDBGridEh->setColumnWidth(c, widths[c]);
+        nsDBGridEh->setColumnWidth(c, TitleWidth(nsDBGridEh, c, widths[c]));
 }
 
 void TnumstatForm::SaveGridToHtmlH1Click()

@@ -49,9 +49,10 @@ void DeleteSelectedItem(QListWidget* list)
         list->setCurrentItem(nullptr);
 }
 
-void TLabel::SetElided(bool elided)
+void TLabel::SetElided(bool elided, Qt::TextElideMode mode)
 {
     m_elided = elided;
+    m_elideMode = mode;
     setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     updateGeometry();
     update();
@@ -97,10 +98,15 @@ void TLabel::paintEvent(QPaintEvent* event)
     }
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const QRect r = TextRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
-    style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), shown, foregroundRole());
+    style()->drawItemText(&painter, TextRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), ShownText(), foregroundRole());
+}
+
+QString TLabel::ShownText() const
+{
+    if (!m_elided || textFormat() == Qt::RichText)
+        return text();
+    return fontMetrics().elidedText(text(), m_elideMode, TextRect().width());
 }
 
 void TLabel::resizeEvent(QResizeEvent* event)

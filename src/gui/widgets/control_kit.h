@@ -143,9 +143,13 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     // For a caption whose text can outgrow its place (a name the user typed): it no longer
     // widens its window; a text too long for the space is drawn cut with "…" and the whole
-    // text becomes the tool tip. text() stays the whole text.
-    void SetElided(bool elided);
+    // text becomes the tool tip. text() stays the whole text. `mode` says where the text is
+    // cut: in the middle keeps the end of a name, where names that differ only at their end
+    // (Midday, Evening) are told apart.
+    void SetElided(bool elided, Qt::TextElideMode mode = Qt::ElideRight);
     bool Elided() const { return m_elided; }
+    // The text as drawn: cut with "…" where it does not fit.
+    QString ShownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -159,6 +163,7 @@ private:
 
     int m_tag = 0;
     bool m_elided = false;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
     bool m_tipIsText = false;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/screen_fit.h"
 
 #include <algorithm>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -225,4 +226,13 @@ int CellTextWidth(const QAbstractItemView* view, const QString& text)
 {
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     return view->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+int LongestCellWidth(const QAbstractItemView* view, int column)
+{
+    const QAbstractItemModel* model = view->model();
+    int widest = 0;
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        widest = std::max(widest, CellTextWidth(view, model->index(row, column).data().toString()));
+    return widest;
 }

@@ -39,3 +39,6 @@ int TitleWidth(const QTableView* view, int column, int atLeast = 0);
 
 // The width a cell needs for `text` in the view's font, with the cell's margins.
 int CellTextWidth(const QAbstractItemView* view, const QString& text);
+
+// The width column `column` of `view` needs to show the text of each of its cells whole.
+int LongestCellWidth(const QAbstractItemView* view, int column);

@@ -1,13 +1,16 @@
 // The windows on a 1366x768 screen (the offscreen screen of these tests): whole frames on
 // the screen, and every caption either whole or cut with "…" and given whole as tool tip.
 #include "app/data_module.h"
+#include "app/globals.h"
 #include "app/main_window.h"
 #include "checking/check_form.h"
 #include "filters/run/filter_report_form.h"
 #include "prediction/prediction_form.h"
 #include "printing/print_form.h"
+#include "statistics/numstat_form.h"
 #include "statistics/statistic_form.h"
 #include "support/gui_fixture.h"
+#include "tickets/tickets_file.h"
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
@@ -149,6 +152,19 @@ TEST_F(ScreenFit, MainWindowIsCentredWholeAndKeepsItsWidthWhateverTheLotteryName
     EXPECT_EQ(w->width(), width);
     EXPECT_EQ(w->LabelLotteryName->text(),
               QStringLiteral("Lottery  Name: A Lottery Whose Name Goes On And On Beyond Any Label Width"));
+    // Cut in the middle: the end, where names of one game differ, stays in sight.
+    EXPECT_TRUE(w->LabelLotteryName->ShownText().endsWith(QStringLiteral("Beyond Any Label Width")))
+        << w->LabelLotteryName->ShownText().toStdString();
+    program.Stop();
+
+    // Names of the catalogue that differ only at their end are shown whole.
+    for (const QString& name :
+         {QStringLiteral("New York Win 4 Evening"), QStringLiteral("North Carolina Pick 4 Daytime")}) {
+        ChooseLottery(folder, name, 4, QStringLiteral("Sample_Pick-4.dat"));
+        w = program.Start();
+        EXPECT_EQ(w->LabelLotteryName->ShownText(), QStringLiteral("Lottery  Name: ") + name);
+        program.Stop();
+    }
 }
 
 TEST_F(ScreenFit, DialogsOpenWholeAndReadable)
@@ -169,11 +185,90 @@ TEST_F(ScreenFit, DialogsOpenWholeAndReadable)
     check(std::make_unique<TPredictionForm>(w).get());
     check(std::make_unique<TcheckForm>(w).get());
     check(std::make_unique<TprintForm>(w).get());
+    {
+        // The combination grid after a count, its titles from the table.
+        WriteTicketsFile({{"1", "2", "1", "2"}, {"5", "5", "5", "1"}}, g_TicketsFile);
+        TnumstatForm form(w);
+        form.show();
+        form.statBitBtn->click();
+        QApplication::processEvents();
+        ASSERT_GT(form.nsDBGridEh->model()->rowCount(), 0);
+        ExpectReadable(&form);
+        form.close();
+    }
     TfilterrepForm* report = FilterReportForm();
     report->show();
     QApplication::processEvents();
     ExpectReadable(report);
     report->close();
+}
+
+// The column of `view` titled `title`, -1 when none is.
+int ColumnTitled(const QTableView* view, const QString& title)
+{
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c) && view->model()->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
+TEST_F(ScreenFit, FilterNamesStayOnOneLineAndTheGridsGrowWithTheWindow)
+{
+    TfrmMaim* w = program.Start();
+    const int normalHeight = w->DBGridEhFBase->viewport()->height();
+    for (const int page : {0, 1}) {
+        w->RzPageControl2->setCurrentIndex(page);
+        QApplication::processEvents();
+        TDBGridEh* grid = page == 0 ? w->DBGridEhFBase : w->DBGridEhAdv1;
+        const QFontMetrics metrics = grid->fontMetrics();
+        const int name = ColumnTitled(grid, QStringLiteral("Filter Name"));
+        ASSERT_GE(name, 0);
+        ASSERT_GT(grid->model()->rowCount(), 10);
+        EXPECT_FALSE(grid->wordWrap());
+        // Each name fits its cell on one line with the cell's text margins, and a row has
+        // room for one line, not two.
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString text = grid->model()->index(r, name).data().toString();
+            EXPECT_GE(grid->columnWidth(name) - 1, metrics.horizontalAdvance(text) + margins)
+                << text.toStdString();
+            EXPECT_GE(grid->rowHeight(r), metrics.height()) << text.toStdString();
+            EXPECT_LT(grid->rowHeight(r), 2 * metrics.height()) << text.toStdString();
+        }
+    }
+    // A wider window widens the conditions, not the positions.
+    w->RzPageControl2->setCurrentIndex(0);
+    TDBGridEh* grid = w->DBGridEhFBase;
+    const int positions = ColumnTitled(grid, QStringLiteral("Positions"));
+    const int condition = ColumnTitled(grid, QStringLiteral("Condition"));
+    ASSERT_GE(positions, 0);
+    ASSERT_GE(condition, 0);
+    const int positionsWidth = grid->columnWidth(positions);
+    const int conditionWidth = grid->columnWidth(condition);
+    FillAvailableArea(w);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(positions), positionsWidth);
+    EXPECT_GT(grid->columnWidth(condition), conditionWidth);
+    // Filling the screen, the grid takes the height gained: even on this short screen,
+    // many more rows than names wrapped onto two lines left room for.
+    EXPECT_GE(grid->viewport()->height(), normalHeight);
+    EXPECT_GE(grid->viewport()->height() / grid->rowHeight(0), 8);
+}
+
+TEST_F(ScreenFit, TicketToolButtonsShowTheirWholeCaption)
+{
+    TfrmMaim* w = program.Start();
+    ASSERT_FALSE(w->TicketToolButtons.empty());
+    for (const TRzBitBtn* b : w->TicketToolButtons) {
+        QString caption = b->text();
+        caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // The whole hint, or its end where the button has a caption of its own.
+        EXPECT_TRUE(b->toolTip().endsWith(caption)) << caption.toStdString();
+        EXPECT_GE(b->width(), TextWidth(b->fontMetrics(), b->text())) << caption.toStdString();
+    }
+    const auto* print = w->findChild<QAbstractButton*>(QStringLiteral("BtnPrintToPaper"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), QStringLiteral("Print to paper"));
 }
 
 TEST_F(ScreenFit, TicketColumnsKeepTheirWidthsWhenTheTableIsReread)
@@ -233,6 +328,15 @@ TEST(ElidedLabel, CutsWithAnEllipsisAndGivesTheWholeTextAsToolTip)
     label.resize(600, 20);
     label.grab();
     EXPECT_TRUE(label.toolTip().isEmpty());
+
+    // Cut in the middle, both ends stay.
+    label.SetElided(true, Qt::ElideMiddle);
+    label.resize(label.fontMetrics().horizontalAdvance(label.text()) * 2 / 3, 20);
+    label.grab();
+    EXPECT_EQ(label.toolTip(), label.text());
+    EXPECT_TRUE(label.ShownText().startsWith(QStringLiteral("Lottery"))) << label.ShownText().toStdString();
+    EXPECT_TRUE(label.ShownText().endsWith(QStringLiteral("Pick-3"))) << label.ShownText().toStdString();
+    EXPECT_TRUE(label.ShownText().contains(QStringLiteral("…")));
 }
 
 TEST(ChartAxes, TickOnWholeNumbersWithRoomAboveTheHighestPoint)

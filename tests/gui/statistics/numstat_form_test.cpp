@@ -95,7 +95,9 @@ TEST_F(NumstatFormTest, CountsFillTheGridTheSwitchFiltersItAndTheChoicesAreKept)
         EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Appear Count"));
         EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Share"));
         EXPECT_EQ(model->index(2, 2).data(Qt::ForegroundRole).value<QColor>(), ColorFromTColor(128));
-        EXPECT_EQ(form.nsDBGridEh->columnWidth(0), 40);
+        // The designed width, widened to show the title whole.
+        EXPECT_GE(form.nsDBGridEh->columnWidth(0), 40);
+        EXPECT_GE(form.nsDBGridEh->columnWidth(0), form.nsDBGridEh->horizontalHeader()->sectionSizeHint(0));
         EXPECT_EQ(form.nsDBGridEh->columnWidth(2), 110);
 
         // Unticking the switch lists every pair without counting again: a changed

@@ -20,6 +20,7 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <algorithm>
 #include <QGridLayout>
@@ -83,6 +84,9 @@ Tadv3Form::Tadv3Form(QWidget* owner) : QDialog(owner)
     toComboBox = new TRzComboBox(tab);
     toComboBox->setObjectName(QStringLiteral("toComboBox"));
     toComboBox->setMaxVisibleItems(20);
+    // Each as wide as its longest date, whatever the history holds.
+    WidenToItems(fromComboBox);
+    WidenToItems(toComboBox);
     conLabel = MakeLabel(tab, "conLabel", QStringLiteral("History drawings:"));
     conListBox = new TRzListBox(tab);
     conListBox->setObjectName(QStringLiteral("conListBox"));
