@@ -188,7 +188,10 @@ void TfrmMaim::ArraySmallBig1Click()
 void TfrmMaim::StatNumbersCont1Click()
 {
     std::array<HitPair, 80> pairs;
-    CountDigitHits(g_TicketsFile, pairs, false);
+    {
+        ProgressScope progress(this, 0);
+        CountDigitHits(g_TicketsFile, pairs, false);
+    }
     frequencyForm = new TfrequencyForm(this);
     frequencyForm->Memo->setPlainText(NumbersHitsLines(pairs).join(QLatin1Char('\n')));
     frequencyForm->Memo->moveCursor(QTextCursor::Start);

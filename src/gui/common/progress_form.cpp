@@ -30,6 +30,9 @@ TprogresForm::TprogresForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("progresForm"));
+    // A window manager that frames even a borderless window (twm) shows this in the
+    // frame's title instead of "Untitled".
+    setWindowTitle(QStringLiteral("Please wait ..."));
     setFixedSize(401, 68);
     auto* layout = new QVBoxLayout(this);
     Label = new QLabel(QStringLiteral("Please wait ..."), this);

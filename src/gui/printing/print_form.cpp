@@ -1,6 +1,7 @@
 #include "printing/print_form.h"
 
 #include "app/globals.h"
+#include "common/progress_form.h"
 #include "platform/conversions.h"
 #include "platform/prompter.h"
 #include "platform/text_lines.h"
@@ -160,6 +161,8 @@ void TprintForm::BuildTicketPrintFile()
     settings.Lines = CheckBox1->isChecked();
     const QString dateText = settings.PrintDate ? LocalDateTimeText() : QString();
 
+    // The whole tickets file is read and laid out before anything is shown or printed.
+    ProgressScope progress(this, 0);
     const QString plainList = WorkFile("tmp_print.Txt");
     ExportTicketsText(g_TicketsFile, plainList);
     const QStringList tickets = LoadTextLines(plainList);

@@ -9,6 +9,7 @@
 #include "statistics/statistic_form.h"
 #include "support/file_server.h"
 #include "support/gui_fixture.h"
+#include "support/when_modal.h"
 #include "widgets/control_kit.h"
 
 #include <functional>
@@ -21,19 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-// Runs `act` on the program's modal dialog of class T as soon as it is up.
-template <class T> void WhenModal(std::function<void(T*)> act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft]() mutable {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            act(dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            WhenModal<T>(std::move(act), triesLeft - 1);
-    });
-}
 
 // Fills the new-drawing dialog and presses Ok.
 void EnterDrawing(const QDate& date, const QString& numbers)

@@ -6,6 +6,7 @@
 #include "platform/text_lines.h"
 #include "printing/print_form.h"
 #include "support/gui_fixture.h"
+#include "support/when_modal.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
@@ -123,14 +124,17 @@ TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
     EXPECT_TRUE(form.ComboBox2->isEnabled());
 
     // The preview draws the document in the print preview.
+    // Building the print file reads the whole tickets file: the progress dialog shows it.
     bool previewed = false;
-    QTimer::singleShot(0, [&previewed] {
-        QWidget* modal = QApplication::activeModalWidget();
-        previewed = qobject_cast<QPrintPreviewDialog*>(modal) != nullptr;
-        if (modal)
-            modal->close();
+    WhenModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* preview) {
+        previewed = true;
+        preview->close();
     });
-    form.RzBitBtn1->click();
+    {
+        const ProgressShownWatch progress;
+        form.RzBitBtn1->click();
+        EXPECT_EQ(progress.Shown(), 1);
+    }
     EXPECT_TRUE(previewed);
     EXPECT_EQ(form.PrintLines().size(),
               1 + 1 + 7 + 1); // date, the empty line, 7 ticket lines, one group of 5

@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/query.h"
 #include "support/gui_fixture.h"
+#include "support/when_modal.h"
 #include "tickets/bouns_form.h"
 #include "tickets/forexp_form.h"
 #include "tickets/tickets_file.h"
@@ -21,19 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-// Runs `act` on the program's modal dialog of class T as soon as it is up.
-template <class T> void WhenModal(std::function<void(T*)> act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft]() mutable {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            act(dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            WhenModal<T>(std::move(act), triesLeft - 1);
-    });
-}
 
 // 150 drawings; drawing i holds the digits of i from the units up ("i%10 (i/10)%10 i/100").
 QByteArray History()

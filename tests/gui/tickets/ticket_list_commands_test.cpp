@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "platform/query.h"
 #include "support/gui_fixture.h"
+#include "support/when_modal.h"
 #include "tickets/frequency_form.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_file_writer.h"
@@ -245,9 +246,7 @@ TEST_F(TicketListCommandsTest, NumbersHitsListsTheDigitsHotToCold)
 {
     QString title, text;
     const auto read = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TfrequencyForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+        WhenModal<TfrequencyForm>([&](TfrequencyForm* form) {
             title = form->windowTitle();
             text = form->Memo->toPlainText();
             EXPECT_EQ(form->Memo->textCursor().position(), 0);
@@ -257,7 +256,12 @@ TEST_F(TicketListCommandsTest, NumbersHitsListsTheDigitsHotToCold)
     const QString rule(77, QLatin1Char('='));
     Load(kSample);
     read();
-    w->StatNumbersCont1->trigger();
+    {
+        // The count reads the whole tickets file: the progress dialog shows it.
+        const ProgressShownWatch progress;
+        w->StatNumbersCont1->trigger();
+        EXPECT_EQ(progress.Shown(), 1);
+    }
     EXPECT_EQ(title, QStringLiteral("Numbers Hits"));
     EXPECT_EQ(text,
               QStringLiteral("Tickets Store Numbers Hits: \n\nNumbers (Hot->Cold): 3 7 0 1 4 5 9 2 6 8 \n") +
