@@ -181,7 +181,8 @@ TEST(IniFile, ANamedPipeIsNotWaitedFor)
     });
     const IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 7), 7);
-    EXPECT_THROW(IniFile(path).WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 3), EFileError);
+    EXPECT_THROW(IniFile(path).WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 3),
+                 EFileError);
     EXPECT_THROW(LoadTextLines(path), EFileError);
     done = true;
     rescue.join();
