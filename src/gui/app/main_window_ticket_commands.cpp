@@ -203,10 +203,8 @@ void TfrmMaim::DeleteTag1Click()
         return;
     ProgressScope progress(this, 0);
     DeleteUntaggedTickets(g_TicketsFile);
-    EmptyTicketsTable();
     RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    ShowTicketsPage();
+    ShowFirstTicketsPageAfterRewrite();
 }
 
 void TfrmMaim::wrgRzComboBoxChange()
@@ -220,7 +218,7 @@ void TfrmMaim::wrgRzComboBoxChange()
         if (g_TicketCount < 10)
             return;
         ThinTicketsByPercent(g_TicketsFile, percent);
-        ShowTicketsPage();
+        ShowTicketsPageAfterRewrite();
         RefreshTicketTotals();
     }
     // Once per build: thinning the thinned set again would compound the reduction.
@@ -235,10 +233,8 @@ void TfrmMaim::RemoveDuplicates1Click()
     {
         ProgressScope progress(this, 0);
         removed = RemoveDuplicateTickets(g_TicketsFile);
-        EmptyTicketsTable();
         RefreshTicketTotals();
-        g_iCurrentPage = 1;
-        ShowTicketsPage();
+        ShowFirstTicketsPageAfterRewrite();
     }
     Tip(QStringLiteral("Total Remove Duplicates: %1 lines!").arg(removed));
 }

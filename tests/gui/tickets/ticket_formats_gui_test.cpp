@@ -165,10 +165,10 @@ TEST_F(TicketFormatsGui, BonusOverAReadOnlyDatabaseSaysThePageCannotBeShown)
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total 2 Tickets."));
     ASSERT_EQ(program.Prompts().Log().size(), 1u);
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
-    for (const QString& part :
-         {QStringLiteral("The tickets file ") + g_TicketsFile + QStringLiteral(" is written"),
-          QStringLiteral("cannot be stored in the table Tickets of the database ") +
-              folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))})
+    for (const QString& part : {QStringLiteral("The tickets file ") + g_TicketsFile +
+                                    QStringLiteral(" is written, but the page cannot be shown"),
+                                QStringLiteral("cannot be stored in the table Tickets of the database ") +
+                                    folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))})
         EXPECT_TRUE(program.Prompts().Log()[0].text.contains(part))
             << program.Prompts().Log()[0].text.toStdString();
 }
