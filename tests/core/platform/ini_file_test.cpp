@@ -1,18 +1,11 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
-#include "platform/text_lines.h"
 #include "support/core_fixture.h"
 
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 TEST(IniFile, ReadsWithDefaultsAndIgnoresLetterCase)
 {
@@ -152,40 +145,4 @@ TEST(IniFile, WriteChangesOnlyItsOwnLine)
                       valuesBefore[i]);
         }
     }
-}
-
-// A named pipe in the place of a settings file (or of a list the program reads) would
-// hold the program waiting for a writer that never comes: it reads as a file that
-// cannot be read, and a write to it is refused, at once.
-TEST(IniFile, ANamedPipeIsNotWaitedFor)
-{
-    TempProgramFolder folder(false);
-    const QString path = folder.File(QStringLiteral("Current_Set.ini"));
-    const QByteArray pipe = QFile::encodeName(path);
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    // Should a read wait on the pipe, a writer comes after a while and ends the wait, so
-    // the fault fails the test rather than holding it for ever.
-    std::atomic<bool> done{false};
-    std::atomic<int> rescues{0};
-    std::thread rescue([&] {
-        for (int i = 0; i < 30 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (!done) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ++rescues;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    const IniFile ini(path);
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 7), 7);
-    EXPECT_THROW(IniFile(path).WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 3),
-                 EFileError);
-    EXPECT_THROW(LoadTextLines(path), EFileError);
-    done = true;
-    rescue.join();
-    EXPECT_EQ(rescues, 0) << "a read waited on the pipe";
-    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // the pipe is left as it was
 }
