@@ -155,10 +155,10 @@ QStringList SplitDrawingsByWeekday(const QString& path, const QString& weekday)
 
 QStringList ImportDrawings(const QString& path, const QString& source, int count, int from)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileBytes(source, bytes))
         throw EFileError(QStringLiteral("Cannot open file \"%1\".").arg(source));
-    const QStringList lines = SplitTextLines(QString::fromUtf8(file.readAll()));
+    const QStringList lines = SplitTextLines(QString::fromUtf8(bytes));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString problem = DrawingLineProblem(lines[i], count, from);
         if (!problem.isEmpty())

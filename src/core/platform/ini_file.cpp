@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 // Values are UTF-8 text read as bytes; no wide-character conversion is wanted.
@@ -20,10 +20,9 @@ bool LoadIni(const QString& path, CSimpleIniA& ini)
     ini.SetUnicode(true);
     ini.SetMultiKey(false);
     ini.SetSpaces(false);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes))
         return false;
-    const QByteArray bytes = file.readAll();
     return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
 }
 
@@ -276,20 +275,16 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
             throw EFileError(
                 QStringLiteral("The setting %1 cannot be saved in %2: it does not fit on one line.")
                     .arg(BoundedText(key, 60), m_path));
-    QFile file(m_path);
     QByteArray bytes;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
-        bytes = file.readAll();
-        file.close();
-    }
+    const bool exists = QFileInfo::exists(m_path);
+    if (exists && !ReadFileBytes(m_path, bytes))
+        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
     QByteArray changed = bytes;
     for (const auto& [section, key, value] : values)
         changed = WithIniValue(changed, section.toUtf8(), key.toUtf8(), value.toUtf8());
     // A save flushes the file to disk, which can wait for every other file written
     // lately (a tickets file of millions of tickets): none is needed for no change.
-    if (file.exists() && changed == bytes)
+    if (exists && changed == bytes)
         return;
     SaveFileBytes(m_path, changed);
 }

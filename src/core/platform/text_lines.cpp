@@ -3,8 +3,11 @@
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 
+#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QStringList SplitTextLines(QStringView text)
 {
@@ -28,17 +31,36 @@ QStringList SplitTextLines(QStringView text)
     return lines;
 }
 
+bool ReadFileBytes(const QString& path, QByteArray& bytes)
+{
+    // Not blocking, so that opening a named pipe returns at once and is refused.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
 QStringList LoadTextLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes)) {
         // A file that is there but cannot be read is no empty list: taken as one, it would
         // be written back over what it stands for.
-        if (QFileInfo(path).isFile())
+        if (QFileInfo::exists(path))
             throw EFileError(QStringLiteral("Cannot read file: %1").arg(path));
         return {};
     }
-    return SplitTextLines(QString::fromUtf8(file.readAll()));
+    return SplitTextLines(QString::fromUtf8(bytes));
 }
 
 void SaveFileBytes(const QString& path, const QByteArray& bytes)

@@ -9,6 +9,11 @@
 // file that is there but cannot be opened raises EFileError naming it.
 QStringList LoadTextLines(const QString& path);
 
+// Reads the whole of the regular file at path into bytes. False when path is missing,
+// is no regular file (a named pipe would hold the reader waiting for a writer that never
+// comes; a device, a folder) or cannot be read.
+bool ReadFileBytes(const QString& path, QByteArray& bytes);
+
 // Splits text already in memory by the same rules.
 QStringList SplitTextLines(QStringView text);
 

@@ -7,6 +7,7 @@
 #include "tickets/digit_selection.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 void SaveSelectedNumbersFile(const QString& path, const std::array<QStringList, 4>& lists)
 {
@@ -15,11 +16,17 @@ void SaveSelectedNumbersFile(const QString& path, const std::array<QStringList, 
 
 std::array<std::vector<int>, 4> ReadSelectedNumbersFile(const QString& path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, probe.errorString()));
-    probe.close();
-    const QStringList lines = LoadTextLines(path);
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        // A named pipe or a device is not opened to ask why: that could wait for ever.
+        QFile probe(path);
+        const bool special = QFileInfo::exists(path) && !QFileInfo(path).isFile();
+        const QString reason = special || probe.open(QIODevice::ReadOnly)
+                                   ? QStringLiteral("It is not a file that can be read.")
+                                   : probe.errorString();
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    }
+    const QStringList lines = SplitTextLines(QString::fromUtf8(bytes));
     std::array<std::vector<int>, 4> lists;
     for (int p = 0; p < 4; ++p) {
         try {

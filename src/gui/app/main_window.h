@@ -211,6 +211,9 @@ public:
     // Page view of the tickets file (main_window_tickets.cpp).
     void RefreshTicketTotals();
     void ShowTicketsPage();
+    // After a rewrite of the tickets file: a page the main database cannot hold is
+    // reported as such, without ending the command.
+    void ShowTicketsPageAfterRewrite();
     void ShowFirstTicketsPageAfterRewrite();
     void BitBtnPriorClick();
     void BitBtnNextClick();

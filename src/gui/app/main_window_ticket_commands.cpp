@@ -206,10 +206,8 @@ void TfrmMaim::DeleteTag1Click()
         return;
     ProgressScope progress(this, 0);
     DeleteUntaggedTickets(g_TicketsFile);
-    EmptyTicketsTable();
     RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    ShowTicketsPage();
+    ShowFirstTicketsPageAfterRewrite();
 }
 
 void TfrmMaim::wrgRzComboBoxChange()
@@ -223,7 +221,7 @@ void TfrmMaim::wrgRzComboBoxChange()
         if (g_TicketCount < 10)
             return;
         ThinTicketsByPercent(g_TicketsFile, percent);
-        ShowTicketsPage();
+        ShowTicketsPageAfterRewrite();
         RefreshTicketTotals();
     }
     // Once per build: thinning the thinned set again would compound the reduction.
@@ -238,10 +236,8 @@ void TfrmMaim::RemoveDuplicates1Click()
     {
         ProgressScope progress(this, 0);
         removed = RemoveDuplicateTickets(g_TicketsFile);
-        EmptyTicketsTable();
         RefreshTicketTotals();
-        g_iCurrentPage = 1;
-        ShowTicketsPage();
+        ShowFirstTicketsPageAfterRewrite();
     }
     Tip(QStringLiteral("Total Remove Duplicates: %1 lines!").arg(removed));
 }

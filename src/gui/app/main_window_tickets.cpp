@@ -76,11 +76,26 @@ void TfrmMaim::ShowTicketsPage()
     DataMod->QueTickets->First();
 }
 
+void TfrmMaim::ShowTicketsPageAfterRewrite()
+{
+    try {
+        ShowTicketsPage();
+    } catch (const EDatabaseError& e) {
+        // The rewrite is done and kept; the command goes on to its own end. The grid would
+        // show the old page under the new totals: the user learns that only showing
+        // failed, and why.
+        ShowException(
+            EDatabaseError(QStringLiteral("The tickets file %1 is written, but the page cannot be shown.\n")
+                               .arg(g_TicketsFile) +
+                           e.Message()));
+    }
+}
+
 void TfrmMaim::ShowFirstTicketsPageAfterRewrite()
 {
     g_iCurrentPage = 1;
     try {
-        ShowTicketsPage();
+        ShowTicketsPageAfterRewrite();
     } catch (const std::exception&) {
         // The totals already tell the new set, so a page that cannot be read is no
         // error: the grid keeps what the table holds.

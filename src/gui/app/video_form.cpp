@@ -100,6 +100,7 @@ void TFormVideo::FormShow()
     if (!QFileInfo::exists(path)) {
         // The list has gone since the command looked: close as soon as the window's
         // own loop runs.
+        // no handler: Qt's own reject, which only closes the dialog.
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }

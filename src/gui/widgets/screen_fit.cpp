@@ -91,6 +91,7 @@ public:
         // look again a little later, then give up (a desktop without a window manager
         // never frames the window at all).
         for (const int ms : {300, 1000, 3000})
+            // no handler: the window's placement, no command of the user's.
             QTimer::singleShot(ms, this, [this, ms] {
                 if (!TryToPlace() && ms == 3000)
                     Finish();

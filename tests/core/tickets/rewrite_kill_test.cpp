@@ -81,24 +81,30 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
     ASSERT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone);
 
     std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(GetParam())));
-    std::uniform_int_distribution<qint64> moment(0, runMicroseconds);
+    qint64 latest = runMicroseconds;
     int keptOld = 0;
     int gotNew = 0;
     int finished = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    // A busy machine can time the runs above much slower than the ones below, so that
+    // many kills come after the rewrite has ended and prove nothing: each such kill moves
+    // the latest moment before it, and the kills go on until kKills landed in a rewrite.
+    for (int kill = 0; keptOld + gotNew < kKills && kill < 10 * kKills; ++kill) {
         folder.Write(QStringLiteral("Tickets.Txt"), before);
         QProcess child;
         Start(child);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const qint64 moment = std::uniform_int_distribution<qint64>(0, latest)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray now = folder.Read(QStringLiteral("Tickets.Txt"));
         ASSERT_TRUE(now == before || now == after)
             << GetParam() << ": kill " << kill << " left " << now.size() << " bytes";
-        if (child.exitStatus() == QProcess::NormalExit)
+        if (child.exitStatus() == QProcess::NormalExit) {
             ++finished;
-        else
+            latest = moment;
+        } else {
             ++(now == before ? keptOld : gotNew);
+        }
         // A kill between creating the scratch file and renaming it leaves it behind
         // under the program's own scratch name; nothing else may stay.
         QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
@@ -115,7 +121,7 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), alone) << GetParam();
     std::printf("%s: %d kills while running (%d left the old file, %d the new), %d runs ended first\n",
                 GetParam(), keptOld + gotNew, keptOld, gotNew, finished);
-    EXPECT_GT(keptOld + gotNew, 0);
+    EXPECT_EQ(keptOld + gotNew, kKills);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, RewriteKillTest,

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -125,6 +127,38 @@ TEST_F(TicketFormatsGui, DrawingsMenusLoadTheLastDrawingsAsTickets)
     Item("Last20Drawings1")->trigger();
     EXPECT_EQ(Bytes(g_TicketsFile), before);
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 150 Tickets."));
+}
+
+// A main database that refuses writes cannot hold the first page of the rewritten file:
+// the tickets file is rewritten all the same, and the user learns that only the page
+// could not be shown, and why, instead of seeing the old page under the new totals.
+TEST_F(TicketFormatsGui, BonusOverAReadOnlyDatabaseSaysThePageCannotBeShown)
+{
+    Load({{{1, 2, 3}, true}, {{12, 5, 7}, false}});
+    const auto readOnly = [](bool on) {
+        QSqlQuery(QSqlDatabase::database(TDataMod::daConnect))
+            .exec(on ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    WhenModal<TbounsForm>([](TbounsForm* f) {
+        f->RzComboBox1->setCurrentIndex(0);
+        f->RzEdit1->setText(QStringLiteral("4"));
+        f->RzCheckBox1->setChecked(false);
+        f->RzBitBtn1->click();
+    });
+    program.Prompts().Clear();
+    readOnly(true);
+    w->AddBonusNumber1->trigger();
+    readOnly(false);
+    EXPECT_TRUE(Bytes(g_TicketsFile).startsWith("01k02k03k04ktw")) << Bytes(g_TicketsFile).toStdString();
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total 2 Tickets."));
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    for (const QString& part : {QStringLiteral("The tickets file ") + g_TicketsFile +
+                                    QStringLiteral(" is written, but the page cannot be shown"),
+                                QStringLiteral("cannot be stored in the table Tickets of the database ") +
+                                    folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))})
+        EXPECT_TRUE(program.Prompts().Log()[0].text.contains(part))
+            << program.Prompts().Log()[0].text.toStdString();
 }
 
 TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)

@@ -199,6 +199,49 @@ TEST_F(TicketListCommandsTest, SortOverAReadOnlyDatabaseSaysWhatFailed)
         EXPECT_TRUE(Last().text.contains(part)) << Last().text.toStdString();
 }
 
+// Over a main database that refuses writes, the rewrite of the tickets file is done but
+// its page cannot be shown: the user is told both, gets the command's own tip, and a
+// thinning stays done once (a second pick would thin the thinned set again).
+TEST_F(TicketListCommandsTest, RewritesOverAReadOnlyDatabaseAreDoneAndSaySo)
+{
+    const auto readOnly = [](bool on) {
+        QSqlQuery(QSqlDatabase::database(TDataMod::daConnect))
+            .exec(on ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    const auto check = [&](const QString& tip) {
+        const QStringList texts = program.Prompts().Texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+        EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("The tickets file ") + g_TicketsFile + " is written"))
+            << texts[0].toStdString();
+        EXPECT_TRUE(
+            texts[0].contains(QStringLiteral("cannot be stored in the table Tickets of the database ") +
+                              folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))))
+            << texts[0].toStdString();
+        EXPECT_EQ(texts[1], tip);
+    };
+
+    Load(kSample, 1);
+    program.Prompts().Clear();
+    readOnly(true);
+    w->RemoveDuplicates1->trigger();
+    readOnly(false);
+    EXPECT_EQ(CountTickets(g_TicketsFile), 4);
+    check(QStringLiteral("Total Remove Duplicates: 1 lines!"));
+
+    std::vector<Ticket> many;
+    for (int i = 0; i < 250; ++i)
+        many.push_back({{i % 50, 11, i % 7}, i % 3 == 0});
+    Load(many, 1);
+    program.Prompts().Clear();
+    readOnly(true);
+    w->wrgRzComboBox->setCurrentIndex(2); // "50%"
+    readOnly(false);
+    EXPECT_EQ(CountTickets(g_TicketsFile), 125);
+    check(QStringLiteral("After optimization, 125 lines are left!"));
+    EXPECT_FALSE(w->wrgRzComboBox->isEnabled());
+}
+
 TEST_F(TicketListCommandsTest, ReductionRunsOncePerBuildAndKeepsThePageNumber)
 {
     std::vector<Ticket> nine(9, Ticket{{12, 3, 7}, false});

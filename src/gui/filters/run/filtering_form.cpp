@@ -79,7 +79,8 @@ void TfilteringForm::FormShow()
         // The end of the pass closes the dialog at once; Timer1 stays as the fallback.
         // The posted call dies with the dialog, which waits for the worker anyway.
         m_inputs.Finished = [this] {
-            QMetaObject::invokeMethod(this, &TfilteringForm::Timer1Timer, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { RunReportingErrors([this] { Timer1Timer(); }); }, Qt::QueuedConnection);
         };
         m_worker = std::make_unique<TBeginFiltering>(std::move(m_inputs));
         g_FilteringThread = m_worker.get();

@@ -1,0 +1,66 @@
+#include "lottery/drawing_editing.h"
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "platform/text_lines.h"
+#include "support/core_fixture.h"
+#include "tickets/selected_numbers_file.h"
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A named pipe in the place of a file the program reads (a settings file, a list, a file
+// the user picked) would hold the program waiting for a writer that never comes: it
+// reads as a file that cannot be read, and a write to it is refused, at once.
+TEST(NamedPipe, IsReadAsAFileThatCannotBeReadWithoutWaiting)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("Drawings/Pick3.dat"), "1/1/2024 1 2 3\r\n");
+    const QString path = folder.File(QStringLiteral("Current_Set.ini"));
+    const QByteArray pipe = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    // Should a read wait on the pipe, a writer comes after a while and ends the wait, so
+    // the fault fails the test rather than holding it for ever.
+    std::atomic<bool> done{false};
+    std::atomic<int> rescues{0};
+    std::thread rescue([&] {
+        for (int i = 0; i < 30 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!done) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ++rescues;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 7), 7);
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"ini write",
+         [&] { IniFile(path).WriteInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 3); }},
+        {"list", [&] { LoadTextLines(path); }},
+        {"history import",
+         [&] { ImportDrawings(folder.File(QStringLiteral("Drawings/Pick3.dat")), path, 3, 9); }},
+        {"selected numbers", [&] { ReadSelectedNumbersFile(path); }},
+    };
+    for (const auto& [name, read] : refused)
+        EXPECT_THROW(read(), EFileError) << name;
+    done = true;
+    rescue.join();
+    EXPECT_EQ(rescues, 0) << "a read waited on the pipe";
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // the pipe is left as it was
+    EXPECT_EQ(folder.Read(QStringLiteral("Drawings/Pick3.dat")), "1/1/2024 1 2 3\r\n");
+}
+
+} // namespace
