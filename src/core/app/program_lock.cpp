@@ -19,9 +19,12 @@ bool ProgramFolderLock::TryLock(const QString& appFolder)
     const QString folder = QDir::toNativeSeparators(appFolder);
     switch (m_lock->error()) {
     case QLockFile::LockFailedError:
+        // A copy killed on another machine (a folder on a shared drive) cannot be told
+        // from a running one, so the user is shown which file holds the folder.
         m_problem = QStringLiteral("The program folder %1 is in use by another copy of the program.\n"
-                                   "Only one copy at a time may work on it: close the other copy first.")
-                        .arg(folder);
+                                   "Only one copy at a time may work on it: close the other copy first.\n"
+                                   "If no other copy runs, remove the file %2.")
+                        .arg(folder, QDir::toNativeSeparators(appFolder + kProgramLockName));
         break;
     default:
         m_problem = QStringLiteral("The program folder %1 cannot be used: the file %2 cannot be created "

@@ -26,6 +26,7 @@ TEST(ProgramFolderLock, OneCopyPerFolderAndTheNextOneAfterIt)
         EXPECT_FALSE(second.Locked());
         EXPECT_TRUE(second.Problem().contains(folder.Path())) << second.Problem().toStdString();
         EXPECT_TRUE(second.Problem().contains(QStringLiteral("in use"))) << second.Problem().toStdString();
+        EXPECT_TRUE(second.Problem().contains(folder.File(kProgramLockName))) << second.Problem().toStdString();
         // Another program folder is another lock.
         ProgramFolderLock elsewhere;
         EXPECT_TRUE(elsewhere.TryLock(other.Path()));
