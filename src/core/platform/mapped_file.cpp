@@ -9,20 +9,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-MappedFile::MappedFile(const QString& path, const QString& failureMessage)
+int OpenRegularFile(const QString& path, struct stat& info)
 {
-    // Not blocking: opening a named pipe would otherwise wait for a writer that never
-    // comes. Only a regular file is read; a pipe, device or folder is refused.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw EFileError(failureMessage);
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+MappedFile::MappedFile(const QString& path, const QString& failureMessage)
+{
+    // Only a regular file is read; a pipe, device or folder is refused.
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
         throw EFileError(failureMessage);
-    }
     m_size = static_cast<std::size_t>(st.st_size);
     m_identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                   static_cast<long long>(st.st_size),

@@ -4,6 +4,13 @@
 #include <QString>
 #include <string_view>
 
+struct stat;
+
+// Opens path for reading without waiting and returns its descriptor, with its status in
+// `info`; -1 when it cannot be opened or is no regular file. Not blocking: opening a named
+// pipe would otherwise wait for a writer that never comes.
+int OpenRegularFile(const QString& path, struct stat& info);
+
 // A read-only memory view of a whole file, released when the object goes. An empty
 // file has no view: Data() is null and Size() is 0. Opening or mapping failures, and a
 // path that is no regular file (a named pipe, a device, a folder), raise EFileError with

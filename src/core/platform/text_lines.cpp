@@ -2,8 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/mapped_file.h"
 
-#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -33,16 +33,15 @@ QStringList SplitTextLines(QStringView text)
 
 bool ReadFileBytes(const QString& path, QByteArray& bytes)
 {
-    // Not blocking, so that opening a named pipe returns at once and is refused.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    // A named pipe is refused at once instead of waited on.
     struct stat st
     {
     };
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
     QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }
