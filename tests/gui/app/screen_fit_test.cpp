@@ -307,8 +307,9 @@ TEST(ScreenFitSmallScreen, ContentsLargerThanTheScreenScrollInsideAWindowThatFit
             EXPECT_EQ(scroll->widget(), central);
             EXPECT_TRUE(scroll->isVisible());
             // The window takes the room the screen has in the direction that does not fit.
-            if (contents.width() > area.width())
+            if (contents.width() > area.width()) {
                 EXPECT_EQ(window.frameGeometry().width(), area.width());
+            }
             // Done once: a second call keeps the same scroll area.
             ScrollWhereTheScreenIsSmall(&window);
             EXPECT_EQ(window.centralWidget(), scroll);
