@@ -2,6 +2,7 @@
 // order; the main window loads the chosen lottery when it is first shown.
 #include "app/data_module.h"
 #include "app/main_window.h"
+#include "app/program_changes.h"
 #include "app/program_lock.h"
 #include "platform/file_replacement.h"
 #include "platform/prompter.h"
@@ -32,6 +33,16 @@ int main(int argc, char** argv)
     }
     int result = 0;
     try {
+        // A change of several files that a kill cut short is completed, or undone, before
+        // anything reads them; one that can be neither leaves them alone and says why.
+        try {
+            FinishInterruptedProgramChange(appFolder);
+        } catch (const std::exception& e) {
+            ShowException(e);
+            SetShell(nullptr);
+            SetPrompter(nullptr);
+            return 1;
+        }
         RemoveUnfinishedSavesUnder(appFolder); // scratch files of saves a kill cut short
         frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;

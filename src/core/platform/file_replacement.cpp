@@ -202,6 +202,27 @@ void FileReplacement::Commit()
     SyncFolderOf(m_final);
 }
 
+QString FileReplacement::Release()
+{
+    Finish();
+    m_committed = true; // no longer this object's to remove
+    QString scratch = m_scratch;
+    m_scratch.clear();
+    return scratch;
+}
+
+QString NewScratchName(const QString& target)
+{
+    const QString name = QDir::cleanPath(QFileInfo(target).absoluteFilePath()) + kScratchMark + RandomSuffix();
+    Live().Add(name);
+    return name;
+}
+
+void ReleaseScratchFile(const QString& scratch)
+{
+    Live().Remove(QDir::cleanPath(scratch));
+}
+
 void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QString& failure)
 {
     FileReplacement file(path, failure);
@@ -267,11 +288,16 @@ void RemoveMatching(const QString& folderPath, const std::function<bool(const QS
     QDir folder(QFileInfo(folderPath).absoluteFilePath());
     // Listed with the one wildcard the mark allows, the rest compared exactly: a name
     // of the user's may hold wildcard characters of its own.
-    const QStringList names = folder.entryList({QStringLiteral("*.trellis-save-??????")},
-                                               QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QString& name : names)
-        if (matches(name) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(name))))
+    // A scratch database also leaves SQLite's rollback journal beside it ("-journal").
+    const QLatin1String sqliteJournal("-journal");
+    const QStringList names = folder.entryList(
+        {QStringLiteral("*.trellis-save-??????"), QStringLiteral("*.trellis-save-??????") + sqliteJournal},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        const QString scratch = name.endsWith(sqliteJournal) ? name.chopped(sqliteJournal.size()) : name;
+        if (matches(scratch) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(scratch))))
             folder.remove(name);
+    }
 }
 
 } // namespace

@@ -37,9 +37,16 @@ public:
     // Finish() when not done yet, then the rename over the target and the folder sync.
     void Commit();
 
+    // Finish(), then hands the scratch file over to the caller, who renames or removes
+    // it (a change of several files, FileChangeSet): it is no longer removed when this
+    // object goes. The start-up clean-up still passes it by until ReleaseScratchFile.
+    QString Release();
+
     // The scratch file (to read back what was written before committing it).
     const QString& ScratchPath() const { return m_scratch; }
     const QString& Target() const { return m_target; }
+    // The file the commit replaces: the target with its symbolic links followed.
+    const QString& ReplacedPath() const { return m_final; }
 
 private:
     [[noreturn]] void Fail(int error);
@@ -64,6 +71,12 @@ void WriteFileContents(FileReplacement& out, const QString& source);
 // source when source cannot be read (the target is then untouched), else the
 // FileReplacement's errors.
 void CopyFileOver(const QString& source, const QString& target);
+
+// A fresh scratch name for target (not yet created; another may take it first, so it
+// is created exclusively). The start-up clean-up passes it by, and RemoveUnfinishedSaves
+// too, until ReleaseScratchFile(name).
+QString NewScratchName(const QString& target);
+void ReleaseScratchFile(const QString& scratch);
 
 // Flushes the entries of the folder holding path to the disk (best effort: some file
 // systems cannot sync a folder).

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/file_change_set.h"
+
+#include <QString>
+
+// The changes of several files the program makes as one (a project opened or saved, a
+// filter set saved over another, a change of the current lottery) share one journal in
+// the program folder, and one closing step: loading the working filters.
+
+inline const QString kProgramJournalName = QStringLiteral("trellisgram.journal");
+inline const QString kLoadFiltersStep = QStringLiteral("load filters");
+
+// The journal's path in the program folder (appFolder ends with "/").
+QString ProgramChangeJournal(const QString& appFolder);
+
+// Runs the closing steps of the program's changes. "load filters" with the path of a
+// filter-set database replaces the working filters of appFolder's main database
+// ("Data/Corvandrel_data.mdb") by that database's Filters table, in one transaction,
+// through a connection of its own (the data module's may not be open yet).
+ChangeStepRunner ProgramChangeSteps(const QString& appFolder);
+
+// At start, once the program folder is locked and before anything reads it: completes
+// or undoes a change a kill cut short (FinishInterruptedChange).
+bool FinishInterruptedProgramChange(const QString& appFolder);
