@@ -1,12 +1,17 @@
 #include "app/lottery_switch.h"
 
+#include "app/filter_set_copies.h"
+#include "app/lottery_settings.h"
+#include "app/program_changes.h"
 #include "common/number_list.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/file_change_set.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
 #include <algorithm>
+#include <QFileInfo>
 
 namespace {
 
@@ -89,4 +94,36 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
 int DropPositionsAboveGame(const QString& connection, int positionCount)
 {
     return FitPositionsToGame(connection, positionCount, positionCount);
+}
+
+void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
+{
+    const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
+    FileChangeSet files(ProgramChangeJournal(change.appFolder));
+    QString source = change.chosenFilterSet;
+    int fittedFrom = change.toPositions; // a lottery's own set was saved for its own game
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        StageFilters(data, staging); // the working filters, as they are
+        source = staging;
+        fittedFrom = change.fromPositions > 0 ? change.fromPositions : change.toPositions;
+    }
+    const QString staged = files.StageCopy(source, staging);
+    {
+        // Fitted, and proved a filter database, before anything of the user's changes.
+        const QString connection = QStringLiteral("lottery-switch-staged");
+        struct Close
+        {
+            QString name;
+            ~Close() { CloseSqliteConnection(name); }
+        } close{connection};
+        OpenSqliteConnection(connection, staged);
+        try {
+            FitPositionsToGame(connection, fittedFrom, change.toPositions);
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(QStringLiteral("The filter set %1 cannot be loaded.\n%2").arg(source, e.Message()));
+        }
+    }
+    files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
+    files.SetClosingStep(kLoadFiltersStep, {staged});
+    files.Commit(ProgramChangeSteps(change.appFolder));
 }

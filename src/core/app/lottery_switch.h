@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What a change of the current lottery must leave behind it: the tables every lottery
@@ -27,3 +28,24 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
 // Drops from every working filter row's positions the positions above `positionCount`,
 // the positions of the game; FitPositionsToGame from a game of the same size.
 int DropPositionsAboveGame(const QString& connection, int positionCount);
+
+class TDataMod;
+
+// What a change of the current lottery writes, all of it or none of it.
+struct LotterySwitch
+{
+    QString appFolder;         // ends with "/"
+    QByteArray lotterySetIni;  // the new "Lottery_Set.ini", naming the chosen lottery
+    QString chosenFilterSet;   // the chosen lottery's own "Filters_Data.mdb"; empty or missing: none
+    int fromPositions = 0;     // the game the working filters were fitted to (0: not known)
+    int toPositions = 0;       // the chosen game's positions (drawn and bonus)
+};
+
+// Changes the current lottery as one change of files (FileChangeSet): the working
+// filters become the chosen lottery's own set, or, without one, stay as they are, in
+// either case fitted to the chosen game (FitPositionsToGame); and "Lottery_Set.ini"
+// names the chosen lottery. The new filters are prepared in a scratch database first, so
+// a set that is no filter database, a full disk or a main database that refuses them
+// raise before anything changes, and a kill is finished at the next start: the program
+// starts either wholly on the old lottery or wholly on the new one.
+void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change);

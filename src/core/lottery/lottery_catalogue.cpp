@@ -144,11 +144,11 @@ CatalogueChoice ReadCatalogueChoice(const QString& iniPath)
     return choice;
 }
 
-void WriteCatalogueChoice(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice)
+namespace {
+
+std::vector<IniFile::IniValue> CatalogueChoiceValues(const LotteryRow& row, const CatalogueChoice& choice)
 {
-    // One save: a lottery's name must never stand in the file beside another game's
-    // Match or history file.
-    IniFile(iniPath).WriteValues({
+    return {
         {kPlayLottery, QStringLiteral("LotteryName"), row.lotteryName},
         {kPlayLottery, QStringLiteral("From"), QString::number(row.from)},
         {kPlayLottery, QStringLiteral("Match"), QString::number(row.match)},
@@ -157,7 +157,16 @@ void WriteCatalogueChoice(const QString& iniPath, const LotteryRow& row, const C
         {kSelectForm, QStringLiteral("Group"), QString::number(choice.group)},
         {kSelectForm, QStringLiteral("State"), QString::number(choice.state)},
         {kSelectForm, QStringLiteral("RecNo"), QString::number(choice.recNo)},
-    });
+    };
+}
+
+} // namespace
+
+QByteArray CatalogueChoiceBytes(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice)
+{
+    // All keys together: a lottery's name must never stand in the file beside another
+    // game's Match or history file.
+    return IniFile(iniPath).WithValues(CatalogueChoiceValues(row, choice));
 }
 
 QString LotteryFilterSetFile(const QString& appFolder, const QString& lotteryName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -79,9 +80,10 @@ struct CatalogueChoice
 };
 CatalogueChoice ReadCatalogueChoice(const QString& iniPath);
 
-// Writes the chosen lottery into section "PlayLottery" and the choice into section
-// "SelectForm" of the ini file, all in one save.
-void WriteCatalogueChoice(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice);
+// The ini file's bytes with the chosen lottery in section "PlayLottery" and the choice
+// in section "SelectForm", not saved: the lottery switch writes them together with the
+// chosen lottery's filters (CommitLotterySwitch).
+QByteArray CatalogueChoiceBytes(const QString& iniPath, const LotteryRow& row, const CatalogueChoice& choice);
 
 // The filter set kept in a lottery's folder: appFolder + name + "/Filters_Data.mdb".
 QString LotteryFilterSetFile(const QString& appFolder, const QString& lotteryName);

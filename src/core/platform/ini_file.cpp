@@ -263,6 +263,20 @@ void IniFile::WriteStrings(const QString& section, const std::vector<std::pair<Q
 
 void IniFile::WriteValues(const std::vector<IniValue>& values)
 {
+    const bool exists = QFileInfo::exists(m_path);
+    QByteArray bytes;
+    if (exists && !ReadFileBytes(m_path, bytes))
+        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
+    const QByteArray changed = WithValues(values);
+    // A save flushes the file to disk, which can wait for every other file written
+    // lately (a tickets file of millions of tickets): none is needed for no change.
+    if (exists && changed == bytes)
+        return;
+    SaveFileBytes(m_path, changed);
+}
+
+QByteArray IniFile::WithValues(const std::vector<IniValue>& values) const
+{
     // A line break would end the value early and let the rest of it read as a section
     // or key of its own; a NUL would end the whole file for its reader.
     const auto breaksLine = [](const QString& text) {
@@ -276,17 +290,11 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
                 QStringLiteral("The setting %1 cannot be saved in %2: it does not fit on one line.")
                     .arg(BoundedText(key, 60), m_path));
     QByteArray bytes;
-    const bool exists = QFileInfo::exists(m_path);
-    if (exists && !ReadFileBytes(m_path, bytes))
+    if (QFileInfo::exists(m_path) && !ReadFileBytes(m_path, bytes))
         throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
-    QByteArray changed = bytes;
     for (const auto& [section, key, value] : values)
-        changed = WithIniValue(changed, section.toUtf8(), key.toUtf8(), value.toUtf8());
-    // A save flushes the file to disk, which can wait for every other file written
-    // lately (a tickets file of millions of tickets): none is needed for no change.
-    if (exists && changed == bytes)
-        return;
-    SaveFileBytes(m_path, changed);
+        bytes = WithIniValue(bytes, section.toUtf8(), key.toUtf8(), value.toUtf8());
+    return bytes;
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value)

@@ -45,6 +45,9 @@ public:
         QString value;
     };
     void WriteValues(const std::vector<IniValue>& values);
+    // The file's bytes as WriteValues would leave them, without saving: for a change that
+    // writes the file together with others. Raises as WriteValues does.
+    QByteArray WithValues(const std::vector<IniValue>& values) const;
 
 private:
     QString m_path;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -255,7 +256,7 @@ void TfrmMaim::LoadChosenLottery()
         box->setVisible(four || box->Tag() <= 28);
     }
 
-    if (CreateLotteryFolderIfMissing(g_LotteryFolder)) {
+    if (!QFileInfo::exists(QDir::cleanPath(g_LotteryFolder))) {
         // A history that does not read must not stop the lottery from loading: the
         // error is shown and the filters keep their conditions.
         try {
@@ -263,6 +264,9 @@ void TfrmMaim::LoadChosenLottery()
         } catch (const std::exception& e) {
             ShowException(e);
         }
+        // The folder last: it marks the first visit as done, so a kill before it lets
+        // the next start give the new lottery its default conditions after all.
+        CreateLotteryFolderIfMissing(g_LotteryFolder);
     }
     EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
 }

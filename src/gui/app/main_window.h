@@ -13,6 +13,8 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QueryModel;
+struct CatalogueChoice;
+struct LotteryRow;
 class TDBGridEh;
 class TLabel;
 class TRzBitBtn;
@@ -41,6 +43,11 @@ public:
     // Start-up and lottery loading.
     void FormShow();
     void LoadChosenLottery();
+    // Makes the catalogue's row the current lottery, with its own filter set when its
+    // folder holds one: written as one change (CommitLotterySwitch), then loaded. On any
+    // failure the program, "Lottery_Set.ini" and the working filters stay on the old
+    // lottery.
+    void SwitchLottery(const LotteryRow& row, const CatalogueChoice& choice);
     // On a change of lottery: empties the result tables every lottery shares and fits
     // the working filters' positions to the game (FitPositionsToGame).
     void LeaveOtherLotteryBehind();

@@ -1,10 +1,18 @@
+#include "app/data_module.h"
 #include "app/globals.h"
+#include "app/lottery_settings.h"
+#include "app/lottery_switch.h"
 #include "app/main_window.h"
+#include "lottery/drawing_history.h"
+#include "lottery/lottery_catalogue.h"
 #include "lottery/lottery_form.h"
+#include "platform/errors.h"
+#include "platform/query.h"
 #include "statistics/statistic_form.h"
 #include "widgets/command_connect.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 void TfrmMaim::BuildLotteryCommands()
@@ -37,4 +45,33 @@ void TfrmMaim::MnuWelcomeClick()
     // Whether a lottery was chosen or not, the current lottery's saved state is
     // brought back.
     LoadCurrentSettings();
+}
+
+void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choice)
+{
+    if (!DataMod)
+        throw EDatabaseError(QStringLiteral("The data module is missing"));
+    const int positions = row.match + row.bouns;
+    LotterySwitch change;
+    change.appFolder = m_appFolder;
+    change.lotterySetIni = CatalogueChoiceBytes(m_appFolder + kLotterySetIni, row, choice);
+    change.chosenFilterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
+    change.fromPositions = m_filtersGamePositions > 0 ? m_filtersGamePositions : g_Match + g_Bouns;
+    change.toPositions = positions;
+    // The chosen lottery's history is read once before anything changes: one that cannot
+    // be read stops the switch here rather than half-way through loading the lottery.
+    const QString drawings = m_appFolder + QStringLiteral("Drawings/") + row.lotteryFile;
+    if (QFileInfo::exists(drawings))
+        LoadDrawingLines(drawings);
+    DataMod->QueFilters->Close();
+    try {
+        CommitLotterySwitch(*DataMod, change);
+    } catch (...) {
+        RzPageControl2Change(); // the grids show the unchanged filters again
+        throw;
+    }
+    // The filters now fit the chosen game: loading it has nothing left to fit.
+    m_filtersGamePositions = positions;
+    RzPageControl2Change(); // the grids, and a first visit's default conditions, read the new rows
+    LoadChosenLottery();
 }

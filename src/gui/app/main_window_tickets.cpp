@@ -370,9 +370,14 @@ void TfrmMaim::SaveFiltersToLotteryFolder()
     if (!DataMod)
         return;
     const QString target = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
+    // A set that cannot be saved stops the change of lottery: the old lottery's latest
+    // filters would otherwise be lost under the new lottery's. A lottery without a folder
+    // (a name that is no folder name) has nowhere to keep them, and must not keep the
+    // user from choosing another.
+    if (!QFileInfo(g_LotteryFolder).isDir())
+        return;
     if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), target))
-        prompter().MessageBox(QStringLiteral("Cannot copy the filter set to:  ") + target,
-                              QStringLiteral("File Error"), Prompter::Ok, Prompter::Icon::Error);
+        throw EFileError(QStringLiteral("Cannot copy the filter set to:  ") + target);
 }
 
 void TfrmMaim::LoadFiltersFromFile(const QString& path)

@@ -249,17 +249,11 @@ void TLotteryForm::RzBitBtn2Click()
         return;
     }
     const LotteryRow row = CurrentLotteryRow(*q);
-    const QString iniPath = m_appFolder + kLotterySetIni;
-    RzRegIniFile.SetPath(iniPath);
-    WriteCatalogueChoice(iniPath, row,
-                         {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
-    if (frmMaim) {
-        const QString filterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
-        // The set is fitted to the chosen lottery's game, not to the one being left.
-        if (QFileInfo::exists(filterSet))
-            frmMaim->LoadFiltersFromFile(filterSet, row.match + row.bouns);
-        frmMaim->LoadChosenLottery();
-    }
+    RzRegIniFile.SetPath(m_appFolder + kLotterySetIni);
+    // The choice is stored together with the chosen lottery's filters, after them: a
+    // switch that fails leaves the old lottery current, now and at the next start.
+    if (frmMaim)
+        frmMaim->SwitchLottery(row, {ComboGroups->currentIndex(), ComboBoxState->currentIndex(), q->RecNo()});
     accept();
 }
 

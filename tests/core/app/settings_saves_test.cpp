@@ -4,6 +4,7 @@
 #include "platform/ini_file.h"
 #include "prediction/prediction_settings.h"
 #include "statistics/combination_count.h"
+#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "support/save_watch.h"
 #include "tickets/bonus_numbers.h"
@@ -35,7 +36,7 @@ TEST(SettingsSaves, EachSettingOfSeveralKeysIsOneSave)
     const Case cases[] = {
         {"catalogue choice", QStringLiteral("Lottery_Set.ini"),
          [&](const QString& path) {
-             WriteCatalogueChoice(path, pick3, {0, 4, 17});
+             ReplaceFileBytes(path, CatalogueChoiceBytes(path, pick3, {0, 4, 17}));
          },
          QStringLiteral("PlayLottery"), QStringLiteral("Match"), QStringLiteral("3")},
         {"bonus dialog", QStringLiteral("Current_Set.ini"),

@@ -2,6 +2,7 @@
 #include "app/lottery_settings.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/query.h"
+#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(LotteryCatalogueChoice, WrittenChoiceIsWhatTheLoaderAndTheChooserReadBack)
                    3,
                    0,
                    QStringLiteral("Ontario_Pick-3_Midday.dat")};
-    WriteCatalogueChoice(ini, row, {1, 2, 3});
+    ReplaceFileBytes(ini, CatalogueChoiceBytes(ini, row, {1, 2, 3}));
     const CatalogueChoice back = ReadCatalogueChoice(ini);
     EXPECT_EQ(back.group, 1);
     EXPECT_EQ(back.state, 2);

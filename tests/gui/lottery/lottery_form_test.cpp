@@ -183,6 +183,76 @@ TEST_F(LotteryFormTest, CloseOrOkWithoutALotteryKeepsTheCurrentOne)
     EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
 }
 
+// A switch whose load fails changes nothing: the error is shown, and the program,
+// "Lottery_Set.ini" and the working filters stay on the old lottery, also at the next
+// start; the old lottery's set holds its latest filters.
+TEST_F(LotteryFormTest, AFailedSwitchLeavesTheOldLotteryNowAndAtTheNextStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TempProgramFolder&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a chosen set that is no database",
+         [](TempProgramFolder& f) {
+             QDir(f.Path()).mkpath(QStringLiteral("Sample Pick-3"));
+             f.Write(QStringLiteral("Sample Pick-3/Filters_Data.mdb"), QByteArray(4096, 'x'));
+         }},
+        {"a chosen set without the filter columns",
+         [](TempProgramFolder& f) {
+             QDir(f.Path()).mkpath(QStringLiteral("Sample Pick-3"));
+             const QString name = QStringLiteral("lottery_test_damaged");
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                 db.setDatabaseName(f.File(QStringLiteral("Sample Pick-3/Filters_Data.mdb")));
+                 ASSERT_TRUE(db.open());
+                 QSqlQuery(db).exec(QStringLiteral("create table Filters (ID integer)"));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase(name);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder caseFolder;
+        ProgramHarness run(caseFolder);
+        run.Start();
+        c.damage(caseFolder);
+        const QByteArray ini = caseFolder.Read(QStringLiteral("Lottery_Set.ini"));
+        SetFirstRemark(QStringLiteral("latest Pick-4 edit"));
+        run.Prompts().Clear();
+
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            acted = true;
+            PickRow(form, 0);
+            form->RzBitBtn2->click();
+            EXPECT_TRUE(form->isVisible()); // the chooser stays up with the error
+            form->RzBitBtn3->click();
+        });
+        run.Window()->MnuWelcome->trigger();
+        ASSERT_TRUE(acted);
+
+        ASSERT_FALSE(run.Prompts().Log().empty());
+        EXPECT_EQ(run.Prompts().Log().front().caption, QStringLiteral("Error"));
+        EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+        EXPECT_EQ(g_Match, 4);
+        EXPECT_EQ(run.Window()->LabelLotteryName->text(), QStringLiteral("Lottery  Name: Sample Pick-4"));
+        EXPECT_EQ(caseFolder.Read(QStringLiteral("Lottery_Set.ini")), ini);
+        EXPECT_EQ(FirstRemark(TDataMod::daConnect), QStringLiteral("latest Pick-4 edit"));
+        EXPECT_FALSE(QFileInfo::exists(caseFolder.File(QStringLiteral("trellisgram.journal"))));
+
+        run.Stop();
+        run.Start();
+        EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+        EXPECT_EQ(FirstRemark(TDataMod::daConnect), QStringLiteral("latest Pick-4 edit"));
+        run.Stop();
+    }
+}
+
 TEST_F(LotteryFormTest, NewLotteryIsListedOnceAndMakesNoFolder)
 {
     program.Start();

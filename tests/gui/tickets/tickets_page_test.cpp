@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
@@ -312,10 +313,20 @@ TEST_F(TicketsPageTest, LotteryFilterSetCopies)
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot find file:  ") + missing);
     }
-    // A lottery folder that cannot take the copy is reported.
+    // A lottery folder that cannot take the copy raises, naming the file, so a change
+    // of lottery stops before the set is lost; a lottery without a folder has nowhere to
+    // keep a set, and must not keep the user from leaving it.
+    QDir(folder.Path()).mkpath(QStringLiteral("Blocked/Filters_Data.mdb"));
+    g_LotteryFolder = folder.File(QStringLiteral("Blocked/"));
+    try {
+        w->SaveFiltersToLotteryFolder();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(folder.File(QStringLiteral("Blocked/Filters_Data.mdb")))) << e.what();
+    }
     g_LotteryFolder = folder.File(QStringLiteral("Nowhere/"));
-    w->SaveFiltersToLotteryFolder();
-    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("File Error"));
+    EXPECT_NO_THROW(w->SaveFiltersToLotteryFolder());
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Nowhere"))));
 }
 
 } // namespace
