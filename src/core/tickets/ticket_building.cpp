@@ -5,6 +5,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 #include "tickets/tickets_file.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 QStringList LoadCompleteList(const QString& listPath)
 {
-    if (!QFileInfo(listPath).isFile())
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(listPath));
+    if (const QString reason = UnreadableFileReason(listPath); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(listPath, reason));
     return LoadTextLines(listPath);
 }
 

@@ -313,8 +313,8 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
 
 void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
 {
-    if (!QFileInfo(textPath).isFile())
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(textPath));
+    if (const QString reason = UnreadableFileReason(textPath); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(textPath, reason));
     const MappedFile file(textPath, QStringLiteral("Cannot open file \"%1\"").arg(textPath));
     std::string_view text = file.View();
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
