@@ -85,8 +85,3 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
     transaction.Commit();
     return rewritten;
 }
-
-int DropPositionsAboveGame(const QString& connection, int positionCount)
-{
-    return FitPositionsToGame(connection, positionCount, positionCount);
-}

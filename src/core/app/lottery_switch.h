@@ -23,7 +23,3 @@ bool ForgetOtherLotteryResults(const QString& connection, const QString& lottery
 // and positions that do not read as a number list, stay as they are. Returns the number
 // of rows rewritten. Raises EDatabaseError.
 int FitPositionsToGame(const QString& connection, int fromPositions, int toPositions);
-
-// Drops from every working filter row's positions the positions above `positionCount`,
-// the positions of the game; FitPositionsToGame from a game of the same size.
-int DropPositionsAboveGame(const QString& connection, int positionCount);

@@ -2,6 +2,7 @@
 
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 
 #include <QFileInfo>
@@ -286,7 +287,7 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
     // lately (a tickets file of millions of tickets): none is needed for no change.
     if (exists && changed == bytes)
         return;
-    SaveFileBytes(m_path, changed);
+    ReplaceFileBytes(m_path, changed);
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value)

@@ -369,10 +369,8 @@ void TfrmMaim::SaveFiltersToLotteryFolder()
 {
     if (!DataMod)
         return;
-    const QString target = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
-    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), target))
-        prompter().MessageBox(QStringLiteral("Cannot copy the filter set to:  ") + target,
-                              QStringLiteral("File Error"), Prompter::Ok, Prompter::Icon::Error);
+    ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"),
+                        g_LotteryFolder + QStringLiteral("Filters_Data.mdb"));
 }
 
 void TfrmMaim::LoadFiltersFromFile(const QString& path)
@@ -394,7 +392,7 @@ void TfrmMaim::LoadFiltersFromFile(const QString& path, int gamePositions)
         // it is loaded for does not have. That game is not always the current one: the
         // lottery window loads the chosen lottery's set before the lottery itself.
         if (DataMod->MainConnected())
-            DropPositionsAboveGame(TDataMod::daConnect, gamePositions);
+            FitPositionsToGame(TDataMod::daConnect, gamePositions, gamePositions);
     } catch (...) {
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;

@@ -312,10 +312,15 @@ TEST_F(TicketsPageTest, LotteryFilterSetCopies)
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot find file:  ") + missing);
     }
-    // A lottery folder that cannot take the copy is reported.
+    // A lottery folder that cannot take the copy: the error names the file and why.
     g_LotteryFolder = folder.File(QStringLiteral("Nowhere/"));
-    w->SaveFiltersToLotteryFolder();
-    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("File Error"));
+    try {
+        w->SaveFiltersToLotteryFolder();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file: %1\nNo such file or directory")
+                                   .arg(folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
+    }
 }
 
 } // namespace
