@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <QFile>
+#include <string_view>
 #include <QFileInfo>
 
 namespace {
@@ -64,17 +64,11 @@ int CountSumLines(const QString& listPath, const std::vector<int>& sums)
     return count;
 }
 
-int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& scratchPath,
-                         const QString& ticketsPath)
+int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& ticketsPath)
 {
     const QStringList lines = SumLines(listPath, sums);
-    SaveTextLines(scratchPath, lines);
-    struct RemoveScratch
-    {
-        const QString& path;
-        ~RemoveScratch() { QFile::remove(path); }
-    } removeScratch{scratchPath};
-    ImportTicketsText(scratchPath, ticketsPath);
+    const QByteArray list = TextLinesBytes(lines);
+    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())), ticketsPath);
     return static_cast<int>(lines.size());
 }
 

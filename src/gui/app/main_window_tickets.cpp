@@ -210,7 +210,7 @@ void TfrmMaim::BitBtnBuildClick()
             if (IsClassNamed(box, QStringLiteral("TRzCheckBox")) && box->Tag() >= 1 && box->Tag() <= last &&
                 box->isChecked() && !box->isHidden())
                 sums.push_back(StrToInt(box->Caption()));
-        BuildTicketsFromSums(list, sums, g_AppFolder + QStringLiteral("sumtmp.txt"), g_TicketsFile);
+        BuildTicketsFromSums(list, sums, g_TicketsFile);
     } else {
         std::array<QString, 9> cells;
         for (int k = 0; k < 9; ++k)
