@@ -1,5 +1,6 @@
 #include "app/program_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <QDateTime>

@@ -23,6 +23,7 @@ bool WriteDrawingsAsTickets(const QString& drawingsFile, int n, const QString& t
     if (!QFileInfo::exists(drawingsFile))
         return false;
     const QByteArray list = TextLinesBytes(DrawingTicketTexts(LoadDrawingLines(drawingsFile), n));
-    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())), ticketsFile);
+    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                           ticketsFile);
     return true;
 }

@@ -68,7 +68,8 @@ int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, 
 {
     const QStringList lines = SumLines(listPath, sums);
     const QByteArray list = TextLinesBytes(lines);
-    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())), ticketsPath);
+    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                           ticketsPath);
     return static_cast<int>(lines.size());
 }
 

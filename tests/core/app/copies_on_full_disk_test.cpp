@@ -25,7 +25,8 @@ TEST(CopiesOnAFullDisk, NameTheFileThatFailedAndTheReason)
     TempProgramFolder outside; // the inputs, and the program's own staging database
     QByteArray drawings;
     for (int i = 0; i < 3000; ++i)
-        drawings += QStringLiteral("1/1/2020 %1 %2 %3\r\n").arg(i % 10).arg(i / 10 % 10).arg(i / 100 % 10).toUtf8();
+        drawings +=
+            QStringLiteral("1/1/2020 %1 %2 %3\r\n").arg(i % 10).arg(i / 10 % 10).arg(i / 100 % 10).toUtf8();
     outside.Write(QStringLiteral("Drawings/Pick3.Txt"), drawings);
     outside.Write(QStringLiteral("big.Tck"), QByteArray(200000, 'k'));
     TDataMod data;
@@ -36,9 +37,14 @@ TEST(CopiesOnAFullDisk, NameTheFileThatFailedAndTheReason)
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"load tickets file", [&] { CopyFileOver(outside.File(QStringLiteral("big.Tck")), tickets); }},
         {"drawings as tickets",
-         [&] { WriteDrawingsAsTickets(outside.File(QStringLiteral("Drawings/Pick3.Txt")), kAllDrawings, tickets); }},
+         [&] {
+             WriteDrawingsAsTickets(outside.File(QStringLiteral("Drawings/Pick3.Txt")), kAllDrawings,
+                                    tickets);
+         }},
         {"tickets from sums",
-         [&] { BuildTicketsFromSums(outside.File(QStringLiteral("Data/1000.Txt")), {9, 10, 11, 12}, tickets); }},
+         [&] {
+             BuildTicketsFromSums(outside.File(QStringLiteral("Data/1000.Txt")), {9, 10, 11, 12}, tickets);
+         }},
     };
     disk.Write(QStringLiteral("Data/Tickets.Txt"), "1k2k3ktwp");
     disk.Write(QStringLiteral("Lotto/Filters_Data.mdb"), "old set");
@@ -50,14 +56,16 @@ TEST(CopiesOnAFullDisk, NameTheFileThatFailedAndTheReason)
             run();
             ADD_FAILURE() << "no error raised";
         } catch (const EFileError& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file: %1\nNo space left on device").arg(tickets));
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Cannot write file: %1\nNo space left on device").arg(tickets));
         }
     }
     try {
         ExportFiltersToFile(data, outside.File(QStringLiteral("Data/Filters_Data.mdb")), filterSet);
         ADD_FAILURE() << "no error raised";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file: %1\nNo space left on device").arg(filterSet));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Cannot write file: %1\nNo space left on device").arg(filterSet));
     }
     EXPECT_EQ(disk.Files(), files);
     EXPECT_EQ(disk.Read(QStringLiteral("Data/Tickets.Txt")), "1k2k3ktwp");

@@ -160,7 +160,8 @@ TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
             // Now a lock of this copy's own: a second start is kept out.
             ProgramFolderLock second;
             EXPECT_FALSE(second.TryLock(folder.Path()));
-            EXPECT_TRUE(second.Problem().contains(QStringLiteral("in use"))) << second.Problem().toStdString();
+            EXPECT_TRUE(second.Problem().contains(QStringLiteral("in use")))
+                << second.Problem().toStdString();
         } else {
             EXPECT_TRUE(lock.Problem().contains(QStringLiteral("in use"))) << lock.Problem().toStdString();
             EXPECT_TRUE(QFile::exists(path));
@@ -177,7 +178,8 @@ TEST(ProgramFolderLock, SaysWhatStandsInPlaceOfTheLockFile)
     ASSERT_TRUE(QDir().mkdir(path));
     ProgramFolderLock lock;
     EXPECT_FALSE(lock.TryLock(folder.Path()));
-    EXPECT_TRUE(lock.Problem().contains(path + QStringLiteral(" is a folder"))) << lock.Problem().toStdString();
+    EXPECT_TRUE(lock.Problem().contains(path + QStringLiteral(" is a folder")))
+        << lock.Problem().toStdString();
     EXPECT_TRUE(QFileInfo(path).isDir());
 
     ASSERT_TRUE(QDir().rmdir(path));

@@ -88,7 +88,8 @@ TEST_F(TicketFormatsTest, DrawingsBecomeTicketsOldestFirst)
     ASSERT_TRUE(WriteDrawingsAsTickets(Path("history.txt"), 2, Path("Tickets.Txt")));
     EXPECT_EQ(Bytes("Tickets.Txt"), QByteArray("2k3k4ktw5k6k7ktwp"));
     // No list file on the way, which a kill could leave behind.
-    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden), (QStringList{"history.txt", "Tickets.Txt"}));
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"history.txt", "Tickets.Txt"}));
 
     // Without a history nothing changes.
     EXPECT_FALSE(WriteDrawingsAsTickets(Path("missing.txt"), 10, Path("Tickets.Txt")));

@@ -40,14 +40,15 @@ TEST(TicketListsTest, CopyReplacesTheTargetWholeOrNotAtAll)
     // file failed and why.
     folder.Write(QStringLiteral("b.Tck"), "old");
     const QString b = folder.File(QStringLiteral("b.Tck"));
+    const QString none = folder.File(QStringLiteral("none.Tck"));
+    const QString nowhere = folder.File(QStringLiteral("no/dir/b.Tck"));
     const struct
     {
         QString source, target, message;
     } failures[] = {
-        {folder.File(QStringLiteral("none.Tck")), b,
-         QStringLiteral("Cannot read file: %1\nNo such file or directory").arg(folder.File(QStringLiteral("none.Tck")))},
-        {folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("no/dir/b.Tck")),
-         QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(folder.File(QStringLiteral("no/dir/b.Tck")))},
+        {none, b, QStringLiteral("Cannot read file: %1\nNo such file or directory").arg(none)},
+        {folder.File(QStringLiteral("a.Tck")), nowhere,
+         QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(nowhere)},
         // A directory as source cannot be read as a file.
         {folder.Path(), b, QStringLiteral("Cannot read file: %1\nIs a directory").arg(folder.Path())},
     };
