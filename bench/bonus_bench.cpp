@@ -3,9 +3,9 @@
 // combination mode (each ticket becomes one ticket per number of a list of four).
 // Reports the output tickets per second besides time.
 #include "bench_support.h"
+#include "platform/file_replacement.h"
 #include "platform/random_source.h"
 #include "tickets/bonus_numbers.h"
-#include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ void Run(benchmark::State& state, const BonusParams& params, long long perTicket
     RandomSource random;
     for (auto _ : state) {
         state.PauseTiming();
-        CopyFileReplacing(source, tickets);
+        CopyFileOver(source, tickets);
         state.ResumeTiming();
         AddBonusToTickets(tickets, copy, params, random);
     }

@@ -6,9 +6,9 @@
 // prints the time of a safe copy of the same file (written beside, flushed, renamed),
 // measured first in the same run (copy_ms), and its own time as a multiple of it (x_copy).
 #include "bench_support.h"
+#include "platform/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
-#include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
 
@@ -121,7 +121,7 @@ void BM_SafeCopy(benchmark::State& state)
 {
     const QString copy = Folder().filePath(QStringLiteral("copy.Txt"));
     OnCopy(
-        state, [&](const QString& p) { benchmark::DoNotOptimize(CopyFileReplacing(p, copy)); }, true);
+        state, [&](const QString& p) { CopyFileOver(p, copy); }, true);
 }
 void BM_Sort(benchmark::State& state)
 {

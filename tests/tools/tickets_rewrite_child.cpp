@@ -2,9 +2,11 @@
 // and exits. It prints "ready" just before the rewrite starts, so the test can time its
 // kill from there.
 //   tickets_rewrite_child sort|duplicates|filtering|bonus <tickets file> <scratch copy>
+//   tickets_rewrite_child drawings <tickets file> <drawing history>
 #include "filters/run/filtering_worker.h"
 #include "platform/random_source.h"
 #include "tickets/bonus_numbers.h"
+#include "tickets/drawings_as_tickets.h"
 #include "tickets/tickets_rewrites.h"
 
 #include <atomic>
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     } else if (std::strcmp(op, "bonus") == 0) {
         RandomSource random;
         AddBonusToTickets(path, scratch, BonusParams{{3, 8}, 1, false}, random);
+    } else if (std::strcmp(op, "drawings") == 0) {
+        WriteDrawingsAsTickets(scratch, kAllDrawings, path);
     } else {
         return 2;
     }

@@ -58,17 +58,12 @@ void StageFilters(TDataMod& data, const QString& stagingFile)
     CopyFiltersTable(TDataMod::daConnect, TDataMod::daConnectFilters);
 }
 
-bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile)
+void ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile)
 {
     StageFilters(data, stagingFile);
     // The staging file is closed (rollback journal, nothing pending): a byte copy of it
     // is a whole database. It replaces the target only once completely written and synced.
-    try {
-        CopyFileOver(stagingFile, targetFile);
-    } catch (const EFileError&) {
-        return false;
-    }
-    return true;
+    CopyFileOver(stagingFile, targetFile);
 }
 
 void ImportFiltersFromFile(TDataMod& data, const QString& sourceFile)

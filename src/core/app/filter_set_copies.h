@@ -23,8 +23,9 @@ void CopyFiltersTable(const QString& sourceConnection, const QString& targetConn
 void StageFilters(TDataMod& data, const QString& stagingFile);
 
 // StageFilters, then a copy of the staging file over targetFile (complete and synced,
-// or targetFile as it was). Returns false when only that last file copy failed.
-[[nodiscard]] bool ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile);
+// or targetFile as it was). A failed copy raises CopyFileOver's EFileError: the file,
+// then the system's reason.
+void ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile);
 
 // Replaces the working filters by the Filters table of sourceFile. A missing file
 // raises EFileError("Cannot find file:  " + path) before anything changes.

@@ -91,11 +91,6 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
     return rewritten;
 }
 
-int DropPositionsAboveGame(const QString& connection, int positionCount)
-{
-    return FitPositionsToGame(connection, positionCount, positionCount);
-}
-
 void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
 {
     const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");

@@ -25,10 +25,6 @@ bool ForgetOtherLotteryResults(const QString& connection, const QString& lottery
 // of rows rewritten. Raises EDatabaseError.
 int FitPositionsToGame(const QString& connection, int fromPositions, int toPositions);
 
-// Drops from every working filter row's positions the positions above `positionCount`,
-// the positions of the game; FitPositionsToGame from a game of the same size.
-int DropPositionsAboveGame(const QString& connection, int positionCount);
-
 class TDataMod;
 
 // What a change of the current lottery writes, all of it or none of it.

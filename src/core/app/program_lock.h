@@ -8,7 +8,9 @@ class QLockFile;
 // One running copy per program folder: two copies rewriting the same tickets file and
 // settings would each undo what the other did. The lock is a file in the program folder
 // that names the holding process; a copy that was killed leaves it behind, and the next
-// start takes it over once that process is gone.
+// start takes it over once that process is gone. A power cut can leave the file empty or
+// unreadable: one that names no process is taken over once it is a minute old and no
+// process holds it.
 class ProgramFolderLock
 {
 public:
@@ -21,7 +23,9 @@ public:
     // holds it or it cannot be made. Nothing else in the folder is read or written.
     bool TryLock(const QString& appFolder);
     bool Locked() const;
-    // Why TryLock failed, for the user; names the folder.
+    // Why TryLock failed, for the user: names the folder and the lock file, says what
+    // stands in the lock file's place when it is no file, and gives the system's reason
+    // when the file cannot be made.
     const QString& Problem() const { return m_problem; }
 
 private:

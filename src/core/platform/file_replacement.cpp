@@ -1,6 +1,7 @@
 #include "platform/file_replacement.h"
 
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,7 +82,7 @@ LiveScratchFiles& Live()
 } // namespace
 
 FileReplacement::FileReplacement(const QString& target, const QString& failure)
-    : m_target(target), m_final(QDir::cleanPath(QFileInfo(FinalTarget(target)).absoluteFilePath())),
+    : m_final(QDir::cleanPath(QFileInfo(FinalTarget(target)).absoluteFilePath())),
       m_failure(failure.isEmpty() ? QStringLiteral("Cannot write file: %1").arg(target) : failure)
 {
     const QByteArray finalName = QFile::encodeName(m_final);
@@ -90,9 +91,13 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure)
     };
     const bool exists = ::stat(finalName.constData(), &existing) == 0;
     if (exists) {
-        // Only a plain file is replaced; a read-only one stays as the user made it.
+        // Only a regular file is replaced, and only when this process may write it: a
+        // read-only file is refused, unless the system lets the process write it all the
+        // same (an administrator may write any file).
+        if (S_ISDIR(existing.st_mode))
+            Fail(EISDIR);
         if (!S_ISREG(existing.st_mode))
-            Fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+            Fail(QStringLiteral("Not a regular file"));
         if (::access(finalName.constData(), W_OK) != 0)
             Fail(errno);
     }
@@ -145,9 +150,13 @@ void FileReplacement::Discard() noexcept
 
 void FileReplacement::Fail(int error)
 {
+    Fail(QString::fromStdString(std::generic_category().message(error)));
+}
+
+void FileReplacement::Fail(const QString& reason)
+{
     Discard();
-    throw EFileError(m_failure + QLatin1Char('\n') +
-                     QString::fromStdString(std::generic_category().message(error)));
+    throw EFileError(m_failure + QLatin1Char('\n') + reason);
 }
 
 void FileReplacement::Write(const char* bytes, std::size_t size)
@@ -230,16 +239,35 @@ void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QStrin
     file.Commit();
 }
 
+namespace {
+
+[[noreturn]] void CannotRead(const QString& source, const QString& reason)
+{
+    throw EFileError(QStringLiteral("Cannot read file: %1").arg(source) +
+                     (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
+}
+
+} // namespace
+
 void WriteFileContents(FileReplacement& out, const QString& source)
 {
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+    // Only a regular file is read: a named pipe would hold the copy waiting for a writer.
+    struct stat info
+    {
+    };
+    const int fd = OpenRegularFile(source, info);
+    if (fd < 0)
+        CannotRead(source, UnreadableFileReason(source));
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        CannotRead(source, in.errorString());
+    }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 read = in.read(chunk.data(), chunk.size());
         if (read < 0)
-            throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+            CannotRead(source, in.errorString());
         if (read == 0)
             break;
         out.Write(chunk.constData(), static_cast<std::size_t>(read));
@@ -249,8 +277,8 @@ void WriteFileContents(FileReplacement& out, const QString& source)
 void CopyFileOver(const QString& source, const QString& target)
 {
     // A source that cannot be read leaves no trace beside the target.
-    if (!QFileInfo(source).isReadable())
-        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+    if (const QString reason = UnreadableFileReason(source); !reason.isEmpty())
+        CannotRead(source, reason);
     FileReplacement out(target);
     WriteFileContents(out, source);
     out.Commit();

@@ -11,9 +11,10 @@
 // continued, an interrupted one repeated), the file is synced and closed with both
 // checked, and only then renamed over the target, and the folder is synced so the rename
 // lasts. Any failure removes the scratch file, leaves the target's old bytes exactly as
-// they were and raises EFileError naming the target; so does an object dropped before
-// Commit() (an exception on the way). An existing target keeps its permissions; a
-// symbolic link is followed and the file it names is replaced.
+// they were and raises EFileError naming the target, then the system's reason; an object
+// dropped before Commit() (an exception on the way) removes its scratch file the same
+// way, without raising. An existing target keeps its permissions; a symbolic link is
+// followed and the file it names is replaced.
 //
 // Writers that stream use their own buffering and hand over large pieces.
 class FileReplacement
@@ -44,15 +45,14 @@ public:
 
     // The scratch file (to read back what was written before committing it).
     const QString& ScratchPath() const { return m_scratch; }
-    const QString& Target() const { return m_target; }
     // The file the commit replaces: the target with its symbolic links followed.
     const QString& ReplacedPath() const { return m_final; }
 
 private:
     [[noreturn]] void Fail(int error);
+    [[noreturn]] void Fail(const QString& reason);
     void Discard() noexcept;
 
-    QString m_target;  // as given: named in messages
     QString m_final;   // the file actually replaced (links followed)
     QString m_failure; // the message of every error
     QString m_scratch;
@@ -63,13 +63,13 @@ private:
 // Writes bytes over path through a FileReplacement.
 void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QString& failure = QString());
 
-// Writes the whole of source into out. EFileError "Cannot read file: " + source when
-// source cannot be read.
+// Writes the whole of source into out. EFileError "Cannot read file: " + source, then the
+// system's reason on a line of its own, when source cannot be read or is no regular file.
 void WriteFileContents(FileReplacement& out, const QString& source);
 
-// Copies source over target through a FileReplacement. EFileError "Cannot read file: " +
-// source when source cannot be read (the target is then untouched), else the
-// FileReplacement's errors.
+// Copies source over target through a FileReplacement. WriteFileContents' EFileError
+// when source cannot be read (the target is then untouched), else the FileReplacement's
+// errors ("Cannot write file: " + target, then the reason).
 void CopyFileOver(const QString& source, const QString& target);
 
 // A fresh scratch name for target (not yet created; another may take it first, so it

@@ -2,6 +2,7 @@
 
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 
 #include <QFileInfo>
@@ -272,7 +273,7 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
     // lately (a tickets file of millions of tickets): none is needed for no change.
     if (exists && changed == bytes)
         return;
-    SaveFileBytes(m_path, changed);
+    ReplaceFileBytes(m_path, changed);
 }
 
 QByteArray IniFile::WithValues(const std::vector<IniValue>& values) const

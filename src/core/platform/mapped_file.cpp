@@ -3,10 +3,12 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <QFile>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 int OpenRegularFile(const QString& path, struct stat& info)
@@ -19,6 +21,25 @@ int OpenRegularFile(const QString& path, struct stat& info)
         return -1;
     }
     return fd;
+}
+
+QString UnreadableFileReason(const QString& path)
+{
+    struct stat info
+    {
+    };
+    int error = 0;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        return QStringLiteral("Not a regular file");
+    else if (const int fd = OpenRegularFile(path, info); fd >= 0)
+        ::close(fd);
+    else
+        error = errno;
+    return error == 0 ? QString() : QString::fromStdString(std::generic_category().message(error));
 }
 
 MappedFile::MappedFile(const QString& path, const QString& failureMessage)

@@ -11,6 +11,11 @@ struct stat;
 // pipe would otherwise wait for a writer that never comes.
 int OpenRegularFile(const QString& path, struct stat& info);
 
+// Why OpenRegularFile cannot open path, in the system's words ("No such file or
+// directory", "Permission denied", "Is a directory"), or "Not a regular file" for a named
+// pipe or a device. Empty when it can.
+QString UnreadableFileReason(const QString& path);
+
 // A read-only memory view of a whole file, released when the object goes. An empty
 // file has no view: Data() is null and Size() is 0. Opening or mapping failures, and a
 // path that is no regular file (a named pipe, a device, a folder), raise EFileError with

@@ -62,11 +62,6 @@ QStringList LoadTextLines(const QString& path)
     return SplitTextLines(QString::fromUtf8(bytes));
 }
 
-void SaveFileBytes(const QString& path, const QByteArray& bytes)
-{
-    ReplaceFileBytes(path, bytes);
-}
-
 QByteArray TextLinesBytes(const QStringList& lines)
 {
     QByteArray bytes;
@@ -79,5 +74,5 @@ QByteArray TextLinesBytes(const QStringList& lines)
 
 void SaveTextLines(const QString& path, const QStringList& lines)
 {
-    SaveFileBytes(path, TextLinesBytes(lines));
+    ReplaceFileBytes(path, TextLinesBytes(lines));
 }

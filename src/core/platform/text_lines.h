@@ -25,5 +25,3 @@ void SaveTextLines(const QString& path, const QStringList& lines);
 // The bytes SaveTextLines writes.
 QByteArray TextLinesBytes(const QStringList& lines);
 
-// Writes raw bytes the same safe way.
-void SaveFileBytes(const QString& path, const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "common/number_list.h"
 #include "lottery/drawing_history.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 #include "prediction/digit_ranking.h"
 
@@ -95,7 +96,7 @@ void SaveNextDrawingMarks(const QString& path, const QString& line)
 void ClearNextDrawingMarksFile(const QString& path)
 {
     if (QFileInfo::exists(path))
-        SaveFileBytes(path, QByteArray());
+        ReplaceFileBytes(path, QByteArray());
 }
 
 QStringList MarkedDigitsLines(const QStringList& cells, int n)

@@ -4,8 +4,8 @@
 #include "platform/text_lines.h"
 #include "tickets/tickets_file.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <string_view>
 
 QStringList DrawingTicketTexts(const QStringList& lines, int n)
 {
@@ -18,17 +18,12 @@ QStringList DrawingTicketTexts(const QStringList& lines, int n)
     return out;
 }
 
-bool WriteDrawingsAsTickets(const QString& drawingsFile, int n, const QString& scratchFile,
-                            const QString& ticketsFile)
+bool WriteDrawingsAsTickets(const QString& drawingsFile, int n, const QString& ticketsFile)
 {
     if (!QFileInfo::exists(drawingsFile))
         return false;
-    SaveTextLines(scratchFile, DrawingTicketTexts(LoadDrawingLines(drawingsFile), n));
-    struct Remove
-    {
-        const QString& path;
-        ~Remove() { QFile::remove(path); }
-    } remove{scratchFile};
-    ImportTicketsText(scratchFile, ticketsFile);
+    const QByteArray list = TextLinesBytes(DrawingTicketTexts(LoadDrawingLines(drawingsFile), n));
+    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                           ticketsFile);
     return true;
 }

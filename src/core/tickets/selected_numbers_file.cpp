@@ -3,11 +3,10 @@
 #include "common/number_list.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 #include "tickets/digit_selection.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 void SaveSelectedNumbersFile(const QString& path, const std::array<QStringList, 4>& lists)
 {
@@ -18,13 +17,9 @@ std::array<std::vector<int>, 4> ReadSelectedNumbersFile(const QString& path)
 {
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes)) {
-        // A named pipe or a device is not opened to ask why: that could wait for ever.
-        QFile probe(path);
-        const bool special = QFileInfo::exists(path) && !QFileInfo(path).isFile();
-        const QString reason = special || probe.open(QIODevice::ReadOnly)
-                                   ? QStringLiteral("It is not a file that can be read.")
-                                   : probe.errorString();
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        const QString reason = UnreadableFileReason(path);
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                             .arg(path, reason.isEmpty() ? QStringLiteral("Input/output error") : reason));
     }
     const QStringList lines = SplitTextLines(QString::fromUtf8(bytes));
     std::array<std::vector<int>, 4> lists;

@@ -5,20 +5,21 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 #include "tickets/tickets_file.h"
 
 #include <algorithm>
 #include <numeric>
-#include <QFile>
+#include <string_view>
 #include <QFileInfo>
 
 namespace {
 
 QStringList LoadCompleteList(const QString& listPath)
 {
-    if (!QFileInfo(listPath).isFile())
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(listPath));
+    if (const QString reason = UnreadableFileReason(listPath); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(listPath, reason));
     return LoadTextLines(listPath);
 }
 
@@ -63,17 +64,12 @@ int CountSumLines(const QString& listPath, const std::vector<int>& sums)
     return count;
 }
 
-int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& scratchPath,
-                         const QString& ticketsPath)
+int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& ticketsPath)
 {
     const QStringList lines = SumLines(listPath, sums);
-    SaveTextLines(scratchPath, lines);
-    struct RemoveScratch
-    {
-        const QString& path;
-        ~RemoveScratch() { QFile::remove(path); }
-    } removeScratch{scratchPath};
-    ImportTicketsText(scratchPath, ticketsPath);
+    const QByteArray list = TextLinesBytes(lines);
+    ImportTicketsTextBytes(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                           ticketsPath);
     return static_cast<int>(lines.size());
 }
 

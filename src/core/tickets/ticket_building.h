@@ -24,12 +24,12 @@ QStringList SumLines(const QString& listPath, const std::vector<int>& sums);
 // How many lines SumLines would give, without keeping them.
 int CountSumLines(const QString& listPath, const std::vector<int>& sums);
 
-// Replaces the tickets file by the lines of the list with one of the sums, through the
-// scratch list scratchPath (removed afterwards). Returns the number of tickets. Every
-// line is judged before anything is written, so a missing list or an unreadable line
-// raises its error with the tickets file as it was.
-int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& scratchPath,
-                         const QString& ticketsPath);
+// Replaces the tickets file by the lines of the list with one of the sums, read as a
+// plain text list by ImportTicketsText's rules from memory (no file of its own on the
+// way). Returns the number of tickets. Every line is judged before anything is written,
+// so a missing list or an unreadable line raises its error with the tickets file as it
+// was.
+int BuildTicketsFromSums(const QString& listPath, const std::vector<int>& sums, const QString& ticketsPath);
 
 // The digit sums of the last n drawings of a history file (all of them when it has
 // fewer), over the positions 1..match; none for a missing or empty history.

@@ -1,21 +1,8 @@
 #include "tickets/ticket_lists.h"
 
-#include "platform/errors.h"
-#include "platform/file_replacement.h"
-
 QString WithExtension(const QString& name, const QString& ext)
 {
     return name.endsWith(ext, Qt::CaseSensitive) ? name : name + ext;
-}
-
-bool CopyFileReplacing(const QString& source, const QString& target)
-{
-    try {
-        CopyFileOver(source, target);
-    } catch (const EFileError&) {
-        return false;
-    }
-    return true;
 }
 
 QStringList NumbersHitsLines(const std::array<HitPair, 80>& pairs)

@@ -7,17 +7,11 @@
 #include <QStringList>
 
 // Helpers of the commands that exchange or report on the whole ticket set: the file
-// names the user picks, whole-file copies and the "Numbers Hits" report.
+// names the user picks and the "Numbers Hits" report (whole-file copies: CopyFileOver).
 
 // The chosen name with ext appended unless it already ends in exactly ext (compared
 // case-sensitively, so "a.tck" becomes "a.tck.Tck").
 QString WithExtension(const QString& name, const QString& ext);
-
-// Copies source over target byte for byte through a FileReplacement (CopyFileOver), so a
-// failed copy never leaves a truncated target. Returns false, with target as it was,
-// when source cannot be read or the copy cannot be written or put in place; callers
-// that must say which file failed use CopyFileOver.
-bool CopyFileReplacing(const QString& source, const QString& target);
 
 // The lines of the "Numbers Hits" report from pairs sorted hottest first: a heading, an
 // empty line, the ten first numbers hot to cold, a rule, then one line per number with

@@ -313,10 +313,14 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath)
 
 void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
 {
-    if (!QFileInfo(textPath).isFile())
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(textPath));
+    if (const QString reason = UnreadableFileReason(textPath); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(textPath, reason));
     const MappedFile file(textPath, QStringLiteral("Cannot open file \"%1\"").arg(textPath));
-    std::string_view text = file.View();
+    ImportTicketsTextBytes(file.View(), ticketsPath);
+}
+
+void ImportTicketsTextBytes(std::string_view text, const QString& ticketsPath)
+{
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
     // Windows editors put a byte-order mark in front of UTF-8 text: it is no character
@@ -353,11 +357,4 @@ void ImportTicketsText(const QString& textPath, const QString& ticketsPath)
     }
     progress.Done();
     writer.Commit();
-}
-
-QString StripBlanks(const QString& text)
-{
-    QString out = text;
-    out.remove(QLatin1Char(' '));
-    return out;
 }

@@ -44,9 +44,9 @@ void ExportTicketsText(const QString& ticketsPath, const QString& textPath);
 // mark at the start of the text is skipped. A text file that cannot be read raises
 // EFileError and leaves the tickets file unchanged.
 void ImportTicketsText(const QString& textPath, const QString& ticketsPath);
-
-// The text without its blanks (only 0x20 is removed).
-QString StripBlanks(const QString& text);
+// The same from text in memory (UTF-8): a list the program makes itself needs no file
+// of its own on the way, which a kill could leave behind.
+void ImportTicketsTextBytes(std::string_view text, const QString& ticketsPath);
 
 // Counts one byte value over a whole view; word-at-a-time, for the counters.
 std::size_t CountByteInView(std::string_view bytes, char c);

@@ -11,6 +11,7 @@
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
@@ -370,6 +371,10 @@ void TfrmMaim::SaveGridRunSettings()
 void TfrmMaim::LoadCurrentSettings()
 {
     const bool hasState = QFileInfo::exists(StateFile());
+    // A state file that is there but cannot be read (a named pipe, a folder, no right to
+    // read it) gives the defaults below; the user is told which file and why.
+    if (const QString reason = hasState ? UnreadableFileReason(StateFile()) : QString(); !reason.isEmpty())
+        ShowException(EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(StateFile(), reason)));
     const QString section = QStringLiteral("LotteryParam");
     int page = g_iCurrentPage;
     if (hasState) {

@@ -11,7 +11,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
-#include "platform/text_lines.h"
+#include "platform/file_replacement.h"
 #include "widgets/command_connect.h"
 
 #include <QAction>
@@ -65,10 +65,9 @@ void TfrmMaim::SaveFilters1Click()
     if (!QDir().mkpath(folder))
         throw EFileError(QStringLiteral("Cannot create ") + folder);
     const QString database = FilterSetDatabase(marker);
-    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), database))
-        throw EFileError(QStringLiteral("Cannot copy the filter set to:  ") + database);
+    ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), database);
     // The marker comes last: it never names a set whose rows were not written.
-    SaveFileBytes(marker, QByteArray());
+    ReplaceFileBytes(marker, QByteArray());
 }
 
 void TfrmMaim::LoadFilters1Click()

@@ -112,7 +112,7 @@ void TfrmMaim::BuildFormatCommands()
 
 void TfrmMaim::LoadDrawingsAsTickets(int n)
 {
-    if (!WriteDrawingsAsTickets(g_DrawingsFile, n, g_AppFolder + QStringLiteral("tmp.tmp"), g_TicketsFile))
+    if (!WriteDrawingsAsTickets(g_DrawingsFile, n, g_TicketsFile))
         return; // no history: nothing changes
     RefreshTicketTotals();
     ShowFirstTicketsPageAfterRewrite();

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "tickets/frequency_form.h"
@@ -41,13 +42,6 @@ void EmptyTicketsTable()
 bool PageHasRows()
 {
     return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
-}
-
-// A copy that did not happen would leave the user believing a set was saved or loaded,
-// so it is said.
-void ReportFailedCopy(const QString& text)
-{
-    prompter().MessageBox(text, QStringLiteral("File Error"), Prompter::Ok, Prompter::Icon::Error);
 }
 
 void Tip(const QString& text)
@@ -121,9 +115,8 @@ void TfrmMaim::SavetoTicketsFile1Click()
     const QString chosen = prompter().SaveFileName(QStringLiteral("Save As"), kTckFilter, QString());
     if (chosen.isEmpty())
         return;
-    const QString target = WithExtension(chosen, QStringLiteral(".Tck"));
-    if (!CopyFileReplacing(g_TicketsFile, target))
-        ReportFailedCopy(QStringLiteral("Cannot copy the tickets file to:  ") + target);
+    // A failed copy is said with the file it could not write and the system's reason.
+    CopyFileOver(g_TicketsFile, WithExtension(chosen, QStringLiteral(".Tck")));
 }
 
 void TfrmMaim::LoadTicketsFile1Click()
@@ -131,18 +124,22 @@ void TfrmMaim::LoadTicketsFile1Click()
     const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kTckFilter, QString());
     if (chosen.isEmpty())
         return;
-    bool copied = false;
-    {
-        ProgressScope progress(this, 0);
-        EmptyTicketsTable();
-        copied = CopyFileReplacing(chosen, g_TicketsFile);
-        // Copied or not, the page view shows what the tickets file now holds.
+    ProgressScope progress(this, 0);
+    EmptyTicketsTable();
+    const auto showFirstPage = [this] {
         RefreshTicketTotals();
         g_iCurrentPage = 1;
         ShowTicketsPage();
+    };
+    try {
+        CopyFileOver(chosen, g_TicketsFile);
+    } catch (const EFileError&) {
+        // Copied or not, the page view shows what the tickets file now holds; then the
+        // error says which file failed (the chosen one or the tickets file) and why.
+        showFirstPage();
+        throw;
     }
-    if (!copied)
-        ReportFailedCopy(QStringLiteral("Cannot load the tickets file:  ") + chosen);
+    showFirstPage();
 }
 
 void TfrmMaim::SaveToTxtFile1Click()

@@ -210,7 +210,7 @@ void TfrmMaim::BitBtnBuildClick()
             if (IsClassNamed(box, QStringLiteral("TRzCheckBox")) && box->Tag() >= 1 && box->Tag() <= last &&
                 box->isChecked() && !box->isHidden())
                 sums.push_back(StrToInt(box->Caption()));
-        BuildTicketsFromSums(list, sums, g_AppFolder + QStringLiteral("sumtmp.txt"), g_TicketsFile);
+        BuildTicketsFromSums(list, sums, g_TicketsFile);
     } else {
         std::array<QString, 9> cells;
         for (int k = 0; k < 9; ++k)
@@ -369,15 +369,14 @@ void TfrmMaim::SaveFiltersToLotteryFolder()
 {
     if (!DataMod)
         return;
-    const QString target = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
-    // A set that cannot be saved stops the change of lottery: the old lottery's latest
-    // filters would otherwise be lost under the new lottery's. A lottery without a folder
-    // (a name that is no folder name) has nowhere to keep them, and must not keep the
-    // user from choosing another.
+    // A set that cannot be saved stops the change of lottery (the error names the file
+    // and the reason): the old lottery's latest filters would otherwise be lost under
+    // the new lottery's. A lottery without a folder (a name that is no folder name) has
+    // nowhere to keep them, and must not keep the user from choosing another.
     if (!QFileInfo(g_LotteryFolder).isDir())
         return;
-    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), target))
-        throw EFileError(QStringLiteral("Cannot copy the filter set to:  ") + target);
+    ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"),
+                        g_LotteryFolder + QStringLiteral("Filters_Data.mdb"));
 }
 
 void TfrmMaim::LoadFiltersFromFile(const QString& path)
@@ -399,7 +398,7 @@ void TfrmMaim::LoadFiltersFromFile(const QString& path, int gamePositions)
         // it is loaded for does not have. That game is not always the current one: the
         // lottery window loads the chosen lottery's set before the lottery itself.
         if (DataMod->MainConnected())
-            DropPositionsAboveGame(TDataMod::daConnect, gamePositions);
+            FitPositionsToGame(TDataMod::daConnect, gamePositions, gamePositions);
     } catch (...) {
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;

@@ -8,10 +8,10 @@
 #include "common/progress_form.h"
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
+#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
-#include "platform/text_lines.h"
 #include "prediction/drawings_display_form.h"
 #include "prediction/drawings_trend.h"
 #include "prediction/export_form.h"
@@ -645,7 +645,7 @@ void TPredictionForm::FillDrawingsTrend()
         ReplaceAnalysisTableRows(q->ConnectionName(), kTrendTable, {});
         if (!g_DrawingsFile.isEmpty()) {
             QDir().mkpath(QFileInfo(g_DrawingsFile).absolutePath());
-            SaveFileBytes(g_DrawingsFile, QByteArray());
+            ReplaceFileBytes(g_DrawingsFile, QByteArray());
         }
         q->SetSQL(select);
         q->Open();

@@ -53,7 +53,7 @@ TEST_F(FilterSetCopiesTest, SavedSetComesBackWithKeysAndOrder)
 {
     const QStringList original = Working();
     ASSERT_FALSE(original.isEmpty());
-    ASSERT_TRUE(ExportFiltersToFile(data, Staging(), Target()));
+    ExportFiltersToFile(data, Staging(), Target());
     EXPECT_TRUE(QFileInfo::exists(Target()));
 
     Exec(QStringLiteral("update Filters set Condition = 'changed', HoldRemove = 'x'"));
@@ -63,7 +63,7 @@ TEST_F(FilterSetCopiesTest, SavedSetComesBackWithKeysAndOrder)
 
     // An empty working table saves an empty set, and loading it empties the table.
     Exec(QStringLiteral("delete from Filters"));
-    ASSERT_TRUE(ExportFiltersToFile(data, Staging(), Target()));
+    ExportFiltersToFile(data, Staging(), Target());
     Exec(QStringLiteral("insert into Filters (ID) values (99)"));
     ImportFiltersFromFile(data, Target());
     EXPECT_TRUE(Working().isEmpty());
@@ -97,14 +97,24 @@ TEST_F(FilterSetCopiesTest, BadSourcesLeaveTheWorkingFiltersAlone)
     EXPECT_EQ(Working(), original);
 }
 
-TEST_F(FilterSetCopiesTest, AFailedFileCopyIsReported)
+TEST_F(FilterSetCopiesTest, AFailedFileCopyIsReportedWithTheFileAndTheReason)
 {
     // No such lottery folder: the staging database is written, the copy fails.
-    EXPECT_FALSE(
-        ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
+    const QString nowhere = folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"));
+    const QString message = QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(nowhere);
+    try {
+        ExportFiltersToFile(data, Staging(), nowhere);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
     Exec(QStringLiteral("update Filters set Condition = 'staged'"));
-    EXPECT_FALSE(
-        ExportFiltersToFile(data, Staging(), folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"))));
+    try {
+        ExportFiltersToFile(data, Staging(), nowhere);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
     const QStringList staged = Working();
     Exec(QStringLiteral("update Filters set Condition = 'other'"));
     ImportFiltersFromFile(data, Staging());

@@ -1,13 +1,18 @@
 #include "app/program_lock.h"
 #include "support/core_fixture.h"
+#include "support/small_file_system.h"
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +92,118 @@ TEST(ProgramFolderLock, TakesOverTheLockOfAKilledCopy)
     ProgramFolderLock next;
     EXPECT_TRUE(next.TryLock(folder.Path())) << next.Problem().toStdString();
     EXPECT_TRUE(next.Locked());
+}
+
+// What a power cut can leave: a lock file that names no process. It is taken over once
+// it is older than a copy needs to write its own, and never while a process holds it.
+TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int ageSeconds;
+        bool unreadable;
+        bool heldByAProcess;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"empty, an hour old", {}, 3600, false, false, true},
+        {"zeros, two minutes old", QByteArray(512, '\0'), 120, false, false, true},
+        {"garbage, an hour old", "not a process\n", 3600, false, false, true},
+        {"unreadable, an hour old", "x", 3600, true, false, true},
+        {"empty, just written", {}, 0, false, false, false},
+        {"empty, an hour old, held", {}, 3600, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder(false);
+        const QString path = folder.File(kProgramLockName);
+        folder.Write(kProgramLockName, c.bytes);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        if (c.unreadable) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        }
+        pid_t holder = -1;
+        int ready[2] = {-1, -1};
+        if (c.heldByAProcess) {
+            // A copy holding the file's own lock, whatever the file says.
+            ASSERT_EQ(::pipe(ready), 0);
+            holder = ::fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+                const char byte = 1;
+                if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(ready[1], &byte, 1) != 1)
+                    ::_exit(2);
+                for (;;)
+                    ::pause();
+            }
+            ::close(ready[1]);
+            char byte = 0;
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            ::close(ready[0]);
+        }
+        ProgramFolderLock lock;
+        const bool locked = lock.TryLock(folder.Path());
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        EXPECT_EQ(locked, c.takenOver) << lock.Problem().toStdString();
+        if (c.takenOver) {
+            // Now a lock of this copy's own: a second start is kept out.
+            ProgramFolderLock second;
+            EXPECT_FALSE(second.TryLock(folder.Path()));
+            EXPECT_TRUE(second.Problem().contains(QStringLiteral("in use")))
+                << second.Problem().toStdString();
+        } else {
+            EXPECT_TRUE(lock.Problem().contains(QStringLiteral("in use"))) << lock.Problem().toStdString();
+            EXPECT_TRUE(QFile::exists(path));
+        }
+    }
+}
+
+// Something other than a file under the lock's name is said as what it is, at once (a
+// named pipe is not waited on).
+TEST(ProgramFolderLock, SaysWhatStandsInPlaceOfTheLockFile)
+{
+    TempProgramFolder folder(false);
+    const QString path = folder.File(kProgramLockName);
+    ASSERT_TRUE(QDir().mkdir(path));
+    ProgramFolderLock lock;
+    EXPECT_FALSE(lock.TryLock(folder.Path()));
+    EXPECT_TRUE(lock.Problem().contains(path + QStringLiteral(" is a folder")))
+        << lock.Problem().toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    ProgramFolderLock pipeLock;
+    EXPECT_FALSE(pipeLock.TryLock(folder.Path()));
+    EXPECT_TRUE(pipeLock.Problem().contains(path + QStringLiteral(" is not a regular file")))
+        << pipeLock.Problem().toStdString();
+}
+
+// A full disk at start: the message gives the system's reason.
+TEST(ProgramFolderLock, AFullDiskIsSaidWithTheSystemsReason)
+{
+    SmallFileSystem disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Problem().toStdString();
+    disk.Fill();
+    ProgramFolderLock lock;
+    EXPECT_FALSE(lock.TryLock(disk.Path()));
+    EXPECT_TRUE(lock.Problem().contains(kProgramLockName + QStringLiteral(" cannot be created")))
+        << lock.Problem().toStdString();
+    EXPECT_TRUE(lock.Problem().endsWith(QStringLiteral("\nNo space left on device")))
+        << lock.Problem().toStdString();
+    EXPECT_EQ(disk.Files(), QStringList());
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
     if (op == QLatin1String("writer")) {
         disk.Write(QStringLiteral("user.txt"), QByteArray(3000, 'o'));
         named = disk.File(QStringLiteral("user.txt"));
-        run = [&] { SaveFileBytes(named, QByteArray(Scale(9000, 300000), 'n')); };
+        run = [&] { ReplaceFileBytes(named, QByteArray(Scale(9000, 300000), 'n')); };
     } else if (op == QLatin1String("ini")) {
         disk.Write(QStringLiteral("Current_Set.ini"), IniText(Scale(5830, 60000)));
         named = disk.File(QStringLiteral("Current_Set.ini"));
@@ -209,7 +209,7 @@ TEST(FileReplacement, ReplacesKeepingPermissionsAndLinks)
     const QString target = folder.File(QStringLiteral("a.txt"));
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     ASSERT_TRUE(QFile::link(target, folder.File(QStringLiteral("link.txt"))));
-    SaveFileBytes(folder.File(QStringLiteral("link.txt")), "new");
+    ReplaceFileBytes(folder.File(QStringLiteral("link.txt")), "new");
     EXPECT_EQ(folder.Read(QStringLiteral("a.txt")), "new");
     EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("link.txt"))).isSymLink());
     struct stat st

@@ -1,15 +1,19 @@
 #include "lottery/drawing_editing.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/text_lines.h"
 #include "support/core_fixture.h"
 #include "tickets/selected_numbers_file.h"
+#include "tickets/ticket_building.h"
+#include "tickets/tickets_file.h"
 
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -61,6 +65,41 @@ TEST(NamedPipe, IsReadAsAFileThatCannotBeReadWithoutWaiting)
     EXPECT_EQ(rescues, 0) << "a read waited on the pipe";
     EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // the pipe is left as it was
     EXPECT_EQ(folder.Read(QStringLiteral("Drawings/Pick3.dat")), "1/1/2024 1 2 3\r\n");
+}
+
+// A list the user picks that is a named pipe is refused as what it is, not as a missing
+// file, and the tickets file stays as it was.
+TEST(NamedPipe, AListImportSaysItIsNotARegularFile)
+{
+    TempProgramFolder folder(false);
+    const QString path = folder.File(QStringLiteral("list.Txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const QString tickets = folder.File(QStringLiteral("Tickets.Txt"));
+    folder.Write(QStringLiteral("Tickets.Txt"), "1k2k3ktwp");
+    const QString opening = QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path);
+    const struct
+    {
+        const char* name;
+        std::function<void()> read;
+        QString message;
+    } imports[] = {
+        {"plain list", [&] { ImportTicketsText(path, tickets); }, opening},
+        {"selected numbers", [&] { ReadSelectedNumbersFile(path); }, opening},
+        {"complete list", [&] { SumLines(path, {6}); }, opening},
+        {"tickets file copy", [&] { CopyFileOver(path, tickets); },
+         QStringLiteral("Cannot read file: %1\nNot a regular file").arg(path)},
+    };
+    for (const auto& c : imports) {
+        try {
+            c.read();
+            ADD_FAILURE() << "no error: " << c.name;
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.name;
+        }
+    }
+    EXPECT_EQ(folder.Read(QStringLiteral("Tickets.Txt")), "1k2k3ktwp");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"list.Txt", "Tickets.Txt"}));
 }
 
 } // namespace

@@ -41,8 +41,11 @@ protected:
     void Start(QProcess& child) const
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(TRELLIS_REWRITE_CHILD),
-                    {QString::fromLatin1(GetParam()), Tickets(), folder.File(QStringLiteral("tmp.Txt"))});
+        // Drawings as tickets reads a history, kept in a folder of its own.
+        const QString third = QLatin1String(GetParam()) == QLatin1String("drawings")
+                                  ? folder.File(QStringLiteral("Drawings/history.txt"))
+                                  : folder.File(QStringLiteral("tmp.Txt"));
+        child.start(QStringLiteral(TRELLIS_REWRITE_CHILD), {QString::fromLatin1(GetParam()), Tickets(), third});
         ASSERT_TRUE(child.waitForStarted(10000));
         ASSERT_TRUE(child.waitForReadyRead(10000));
     }
@@ -58,6 +61,13 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
     constexpr int kKills = 15;
     const QByteArray before = MakeTickets(1000000);
     folder.Write(QStringLiteral("Tickets.Txt"), before);
+    if (QLatin1String(GetParam()) == QLatin1String("drawings")) {
+        QByteArray history;
+        for (int i = 0; i < 300000; ++i)
+            history += "1/1/2020 " + QByteArray::number(i % 10) + ' ' + QByteArray::number(i / 10 % 10) + ' ' +
+                       QByteArray::number(i / 100 % 10) + ' ' + QByteArray::number(i / 1000 % 10) + "\r\n";
+        folder.Write(QStringLiteral("Drawings/history.txt"), history);
+    }
 
     // Whole runs give the new file and how long a rewrite takes (the shorter of two, so
     // most kills land while the rewrite is under way).
@@ -125,6 +135,6 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, RewriteKillTest,
-                         ::testing::Values("sort", "duplicates", "filtering", "bonus"));
+                         ::testing::Values("sort", "duplicates", "filtering", "bonus", "drawings"));
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,12 +85,14 @@ TEST_F(TicketFormatsTest, DrawingsBecomeTicketsOldestFirst)
 
     Write("history.txt", "06/14/2022 1 0 7\r\n06/15/2022 2 3 4\r\n06/16/2022 5 6 7\r\n");
     Write("Tickets.Txt", "9k9k9kywp");
-    ASSERT_TRUE(WriteDrawingsAsTickets(Path("history.txt"), 2, Path("tmp.tmp"), Path("Tickets.Txt")));
+    ASSERT_TRUE(WriteDrawingsAsTickets(Path("history.txt"), 2, Path("Tickets.Txt")));
     EXPECT_EQ(Bytes("Tickets.Txt"), QByteArray("2k3k4ktw5k6k7ktwp"));
-    EXPECT_FALSE(QFileInfo::exists(Path("tmp.tmp")));
+    // No list file on the way, which a kill could leave behind.
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"history.txt", "Tickets.Txt"}));
 
     // Without a history nothing changes.
-    EXPECT_FALSE(WriteDrawingsAsTickets(Path("missing.txt"), 10, Path("tmp.tmp"), Path("Tickets.Txt")));
+    EXPECT_FALSE(WriteDrawingsAsTickets(Path("missing.txt"), 10, Path("Tickets.Txt")));
     EXPECT_EQ(Bytes("Tickets.Txt"), QByteArray("2k3k4ktw5k6k7ktwp"));
 }
 

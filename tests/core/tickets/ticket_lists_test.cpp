@@ -1,3 +1,5 @@
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "tickets/ticket_lists.h"
 
@@ -31,19 +33,33 @@ TEST(TicketListsTest, CopyReplacesTheTargetWholeOrNotAtAll)
     big[big.size() - 1] = 'p';
     folder.Write(QStringLiteral("a.Tck"), big);
     folder.Write(QStringLiteral("b.Tck"), "old");
-    ASSERT_TRUE(
-        CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("b.Tck"))));
+    CopyFileOver(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("b.Tck")));
     EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), big);
 
-    // A missing source or an unwritable place leaves the target as it was and says so.
+    // A missing source or an unwritable place leaves the target as it was and says which
+    // file failed and why.
     folder.Write(QStringLiteral("b.Tck"), "old");
-    EXPECT_FALSE(
-        CopyFileReplacing(folder.File(QStringLiteral("none.Tck")), folder.File(QStringLiteral("b.Tck"))));
-    EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), QByteArray("old"));
-    EXPECT_FALSE(
-        CopyFileReplacing(folder.File(QStringLiteral("a.Tck")), folder.File(QStringLiteral("no/dir/b.Tck"))));
-    // A directory as source cannot be read as a file.
-    EXPECT_FALSE(CopyFileReplacing(folder.Path(), folder.File(QStringLiteral("b.Tck"))));
+    const QString b = folder.File(QStringLiteral("b.Tck"));
+    const QString none = folder.File(QStringLiteral("none.Tck"));
+    const QString nowhere = folder.File(QStringLiteral("no/dir/b.Tck"));
+    const struct
+    {
+        QString source, target, message;
+    } failures[] = {
+        {none, b, QStringLiteral("Cannot read file: %1\nNo such file or directory").arg(none)},
+        {folder.File(QStringLiteral("a.Tck")), nowhere,
+         QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(nowhere)},
+        // A directory as source cannot be read as a file.
+        {folder.Path(), b, QStringLiteral("Cannot read file: %1\nIs a directory").arg(folder.Path())},
+    };
+    for (const auto& f : failures) {
+        try {
+            CopyFileOver(f.source, f.target);
+            ADD_FAILURE() << "no error: " << f.message.toStdString();
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Message(), f.message);
+        }
+    }
     EXPECT_EQ(folder.Read(QStringLiteral("b.Tck")), QByteArray("old"));
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files).size(), 2); // no temporary file left behind
 }

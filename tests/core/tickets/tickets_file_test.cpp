@@ -281,10 +281,4 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
               QStringLiteral("File error!"));
 }
 
-TEST(TicketsText, StripBlanksRemovesOnlyBlanks)
-{
-    EXPECT_EQ(StripBlanks(QStringLiteral(" 1 2\t3 ")), QStringLiteral("12\t3"));
-    EXPECT_EQ(StripBlanks(QString()), QString());
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "lottery/lottery_form.h"
 #include "support/gui_fixture.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
@@ -10,9 +11,12 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -279,6 +283,32 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheTicketsFileIsRefusedWithoutWai
     ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(w->ComboDrawndata->count(), 7);
+}
+
+// A named pipe in the place of the lottery's state file: the start and a later "Select
+// Lottery" say which file cannot be read and why, and go on with the defaults.
+TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheStateFileIsSaidWithItsReason)
+{
+    const QString state = folder.File(QStringLiteral("Test Pick-4/Current_Set.ini"));
+    QFile::remove(state);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(state).constData(), 0644), 0);
+    const QString message = QStringLiteral("Cannot read file: %1\nNot a regular file").arg(state);
+    TfrmMaim* w = program.Start();
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(program.Prompts().Log()[0].text, message);
+    EXPECT_EQ(w->ComboDrawndata->count(), 7);
+
+    program.Prompts().Clear();
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->RzBitBtn3->click(); // the current lottery stays
+    });
+    w->MnuWelcome->trigger();
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_EQ(program.Prompts().Log()[0].text, message);
+    EXPECT_FALSE(QFileInfo(state).isFile()); // the pipe is left as it was
 }
 
 } // namespace

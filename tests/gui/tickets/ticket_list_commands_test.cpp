@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "platform/query.h"
 #include "support/gui_fixture.h"
+#include "support/small_file_system.h"
 #include "support/when_modal.h"
 #include "tickets/frequency_form.h"
 #include "tickets/tickets_file.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -101,17 +103,54 @@ TEST_F(TicketListCommandsTest, TckCopiesSaveAndLoadTheFileByteForByte)
     w->SavetoTicketsFile1Click();
     EXPECT_EQ(Bytes(folder.File(QStringLiteral("again.Tck"))), original);
 
-    // A copy that cannot be made is reported and changes nothing.
+    // A copy that cannot be made says which file failed and why, and changes nothing.
     program.Prompts().QueueFile(folder.File(QStringLiteral("missing.Tck")));
     w->LoadTicketsFile2->trigger();
-    EXPECT_EQ(Last().caption, QStringLiteral("File Error"));
-    EXPECT_EQ(Last().text, QStringLiteral("Cannot load the tickets file:  ") + folder.File("missing.Tck"));
+    EXPECT_EQ(Last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(Last().text, QStringLiteral("Cannot read file: %1\nNo such file or directory")
+                               .arg(folder.File(QStringLiteral("missing.Tck"))));
     EXPECT_EQ(Bytes(g_TicketsFile), original);
     EXPECT_EQ(Rows().size(), 5);
     program.Prompts().QueueFile(folder.File(QStringLiteral("no/such/dir/x")));
-    w->SavetoTicketsFile1Click();
+    w->SavetoTicketsFile1->trigger();
+    EXPECT_EQ(Last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(Last().text, QStringLiteral("Cannot write file: %1\nNo such file or directory")
+                               .arg(folder.File(QStringLiteral("no/such/dir/x.Tck"))));
+}
+
+// Loading a ".Tck" file onto a full disk: the error names the tickets file, the one that
+// could not be written, with the system's reason; the old tickets stay and are shown.
+TEST_F(TicketListCommandsTest, ALoadOntoAFullDiskNamesTheTicketsFileAndTheReason)
+{
+    SmallFileSystem disk(256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Problem().toStdString();
+    struct Restore
+    {
+        QString file = g_TicketsFile;
+        ~Restore() { g_TicketsFile = file; }
+    } restore;
+    g_TicketsFile = disk.File(QStringLiteral("Data/Tickets.Txt"));
+    QDir().mkpath(disk.File(QStringLiteral("Data")));
+    Load(kSample);
+    const QByteArray original = Bytes(g_TicketsFile);
+    disk.Fill();
+    std::vector<Ticket> many(20000, Ticket{{1, 2, 3}, false});
+    const QString chosen = folder.File(QStringLiteral("many.Tck"));
+    {
+        TicketsFileWriter writer(chosen);
+        for (const Ticket& t : many)
+            writer.WriteTicket(t.numbers, t.tagged);
+        writer.Commit();
+    }
+    program.Prompts().QueueFile(chosen);
+    w->LoadTicketsFile1->trigger();
+    EXPECT_EQ(Last().caption, QStringLiteral("Error"));
     EXPECT_EQ(Last().text,
-              QStringLiteral("Cannot copy the tickets file to:  ") + folder.File("no/such/dir/x.Tck"));
+              QStringLiteral("Cannot write file: %1\nNo space left on device").arg(g_TicketsFile));
+    EXPECT_EQ(Bytes(g_TicketsFile), original);
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 5 Tickets."));
+    EXPECT_EQ(Rows().size(), 5);
 }
 
 TEST_F(TicketListCommandsTest, TextListsSaveAndLoadUntagged)

@@ -322,7 +322,8 @@ TEST_F(TicketsPageTest, LotteryFilterSetCopies)
         w->SaveFiltersToLotteryFolder();
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
-        EXPECT_TRUE(e.Message().contains(folder.File(QStringLiteral("Blocked/Filters_Data.mdb")))) << e.what();
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write file: %1\nIs a directory")
+                                   .arg(folder.File(QStringLiteral("Blocked/Filters_Data.mdb"))));
     }
     g_LotteryFolder = folder.File(QStringLiteral("Nowhere/"));
     EXPECT_NO_THROW(w->SaveFiltersToLotteryFolder());
