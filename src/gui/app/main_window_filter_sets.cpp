@@ -60,15 +60,7 @@ void TfrmMaim::SaveFilters1Click()
         return;
     if (DataMod->QueFilters->Editing())
         DataMod->QueFilters->Post();
-    const QString marker = FilterSetMarkerPath(chosen);
-    const QString folder = FilterSetFolder(marker);
-    if (!QDir().mkpath(folder))
-        throw EFileError(QStringLiteral("Cannot create ") + folder);
-    const QString database = FilterSetDatabase(marker);
-    if (!ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), database))
-        throw EFileError(QStringLiteral("Cannot copy the filter set to:  ") + database);
-    // The marker comes last: it never names a set whose rows were not written.
-    SaveFileBytes(marker, QByteArray());
+    SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen));
 }
 
 void TfrmMaim::LoadFilters1Click()
