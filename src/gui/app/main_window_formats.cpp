@@ -226,6 +226,12 @@ void TfrmMaim::BtnOpenClick()
         // leaves the lottery as it was, and one killed part-way is finished or undone at
         // the next start. The filters change through a connection of their own, so the
         // grids' query is closed now and read again after, whatever the outcome.
+        const auto showFilters = [this] {
+            RzPageControl2Change();
+            // "Advanced 2" keeps the selection it showed last, read again.
+            if (DataMod && !DataMod->QueFilters->Active())
+                DataMod->QueFilters->Open();
+        };
         ProjectOpening opening;
         if (DataMod) {
             if (DataMod->QueFilters->Editing())
@@ -236,7 +242,11 @@ void TfrmMaim::BtnOpenClick()
             opening = OpenProjectFiles(g_AppFolder, chosen,
                                        {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")});
         } catch (...) {
-            RzPageControl2Change();
+            try {
+                showFilters();
+            } catch (const std::exception&) {
+                // The open's own error says more than a database that cannot show them.
+            }
             throw;
         }
         // A set saved for a game with more positions must not name positions this one
@@ -245,7 +255,7 @@ void TfrmMaim::BtnOpenClick()
         m_filtersGamePositions = positions;
         if (DataMod && DataMod->MainConnected())
             FitPositionsToGame(TDataMod::daConnect, positions, positions);
-        RzPageControl2Change();
+        showFilters();
         RefreshTicketTotals();
         g_iCurrentPage = 1;
         ShowTicketsPage();
