@@ -2,20 +2,16 @@
 // ("Name.FLT" with the folder "Name/" beside it) and loaded back. Also where the
 // Filters Assistant is made the window that the filter editors open.
 #include "app/data_module.h"
-#include "app/filter_set_copies.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "filters/editing/assistant_filter_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/filter_sets.h"
-#include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
-#include "platform/text_lines.h"
 #include "widgets/command_connect.h"
 
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 
 namespace {
