@@ -116,3 +116,21 @@ QStringList SmallFileSystem::Files() const
     names.sort();
     return names;
 }
+
+FileMountPoint::FileMountPoint(const QString& file) : m_file(QFile::encodeName(file))
+{
+    m_problem = EnterPrivateMounts();
+    if (!m_problem.isEmpty())
+        return;
+    if (::mount(m_file.constData(), m_file.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        m_problem = QStringLiteral("bind mount: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_mounted = true;
+}
+
+FileMountPoint::~FileMountPoint()
+{
+    if (m_mounted)
+        ::umount2(m_file.constData(), MNT_DETACH);
+}

@@ -37,3 +37,24 @@ private:
     QString m_problem;
     bool m_mounted = false;
 };
+
+// A file bind-mounted over itself in the test's private mount namespace (as above): it
+// reads as before, but a rename over it or its removal is refused ("Device or resource
+// busy"), for root too, as a folder that refuses a change would. Unmounted when it goes.
+// Where no mount can be made, Mounted() is false and the test skips.
+class FileMountPoint
+{
+public:
+    explicit FileMountPoint(const QString& file);
+    ~FileMountPoint();
+    FileMountPoint(const FileMountPoint&) = delete;
+    FileMountPoint& operator=(const FileMountPoint&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const QString& Problem() const { return m_problem; }
+
+private:
+    QByteArray m_file;
+    QString m_problem;
+    bool m_mounted = false;
+};

@@ -118,6 +118,7 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
             throw EDatabaseError(QStringLiteral("The filter set %1 cannot be loaded.\n%2").arg(source, e.Message()));
         }
     }
+    CheckFiltersToLoad(staged, source);
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
     files.SetClosingStep(kLoadFiltersStep, {staged});
     files.Commit(ProgramChangeSteps(change.appFolder));

@@ -2,6 +2,7 @@
 
 #include "app/filter_set_copies.h"
 #include "platform/errors.h"
+#include "platform/query.h"
 #include "platform/sql_connection.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@ namespace {
 
 const QString kStepMain = QStringLiteral("change-step-main");
 const QString kStepSource = QStringLiteral("change-step-source");
+const QString kCheckSource = QStringLiteral("change-check-source");
 
 // Closes the step's two connections however it ends.
 struct StepConnections
@@ -42,6 +44,32 @@ ChangeStepRunner ProgramChangeSteps(const QString& appFolder)
         OpenSqliteConnection(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
         CopyFiltersTable(kStepSource, kStepMain);
     };
+}
+
+void CheckFiltersToLoad(const QString& staged, const QString& source)
+{
+    const auto refuse = [&](const QString& reason) {
+        return EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2").arg(source, reason));
+    };
+    struct CloseCheck
+    {
+        ~CloseCheck() { CloseSqliteConnection(kCheckSource); }
+    } close;
+    int columns = 0;
+    try {
+        OpenSqliteConnection(kCheckSource, staged);
+        Query filters(kCheckSource);
+        filters.SetSQL(QStringLiteral("select * from Filters"));
+        filters.Open();
+        columns = filters.FieldCount();
+    } catch (const EDatabaseError& e) {
+        // The copy's scratch name means nothing to the user: the error names the set.
+        throw refuse(e.Message().replace(staged, source));
+    }
+    if (columns < kFilterCopyColumns)
+        throw refuse(QStringLiteral("Its Filters table has %1 columns; a filter set needs %2")
+                         .arg(columns)
+                         .arg(kFilterCopyColumns));
 }
 
 bool FinishInterruptedProgramChange(const QString& appFolder)

@@ -20,6 +20,11 @@ QString ProgramChangeJournal(const QString& appFolder);
 // through a connection of its own (the data module's may not be open yet).
 ChangeStepRunner ProgramChangeSteps(const QString& appFolder);
 
+// Proves before a change is committed that its "load filters" step can load staged (a
+// copy of the filter-set database source): a database with a Filters table of at least
+// the eleven copied columns. Raises EDatabaseError naming source and the reason.
+void CheckFiltersToLoad(const QString& staged, const QString& source);
+
 // At start, once the program folder is locked and before anything reads it: completes
 // or undoes a change a kill cut short (FinishInterruptedChange).
 bool FinishInterruptedProgramChange(const QString& appFolder);

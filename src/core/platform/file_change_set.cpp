@@ -108,10 +108,14 @@ void Forward(const std::vector<FileChangeSet::Entry>& entries, CheckpointCounter
 void Back(const std::vector<FileChangeSet::Entry>& entries)
 {
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        // A target the change has not reached yet still is the old file: it is left
+        // alone, so a folder that refused the change's rename does not stop the undoing.
+        const bool reached = e->remove ? !Exists(e->target) : !Exists(e->scratch);
         if (!e->backup.isEmpty()) {
-            if (Exists(e->backup) && ::rename(Native(e->backup).constData(), Native(e->target).constData()) != 0)
+            if (reached && Exists(e->backup) &&
+                ::rename(Native(e->backup).constData(), Native(e->target).constData()) != 0)
                 RaiseWriteError(e->target, errno);
-        } else if (!e->remove && !Exists(e->scratch)) {
+        } else if (!e->remove && reached) {
             // The target is the change's own new file: it had none before.
             if (::unlink(Native(e->target).constData()) != 0 && errno != ENOENT)
                 RaiseWriteError(e->target, errno);

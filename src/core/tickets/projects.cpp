@@ -1,50 +1,13 @@
 #include "tickets/projects.h"
 
 #include "app/filter_set_copies.h"
+#include "app/program_changes.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
+#include "platform/file_change_set.h"
 #include "platform/text_lines.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <memory>
-#include <vector>
-
-namespace {
-
-// The files of one save or open, each written and synced beside its place before any
-// of them replaces its target: a failure on the way (a full disk) leaves every target
-// as it was.
-class ReadyFiles
-{
-public:
-    void Copy(const QString& source, const QString& target)
-    {
-        auto file = std::make_unique<FileReplacement>(target);
-        WriteFileContents(*file, source);
-        file->Finish();
-        m_files.push_back(std::move(file));
-    }
-    void Lines(const QString& target, const QStringList& lines)
-    {
-        auto file = std::make_unique<FileReplacement>(target);
-        file->Write(TextLinesBytes(lines));
-        file->Finish();
-        m_files.push_back(std::move(file));
-    }
-    // Puts them in place in the order they were made ready.
-    void Commit()
-    {
-        for (const auto& file : m_files)
-            file->Commit();
-    }
-
-private:
-    std::vector<std::unique_ptr<FileReplacement>> m_files;
-};
-
-} // namespace
 
 QString ProjectFileFor(const QString& chosen)
 {
@@ -65,35 +28,32 @@ QString ProjectFolderOf(const QString& projectFile)
     return dot > slash + 1 ? projectFile.left(dot) : projectFile;
 }
 
-void SaveProjectFiles(TDataMod& data, const QString& projectFile, const QStringList& stateLines,
-                      const ProjectSources& sources)
+void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
+                      const QStringList& stateLines, const ProjectSources& sources)
 {
     const QString folder = ProjectFolderOf(projectFile);
     if (folder == projectFile || !QDir().mkpath(folder))
         throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory."));
 
-    ReadyFiles ready;
+    FileChangeSet change(ProgramChangeJournal(appFolder));
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
-    const bool hasTickets = QFileInfo::exists(sources.TicketsFile);
-    if (hasTickets)
-        ready.Copy(sources.TicketsFile, tickets);
+    if (QFileInfo::exists(sources.TicketsFile))
+        change.CopyOver(sources.TicketsFile, tickets);
+    else
+        change.Remove(tickets);
     const QString randomLines = folder + QStringLiteral("/randomlines.txt");
-    const bool hasRandomLines = QFileInfo::exists(sources.RandomLines);
-    if (hasRandomLines)
-        ready.Copy(sources.RandomLines, randomLines);
+    if (QFileInfo::exists(sources.RandomLines))
+        change.CopyOver(sources.RandomLines, randomLines);
+    else
+        change.Remove(randomLines);
     StageFilters(data, sources.FilterStaging);
-    ready.Copy(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"));
-    // The project file last: it never names a folder whose files are not yet in place.
-    ready.Lines(projectFile, stateLines);
-    ready.Commit();
-    if (!hasTickets)
-        QFile::remove(tickets);
-    if (!hasRandomLines)
-        QFile::remove(randomLines);
+    change.CopyOver(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"));
+    change.WriteBytes(projectFile, TextLinesBytes(stateLines));
+    change.Commit(ProgramChangeSteps(appFolder));
 }
 
-ProjectOpening OpenProjectFiles(const QString& projectFile, const ProjectTargets& targets,
-                                const std::function<void(const QString& filters)>& loadFilters)
+ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& projectFile,
+                                const ProjectTargets& targets)
 {
     const QString folder = ProjectFolderOf(projectFile);
     const QStringList stateLines = LoadTextLines(projectFile);
@@ -102,22 +62,24 @@ ProjectOpening OpenProjectFiles(const QString& projectFile, const ProjectTargets
     if (!QFileInfo::exists(filters))
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
 
-    ReadyFiles ready;
-    ready.Lines(targets.StateFile, stateLines);
+    FileChangeSet change(ProgramChangeJournal(appFolder));
+    change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
     // A project saved without tickets leaves the lottery's own tickets file as it is.
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
     if (QFileInfo::exists(tickets))
-        ready.Copy(tickets, targets.TicketsFile);
+        change.CopyOver(tickets, targets.TicketsFile);
     ProjectOpening opening;
     const QString randomLines = folder + QStringLiteral("/randomlines.txt");
     if (QFileInfo::exists(randomLines)) {
         opening.HasRandomLines = true;
         opening.RandomLines = LoadTextLines(randomLines);
-        ready.Copy(randomLines, targets.RandomLines);
+        change.CopyOver(randomLines, targets.RandomLines);
     }
-    // The filters replace the working ones in one transaction, which a failure rolls
-    // back; the files follow only once it has succeeded.
-    loadFilters(filters);
-    ready.Commit();
+    // The filters are loaded from a copy beside the program's own filter database, which
+    // the next start still finds when a kill cuts the change short.
+    const QString staged = change.StageCopy(filters, appFolder + QStringLiteral("Data/Filters_Data.mdb"));
+    CheckFiltersToLoad(staged, filters);
+    change.SetClosingStep(kLoadFiltersStep, {staged});
+    change.Commit(ProgramChangeSteps(appFolder));
     return opening;
 }

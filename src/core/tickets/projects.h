@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -29,14 +28,16 @@ struct ProjectSources
 };
 
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
-// " directory." when it cannot), writes stateLines to projectFile with CR LF, and copies
-// the tickets file, the random lines and the working filters into the folder. A missing
-// tickets file or random-lines file removes an older copy instead, so the project never
-// keeps the files of an earlier save, and opening it leaves the lottery's own file as
-// it is. Every file is written beside its place before any replaces its target: a copy
-// that fails raises EFileError naming the file and leaves an earlier save whole.
-void SaveProjectFiles(TDataMod& data, const QString& projectFile, const QStringList& stateLines,
-                      const ProjectSources& sources);
+// " directory." when it cannot), then replaces, as one change (FileChangeSet, journal in
+// the program folder appFolder), projectFile by stateLines with CR LF and the folder's
+// copies of the tickets file, the random lines and the working filters (staged through
+// sources.FilterStaging). A missing tickets file or random-lines file removes an older
+// copy instead, so the project never keeps the files of an earlier save, and opening it
+// leaves the lottery's own file as it is. A failure raises EFileError naming the file and
+// leaves an earlier save whole; after a kill the next start finds the old project or
+// the new one, never the new members beside the old project file.
+void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
+                      const QStringList& stateLines, const ProjectSources& sources);
 
 // Where opening a project puts its files.
 struct ProjectTargets
@@ -52,13 +53,16 @@ struct ProjectOpening
     QStringList RandomLines; // the project's random lines, when it has them
 };
 
-// Opens the project: its state lines replace the lottery state file, its tickets file
-// (when it has one) the lottery's, its random lines (when it has them) the program
-// folder's, and loadFilters is called with the project's filter database to replace the
-// working filters. A project without "Filters_Data.mdb" raises EFileError("Cannot find
-// file:  " + path). Every file is copied beside its target first and the filters are
-// loaded next; only then do the copies replace their targets, so a member that cannot
-// be copied, or filters that cannot be loaded, raise the error and leave the lottery's
-// files and filters as they were.
-ProjectOpening OpenProjectFiles(const QString& projectFile, const ProjectTargets& targets,
-                                const std::function<void(const QString& filters)>& loadFilters);
+// Opens the project into the lottery of the program folder appFolder: its state lines
+// replace the lottery state file, its tickets file (when it has one) the lottery's, its
+// random lines (when it has them) the program folder's, and its filter database the
+// working filters of the main database. All of it is one change (FileChangeSet): the
+// members are written beside their targets, the filter database is staged and checked,
+// and the working filters are loaded by the change's closing step. A project without
+// "Filters_Data.mdb" raises EFileError("Cannot find file:  " + path), one whose filter
+// database cannot be loaded EDatabaseError naming it; every failure leaves the lottery's
+// files and the working filters as they were, and after a kill the next start finds
+// them all as they were or all the project's. The working filters change through a
+// connection of the step's own: a data module showing them reads them again.
+ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& projectFile,
+                                const ProjectTargets& targets);

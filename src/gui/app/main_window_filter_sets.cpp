@@ -2,20 +2,16 @@
 // ("Name.FLT" with the folder "Name/" beside it) and loaded back. Also where the
 // Filters Assistant is made the window that the filter editors open.
 #include "app/data_module.h"
-#include "app/filter_set_copies.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "filters/editing/assistant_filter_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/filter_sets.h"
-#include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
-#include "platform/file_replacement.h"
 #include "widgets/command_connect.h"
 
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 
 namespace {
@@ -60,14 +56,7 @@ void TfrmMaim::SaveFilters1Click()
         return;
     if (DataMod->QueFilters->Editing())
         DataMod->QueFilters->Post();
-    const QString marker = FilterSetMarkerPath(chosen);
-    const QString folder = FilterSetFolder(marker);
-    if (!QDir().mkpath(folder))
-        throw EFileError(QStringLiteral("Cannot create ") + folder);
-    const QString database = FilterSetDatabase(marker);
-    ExportFiltersToFile(*DataMod, g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), database);
-    // The marker comes last: it never names a set whose rows were not written.
-    ReplaceFileBytes(marker, QByteArray());
+    SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen));
 }
 
 void TfrmMaim::LoadFilters1Click()

@@ -3,6 +3,7 @@
 // each command that changes the tickets file ends by recounting and reloading page 1.
 #include "app/data_module.h"
 #include "app/globals.h"
+#include "app/lottery_switch.h"
 #include "app/main_window.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
@@ -208,7 +209,7 @@ void TfrmMaim::BtnSaveClick()
         return;
     if (!DataMod)
         throw EDatabaseError(QStringLiteral("The data module is not ready."));
-    SaveProjectFiles(*DataMod, projectFile, stateLines,
+    SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
                      {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
                       g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")});
     Tip(QStringLiteral("Project has been saved to: ") + chosen);
@@ -221,12 +222,40 @@ void TfrmMaim::BtnOpenClick()
         // A name that is no project file would replace the lottery's state by nothing.
         if (!QFileInfo(chosen).isFile())
             throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
-        // Every member is copied beside its place and the filters loaded before any file
-        // of the lottery changes: a project that cannot be opened whole changes nothing.
-        const ProjectOpening opening =
-            OpenProjectFiles(chosen,
-                             {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")},
-                             [this](const QString& filters) { LoadFiltersFromFile(filters); });
+        // The members and the working filters change as one: a project that fails part-way
+        // leaves the lottery as it was, and one killed part-way is finished or undone at
+        // the next start. The filters change through a connection of their own, so the
+        // grids' query is closed now and read again after, whatever the outcome.
+        const auto showFilters = [this] {
+            RzPageControl2Change();
+            // "Advanced 2" keeps the selection it showed last, read again.
+            if (DataMod && !DataMod->QueFilters->Active())
+                DataMod->QueFilters->Open();
+        };
+        ProjectOpening opening;
+        if (DataMod) {
+            if (DataMod->QueFilters->Editing())
+                DataMod->QueFilters->Post();
+            DataMod->QueFilters->Close();
+        }
+        try {
+            opening = OpenProjectFiles(g_AppFolder, chosen,
+                                       {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")});
+        } catch (...) {
+            try {
+                showFilters();
+            } catch (const std::exception&) {
+                // The open's own error says more than a database that cannot show them.
+            }
+            throw;
+        }
+        // A set saved for a game with more positions must not name positions this one
+        // does not have.
+        const int positions = g_Match + g_Bouns;
+        m_filtersGamePositions = positions;
+        if (DataMod && DataMod->MainConnected())
+            FitPositionsToGame(TDataMod::daConnect, positions, positions);
+        showFilters();
         RefreshTicketTotals();
         g_iCurrentPage = 1;
         ShowTicketsPage();

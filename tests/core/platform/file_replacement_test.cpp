@@ -104,7 +104,6 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
     std::function<void()> run;
     std::unique_ptr<TempProgramFolder> program; // the project save's program folder
     std::unique_ptr<TDataMod> data;
-    bool filtersLoaded = false;
 
     if (op == QLatin1String("writer")) {
         disk.Write(QStringLiteral("user.txt"), QByteArray(3000, 'o'));
@@ -137,7 +136,7 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         data->DataModuleCreate(program->Path());
         named = disk.File(QStringLiteral("Saved/Tickets.Txt"));
         run = [&] {
-            SaveProjectFiles(*data, disk.File(QStringLiteral("Saved.pr2")),
+            SaveProjectFiles(*data, program->Path(), disk.File(QStringLiteral("Saved.pr2")),
                              SplitTextLines(QString::fromUtf8(IniText(Scale(3000, 40000)))),
                              {program->File(QStringLiteral("Data/Tickets.Txt")),
                               program->File(QStringLiteral("randomlines.txt")),
@@ -154,9 +153,8 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         outside.Write(QStringLiteral("P/Filters_Data.mdb"), "filters");
         named = disk.File(QStringLiteral("Lotto/Current_Set.ini"));
         run = [&] {
-            OpenProjectFiles(outside.File(QStringLiteral("P.pr2")),
-                             {named, disk.File(QStringLiteral("Data/Tickets.Txt")), disk.File(QStringLiteral("randomlines.txt"))},
-                             [&](const QString&) { filtersLoaded = true; });
+            OpenProjectFiles(disk.Path(), outside.File(QStringLiteral("P.pr2")),
+                             {named, disk.File(QStringLiteral("Data/Tickets.Txt")), disk.File(QStringLiteral("randomlines.txt"))});
         };
     } else {
         FAIL() << "unknown case";
@@ -178,7 +176,6 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
     ASSERT_EQ(disk.Files(), files);
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(disk.Read(files[static_cast<int>(i)]), before[i]) << files[static_cast<int>(i)].toStdString();
-    EXPECT_FALSE(filtersLoaded);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FullDiskCase>& info)

@@ -350,6 +350,7 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     EXPECT_EQ(Rows(), QStringList{"1|4 4 4| "});
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 1 Tickets."));
     EXPECT_EQ(FirstCondition(), QStringLiteral("kept"));
+    EXPECT_TRUE(DataMod->QueFilters->Active()); // the grids show the filters again
     // A name that is no file changes nothing.
     program.Prompts().QueueFile(folder.File(QStringLiteral("none.pr2")));
     program.Prompts().Clear();

@@ -1,5 +1,11 @@
 #include "filters/editing/filter_sets.h"
 
+#include "app/filter_set_copies.h"
+#include "app/program_changes.h"
+#include "platform/errors.h"
+#include "platform/file_change_set.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,4 +35,17 @@ QString FilterSetFolder(const QString& marker)
 QString FilterSetDatabase(const QString& marker)
 {
     return FilterSetFolder(marker) + QStringLiteral("Filters_Data.mdb");
+}
+
+void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker)
+{
+    const QString folder = FilterSetFolder(marker);
+    if (!QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("Cannot create ") + folder);
+    const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
+    StageFilters(data, staging);
+    FileChangeSet change(ProgramChangeJournal(appFolder));
+    change.CopyOver(staging, FilterSetDatabase(marker));
+    change.WriteBytes(marker, QByteArray());
+    change.Commit(ProgramChangeSteps(appFolder));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TDataMod;
+
 // A filter set on disk: an empty marker file "Name.FLT", which the file dialogs show,
 // and beside it the folder "Name/" holding the set's "Filters_Data.mdb".
 
@@ -15,3 +17,11 @@ QString FilterSetFolder(const QString& marker);
 
 // The set database that a marker file leads to.
 QString FilterSetDatabase(const QString& marker);
+
+// Saves the working filters as the set of marker, over an existing set too: creates the
+// set folder (EFileError "Cannot create " + folder), copies the working filters into the
+// program's staging database appFolder + "Data/Filters_Data.mdb", then replaces the set
+// database and the marker as one change (FileChangeSet, journal in appFolder). A failure
+// raises the error naming the file and leaves the set as it was; after a kill the next
+// start finds the whole old set or the whole new one.
+void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker);

@@ -1,0 +1,126 @@
+#include "app/data_module.h"
+#include "app/program_changes.h"
+#include "filters/editing/filter_sets.h"
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
+#include "support/change_points.h"
+#include "support/core_fixture.h"
+#include "support/small_file_system.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace change_points;
+
+// The working filters saved as the set "Mine" in a folder of the user's: the marker
+// "Mine.FLT" and the database "Mine/Filters_Data.mdb".
+class FilterSetSaveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_mainDb = program.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+        m_staging = program.Read(QStringLiteral("Data/Filters_Data.mdb"));
+    }
+    void TearDown() override { SetChangeCheckpoint(nullptr); }
+
+    QString Marker() const { return sets.File(QStringLiteral("Mine.FLT")); }
+    QString Database() const { return sets.File(QStringLiteral("Mine/Filters_Data.mdb")); }
+
+    // existing: an earlier set of that name, with other filters.
+    void Reset(bool existing) const
+    {
+        QFile::remove(Marker());
+        QFile::remove(Database());
+        if (existing) {
+            sets.Write(QStringLiteral("Mine.FLT"), QByteArray());
+            sets.Write(QStringLiteral("Mine/Filters_Data.mdb"), "the old set");
+        }
+        program.Write(QStringLiteral("Data/Corvandrel_data.mdb"), m_mainDb);
+        program.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("main-db"));
+            db.setDatabaseName(program.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("update Filters set Condition = 'saved now'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("main-db"));
+    }
+    void Save() const
+    {
+        TDataMod data;
+        data.DataModuleCreate(program.Path());
+        SaveFilterSetFiles(data, program.Path(), Marker());
+    }
+    // The staging database is the program's scratch database, written before the change.
+    State Now() const
+    {
+        State s;
+        AddFiles(s.files, QStringLiteral("program"), program.Path(),
+                 {QStringLiteral("Data/Corvandrel_data.mdb"), QStringLiteral("Data/Filters_Data.mdb")});
+        AddFiles(s.files, QStringLiteral("sets"), sets.Path());
+        s.filters = FiltersRows(program.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+        return s;
+    }
+
+    TempProgramFolder program;
+    TempProgramFolder sets{false};
+    QByteArray m_mainDb, m_staging;
+};
+
+// Over an existing set: two kept copies, the journal, two renames. A new set: the
+// journal and two renames. Either way a cut never leaves a marker without its database
+// or a new database under the old set's marker.
+TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool existing;
+        int journalPoint, points;
+    };
+    for (const Case& c : {Case{"over an existing set", true, 2, 5}, Case{"a new set", false, 0, 3}}) {
+        SCOPED_TRACE(c.name);
+        const int points = CutAtEveryPoint(
+            {[&] { Reset(c.existing); }, [this] { Save(); }, [this] { return Now(); },
+             [this] {
+                 FinishInterruptedProgramChange(program.Path());
+                 RemoveUnfinishedSavesUnder(program.Path());
+                 RemoveUnfinishedSavesUnder(sets.Path());
+             },
+             ProgramChangeJournal(program.Path()), c.journalPoint, c.points});
+        EXPECT_EQ(points, c.points);
+    }
+    Reset(true);
+    Save();
+    EXPECT_TRUE(FiltersRows(Database()).first().contains(QStringLiteral("|saved now|")));
+}
+
+// The marker refuses its rename after the database's went through (it is a mount point,
+// for root too): the old set stays whole.
+TEST_F(FilterSetSaveTest, ARefusedRenameLeavesTheOldSet)
+{
+    Reset(true);
+    const State before = Now();
+    {
+        const FileMountPoint refusing(Marker());
+        if (!refusing.Mounted())
+            GTEST_SKIP() << "no mount can be made here: " << refusing.Problem().toStdString();
+        try {
+            Save();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(Marker())) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
+    const State now = Now();
+    EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "app/data_module.h"
+#include "app/program_changes.h"
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
+#include "support/change_points.h"
+#include "support/core_fixture.h"
+#include "support/small_file_system.h"
+#include "tickets/projects.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace change_points;
+
+// The lottery's files and working filters in a program folder, and a project beside
+// them in a folder of the user's.
+class ProjectChangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_mainDb = program.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+        m_staging = program.Read(QStringLiteral("Data/Filters_Data.mdb"));
+    }
+    void TearDown() override { SetChangeCheckpoint(nullptr); }
+
+    QString MainDb() const { return program.File(QStringLiteral("Data/Corvandrel_data.mdb")); }
+
+    // A copy of the main database whose filters all carry condition, as a project's or
+    // a set's filter database.
+    void WriteFilterDatabase(const QString& relative, const QString& condition) const
+    {
+        outside.Write(relative, m_mainDb);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("project-db"));
+            db.setDatabaseName(outside.File(relative));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("update Filters set Condition = '%1'").arg(condition)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("project-db"));
+    }
+    void SetWorkingFilters(const QString& condition) const
+    {
+        program.Write(QStringLiteral("Data/Corvandrel_data.mdb"), m_mainDb);
+        if (condition.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("main-db"));
+            db.setDatabaseName(MainDb());
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("update Filters set Condition = '%1'").arg(condition)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("main-db"));
+    }
+
+    // skipped: files of the program folder left out of the comparison.
+    State Now(const QStringList& skipped) const
+    {
+        State s;
+        AddFiles(s.files, QStringLiteral("program"), program.Path(),
+                 QStringList{QStringLiteral("Data/Corvandrel_data.mdb")} + skipped);
+        AddFiles(s.files, QStringLiteral("outside"), outside.Path());
+        s.filters = FiltersRows(MainDb());
+        return s;
+    }
+
+    int CutAtEveryPoint(const std::function<void()>& reset, const std::function<void()>& change,
+                        const QStringList& skipped, int journalPoint, int donePoint)
+    {
+        return change_points::CutAtEveryPoint({reset, change, [this, skipped] { return Now(skipped); },
+                                               [this] {
+                                                   FinishInterruptedProgramChange(program.Path());
+                                                   RemoveUnfinishedSavesUnder(program.Path());
+                                                   RemoveUnfinishedSavesUnder(outside.Path());
+                                               },
+                                               ProgramChangeJournal(program.Path()), journalPoint, donePoint});
+    }
+
+    // Opening: the lottery's files and filters, and a project to open.
+    void ResetForOpen() const
+    {
+        outside.Write(QStringLiteral("P.pr2"), "[LotteryParam]\r\nRun0=7\r\n");
+        outside.Write(QStringLiteral("P/Tickets.Txt"), "4k5k6ktwp");
+        outside.Write(QStringLiteral("P/randomlines.txt"), "1 2 3\r\n");
+        WriteFilterDatabase(QStringLiteral("P/Filters_Data.mdb"), QStringLiteral("project"));
+        program.Write(QStringLiteral("Lotto/Current_Set.ini"), "[LotteryParam]\r\nRun0=1\r\n");
+        program.Write(QStringLiteral("Data/Tickets.Txt"), "1k2k3ktwp");
+        program.Write(QStringLiteral("randomlines.txt"), "9 9 9\r\n");
+        SetWorkingFilters(QString());
+    }
+    void Open() const
+    {
+        OpenProjectFiles(program.Path(), outside.File(QStringLiteral("P.pr2")),
+                         {program.File(QStringLiteral("Lotto/Current_Set.ini")),
+                          program.File(QStringLiteral("Data/Tickets.Txt")),
+                          program.File(QStringLiteral("randomlines.txt"))});
+    }
+
+    // Saving: an earlier save of the project; the lottery has tickets and no random
+    // lines now, so the new save replaces three members and the project file and removes
+    // one.
+    void ResetForSave() const
+    {
+        outside.Write(QStringLiteral("Saved.pr2"), "old project");
+        outside.Write(QStringLiteral("Saved/Tickets.Txt"), "old tickets");
+        outside.Write(QStringLiteral("Saved/randomlines.txt"), "old lines");
+        outside.Write(QStringLiteral("Saved/Filters_Data.mdb"), "old filters");
+        program.Write(QStringLiteral("Data/Tickets.Txt"), "7k8k9ktwp");
+        QFile::remove(program.File(QStringLiteral("randomlines.txt")));
+        SetWorkingFilters(QStringLiteral("saved now"));
+        // The same staging bytes before every save give the same saved bytes.
+        program.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
+    }
+    void Save() const
+    {
+        TDataMod data;
+        data.DataModuleCreate(program.Path());
+        SaveProjectFiles(data, program.Path(), outside.File(QStringLiteral("Saved.pr2")),
+                         {QStringLiteral("[LotteryParam]"), QStringLiteral("Run0=3")},
+                         {program.File(QStringLiteral("Data/Tickets.Txt")),
+                          program.File(QStringLiteral("randomlines.txt")),
+                          program.File(QStringLiteral("Data/Filters_Data.mdb"))});
+    }
+    // The staging database is the program's scratch database, which a save writes
+    // before its change.
+    const QStringList kSaveSkips = {QStringLiteral("Data/Filters_Data.mdb")};
+
+    TempProgramFolder program;
+    TempProgramFolder outside{false};
+    QByteArray m_mainDb, m_staging;
+};
+
+// ---- open ----
+
+// Three kept copies (state file, tickets, random lines), the journal, three renames and
+// the closing step that loads the filters.
+TEST_F(ProjectChangeTest, OpenCutShortAtAnyPointItLeavesTheWholeOldStateOrTheWholeProject)
+{
+    const int points = CutAtEveryPoint([this] { ResetForOpen(); }, [this] { Open(); }, {}, 3, 7);
+    EXPECT_EQ(points, 8);
+    // The project's filters are the working ones after it.
+    ResetForOpen();
+    Open();
+    EXPECT_TRUE(FiltersRows(MainDb()).first().contains(QStringLiteral("|project|")));
+}
+
+// A project whose filter database cannot be loaded is refused, naming it, before any
+// file or filter changes.
+TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothing)
+{
+    const QString filters = outside.File(QStringLiteral("P/Filters_Data.mdb"));
+    const auto narrow = [&] {
+        QFile::remove(filters);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("narrow"));
+            db.setDatabaseName(filters);
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("create table Filters (ID integer, Condition text)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("narrow"));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+        {"not a database", [&] { outside.Write(QStringLiteral("P/Filters_Data.mdb"), QByteArray(3000, 'x')); }},
+        {"no Filters table", [&] { outside.Write(QStringLiteral("P/Filters_Data.mdb"), m_mainDb.left(0)); }},
+        {"a narrow Filters table", narrow},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        ResetForOpen();
+        damage();
+        const State before = Now({});
+        try {
+            Open();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(filters)) << e.what();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral(".trellis-save-"))) << e.what();
+        }
+        const State now = Now({});
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+    }
+}
+
+// ---- save ----
+
+// Four kept copies (tickets, random lines, filters, project file), the journal, four
+// renames or removals; no closing step.
+TEST_F(ProjectChangeTest, SaveCutShortAtAnyPointItLeavesTheWholeOldProjectOrTheWholeNewOne)
+{
+    const int points = CutAtEveryPoint([this] { ResetForSave(); }, [this] { Save(); }, kSaveSkips, 4, 9);
+    EXPECT_EQ(points, 9);
+    ResetForSave();
+    Save();
+    EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved/randomlines.txt"))));
+    EXPECT_TRUE(FiltersRows(outside.File(QStringLiteral("Saved/Filters_Data.mdb")))
+                    .first()
+                    .contains(QStringLiteral("|saved now|")));
+}
+
+// ---- a folder that refuses a rename after another one went through ----
+
+// The refused target is a mount point, which no rename may replace, for root as for
+// any user: the change is undone, every file and the working filters as before.
+TEST_F(ProjectChangeTest, ARefusedRenameUndoesTheRenamesBeforeIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> reset, change;
+        QString refused; // renamed after at least one other target
+        QStringList skipped;
+    };
+    const std::vector<Case> cases = {
+        {"open, the tickets file", [&] { ResetForOpen(); }, [&] { Open(); },
+         program.File(QStringLiteral("Data/Tickets.Txt")), {}},
+        {"save, the project file", [&] { ResetForSave(); }, [&] { Save(); },
+         outside.File(QStringLiteral("Saved.pr2")), kSaveSkips},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reset();
+        const State before = Now(c.skipped);
+        {
+            const FileMountPoint refusing(c.refused);
+            if (!refusing.Mounted())
+                GTEST_SKIP() << "no mount can be made here: " << refusing.Problem().toStdString();
+            try {
+                c.change();
+                ADD_FAILURE() << "no error";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.Message().contains(c.refused)) << e.what();
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
+        const State now = Now(c.skipped);
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+    }
+}
+
+} // namespace
