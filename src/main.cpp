@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "app/program_changes.h"
 #include "app/program_lock.h"
-#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
 #include "widgets/desktop_shell.h"
@@ -33,17 +32,17 @@ int main(int argc, char** argv)
     }
     int result = 0;
     try {
-        // A change of several files that a kill cut short is completed, or undone, before
-        // anything reads them; one that can be neither leaves them alone and says why.
+        // A change of several files that a kill cut short is completed, or undone, and
+        // what a kill left behind is removed, before anything reads the folder; a change
+        // that can be neither leaves every file alone and says why.
         try {
-            FinishInterruptedProgramChange(appFolder);
+            TidyProgramFolderAtStart(appFolder);
         } catch (const std::exception& e) {
             ShowException(e);
             SetShell(nullptr);
             SetPrompter(nullptr);
             return 1;
         }
-        RemoveUnfinishedSavesUnder(appFolder); // scratch files of saves a kill cut short
         frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;
         try {

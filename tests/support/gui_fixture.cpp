@@ -1,6 +1,7 @@
 #include "support/gui_fixture.h"
 
 #include "app/data_module.h"
+#include "app/program_changes.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "widgets/application.h"
@@ -17,6 +18,7 @@ ProgramHarness::~ProgramHarness()
 TfrmMaim* ProgramHarness::Start()
 {
     Stop();
+    TidyProgramFolderAtStart(m_folder.Path()); // as every start does
     frmMaim = m_window = new TfrmMaim(nullptr, m_folder.Path());
     DataMod = new TDataMod;
     try {

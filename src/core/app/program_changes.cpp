@@ -2,9 +2,12 @@
 
 #include "app/filter_set_copies.h"
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -75,4 +78,27 @@ void CheckFiltersToLoad(const QString& staged, const QString& source)
 bool FinishInterruptedProgramChange(const QString& appFolder)
 {
     return FinishInterruptedChange(ProgramChangeJournal(appFolder), ProgramChangeSteps(appFolder));
+}
+
+void RemoveLeftoverWorkFiles(const QString& appFolder)
+{
+    for (const char* name : {"tmp.tmp", "sumtmp.txt"})
+        QFile::remove(appFolder + QLatin1String(name));
+    const QFileInfoList folders = QDir(appFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink())
+            continue;
+        for (const char* name : {"tmp_print.Txt", "Tickets_Print.Txt"}) {
+            const QString path = folder.filePath() + QLatin1Char('/') + QLatin1String(name);
+            if (QFileInfo(path).isFile())
+                QFile::remove(path);
+        }
+    }
+}
+
+void TidyProgramFolderAtStart(const QString& appFolder)
+{
+    FinishInterruptedProgramChange(appFolder);
+    RemoveUnfinishedSavesUnder(appFolder);
+    RemoveLeftoverWorkFiles(appFolder);
 }

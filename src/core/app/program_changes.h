@@ -28,3 +28,15 @@ void CheckFiltersToLoad(const QString& staged, const QString& source);
 // At start, once the program folder is locked and before anything reads it: completes
 // or undoes a change a kill cut short (FinishInterruptedChange).
 bool FinishInterruptedProgramChange(const QString& appFolder);
+
+// At start, with the scratch files of unfinished saves: removes the work files of fixed
+// names that a command writes and removes again when it ends, which a kill leaves behind
+// (the print window's "tmp_print.Txt" and "Tickets_Print.Txt" in a lottery folder, and
+// "tmp.tmp" and "sumtmp.txt", the work lists of earlier versions, in the program folder).
+void RemoveLeftoverWorkFiles(const QString& appFolder);
+
+// What a start does to the program folder once it holds the folder's lock and before
+// anything reads it: FinishInterruptedProgramChange, then the removal of the scratch
+// files of unfinished saves (RemoveUnfinishedSavesUnder) and of leftover work files.
+// Raises as FinishInterruptedProgramChange does, before anything is removed.
+void TidyProgramFolderAtStart(const QString& appFolder);

@@ -1,0 +1,44 @@
+#include "app/program_changes.h"
+#include "platform/errors.h"
+#include "support/core_fixture.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// What a kill leaves in the program folder goes at the next start; the user's own files
+// of similar names stay.
+TEST(StartTidying, RemovesWhatAKillLeftAndNothingOfTheUsers)
+{
+    TempProgramFolder folder;
+    QDir(folder.Path()).mkpath(QStringLiteral("Sample Pick-4"));
+    const QStringList left = {"tmp.tmp",
+                              "sumtmp.txt",
+                              "Sample Pick-4/tmp_print.Txt",
+                              "Sample Pick-4/Tickets_Print.Txt",
+                              "Data/Tickets.Txt.trellis-save-a1B2c3",
+                              "Sample Pick-4/Filters_Data.mdb.trellis-save-Zz9yX8-journal"};
+    const QStringList kept = {"Sample Pick-4/tmp_print.Txt.old", "Data/Tickets.Txt", "my tmp.tmp"};
+    for (const QString& name : left + kept)
+        folder.Write(name, "x");
+    TidyProgramFolderAtStart(folder.Path());
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder.File(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder.File(name))) << name.toStdString();
+}
+
+// A journal that cannot be read stops the start before anything is removed: the
+// scratch files it may name are what a later start needs.
+TEST(StartTidying, ADamagedJournalStopsBeforeAnythingIsRemoved)
+{
+    TempProgramFolder folder;
+    folder.Write(kProgramJournalName, "not a journal");
+    folder.Write(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"), "new tickets");
+    EXPECT_THROW(TidyProgramFolderAtStart(folder.Path()), EFileError);
+    EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"))));
+}
+
+} // namespace
