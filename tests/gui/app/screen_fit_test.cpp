@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -253,6 +255,55 @@ TEST_F(ScreenFit, FilterNamesStayOnOneLineAndTheGridsGrowWithTheWindow)
     // many more rows than names wrapped onto two lines left room for.
     EXPECT_GE(grid->viewport()->height(), normalHeight);
     EXPECT_GE(grid->viewport()->height() / grid->rowHeight(0), 8);
+}
+
+// How many whole filter rows each of the three filter pages shows.
+std::vector<int> FilterRowsShown(TfrmMaim* w)
+{
+    std::vector<int> rows;
+    for (const int page : {0, 1, 2}) {
+        w->RzPageControl2->setCurrentIndex(page);
+        QApplication::processEvents();
+        TDBGridEh* grid = page == 0 ? w->DBGridEhFBase : page == 1 ? w->DBGridEhAdv1 : w->DBGridEhAdv2;
+        rows.push_back(grid->model() && grid->model()->rowCount() > 0
+                           ? grid->viewport()->height() / grid->rowHeight(0)
+                           : 0);
+    }
+    w->RzPageControl2->setCurrentIndex(0);
+    QApplication::processEvents();
+    return rows;
+}
+
+TEST_F(ScreenFit, EveryStartOpensAtTheFirstStartsSizeAndPlaceWithEightFilterRowsOnEachPage)
+{
+    TfrmMaim* w = program.Start();
+    const QRect first = w->geometry();
+    program.Stop(); // a normal close, which writes the lottery's state file
+    ASSERT_TRUE(QFileInfo::exists(g_LotteryFolder + QStringLiteral("Current_Set.ini")));
+    for (int start = 2; start <= 3; ++start) {
+        w = program.Start();
+        const QRect again = w->geometry();
+        EXPECT_EQ(again, first) << "start " << start << ": " << again.x() << "," << again.y() << " "
+                                << again.width() << "x" << again.height() << " instead of " << first.x()
+                                << "," << first.y() << " " << first.width() << "x" << first.height();
+        program.Stop();
+    }
+
+    // At the size the window opens at on this screen under a window manager, which takes
+    // a title bar and borders from the height, every filter page shows at least eight
+    // filters, and so it does maximised.
+    w = program.Start();
+    const QRect area = w->screen()->availableGeometry();
+    const int framed = area.height() - w->style()->pixelMetric(QStyle::PM_TitleBarHeight) - 8;
+    w->resize(w->width(), std::min(w->height(), framed));
+    QApplication::processEvents();
+    EXPECT_EQ(w->height(), framed); // no smaller than the screen lets it be
+    for (const int rows : FilterRowsShown(w))
+        EXPECT_GE(rows, 8);
+    FillAvailableArea(w);
+    QApplication::processEvents();
+    for (const int rows : FilterRowsShown(w))
+        EXPECT_GE(rows, 8);
 }
 
 TEST_F(ScreenFit, TicketToolButtonsShowTheirWholeCaption)
