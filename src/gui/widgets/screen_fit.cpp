@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -229,6 +230,14 @@ void FillAvailableArea(QWidget* window)
 {
     window->setGeometry(AvailableArea(window));
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+int TitleBarWidth(const QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button + FrameExtra(window).width();
 }
 
 void WidenToItems(QComboBox* box)

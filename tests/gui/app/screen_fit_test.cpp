@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -203,6 +204,20 @@ TEST_F(ScreenFit, DialogsOpenWholeAndReadable)
     QApplication::processEvents();
     ExpectReadable(report);
     report->close();
+}
+
+TEST_F(ScreenFit, ChartsRepaintThePointLabelsAboveTheirLines)
+{
+    // A label stands above its point, outside the area its series reports to the view: a
+    // view repainting only that area would cut the labels of the highest points at the top.
+    TfrmMaim* w = program.Start();
+    TstatisticForm* form = OpenStatisticForm(w, 0);
+    const QList<QChartView*> charts = form->findChildren<QChartView*>();
+    ASSERT_FALSE(charts.isEmpty());
+    for (const QChartView* chart : charts)
+        EXPECT_EQ(chart->viewportUpdateMode(), QGraphicsView::FullViewportUpdate)
+            << chart->objectName().toStdString();
+    CloseStatisticForm();
 }
 
 // The column of `view` titled `title`, -1 when none is.
