@@ -14,13 +14,18 @@
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
+#include "widgets/widget_prompter.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QHeaderView>
@@ -30,6 +35,9 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QValueAxis>
@@ -218,6 +226,51 @@ TEST_F(ScreenFit, ChartsRepaintThePointLabelsAboveTheirLines)
         EXPECT_EQ(chart->viewportUpdateMode(), QGraphicsView::FullViewportUpdate)
             << chart->objectName().toStdString();
     CloseStatisticForm();
+}
+
+TEST(FileDialogs, ShowTheColumnTitlesAndLongFolderNamesWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString longFolder = QStringLiteral("Massachusetts Numbers Game Evening");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(longFolder));
+    QFile file(dir.filePath(QStringLiteral("Tickets.Txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    WidgetPrompter prompter;
+    for (const bool save : {false, true}) {
+        bool checked = false;
+        // Looks once the folder is read, then closes the dialog.
+        std::function<void(int)> look = [&](int tries) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!list || (list->model()->rowCount(list->rootIndex()) < 2 && tries > 0)) {
+                QTimer::singleShot(50, [&, tries] { look(tries - 1); });
+                return;
+            }
+            checked = true;
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            const QHeaderView* header = list->header();
+            for (int c = 0; c < header->count(); ++c) {
+                if (!header->isSectionHidden(c)) {
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << list->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                }
+            }
+            const int icon = list->iconSize().width() > 0 ? list->iconSize().width() : 16;
+            EXPECT_GE(header->sectionSize(0), list->fontMetrics().horizontalAdvance(longFolder) + icon);
+            EXPECT_LE(header->length(), list->viewport()->width());
+            dialog->reject();
+        };
+        QTimer::singleShot(0, [&] { look(100); });
+        const QString chosen = save ? prompter.SaveFileName(QStringLiteral("Save"), QStringLiteral("Text|*.Txt"),
+                                                            dir.path())
+                                    : prompter.OpenFileName(QStringLiteral("Open"), QStringLiteral("Text|*.Txt"),
+                                                            dir.path());
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_TRUE(checked) << (save ? "save" : "open");
+    }
 }
 
 // The column of `view` titled `title`, -1 when none is.
