@@ -48,6 +48,7 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& title, const 
         };
         // no handler: sizing the columns to the names read cannot fail
         QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, fitColumns);
+        // no handler: the same sizing, after a sort or a new name filter
         QObject::connect(files, &QFileSystemModel::layoutChanged, &dialog, fitColumns);
         // A designed size with room for the four columns beside the places list.
         const QFontMetrics metrics = dialog.fontMetrics();
