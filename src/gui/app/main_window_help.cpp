@@ -14,6 +14,7 @@
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
 
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
@@ -81,11 +82,16 @@ void TfrmMaim::BuildHelpCommands()
     RzToolButton2 = tool("RzToolButton2", QStringLiteral("Velmora"), QStringLiteral("Velmora"),
                          &TfrmMaim::RzToolButton2Click);
 
-    // "Play Online" under the grid of the filter page "Advanced 2".
+    // "Play Online" beside the grid of the filter page "Advanced 2", at its foot: under
+    // the grid it would take rows from that page alone, and on a laptop screen leave it
+    // showing fewer filters than the other two.
     playRzBitBtn =
         MakeControl<TRzBitBtn>(TabSheet6, QStringLiteral("playRzBitBtn"), QStringLiteral("Play Online"));
-    if (QLayout* page = TabSheet6->layout())
-        page->addWidget(playRzBitBtn);
+    if (auto* page = qobject_cast<QBoxLayout*>(TabSheet6->layout())) {
+        page->setDirection(QBoxLayout::LeftToRight);
+        page->setSpacing(4);
+        page->addWidget(playRzBitBtn, 0, Qt::AlignBottom);
+    }
     ConnectCommand(playRzBitBtn, &QPushButton::clicked, this, &TfrmMaim::playRzBitBtnClick);
 
     // "Numbers Statistics" in the tool column beside the tickets grid.

@@ -10,11 +10,13 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -134,12 +136,32 @@ void TLotteryForm::ShapeGrid()
     // Only the name and the number of positions are shown; the other fields stay in
     // the query for Ok.
     const QStringList fields = DataMod->QueLottery->FieldNames();
-    for (int c = 0; c < fields.size(); ++c) {
-        const bool shown = fields[c].compare(QLatin1String("Lottery_Name"), Qt::CaseInsensitive) == 0 ||
-                           fields[c].compare(QLatin1String("Match"), Qt::CaseInsensitive) == 0;
-        DBGridEhFBase->setColumnHidden(c, !shown);
+    const int name = static_cast<int>(fields.indexOf(QRegularExpression(
+        QStringLiteral("^Lottery_Name$"), QRegularExpression::CaseInsensitiveOption)));
+    const int match = static_cast<int>(
+        fields.indexOf(QRegularExpression(QStringLiteral("^Match$"), QRegularExpression::CaseInsensitiveOption)));
+    for (int c = 0; c < fields.size(); ++c)
+        DBGridEhFBase->setColumnHidden(c, c != name && c != match);
+    // The columns fill the grid and no more: Match as wide as its title, the names the
+    // rest, with the window widened (as far as the screen allows) to show the longest whole.
+    QHeaderView* header = DBGridEhFBase->horizontalHeader();
+    int matchWidth = 0;
+    if (match >= 0) {
+        matchWidth = TitleWidth(DBGridEhFBase, match, LongestCellWidth(DBGridEhFBase, match));
+        header->setSectionResizeMode(match, QHeaderView::Fixed);
+        DBGridEhFBase->setColumnWidth(match, matchWidth);
     }
-    DBGridEhFBase->resizeColumnsToContents();
+    if (name >= 0) {
+        header->setSectionResizeMode(name, QHeaderView::Stretch);
+        const int bar = DBGridEhFBase->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGridEhFBase);
+        const int needed = TitleWidth(DBGridEhFBase, name, LongestCellWidth(DBGridEhFBase, name)) + matchWidth +
+                           bar + 2 * DBGridEhFBase->frameWidth();
+        const int extra = needed - DBGridEhFBase->width();
+        if (extra > 0)
+            FitAndCentre(this, size() + QSize(extra, 0), parentWidget());
+    }
+    DBGridEhFBase->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGridEhFBase->setTextElideMode(Qt::ElideMiddle);
 }
 
 void TLotteryForm::FillStateList()

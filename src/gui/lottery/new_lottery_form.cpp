@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,6 +62,9 @@ TNewLotteryForm::TNewLotteryForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
     rows->addLayout(buttons);
+
+    // Wide enough for the title bar to show the title whole, not only the fields.
+    setMinimumWidth(TitleBarWidth(this));
 
     ConnectCommand(ComboGroups, &QComboBox::currentIndexChanged, this, &TNewLotteryForm::ComboGroupsChange);
     ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TNewLotteryForm::RzBitBtn2Click);

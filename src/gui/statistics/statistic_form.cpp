@@ -891,6 +891,10 @@ QWidget* TstatisticForm::BuildChartPage(QWidget* sheet, int page, TDBGridEh* gri
     chart->chart()->setTitle(QString::fromLatin1(chartPage->caption));
     chart->chart()->legend()->hide();
     chart->setRubberBand(QChartView::HorizontalRubberBand);
+    // The point labels stand above the line, outside the area the series tells the view
+    // it paints: a view that repaints only that area leaves the labels of the highest
+    // points cut at their top.
+    chart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     auto* lower = new QWidget(splitter);
     auto* row = new QHBoxLayout(lower);
     row->setContentsMargins(0, 0, 0, 0);

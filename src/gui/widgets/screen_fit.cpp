@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -67,25 +70,45 @@ QRect MovedInside(QRect frame, const QRect& area)
 void PlaceFrame(QWidget* window, const QWidget* over)
 {
     const QRect area = AvailableArea(window);
-    const QMargins margins = FrameMargins(window);
     QRect frame(QPoint(0, 0), window->size() + FrameExtra(window));
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
     frame = MovedInside(frame, area);
-    // A framed window's move() places its frame's corner. A window not yet framed has no
-    // frame Qt knows of, so move() places its inside, and the window manager then puts the
-    // title bar above that: place the inside below the room left for the frame.
-    window->move(FrameKnown(window) ? frame.topLeft()
-                                    : frame.topLeft() + QPoint(margins.left(), margins.top()));
+    // Before its native window exists, and once it is framed, a window's move() places its
+    // frame's corner. In between (created, not yet framed: a show handler) Qt knows no
+    // frame, so move() places the inside, and the window manager then puts the title bar
+    // above that: place the inside below the room left for the frame. Shifting a window
+    // not yet created as well would count the frame twice and push it down by its title
+    // bar.
+    const bool placesInside = window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
+    const QMargins margins = FrameMargins(window);
+    window->move(placesInside ? frame.topLeft() + QPoint(margins.left(), margins.top()) : frame.topLeft());
+}
+
+// Lets every layout of `window` take in the size hints its widgets changed since they
+// were last laid out. A changed hint reaches the window's own layout one parent at a
+// time through posted layout requests, so a window sized before those are handled would
+// take the hint of the contents it had before.
+void SettleLayouts(QWidget* window)
+{
+    // Each pass carries the requests one parent further up; windows nest far fewer
+    // levels of widgets than this.
+    for (int pass = 0; pass < 12; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* layout = window->layout())
+        layout->activate();
 }
 
 // Watches a window that was placed before it had a frame: once the window manager has
-// framed it, a frame that reaches past the available area (the title bar above the
-// screen, the bottom border below it) is moved back inside, then the watch ends.
+// framed it, the frame Qt now knows is placed again as it was meant to be (centred, whole
+// on the screen), then the watch ends. The frame allowed for before was a guess, and a
+// window manager may have put a window that is resized while it maps elsewhere, so
+// without this the same window could open at another place at each start.
 class FrameWatch : public QObject
 {
 public:
-    explicit FrameWatch(QWidget* window) : QObject(window), m_window(window)
+    FrameWatch(QWidget* window, const QWidget* over) : QObject(window), m_window(window), m_over(over)
     {
+        setObjectName(QStringLiteral("FrameWatch"));
         window->installEventFilter(this);
         // The window manager may tell the frame after the last event that would show it:
         // look again a little later, then give up (a desktop without a window manager
@@ -112,18 +135,14 @@ public:
     }
 
 private:
-    // Once the frame is known: moves a frame that reaches past the available area back
-    // inside, and ends the watch. False while the frame is still unknown.
+    // Once the frame is known: places it, and ends the watch. False while the frame is
+    // still unknown.
     bool TryToPlace()
     {
         if (m_done || !FrameKnown(m_window))
             return false;
-        const QRect area = AvailableArea(m_window);
-        const QRect frame = m_window->frameGeometry();
-        if (!area.contains(frame) && frame.width() <= area.width() && frame.height() <= area.height()) {
-            m_window->move(MovedInside(frame, area).topLeft());
-        }
         Finish();
+        PlaceFrame(m_window, m_over);
         return true;
     }
 
@@ -135,6 +154,7 @@ private:
     }
 
     QWidget* m_window;
+    QPointer<const QWidget> m_over;
     bool m_done = false;
 };
 
@@ -162,6 +182,7 @@ public:
 
 void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
 {
+    SettleLayouts(window);
     const QSize room = AvailableArea(window).size() - FrameExtra(window);
     const QSize wanted = designed.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
     const QSize size = wanted.boundedTo(room);
@@ -171,8 +192,9 @@ void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
         return;
     window->resize(size);
     PlaceFrame(window, over);
-    if (!FrameKnown(window) && window->isWindow())
-        new FrameWatch(window);
+    if (!FrameKnown(window) && window->isWindow() &&
+        !window->findChild<QObject*>(QStringLiteral("FrameWatch"), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window, over);
 }
 
 void ScrollWhereTheScreenIsSmall(QMainWindow* window)
@@ -208,6 +230,14 @@ void FillAvailableArea(QWidget* window)
 {
     window->setGeometry(AvailableArea(window));
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+int TitleBarWidth(const QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button + FrameExtra(window).width();
 }
 
 void WidenToItems(QComboBox* box)

@@ -31,6 +31,10 @@ void CentreOnScreen(QWidget* window, const QWidget* over = nullptr);
 // manager does that, and given that area itself where none does.
 void FillAvailableArea(QWidget* window);
 
+// The width a window manager's title bar needs to show the title of `window` whole: the
+// title in a bold font, beside room for the window's icon and its three title buttons.
+int TitleBarWidth(const QWidget* window);
+
 // Gives `box` the width of its longest item, now and whenever its items change.
 void WidenToItems(QComboBox* box);
 

@@ -1,7 +1,13 @@
 #include "widgets/widget_prompter.h"
 
+#include "widgets/screen_fit.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -12,6 +18,46 @@ QWidget* DialogParent()
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+// Runs a file dialog. Qt's own dialog (where the desktop offers none) opens at a size
+// that cuts the "Date Modified" title and long folder names in the middle: it is given
+// room for them, its columns as wide as the titles and names of the folder shown, and
+// widened with them as far as the screen allows.
+QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& folder,
+                      const QString& filter)
+{
+    QFileDialog dialog(DialogParent(), title, folder, filter);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (list && files) {
+        const auto fitColumns = [&dialog, list] {
+            QHeaderView* header = list->header();
+            header->setStretchLastSection(false);
+            for (int c = 0; c < header->count(); ++c)
+                list->resizeColumnToContents(c);
+            const int extra = header->length() - list->viewport()->width();
+            if (extra > 0)
+                FitAndCentre(&dialog, dialog.size() + QSize(extra, 0), dialog.parentWidget());
+            header->setStretchLastSection(true);
+        };
+        // no handler: sizing the columns to the names read cannot fail
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, fitColumns);
+        // no handler: the same sizing, after a sort or a new name filter
+        QObject::connect(files, &QFileSystemModel::layoutChanged, &dialog, fitColumns);
+        // A designed size with room for the four columns beside the places list.
+        const QFontMetrics metrics = dialog.fontMetrics();
+        FitAndCentre(&dialog, QSize(metrics.averageCharWidth() * 110, metrics.height() * 30),
+                     dialog.parentWidget());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -94,11 +140,10 @@ QString QtFileFilter(const QString& filter)
 
 QString WidgetPrompter::OpenFileName(const QString& title, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), title, folder, QtFileFilter(filter));
+    return RunFileDialog(QFileDialog::AcceptOpen, title, folder, QtFileFilter(filter));
 }
 
 QString WidgetPrompter::SaveFileName(const QString& title, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getSaveFileName(DialogParent(), title, folder, QtFileFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return RunFileDialog(QFileDialog::AcceptSave, title, folder, QtFileFilter(filter));
 }

@@ -14,11 +14,19 @@
 #include "widgets/chart_axes.h"
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
+#include "widgets/widget_prompter.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -27,6 +35,9 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QValueAxis>
@@ -203,6 +214,65 @@ TEST_F(ScreenFit, DialogsOpenWholeAndReadable)
     report->close();
 }
 
+TEST_F(ScreenFit, ChartsRepaintThePointLabelsAboveTheirLines)
+{
+    // A label stands above its point, outside the area its series reports to the view: a
+    // view repainting only that area would cut the labels of the highest points at the top.
+    TfrmMaim* w = program.Start();
+    TstatisticForm* form = OpenStatisticForm(w, 0);
+    const QList<QChartView*> charts = form->findChildren<QChartView*>();
+    ASSERT_FALSE(charts.isEmpty());
+    for (const QChartView* chart : charts)
+        EXPECT_EQ(chart->viewportUpdateMode(), QGraphicsView::FullViewportUpdate)
+            << chart->objectName().toStdString();
+    CloseStatisticForm();
+}
+
+TEST(FileDialogs, ShowTheColumnTitlesAndLongFolderNamesWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString longFolder = QStringLiteral("Massachusetts Numbers Game Evening");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(longFolder));
+    QFile file(dir.filePath(QStringLiteral("Tickets.Txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    WidgetPrompter prompter;
+    for (const bool save : {false, true}) {
+        bool checked = false;
+        // Looks once the folder is read, then closes the dialog.
+        std::function<void(int)> look = [&](int tries) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!list || (list->model()->rowCount(list->rootIndex()) < 2 && tries > 0)) {
+                QTimer::singleShot(50, [&, tries] { look(tries - 1); });
+                return;
+            }
+            checked = true;
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            const QHeaderView* header = list->header();
+            for (int c = 0; c < header->count(); ++c) {
+                if (!header->isSectionHidden(c)) {
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << list->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                }
+            }
+            const int icon = list->iconSize().width() > 0 ? list->iconSize().width() : 16;
+            EXPECT_GE(header->sectionSize(0), list->fontMetrics().horizontalAdvance(longFolder) + icon);
+            EXPECT_LE(header->length(), list->viewport()->width());
+            dialog->reject();
+        };
+        QTimer::singleShot(0, [&] { look(100); });
+        const QString chosen = save ? prompter.SaveFileName(QStringLiteral("Save"), QStringLiteral("Text|*.Txt"),
+                                                            dir.path())
+                                    : prompter.OpenFileName(QStringLiteral("Open"), QStringLiteral("Text|*.Txt"),
+                                                            dir.path());
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_TRUE(checked) << (save ? "save" : "open");
+    }
+}
+
 // The column of `view` titled `title`, -1 when none is.
 int ColumnTitled(const QTableView* view, const QString& title)
 {
@@ -253,6 +323,55 @@ TEST_F(ScreenFit, FilterNamesStayOnOneLineAndTheGridsGrowWithTheWindow)
     // many more rows than names wrapped onto two lines left room for.
     EXPECT_GE(grid->viewport()->height(), normalHeight);
     EXPECT_GE(grid->viewport()->height() / grid->rowHeight(0), 8);
+}
+
+// How many whole filter rows each of the three filter pages shows.
+std::vector<int> FilterRowsShown(TfrmMaim* w)
+{
+    std::vector<int> rows;
+    for (const int page : {0, 1, 2}) {
+        w->RzPageControl2->setCurrentIndex(page);
+        QApplication::processEvents();
+        TDBGridEh* grid = page == 0 ? w->DBGridEhFBase : page == 1 ? w->DBGridEhAdv1 : w->DBGridEhAdv2;
+        rows.push_back(grid->model() && grid->model()->rowCount() > 0
+                           ? grid->viewport()->height() / grid->rowHeight(0)
+                           : 0);
+    }
+    w->RzPageControl2->setCurrentIndex(0);
+    QApplication::processEvents();
+    return rows;
+}
+
+TEST_F(ScreenFit, EveryStartOpensAtTheFirstStartsSizeAndPlaceWithEightFilterRowsOnEachPage)
+{
+    TfrmMaim* w = program.Start();
+    const QRect first = w->geometry();
+    program.Stop(); // a normal close, which writes the lottery's state file
+    ASSERT_TRUE(QFileInfo::exists(g_LotteryFolder + QStringLiteral("Current_Set.ini")));
+    for (int start = 2; start <= 3; ++start) {
+        w = program.Start();
+        const QRect again = w->geometry();
+        EXPECT_EQ(again, first) << "start " << start << ": " << again.x() << "," << again.y() << " "
+                                << again.width() << "x" << again.height() << " instead of " << first.x()
+                                << "," << first.y() << " " << first.width() << "x" << first.height();
+        program.Stop();
+    }
+
+    // At the size the window opens at on this screen under a window manager, which takes
+    // a title bar and borders from the height, every filter page shows at least eight
+    // filters, and so it does maximised.
+    w = program.Start();
+    const QRect area = w->screen()->availableGeometry();
+    const int framed = area.height() - w->style()->pixelMetric(QStyle::PM_TitleBarHeight) - 8;
+    w->resize(w->width(), std::min(w->height(), framed));
+    QApplication::processEvents();
+    EXPECT_EQ(w->height(), framed); // no smaller than the screen lets it be
+    for (const int rows : FilterRowsShown(w))
+        EXPECT_GE(rows, 8);
+    FillAvailableArea(w);
+    QApplication::processEvents();
+    for (const int rows : FilterRowsShown(w))
+        EXPECT_GE(rows, 8);
 }
 
 TEST_F(ScreenFit, TicketToolButtonsShowTheirWholeCaption)

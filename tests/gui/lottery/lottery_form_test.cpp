@@ -14,7 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -315,3 +319,34 @@ TEST_F(LotteryFormTest, SavedChoiceOutsideTheListsFallsBackToTheirFirstItems)
 }
 
 } // namespace
+
+TEST_F(LotteryFormTest, TheChooserAndTheNewLotteryDialogShowTheirTextsWhole)
+{
+    const QString longName = QStringLiteral("MASSACHUSETTS NUMBERS GAME EVENING WITH A LONG EXTRA WO");
+    ASSERT_EQ(longName.size(), 55); // in capitals, as wide as such a name gets
+    program.Start();
+    RunCatalogue([&](TLotteryForm* form) {
+        RunNewLottery(form, [&](TNewLotteryForm* add) {
+            // The title bar shows "Create a New Lottery" whole beside the window's buttons.
+            QFont bold = add->font();
+            bold.setBold(true);
+            const int buttons = 4 * add->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            EXPECT_GE(add->width(), QFontMetrics(bold).horizontalAdvance(add->windowTitle()) + buttons);
+            add->ComboBoxState->setCurrentIndex(add->ComboBoxState->findText(QStringLiteral("Sample")));
+            add->Edit1->setText(longName);
+            add->RzBitBtn2->click();
+        });
+        ASSERT_TRUE(GridNames(form).contains(longName));
+        QApplication::processEvents();
+        TDBGridEh* grid = form->DBGridEhFBase;
+        QHeaderView* header = grid->horizontalHeader();
+        const int name = DataMod->QueLottery->FieldIndex(QStringLiteral("Lottery_Name"));
+        const int match = DataMod->QueLottery->FieldIndex(QStringLiteral("Match"));
+        // Both columns fit the grid, the Match title and the long name whole.
+        EXPECT_LE(header->length(), grid->viewport()->width());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_GE(header->sectionSize(match), header->sectionSizeHint(match));
+        EXPECT_GE(header->sectionSize(name), grid->fontMetrics().horizontalAdvance(longName));
+        EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+    });
+}
