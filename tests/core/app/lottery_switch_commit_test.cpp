@@ -6,6 +6,7 @@
 #include "platform/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
+#include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
 
@@ -14,8 +15,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,65 +68,49 @@ LotterySwitch ToPick3(const QString& appFolder)
     return {appFolder, kNewIni, appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"), 4, 3};
 }
 
-struct ProgramState
+// The switch cut short at every point, by a kill (the next start then finishes or undoes
+// it) and by a failure: the program finds the whole old lottery with its working filters,
+// or the whole new one with the chosen set fitted to its game, never one with the
+// other's filters.
+TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 {
-    QByteArray ini;
-    QStringList filters;
-    bool operator==(const ProgramState&) const = default;
-};
+    using namespace change_points;
+    TempProgramFolder folder;
+    const QString app = folder.Path();
+    MakeChosenSet(app);
+    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
 
-ProgramState StateOf(const TempProgramFolder& folder)
-{
-    return {folder.Read(QStringLiteral("Lottery_Set.ini")), WorkingFilters(folder.Path())};
-}
+    Cuts cuts;
+    cuts.reset = [&] {
+        folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
+        folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+        QFile::remove(app + kProgramJournalName);
+    };
+    cuts.change = [&] {
+        TDataMod data;
+        data.DataModuleCreate(app);
+        CommitLotterySwitch(data, ToPick3(app));
+    };
+    cuts.now = [&] {
+        State state;
+        state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
+        state.filters = WorkingFilters(app);
+        return state;
+    };
+    cuts.nextStart = [&] { TidyProgramFolderAtStart(app); };
+    cuts.journal = app + kProgramJournalName;
+    cuts.journalPoint = 1; // after the kept copy of the ini
+    cuts.donePoint = 3;    // the journal, the ini's rename, then the filters are loaded
+    EXPECT_EQ(CutAtEveryPoint(cuts), 4);
 
-// A kill at every point of the switch: the next start (the journal finished, the
-// scratch files swept) finds the whole old lottery or the whole new one.
-TEST(LotterySwitchCommit, AKillAtAnyPointStartsOnTheOldLotteryOrTheWholeNewOne)
-{
-    constexpr int kPoints = 4; // the kept copy of the ini, the journal, its rename, the filters
-    for (int point = 0; point <= kPoints; ++point) {
-        SCOPED_TRACE(point);
-        TempProgramFolder folder;
-        MakeChosenSet(folder.Path());
-        const ProgramState old = StateOf(folder);
-
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SetChangeCheckpoint([point](int at) {
-                if (at == point)
-                    ::_exit(7);
-            });
-            try {
-                TDataMod data;
-                data.DataModuleCreate(folder.Path());
-                CommitLotterySwitch(data, ToPick3(folder.Path()));
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), point < kPoints ? 7 : 0);
-
-        FinishInterruptedProgramChange(folder.Path());
-        RemoveUnfinishedSavesUnder(folder.Path());
-        const ProgramState now = StateOf(folder);
-        if (point == 0) {
-            EXPECT_EQ(now, old);
-        } else {
-            EXPECT_EQ(now.ini, kNewIni);
-            ASSERT_FALSE(now.filters.isEmpty());
-            for (const QString& row : now.filters)
-                EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
-        }
-        QDirIterator left(folder.Path(), {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
-    }
+    cuts.reset();
+    cuts.change();
+    EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), kNewIni);
+    for (const QString& row : WorkingFilters(app))
+        EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
+    QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }
 
 // With the disk full, the switch raises naming the file and the reason and leaves the

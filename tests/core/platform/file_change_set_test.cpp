@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"
+#include "support/change_points.h"
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -133,24 +132,7 @@ TEST_F(FileChangeSetTest, AKillAtAnyPointIsFinishedWholeAtTheNextStart)
         QFile::remove(folder.File(QStringLiteral("new.txt")));
         ASSERT_EQ(Snapshot(folder.Path()), before);
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SetChangeCheckpoint([point](int at) {
-                if (at == point)
-                    ::_exit(7);
-            });
-            try {
-                Change();
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), point < kPoints ? 7 : 0);
+        EXPECT_EQ(change_points::KilledAt(point, [this] { Change(); }), point < kPoints ? 7 : 0);
 
         const bool journalled = QFileInfo::exists(Journal());
         EXPECT_EQ(journalled, point >= kJournalPoint && point < kPoints);
