@@ -103,22 +103,24 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
         fittedFrom = change.fromPositions > 0 ? change.fromPositions : change.toPositions;
     }
     const QString staged = files.StageCopy(source, staging);
+    // Proved a filter database, and fitted, before anything of the user's changes.
+    CheckFiltersToLoad(staged, source);
     {
-        // Fitted, and proved a filter database, before anything of the user's changes.
         const QString connection = QStringLiteral("lottery-switch-staged");
         struct Close
         {
             QString name;
             ~Close() { CloseSqliteConnection(name); }
         } close{connection};
-        OpenSqliteConnection(connection, staged);
         try {
+            OpenSqliteConnection(connection, staged);
             FitPositionsToGame(connection, fittedFrom, change.toPositions);
         } catch (const EDatabaseError& e) {
-            throw EDatabaseError(QStringLiteral("The filter set %1 cannot be loaded.\n%2").arg(source, e.Message()));
+            // The copy's scratch name means nothing to the user: the error names the set.
+            throw EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2")
+                                     .arg(source, QString(e.Message()).replace(staged, source)));
         }
     }
-    CheckFiltersToLoad(staged, source);
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
     files.SetClosingStep(kLoadFiltersStep, {staged});
     files.Commit(ProgramChangeSteps(change.appFolder));

@@ -242,6 +242,11 @@ TEST_F(LotteryFormTest, AFailedSwitchLeavesTheOldLotteryNowAndAtTheNextStart)
 
         ASSERT_FALSE(run.Prompts().Log().empty());
         EXPECT_EQ(run.Prompts().Log().front().caption, QStringLiteral("Error"));
+        // The set the user has, not the scratch copy it was checked in.
+        EXPECT_TRUE(run.Prompts().Log().front().text.startsWith(
+            QStringLiteral("Cannot load the filter set ") + caseFolder.File(QStringLiteral("Sample Pick-3/Filters_Data.mdb"))))
+            << run.Prompts().Log().front().text.toStdString();
+        EXPECT_FALSE(run.Prompts().Log().front().text.contains(QStringLiteral("trellis-save")));
         EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
         EXPECT_EQ(g_Match, 4);
         EXPECT_EQ(run.Window()->LabelLotteryName->text(), QStringLiteral("Lottery  Name: Sample Pick-4"));
