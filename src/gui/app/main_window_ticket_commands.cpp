@@ -38,11 +38,6 @@ void EmptyTicketsTable()
     q->ExecSQL();
 }
 
-bool PageHasRows()
-{
-    return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
-}
-
 // A copy that did not happen would leave the user believing a set was saved or loaded,
 // so it is said.
 void ReportFailedCopy(const QString& text)
@@ -164,7 +159,7 @@ void TfrmMaim::LoadFromTxtFile1Click()
     ProgressScope progress(this, 0);
     // Imported before the page is emptied: an unreadable list leaves file and page as they were.
     ImportTicketsText(chosen, g_TicketsFile);
-    EmptyTicketsTable();
+    // The page table is emptied as the page is loaded, after the totals tell the new set.
     RefreshTicketTotals();
     g_iCurrentPage = 1;
     ShowTicketsPage();
@@ -202,7 +197,7 @@ void TfrmMaim::StatNumbersCont1Click()
 
 void TfrmMaim::DeleteTag1Click()
 {
-    if (!PageHasRows())
+    if (!TicketsPageReady())
         return;
     ProgressScope progress(this, 0);
     DeleteUntaggedTickets(g_TicketsFile);
