@@ -222,6 +222,15 @@ public:
     // reported as such, without ending the command.
     void ShowTicketsPageAfterRewrite();
     void ShowFirstTicketsPageAfterRewrite();
+    // Whether the tickets file holds tickets. The page on screen answers when it shows
+    // some; an empty page may be one the main database could not store, so the file is
+    // then counted again (the totals on screen with it).
+    bool HasTickets();
+    // For a command that works from the page on screen: false when the tickets file holds
+    // none; a page missing while the file holds tickets is loaded again first, and one
+    // that still cannot be stored raises the database's error (the database and the
+    // reason), so the command does not run without a word.
+    bool TicketsPageReady();
     void BitBtnPriorClick();
     void BitBtnNextClick();
     void Goto1Click();
@@ -557,8 +566,10 @@ private:
     void BuildPanelCommands();      // digit panels
     QString StateFile() const;
     // Counts the tickets file and shows the given page, kept within the file; a file
-    // that cannot be read is reported and leaves an empty page and zero counters.
+    // that cannot be read is reported and leaves an empty page and zero counters, a page
+    // the main database cannot store is reported and leaves the file's counters.
     void RestoreTicketsPage(int page); // ticket store
+    bool PageHasRows();
 
     QString m_appFolder;
     bool m_firstShowDone = false;

@@ -100,7 +100,9 @@ void TfrmMaim::BtnOKClick()
 
 void TfrmMaim::BitBtnPrintClick()
 {
-    if (!DataMod || DataMod->QueTickets->RecordCount() == 0) {
+    // The print reads the tickets file, not the page on screen, which may be one the main
+    // database could not store.
+    if (!DataMod || !HasTickets()) {
         prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
                               Prompter::Ok, Prompter::Icon::Information);
         return;

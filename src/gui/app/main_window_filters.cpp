@@ -480,7 +480,7 @@ void TfrmMaim::BitBtnFilteringClick()
         return;
     }
     Query* tickets = DataMod->QueTickets;
-    if (!tickets->Active() || tickets->IsEmpty())
+    if (!TicketsPageReady())
         return;
 
     ActiveFilters.clear();
@@ -510,9 +510,6 @@ void TfrmMaim::BitBtnFilteringClick()
         delete filteringForm;
     }
 
-    tickets->Close();
-    tickets->SetSQL(QStringLiteral("delete from Tickets"));
-    tickets->ExecSQL();
     m_pageIndex.Build(g_TicketsFile);
     g_TotalPages = m_pageIndex.Pages();
     LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
@@ -520,8 +517,12 @@ void TfrmMaim::BitBtnFilteringClick()
     LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
     g_iCurrentPage = 1;
     try {
-        LoadTicketsPage(1, tickets, g_TicketsFile, QStringLiteral("Tickets"), &m_pageIndex);
+        ShowTicketsPage();
+    } catch (const EDatabaseError& e) {
+        // The totals stand and the run goes on to its report; the user learns why the
+        // page stays empty (the database and its reason).
         SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+        ShowException(e);
     } catch (const std::exception&) {
         // The totals stand; the page stays empty when it cannot be read.
     }
@@ -549,16 +550,11 @@ void TfrmMaim::BitBtnFilteringClick()
 
 void TfrmMaim::DeleteTagX1Click()
 {
-    Query* tickets = DataMod->QueTickets;
-    if (!tickets->Active() || tickets->IsEmpty())
+    if (!TicketsPageReady())
         return;
     ProgressScope progress(this, 0);
     DeleteTaggedTickets(g_TicketsFile);
     RefreshTicketTotals();
-    g_iCurrentPage = 1;
-    try {
-        ShowTicketsPage();
-    } catch (const std::exception&) {
-        // The totals stand; the page stays empty when it cannot be read.
-    }
+    // A page the database cannot hold after the rewrite is said, with the rewrite kept.
+    ShowFirstTicketsPageAfterRewrite();
 }

@@ -29,21 +29,6 @@ namespace {
 const QString kTckFilter = QStringLiteral("Tickets file(*.Tck)|*.Tck");
 const QString kTxtFilter = QStringLiteral("Txt file(*.Txt)|*.Txt");
 
-void EmptyTicketsTable()
-{
-    if (!DataMod)
-        return;
-    Query* q = DataMod->QueTickets;
-    q->Close();
-    q->SetSQL(QStringLiteral("delete from Tickets"));
-    q->ExecSQL();
-}
-
-bool PageHasRows()
-{
-    return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
-}
-
 void Tip(const QString& text)
 {
     prompter().MessageBox(text, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
@@ -125,7 +110,6 @@ void TfrmMaim::LoadTicketsFile1Click()
     if (chosen.isEmpty())
         return;
     ProgressScope progress(this, 0);
-    EmptyTicketsTable();
     const auto showFirstPage = [this] {
         RefreshTicketTotals();
         g_iCurrentPage = 1;
@@ -136,7 +120,11 @@ void TfrmMaim::LoadTicketsFile1Click()
     } catch (const EFileError&) {
         // Copied or not, the page view shows what the tickets file now holds; then the
         // error says which file failed (the chosen one or the tickets file) and why.
-        showFirstPage();
+        try {
+            showFirstPage();
+        } catch (const std::exception&) {
+            // The copy's error is the one to report.
+        }
         throw;
     }
     showFirstPage();
@@ -161,7 +149,7 @@ void TfrmMaim::LoadFromTxtFile1Click()
     ProgressScope progress(this, 0);
     // Imported before the page is emptied: an unreadable list leaves file and page as they were.
     ImportTicketsText(chosen, g_TicketsFile);
-    EmptyTicketsTable();
+    // The page table is emptied as the page is loaded, after the totals tell the new set.
     RefreshTicketTotals();
     g_iCurrentPage = 1;
     ShowTicketsPage();
@@ -199,7 +187,7 @@ void TfrmMaim::StatNumbersCont1Click()
 
 void TfrmMaim::DeleteTag1Click()
 {
-    if (!PageHasRows())
+    if (!TicketsPageReady())
         return;
     ProgressScope progress(this, 0);
     DeleteUntaggedTickets(g_TicketsFile);

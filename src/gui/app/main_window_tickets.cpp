@@ -108,8 +108,6 @@ void TfrmMaim::RestoreTicketsPage(int page)
 {
     try {
         RefreshTicketTotals();
-        g_iCurrentPage = std::clamp(page, 1, std::max(1, g_TotalPages));
-        ShowTicketsPage();
     } catch (const std::exception& e) {
         // The loading goes on without the tickets: the user learns why they are missing,
         // and nothing on screen pretends to describe a file that could not be read.
@@ -118,14 +116,52 @@ void TfrmMaim::RestoreTicketsPage(int page)
         LabelPage->setText(QStringLiteral("Total: 0 Pages."));
         LabelTotal->setText(QStringLiteral("Total: 0 Tickets."));
         SetHint(DBGridEhTickets, QStringLiteral("Current Page: 1"));
-        if (DataMod) {
-            EmptyTicketsTable();
-            Query* q = DataMod->QueTickets;
-            q->SetSQL(QStringLiteral("Select * from ") + kTicketsTable);
-            q->Open();
+        try {
+            if (DataMod) {
+                EmptyTicketsTable();
+                Query* q = DataMod->QueTickets;
+                q->SetSQL(QStringLiteral("Select * from ") + kTicketsTable);
+                q->Open();
+            }
+        } catch (const std::exception&) {
+            // The page of an earlier session stays unseen: the query is closed.
         }
         ShowException(e);
+        return;
     }
+    g_iCurrentPage = std::clamp(page, 1, std::max(1, g_TotalPages));
+    try {
+        ShowTicketsPage();
+    } catch (const std::exception& e) {
+        // Only the page view failed: the totals describe the tickets file, which is intact,
+        // and a command that works from the page loads it again (TicketsPageReady).
+        SetHint(DBGridEhTickets, QStringLiteral("Current Page: %1").arg(g_iCurrentPage));
+        ShowException(e);
+    }
+}
+
+bool TfrmMaim::PageHasRows()
+{
+    return DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
+}
+
+bool TfrmMaim::HasTickets()
+{
+    if (PageHasRows())
+        return true;
+    RefreshTicketTotals();
+    return g_TicketCount > 0;
+}
+
+bool TfrmMaim::TicketsPageReady()
+{
+    if (!HasTickets())
+        return false;
+    if (PageHasRows())
+        return true;
+    g_iCurrentPage = std::clamp(g_iCurrentPage, 1, std::max(1, g_TotalPages));
+    ShowTicketsPage();
+    return PageHasRows();
 }
 
 void TfrmMaim::BitBtnPriorClick()
@@ -170,10 +206,14 @@ void TfrmMaim::CopySelected1Click()
 
 void TfrmMaim::PopupMenu3Popup()
 {
-    const bool rows = DataMod && DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty();
-    for (QAction* a :
-         {Goto1, SavetoTicketsFile1, SaveToTxtFile1, DeleteTicket1, ArraySmallBig1, CopySelected1,
-          AddBonusNumber1, StatNumbersCont1, DeleteTagX1, DeleteTag1, ClearTickets1})
+    // The commands on the whole set are offered while the tickets file holds tickets,
+    // also when its page could not be shown: they load the page again or say why not.
+    const bool rows = PageHasRows();
+    const bool tickets = rows || g_TicketCount > 0;
+    for (QAction* a : {Goto1, SavetoTicketsFile1, SaveToTxtFile1, ArraySmallBig1, AddBonusNumber1,
+                       StatNumbersCont1, DeleteTagX1, DeleteTag1, ClearTickets1})
+        a->setEnabled(tickets);
+    for (QAction* a : {DeleteTicket1, CopySelected1})
         a->setEnabled(rows);
     if (g_Bouns <= 0)
         AddBonusNumber1->setEnabled(false);
@@ -185,8 +225,8 @@ void TfrmMaim::ClearTickets1Click()
                               Prompter::Yes | Prompter::No, Prompter::Icon::Information) != Prompter::Yes)
         return;
     QFile::remove(g_TicketsFile);
-    if (DataMod)
-        EmptyTicketsTable();
+    // The page is emptied as it is loaded: a database that refuses it is named after the
+    // totals already tell the empty set.
     RefreshTicketTotals();
     g_iCurrentPage = 1;
     ShowTicketsPage();
@@ -217,9 +257,8 @@ void TfrmMaim::BitBtnBuildClick()
             cells[static_cast<std::size_t>(k)] = GridCells[static_cast<std::size_t>(k)]->currentText();
         WriteTicketsFile(GridLines(cells), g_TicketsFile);
     }
-    if (DataMod)
-        EmptyTicketsTable();
-
+    // The page table is emptied as the first page is loaded, where a database that
+    // refuses it is named without undoing the build.
     RefreshTicketTotals();
     ShowFirstTicketsPageAfterRewrite();
     progress.reset();

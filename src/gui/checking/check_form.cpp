@@ -2,6 +2,7 @@
 
 #include "app/data_module.h"
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "checking/bet_types.h"
 #include "checking/winnings_check.h"
 #include "common/grid_export_view.h"
@@ -221,7 +222,9 @@ void TcheckForm::CheckTickets()
 {
     if (!DataMod)
         throw EDatabaseError(QStringLiteral("The data module is missing"));
-    if (DataMod->QueTickets->RecordCount() == 0 || !QFileInfo::exists(g_TicketsFile)) {
+    // The check reads the tickets file, not the page on screen, which may be one the main
+    // database could not store.
+    if (!QFileInfo::exists(g_TicketsFile) || !frmMaim || !frmMaim->HasTickets()) {
         prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
                               Prompter::Ok, Prompter::Icon::Information);
         return;

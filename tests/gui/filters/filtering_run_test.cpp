@@ -257,8 +257,10 @@ TEST_F(FilteringRun, StartChecksNameTheFaultAndRunNothing)
         EXPECT_EQ(program.Prompts().Log()[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), original);
     }
-    // An empty ticket page: nothing happens, not even a message.
+    // No tickets (the page shows none and the file holds none): nothing happens, not even
+    // a message. An empty page alone says nothing: the page is loaded again from the file.
     SetFilter(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 2"));
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), QByteArray());
     DataMod->QueTickets->Close();
     DataMod->QueTickets->SetSQL(QStringLiteral("delete from Tickets"));
     DataMod->QueTickets->ExecSQL();

@@ -10,6 +10,8 @@
 #include "tickets/tickets_file_writer.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -191,16 +193,19 @@ TEST_F(TicketListCommandsTest, SortsEveryNumberAndDeletesUntaggedTickets)
     w->ArraySmallBig1->trigger();
     EXPECT_EQ(Rows(), (QStringList{"1|3 7 12| ", "2|1 5 10|x", "3|3 7 12| ", "4|0 4 9|x", "5|3 7 12| "}));
 
-    // Refused while the page on screen is empty, even though the file holds tickets.
+    // An empty page on screen says nothing about the file, which holds tickets: the page
+    // is loaded again and the command runs.
     g_iCurrentPage = 2;
     w->ShowTicketsPage();
+    ASSERT_TRUE(Rows().isEmpty());
     w->DeleteTag1->trigger();
-    EXPECT_EQ(CountTickets(g_TicketsFile), 5);
-
-    g_iCurrentPage = 1;
-    w->ShowTicketsPage();
-    w->DeleteTag2->trigger();
     EXPECT_EQ(Rows(), (QStringList{"1|1 5 10| ", "2|0 4 9| "}));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
+    EXPECT_TRUE(program.Prompts().Log().empty());
+
+    Load(kSample);
+    w->DeleteTag2->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"1|5 1 10| ", "2|9 0 4| "}));
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
     EXPECT_TRUE(program.Prompts().Log().empty());
 
@@ -279,6 +284,56 @@ TEST_F(TicketListCommandsTest, RewritesOverAReadOnlyDatabaseAreDoneAndSaySo)
     EXPECT_EQ(CountTickets(g_TicketsFile), 125);
     check(QStringLiteral("After optimization, 125 lines are left!"));
     EXPECT_FALSE(w->wrgRzComboBox->isEnabled());
+}
+
+// Over a main database that refuses writes, a command that replaces the whole set still
+// replaces it: the totals tell the new file, and the message names the database that
+// refused the page.
+TEST_F(TicketListCommandsTest, SetReplacementsOverAReadOnlyDatabaseTellTheNewTotals)
+{
+    const auto readOnly = [](bool on) {
+        QSqlQuery(QSqlDatabase::database(TDataMod::daConnect))
+            .exec(on ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    folder.Write(QStringLiteral("list.Txt"), "1 2 3\r\n4 5 6\r\n");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+        int tickets;
+    };
+    const std::vector<Case> cases = {
+        {"load text",
+         [&] {
+             program.Prompts().QueueFile(folder.File(QStringLiteral("list.Txt")));
+             w->LoadFromTxtFile1->trigger();
+         },
+         2},
+        {"build", [&] { w->BitBtnBuild->click(); }, 8},
+        {"clear",
+         [&] {
+             program.Prompts().QueueButton(Prompter::Yes);
+             w->ClearTickets1->trigger();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        Load(kSample);
+        program.Prompts().Clear();
+        readOnly(true);
+        c.run();
+        readOnly(false);
+        EXPECT_EQ(CountTickets(g_TicketsFile), c.tickets) << c.name;
+        EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: %1 Tickets.").arg(c.tickets)) << c.name;
+        const auto& log = program.Prompts().Log();
+        const auto error = std::find_if(log.begin(), log.end(), [](const ScriptedPrompter::Asked& a) {
+            return a.caption == QStringLiteral("Error");
+        });
+        ASSERT_NE(error, log.end()) << c.name;
+        EXPECT_TRUE(error->text.contains(QStringLiteral("cannot be stored in the table Tickets of the database ") +
+                                         folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))))
+            << c.name << ": " << error->text.toStdString();
+    }
 }
 
 TEST_F(TicketListCommandsTest, ReductionRunsOncePerBuildAndKeepsThePageNumber)
