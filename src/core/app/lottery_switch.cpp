@@ -122,6 +122,6 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
         }
     }
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
-    files.SetClosingStep(kLoadFiltersStep, {staged});
+    files.SetClosingStep(kLoadFiltersStep, {staged, change.lotteryName});
     files.Commit(ProgramChangeSteps(change.appFolder));
 }

@@ -1,6 +1,7 @@
 #include "app/program_changes.h"
 
 #include "app/filter_set_copies.h"
+#include "app/lottery_switch.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/query.h"
@@ -36,7 +37,7 @@ QString ProgramChangeJournal(const QString& appFolder)
 ChangeStepRunner ProgramChangeSteps(const QString& appFolder)
 {
     return [appFolder](const QString& kind, const QStringList& args) {
-        if (kind != kLoadFiltersStep || args.size() != 1)
+        if (kind != kLoadFiltersStep || args.isEmpty() || args.size() > 2)
             throw EFileError(QStringLiteral("Cannot read file: %1\nIt names a step this program does not know: %2")
                                  .arg(ProgramChangeJournal(appFolder), kind));
         const QString& source = args.first();
@@ -45,6 +46,11 @@ ChangeStepRunner ProgramChangeSteps(const QString& appFolder)
         const StepConnections close;
         OpenSqliteConnection(kStepSource, source);
         OpenSqliteConnection(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
+        // A change of lottery first leaves the old lottery's results behind: should the
+        // filters then fail, the old lottery finds its results gone, never the new one
+        // another's.
+        if (args.size() == 2)
+            ForgetOtherLotteryResults(kStepMain, args[1]);
         CopyFiltersTable(kStepSource, kStepMain);
     };
 }

@@ -17,7 +17,9 @@ QString ProgramChangeJournal(const QString& appFolder);
 // Runs the closing steps of the program's changes. "load filters" with the path of a
 // filter-set database replaces the working filters of appFolder's main database
 // ("Data/Corvandrel_data.mdb") by that database's Filters table, in one transaction,
-// through a connection of its own (the data module's may not be open yet).
+// through a connection of its own (the data module's may not be open yet); given a
+// lottery's name as well (a change of lottery), it first empties the result tables of
+// any other lottery (ForgetOtherLotteryResults).
 ChangeStepRunner ProgramChangeSteps(const QString& appFolder);
 
 // Proves before a change is committed that its "load filters" step can load staged (a

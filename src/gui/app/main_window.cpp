@@ -272,25 +272,31 @@ void TfrmMaim::LoadChosenLottery()
     EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
 }
 
+void TfrmMaim::ReadResultQueriesAgain()
+{
+    if (!DataMod)
+        return;
+    // A query still showing rows of the shared result tables is read again.
+    for (Query* q : {DataMod->checkQuery, DataMod->tmpValidation, DataMod->tmpQuery}) {
+        if (!q->Active())
+            continue;
+        const auto shared = [q](const char* table) {
+            return q->TableName().compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+        };
+        if (std::any_of(std::begin(kLotteryResultTables), std::end(kLotteryResultTables), shared)) {
+            q->Close();
+            q->Open();
+        }
+    }
+}
+
 void TfrmMaim::LeaveOtherLotteryBehind()
 {
     if (!DataMod || !DataMod->MainConnected())
         return;
     const QString connection = TDataMod::daConnect;
-    if (ForgetOtherLotteryResults(connection, g_LotteryName)) {
-        // A query still showing the emptied rows is read again.
-        for (Query* q : {DataMod->checkQuery, DataMod->tmpValidation, DataMod->tmpQuery}) {
-            if (!q->Active())
-                continue;
-            const auto shared = [q](const char* table) {
-                return q->TableName().compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
-            };
-            if (std::any_of(std::begin(kLotteryResultTables), std::end(kLotteryResultTables), shared)) {
-                q->Close();
-                q->Open();
-            }
-        }
-    }
+    if (ForgetOtherLotteryResults(connection, g_LotteryName))
+        ReadResultQueriesAgain();
     // The working filters were made for the game last loaded, unless the chosen
     // lottery's own set has just replaced them: filters inherited from a game with more
     // positions must not name positions this game does not have, and those inherited

@@ -51,6 +51,8 @@ public:
     // On a change of lottery: empties the result tables every lottery shares and fits
     // the working filters' positions to the game (FitPositionsToGame).
     void LeaveOtherLotteryBehind();
+    // Reads again the queries that show the result tables every lottery shares.
+    void ReadResultQueriesAgain();
     void LoadCurrentSettings();
     void ApplySelectedNumbers(const QString& t1, const QString& t2, const QString& t3, const QString& t4);
     void FillDrawnIndexCombo();

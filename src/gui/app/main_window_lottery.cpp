@@ -54,6 +54,7 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
     const int positions = row.match + row.bouns;
     LotterySwitch change;
     change.appFolder = m_appFolder;
+    change.lotteryName = row.lotteryName;
     change.lotterySetIni = CatalogueChoiceBytes(m_appFolder + kLotterySetIni, row, choice);
     change.chosenFilterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
     change.fromPositions = m_filtersGamePositions > 0 ? m_filtersGamePositions : g_Match + g_Bouns;
@@ -70,8 +71,10 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;
     }
-    // The filters now fit the chosen game: loading it has nothing left to fit.
+    // The filters now fit the chosen game and the old lottery's results are gone:
+    // loading it has nothing left to fit or to forget.
     m_filtersGamePositions = positions;
+    ReadResultQueriesAgain();
     RzPageControl2Change(); // the grids, and a first visit's default conditions, read the new rows
     LoadChosenLottery();
 }

@@ -39,6 +39,23 @@ QStringList WorkingFilters(const QString& appFolder)
     return rows;
 }
 
+// The shared results: CheckWinning's rows and the lottery they belong to.
+QString Results(const QString& appFolder)
+{
+    const QString name = QStringLiteral("switch-test-results");
+    QString text;
+    {
+        OpenSqliteConnection(name, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
+        Query q(name);
+        q.SetSQL(QStringLiteral("select (select count(*) from CheckWinning), "
+                                "(select value from meta where key='results_lottery')"));
+        q.Open();
+        text = q.Field(0) + QLatin1Char(':') + q.Field(1);
+    }
+    CloseSqliteConnection(name);
+    return text;
+}
+
 // Gives every working row of the program folder the positions "1 2 3 4" and a remark.
 void MarkWorkingFilters(const QString& appFolder, const QString& remark)
 {
@@ -61,11 +78,22 @@ void MakeChosenSet(const QString& appFolder)
     QFile::copy(appFolder + QStringLiteral("Data/Corvandrel_data.mdb"),
                 appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"));
     MarkWorkingFilters(appFolder, QStringLiteral("Pick-4 working"));
+    // The current lottery's results of a winnings check.
+    const QString name = QStringLiteral("switch-test-write");
+    {
+        OpenSqliteConnection(name, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
+        Query q(name);
+        q.SetSQL(QStringLiteral("insert into CheckWinning (Win_No, Ticket_No, Ticket) values ('1', '2', '1234')"));
+        q.ExecSQL();
+        q.SetSQL(QStringLiteral("insert or replace into meta (key, value) values ('results_lottery', 'Sample Pick-4')"));
+        q.ExecSQL();
+    }
+    CloseSqliteConnection(name);
 }
 
 LotterySwitch ToPick3(const QString& appFolder)
 {
-    return {appFolder, kNewIni, appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"), 4, 3};
+    return {appFolder, QStringLiteral("Sample Pick-3"), kNewIni, appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"), 4, 3};
 }
 
 // The switch cut short at every point, by a kill (the next start then finishes or undoes
@@ -95,7 +123,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     cuts.now = [&] {
         State state;
         state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
-        state.filters = WorkingFilters(app);
+        state.filters = WorkingFilters(app) << Results(app);
         return state;
     };
     cuts.nextStart = [&] { TidyProgramFolderAtStart(app); };
@@ -107,6 +135,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     cuts.reset();
     cuts.change();
     EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), kNewIni);
+    EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
     for (const QString& row : WorkingFilters(app))
         EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
     QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -128,7 +157,7 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
     }
     MakeChosenSet(disk.Path());
     const QByteArray ini = disk.Read(QStringLiteral("Lottery_Set.ini"));
-    const QStringList filters = WorkingFilters(disk.Path());
+    const QStringList filters = WorkingFilters(disk.Path()) << Results(disk.Path());
     disk.Fill();
 
     TDataMod data;
@@ -141,7 +170,7 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("No space left on device"))) << e.what();
     }
     EXPECT_EQ(disk.Read(QStringLiteral("Lottery_Set.ini")), ini);
-    EXPECT_EQ(WorkingFilters(disk.Path()), filters);
+    EXPECT_EQ(WorkingFilters(disk.Path()) << Results(disk.Path()), filters);
     EXPECT_FALSE(QFileInfo::exists(disk.File(kProgramJournalName)));
 }
 
