@@ -42,6 +42,22 @@ QString UnreadableFileReason(const QString& path)
     return error == 0 ? QString() : QString::fromStdString(std::generic_category().message(error));
 }
 
+namespace {
+
+// The command's own message, then the file (unless the message names it) and the
+// system's reason, each on a line of its own.
+EFileError MappingFailure(const QString& path, const QString& failureMessage, const QString& reason)
+{
+    QString text = failureMessage;
+    if (!text.contains(path))
+        text += QLatin1Char('\n') + path;
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return EFileError(text);
+}
+
+} // namespace
+
 MappedFile::MappedFile(const QString& path, const QString& failureMessage)
 {
     // Only a regular file is read; a pipe, device or folder is refused.
@@ -50,7 +66,7 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
     };
     const int fd = OpenRegularFile(path, st);
     if (fd < 0)
-        throw EFileError(failureMessage);
+        throw MappingFailure(path, failureMessage, UnreadableFileReason(path));
     m_size = static_cast<std::size_t>(st.st_size);
     m_identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                   static_cast<long long>(st.st_size),
@@ -59,8 +75,10 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
     if (m_size > 0) {
         void* view = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (view == MAP_FAILED) {
+            const int error = errno;
             ::close(fd);
-            throw EFileError(failureMessage);
+            throw MappingFailure(path, failureMessage,
+                                 QString::fromStdString(std::generic_category().message(error)));
         }
         ::madvise(view, m_size, MADV_SEQUENTIAL);
         m_data = static_cast<const char*>(view);

@@ -19,7 +19,8 @@ QString UnreadableFileReason(const QString& path);
 // A read-only memory view of a whole file, released when the object goes. An empty
 // file has no view: Data() is null and Size() is 0. Opening or mapping failures, and a
 // path that is no regular file (a named pipe, a device, a folder), raise EFileError with
-// the caller's message.
+// the caller's message, then the file (unless the message names it) and the system's
+// reason, each on a line of its own.
 class MappedFile
 {
 public:

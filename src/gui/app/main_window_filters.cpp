@@ -541,11 +541,20 @@ void TfrmMaim::BitBtnFilteringClick()
     report->setModal(true);
     report->exec();
 
+    // The thinning list comes back however the deletion ends: one refused for a page the
+    // database cannot hold must not leave it disabled.
+    struct EnableThinning
+    {
+        TfrmMaim* w;
+        ~EnableThinning()
+        {
+            w->wrgRzComboBox->setEnabled(true);
+            w->wrgLabel->setEnabled(true);
+        }
+    } enableThinning{this};
     if (prompter().MessageBox(QStringLiteral("Delete all Filtered out lines ?"), QStringLiteral("Tip!"),
                               Prompter::Yes | Prompter::No, Prompter::Icon::Warning) == Prompter::Yes)
         DeleteTagX1Click();
-    wrgRzComboBox->setEnabled(true);
-    wrgLabel->setEnabled(true);
 }
 
 void TfrmMaim::DeleteTagX1Click()

@@ -121,7 +121,7 @@ TEST_F(WinningsCheckTest, ReadingStopsAtALineFeedAndAnEmptyFileChangesNothing)
         Check("Straight", {1, 2, 3});
         FAIL() << "a missing tickets file must fail";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("File error!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("File error!\n%1\nNo such file or directory").arg(ticketsFile));
     }
     EXPECT_EQ(Rows().size(), 2);
 

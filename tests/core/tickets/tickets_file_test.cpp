@@ -262,7 +262,8 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
     };
     // Exporting a missing or empty tickets file fails and writes no list.
     QFile::remove(Tickets());
-    EXPECT_EQ(message([&] { ExportTicketsText(Tickets(), text); }), QStringLiteral("Read File Error!"));
+    EXPECT_EQ(message([&] { ExportTicketsText(Tickets(), text); }),
+              QStringLiteral("Read File Error!\n%1\nNo such file or directory").arg(Tickets()));
     WriteBytes("");
     EXPECT_EQ(message([&] { ExportTicketsText(Tickets(), text); }), QStringLiteral("Read File Error!"));
     EXPECT_FALSE(QFileInfo::exists(text));
@@ -272,13 +273,14 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
     EXPECT_THROW(ImportTicketsText(folder.File(QStringLiteral("missing.txt")), Tickets()), EFileError);
     EXPECT_EQ(Bytes(), QByteArray("1k2k3ktwp"));
 
-    // A tickets "file" that cannot be mapped.
+    // A tickets "file" that cannot be mapped: the message, the file and the reason.
     const QString folderPath = folder.File(QStringLiteral("Data"));
     EXPECT_EQ(message([&] { CountTicketPages(folderPath); }),
-              QStringLiteral("Failed to create a mapping file!"));
-    EXPECT_EQ(message([&] { CountTickets(folderPath); }), QStringLiteral("File read error!"));
+              QStringLiteral("Failed to create a mapping file!\n%1\nIs a directory").arg(folderPath));
+    EXPECT_EQ(message([&] { CountTickets(folderPath); }),
+              QStringLiteral("File read error!\n%1\nIs a directory").arg(folderPath));
     EXPECT_EQ(message([&] { LoadTicketsPage(1, query.get(), folderPath, QStringLiteral("Tickets")); }),
-              QStringLiteral("File error!"));
+              QStringLiteral("File error!\n%1\nIs a directory").arg(folderPath));
 }
 
 } // namespace

@@ -231,7 +231,8 @@ TEST_F(LotteryStateTest, AnUnreadableTicketsFileLeavesAnEmptyPageAndLoadsTheRest
         // The user is told once why the counters read 0.
         ASSERT_EQ(program.Prompts().Log().size(), 1u);
         EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
-        EXPECT_EQ(program.Prompts().Log()[0].text, QStringLiteral("Failed to create a mapping file!"));
+        EXPECT_EQ(program.Prompts().Log()[0].text,
+                  QStringLiteral("Failed to create a mapping file!\n%1\nIs a directory").arg(g_TicketsFile));
     };
     check();
 

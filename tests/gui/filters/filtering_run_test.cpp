@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <thread>
@@ -169,6 +170,35 @@ TEST_F(FilteringRun, FiltersReportsAndDeletesTheFilteredOutTickets)
     EXPECT_EQ(g_TicketCount, expectedKept);
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: %1 Tickets.").arg(expectedKept));
     EXPECT_EQ(DataMod->QueTickets->RecordCount(), std::min(expectedKept, 100));
+}
+
+// A deletion of the filtered-out tickets that fails (here the tickets file is gone
+// from under it) is reported, and the thinning list the run disabled comes back.
+TEST_F(FilteringRun, AFailedDeletionAfterTheRunGivesTheThinningListBack)
+{
+    TfrmMaim* w = StartWithTickets(MakeTickets(300));
+    w->UnselectAllFilters1Click();
+    SetFilter(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 2 3 4"));
+    Tick(w, QStringLiteral("1"), true);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (filterrepForm && QApplication::activeModalWidget() == filterrepForm) {
+            QFile::remove(g_TicketsFile);
+            QDir().mkpath(g_TicketsFile);
+            filterrepForm->BitBtnCnacel->click();
+        }
+    });
+    closer.start(50);
+    program.Prompts().QueueButton(Prompter::Yes); // "Delete all Filtered out lines ?"
+    w->BitBtnFiltering->click();
+    closer.stop();
+
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(program.Prompts().Log().back().text.contains(g_TicketsFile))
+        << program.Prompts().Log().back().text.toStdString();
+    EXPECT_TRUE(w->wrgRzComboBox->isEnabled());
+    EXPECT_TRUE(w->wrgLabel->isEnabled());
 }
 
 // Sees the filtering dialog before its own show handler starts the worker and its

@@ -160,7 +160,7 @@ TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
         form.BuildTicketPrintFile();
         FAIL() << "a missing tickets file must fail";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Read File Error!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Read File Error!\n%1\nNo such file or directory").arg(g_TicketsFile));
     }
 }
 
