@@ -105,21 +105,14 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
     const QString staged = files.StageCopy(source, staging);
     // Proved a filter database, and fitted, before anything of the user's changes.
     CheckFiltersToLoad(staged, source);
-    {
+    try {
         const QString connection = QStringLiteral("lottery-switch-staged");
-        struct Close
-        {
-            QString name;
-            ~Close() { CloseSqliteConnection(name); }
-        } close{connection};
-        try {
-            OpenSqliteConnection(connection, staged);
-            FitPositionsToGame(connection, fittedFrom, change.toPositions);
-        } catch (const EDatabaseError& e) {
-            // The copy's scratch name means nothing to the user: the error names the set.
-            throw EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2")
-                                     .arg(source, QString(e.Message()).replace(staged, source)));
-        }
+        const ScopedSqliteConnection open(connection, staged);
+        FitPositionsToGame(connection, fittedFrom, change.toPositions);
+    } catch (const EDatabaseError& e) {
+        // The copy's scratch name means nothing to the user: the error names the set.
+        throw EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2")
+                                 .arg(source, QString(e.Message()).replace(staged, source)));
     }
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
     files.SetClosingStep(kLoadFiltersStep, {staged, change.lotteryName});

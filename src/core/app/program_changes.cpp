@@ -17,15 +17,6 @@ const QString kStepMain = QStringLiteral("change-step-main");
 const QString kStepSource = QStringLiteral("change-step-source");
 const QString kCheckSource = QStringLiteral("change-check-source");
 
-// Closes the step's two connections however it ends.
-struct StepConnections
-{
-    ~StepConnections()
-    {
-        CloseSqliteConnection(kStepSource);
-        CloseSqliteConnection(kStepMain);
-    }
-};
 
 } // namespace
 
@@ -43,9 +34,8 @@ ChangeStepRunner ProgramChangeSteps(const QString& appFolder)
         const QString& source = args.first();
         if (!QFileInfo(source).isFile())
             throw EFileError(QStringLiteral("Cannot find file:  ") + source);
-        const StepConnections close;
-        OpenSqliteConnection(kStepSource, source);
-        OpenSqliteConnection(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
+        const ScopedSqliteConnection from(kStepSource, source);
+        const ScopedSqliteConnection to(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
         // A change of lottery first leaves the old lottery's results behind: should the
         // filters then fail, the old lottery finds its results gone, never the new one
         // another's.
@@ -60,13 +50,9 @@ void CheckFiltersToLoad(const QString& staged, const QString& source)
     const auto refuse = [&](const QString& reason) {
         return EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2").arg(source, reason));
     };
-    struct CloseCheck
-    {
-        ~CloseCheck() { CloseSqliteConnection(kCheckSource); }
-    } close;
     int columns = 0;
     try {
-        OpenSqliteConnection(kCheckSource, staged);
+        const ScopedSqliteConnection check(kCheckSource, staged);
         Query filters(kCheckSource);
         filters.SetSQL(QStringLiteral("select * from Filters"));
         filters.Open();

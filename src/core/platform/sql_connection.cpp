@@ -93,3 +93,8 @@ void SqlTransaction::Commit()
         throw EDatabaseError(QStringLiteral("Cannot commit: %1").arg(db.lastError().text()));
     m_open = false;
 }
+
+ScopedSqliteConnection::~ScopedSqliteConnection()
+{
+    CloseSqliteConnection(m_name);
+}

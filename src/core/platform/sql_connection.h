@@ -8,6 +8,23 @@
 // Raises EDatabaseError with a message naming the file when it cannot be opened.
 QSqlDatabase OpenSqliteConnection(const QString& connectionName, const QString& path);
 
+// A connection opened for one piece of work (OpenSqliteConnection) and closed however
+// that work ends.
+class ScopedSqliteConnection
+{
+public:
+    ScopedSqliteConnection(const QString& connectionName, const QString& path) : m_name(connectionName)
+    {
+        OpenSqliteConnection(connectionName, path);
+    }
+    ~ScopedSqliteConnection();
+    ScopedSqliteConnection(const ScopedSqliteConnection&) = delete;
+    ScopedSqliteConnection& operator=(const ScopedSqliteConnection&) = delete;
+
+private:
+    QString m_name;
+};
+
 // The database file last given for the named connection ("" when none was).
 QString ConnectionTarget(const QString& connectionName);
 

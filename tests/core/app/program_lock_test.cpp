@@ -3,7 +3,6 @@
 #include "support/small_file_system.h"
 
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -17,6 +16,43 @@
 #include <unistd.h>
 
 namespace {
+
+// Starts a process that holds the lock of the file at path, as a running copy does, and
+// returns once it holds it (its pid; -1 when it could not). With afterPid, the file is
+// first written anew as a running copy writes it: its process id, then afterPid. The
+// caller kills it.
+pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray())
+{
+    const QByteArray name = QFile::encodeName(path);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const QByteArray content =
+            afterPid.isEmpty() ? QByteArray() : QByteArray::number(static_cast<qint64>(::getpid())) + afterPid;
+        const int fd = content.isEmpty() ? ::open(name.constData(), O_RDWR)
+                                         : ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        const char byte = 1;
+        if (fd < 0 ||
+            (!content.isEmpty() && ::write(fd, content.constData(), static_cast<size_t>(content.size())) !=
+                                       content.size()) ||
+            ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(ready[1], &byte, 1) != 1)
+            ::_exit(2);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool held = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (child > 0 && !held) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return held ? child : -1;
+}
+
 
 TEST(ProgramFolderLock, OneCopyPerFolderAndTheNextOneAfterIt)
 {
@@ -58,30 +94,9 @@ TEST(ProgramFolderLock, TakesOverTheLockOfAKilledCopy)
         const QByteArray content = f.readAll();
         rest = content.mid(content.indexOf('\n'));
     }
-    const QByteArray name = QFile::encodeName(path);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The other copy: writes and locks the file as a running program does, then waits.
-        char pid[32];
-        const int n = std::snprintf(pid, sizeof pid, "%d", static_cast<int>(::getpid()));
-        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, pid, static_cast<size_t>(n)) != n ||
-            ::write(fd, rest.constData(), static_cast<size_t>(rest.size())) != rest.size() ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            ::_exit(2);
-        const char byte = 1;
-        if (::write(ready[1], &byte, 1) != 1)
-            ::_exit(2);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
+    // The other copy: writes and locks the file as a running program does, then waits.
+    const pid_t child = HoldLockFile(path, rest);
+    ASSERT_GT(child, 0);
 
     ProgramFolderLock whileRunning;
     EXPECT_FALSE(whileRunning.TryLock(folder.Path()));
@@ -129,25 +144,10 @@ TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
         if (c.unreadable) {
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
         }
-        pid_t holder = -1;
-        int ready[2] = {-1, -1};
+        // A copy holding the file's own lock, whatever the file says.
+        const pid_t holder = c.heldByAProcess ? HoldLockFile(path) : -1;
         if (c.heldByAProcess) {
-            // A copy holding the file's own lock, whatever the file says.
-            ASSERT_EQ(::pipe(ready), 0);
-            holder = ::fork();
-            ASSERT_GE(holder, 0);
-            if (holder == 0) {
-                const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-                const char byte = 1;
-                if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(ready[1], &byte, 1) != 1)
-                    ::_exit(2);
-                for (;;)
-                    ::pause();
-            }
-            ::close(ready[1]);
-            char byte = 0;
-            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-            ::close(ready[0]);
+            ASSERT_GT(holder, 0);
         }
         ProgramFolderLock lock;
         const bool locked = lock.TryLock(folder.Path());
