@@ -1,5 +1,7 @@
 #include "app/program_lock.h"
 
+#include "platform/errors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -18,11 +20,6 @@ namespace {
 // starting at this very moment has created its file but may not have written it yet.
 constexpr qint64 kUnnamedLockAgeMs = 60 * 1000;
 
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
 // Why no lock file can be made at path, in the system's words, learnt by making one the
 // way the lock does: created anew, then written. Empty when that works after all.
 QString CreationFailure(const QString& path, qsizetype contentSize)
@@ -30,7 +27,7 @@ QString CreationFailure(const QString& path, qsizetype contentSize)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return SystemReason(errno);
+        return SystemErrorText(errno);
     const QByteArray bytes(std::max<qsizetype>(contentSize, 1), '\n');
     int error = 0;
     const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -42,7 +39,7 @@ QString CreationFailure(const QString& path, qsizetype contentSize)
         error = errno;
     ::close(fd);
     ::unlink(name.constData());
-    return error == 0 ? QString() : SystemReason(error);
+    return error == 0 ? QString() : SystemErrorText(error);
 }
 
 } // namespace

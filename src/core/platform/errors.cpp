@@ -2,6 +2,13 @@
 
 #include "platform/conversions.h"
 
+#include <system_error>
+
+QString SystemErrorText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
 EConvertError::EConvertError(const QString& text)
     : Exception(QStringLiteral("'%1' is not a valid integer value").arg(BoundedText(text))), m_text(text)
 {}

@@ -3,6 +3,10 @@
 #include <QString>
 #include <stdexcept>
 
+// The system's own words for an errno value ("No space left on device"): the one place
+// an error number becomes text, so every message gives the reason the same way.
+QString SystemErrorText(int error);
+
 // Every failure the program reports to the user travels as one of these; the
 // application's error display shows what() in an "Error" box.
 class Exception : public std::runtime_error

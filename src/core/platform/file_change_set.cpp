@@ -62,7 +62,7 @@ bool Exists(const QString& path)
 [[noreturn]] void RaiseWriteError(const QString& file, int error)
 {
     throw EFileError(QStringLiteral("Cannot write file: %1\n%2")
-                         .arg(file, QString::fromStdString(std::generic_category().message(error))));
+                         .arg(file, SystemErrorText(error)));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ void FileReplacement::Discard() noexcept
 
 void FileReplacement::Fail(int error)
 {
-    Fail(QString::fromStdString(std::generic_category().message(error)));
+    Fail(SystemErrorText(error));
 }
 
 void FileReplacement::Fail(const QString& reason)

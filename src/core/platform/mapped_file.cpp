@@ -39,7 +39,7 @@ QString UnreadableFileReason(const QString& path)
         ::close(fd);
     else
         error = errno;
-    return error == 0 ? QString() : QString::fromStdString(std::generic_category().message(error));
+    return error == 0 ? QString() : SystemErrorText(error);
 }
 
 namespace {
@@ -78,7 +78,7 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
             const int error = errno;
             ::close(fd);
             throw MappingFailure(path, failureMessage,
-                                 QString::fromStdString(std::generic_category().message(error)));
+                                 SystemErrorText(error));
         }
         ::madvise(view, m_size, MADV_SEQUENTIAL);
         m_data = static_cast<const char*>(view);
