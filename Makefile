@@ -55,7 +55,7 @@ test-sanitize: build-sanitize
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (the seeds in
 # the source tree stay as they are) and prints its executions; a crash prints the
 # report and leaves the failing input in $(SANITIZE_BUILD)/fuzz-runs.
-FUZZ_TARGETS = number_list history tickets_scan tickets_rewrites condition_lists plain_list_import ini_file
+FUZZ_TARGETS = number_list history tickets_scan tickets_rewrites condition_lists plain_list_import ini_file change_journal
 
 fuzz: configure-sanitize
 	@test "$(SANITIZE_FUZZ)" = ON || { echo "make fuzz needs clang++"; exit 1; }

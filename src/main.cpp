@@ -35,14 +35,19 @@ int main(int argc, char** argv)
         // A change of several files that a kill cut short is completed, or undone, and
         // what a kill left behind is removed, before anything reads the folder; a change
         // that can be neither leaves every file alone and says why.
+        QString notice;
         try {
-            TidyProgramFolderAtStart(appFolder);
+            notice = TidyProgramFolderAtStart(appFolder);
         } catch (const std::exception& e) {
             ShowException(e);
             SetShell(nullptr);
             SetPrompter(nullptr);
             return 1;
         }
+        // What the start did to an interrupted change, or why it waits, is said before
+        // the window opens on the files it left.
+        if (!notice.isEmpty())
+            widgetPrompter.MessageBox(notice, QStringLiteral("Warning"), Prompter::Ok, Prompter::Icon::Warning);
         frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;
         try {

@@ -3,6 +3,7 @@
 // Helpers for the tests that cut a change of several files short at every point where
 // it can be (SetChangeCheckpoint): by a failure, and by a kill in a child process.
 
+#include "platform/errors.h"
 #include "platform/file_change_set.h"
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,10 +21,6 @@
 #include <unistd.h>
 
 namespace change_points {
-
-struct ForcedFailure
-{
-};
 
 // Every file under folder with its bytes, by label + "/" + its relative path, leaving out
 // the relative paths in skipped.
@@ -78,37 +76,52 @@ inline std::string Differences(const std::map<QString, QByteArray>& a, const std
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
-// Runs change with a failure forced at checkpoint point. Returns false when the change
-// ended before reaching it (it is then done).
-inline bool FailsAt(int point, const std::function<void()>& change)
+// A failure forced at a point, as an error of the system would come there.
+struct ForcedFailure : EFileError
 {
-    SetChangeCheckpoint([point](int at) {
-        if (at == point)
-            throw ForcedFailure();
-    });
-    bool failed = false;
+    ForcedFailure() : EFileError(QStringLiteral("A failure forced by the test.")) {}
+};
+
+enum class Cut
+{
+    Fail,
+    Kill,
+};
+
+// The names of the points run passes, in order (run in this process).
+inline QStringList PointsOf(const std::function<void()>& run)
+{
+    QStringList names;
+    SetChangeCheckpoint([&names](const QString& point) { names << point; });
     try {
-        change();
-    } catch (const ForcedFailure&) {
-        failed = true;
+        run();
+    } catch (...) {
+        SetChangeCheckpoint(nullptr);
+        throw;
     }
     SetChangeCheckpoint(nullptr);
-    return failed;
+    return names;
 }
 
-// Runs change in a child process that dies at checkpoint point (as a kill would: no
-// clean-up runs). Returns the child's exit code: 7 when it died there, 0 when the change
-// ended before it, 1 when the change raised.
-inline int KilledAt(int point, const std::function<void()>& change)
+// Runs run in a child process with a cut at each point given by its index among the
+// points the child passes: a failure raised there, or a death as a kill would be (no
+// clean-up runs). Returns the child's exit code: 7 when it was killed, 1 when run raised,
+// 0 when it ended.
+inline int RunCut(const std::function<void()>& run, const std::map<int, Cut>& cuts)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        SetChangeCheckpoint([point](int at) {
-            if (at == point)
+        int passed = 0;
+        SetChangeCheckpoint([&passed, &cuts](const QString&) {
+            const auto cut = cuts.find(passed++);
+            if (cut == cuts.end())
+                return;
+            if (cut->second == Cut::Kill)
                 ::_exit(7);
+            throw ForcedFailure();
         });
         try {
-            change();
+            run();
         } catch (...) {
             ::_exit(1);
         }
@@ -120,6 +133,18 @@ inline int KilledAt(int point, const std::function<void()>& change)
     return WEXITSTATUS(status);
 }
 
+// "kill at 3 \"renamed a.txt\"", for a test's trace.
+inline QString Described(const QStringList& points, const std::map<int, Cut>& cuts)
+{
+    QStringList parts;
+    for (const auto& [at, cut] : cuts)
+        parts << QStringLiteral("%1 at %2 \"%3\"")
+                     .arg(cut == Cut::Kill ? QStringLiteral("kill") : QStringLiteral("failure"))
+                     .arg(at)
+                     .arg(points.value(at));
+    return parts.join(QStringLiteral(", then "));
+}
+
 // The files a change touches (AddFiles) and the working filters (FiltersRows).
 struct State
 {
@@ -129,51 +154,127 @@ struct State
 };
 
 // One change to cut short: reset puts the old state back, change runs it, now reads the
-// state, nextStart does what the start after a kill does (finish the journal, sweep the
-// scratch files), journal is where the change keeps its journal. Before journalPoint a
-// kill leaves the old state, from it on the new one; donePoint is the first point after
-// the change is done (only a kill can come there).
+// state (every file of every folder the change touches: a scratch file left anywhere
+// shows), nextStart does what the start after a kill does (and nothing more: no folder
+// but the program folder is swept), journal is where the change keeps its journal.
 struct Cuts
 {
     std::function<void()> reset, change;
     std::function<State()> now;
     std::function<void()> nextStart;
     QString journal;
-    int journalPoint = 0;
-    int donePoint = 0;
 };
 
-// Cuts the change short at every point: by a kill, after which the next start must find
-// the whole old state or the whole new one, and by a failure before donePoint, which must
-// leave the old state and nothing else. Returns the number of points.
-inline int CutAtEveryPoint(const Cuts& c)
+// Cuts the change short at every point it passes, and its undoing and the recovery of
+// the next start at theirs, each by a kill and by a failure. Whatever the cut, once the
+// next start has run the program finds the whole old state or the whole new one, no
+// journal and no scratch file:
+// - the change killed: the old state before its "forward" point, the new one from it on;
+// - the change failing: the old state at once (no start needed) before "done", the new
+//   one after the next start from "done" on;
+// - the change failing at its first rename or at its last point before "done", then
+//   killed or failing again at every point of its undoing: the old state;
+// - the change killed at its first rename, or killed while undoing, then the recovering
+//   start killed or failing at every point of its own: the state that start would give
+//   when not cut, or, for a failure, the old one or the new one.
+// Returns the names of the change's points.
+inline QStringList CutAtEveryPoint(const Cuts& c)
 {
     c.reset();
     const State before = c.now();
-    c.change();
+    const QStringList points = PointsOf(c.change);
     const State after = c.now();
     EXPECT_NE(after.files, before.files);
+    const int forward = int(points.indexOf(QStringLiteral("forward")));
+    const int done = int(points.indexOf(QStringLiteral("done")));
+    EXPECT_TRUE(forward >= 0 && done > forward) << points.join(QStringLiteral(", ")).toStdString();
+    if (forward < 0 || done <= forward)
+        return points;
 
-    int points = 0;
-    for (;; ++points) {
-        SCOPED_TRACE(points);
-        c.reset();
-        const int exit = KilledAt(points, c.change);
-        EXPECT_TRUE(exit == 7 || exit == 0) << exit;
-        EXPECT_EQ(QFile::exists(c.journal), exit == 7 && points >= c.journalPoint);
-        c.nextStart();
+    // Runs the cuts on the change, then (unless the change failed and the old state must
+    // stand at once) the next start, and checks what is found against expected.
+    const auto check = [&](const State* expected, bool withStart, const QString& trace) {
+        SCOPED_TRACE(trace.toStdString());
+        if (withStart)
+            c.nextStart();
         const State now = c.now();
-        const State& expected = points < c.journalPoint ? before : after;
-        EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
-        if (exit != 7 || points > 50)
-            break;
+        EXPECT_FALSE(QFileInfo::exists(c.journal));
+        if (expected)
+            EXPECT_TRUE(now == *expected) << Differences(now.files, expected->files);
+        else
+            EXPECT_TRUE(now == before || now == after) << Differences(now.files, after.files);
+    };
+
+    for (int at = 0; at < points.size(); ++at) {
+        const std::map<int, Cut> killed{{at, Cut::Kill}};
+        c.reset();
+        EXPECT_EQ(RunCut(c.change, killed), 7);
+        check(at < forward ? &before : &after, true, Described(points, killed));
+
+        const std::map<int, Cut> failed{{at, Cut::Fail}};
+        c.reset();
+        const int exit = RunCut(c.change, failed);
+        EXPECT_EQ(exit, at < done ? 1 : 0) << Described(points, failed).toStdString();
+        check(at < done ? &before : &after, at >= done, Described(points, failed));
     }
-    for (int point = 0; point < c.donePoint; ++point) {
-        SCOPED_TRACE(point);
+
+    // The undoing, cut short.
+    const int firstRename = forward + 1;
+    for (const int failAt : {firstRename, done - 1}) {
         c.reset();
-        EXPECT_TRUE(FailsAt(point, c.change));
-        const State now = c.now();
-        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+        QStringList undoPoints;
+        {
+            int passed = 0;
+            SetChangeCheckpoint([&](const QString& point) {
+                if (passed++ == failAt)
+                    throw ForcedFailure();
+                undoPoints << point;
+            });
+            EXPECT_THROW(c.change(), EFileError);
+            SetChangeCheckpoint(nullptr);
+        }
+        undoPoints = undoPoints.mid(failAt);
+        EXPECT_TRUE(undoPoints.contains(QStringLiteral("undoing"))) << undoPoints.join(", ").toStdString();
+        for (int u = 0; u < undoPoints.size(); ++u) {
+            for (const Cut cut : {Cut::Kill, Cut::Fail}) {
+                const std::map<int, Cut> cuts{{failAt, Cut::Fail}, {failAt + 1 + u, cut}};
+                c.reset();
+                EXPECT_EQ(RunCut(c.change, cuts), cut == Cut::Kill ? 7 : 1);
+                check(&before, true, Described(points, {{failAt, Cut::Fail}}) + ", then " +
+                                                (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" +
+                                                undoPoints[u] + "\"");
+            }
+        }
+    }
+
+    // The recovering start, cut short: after a kill amid the renames, and after a kill
+    // amid the undoing.
+    struct Interrupted
+    {
+        std::map<int, Cut> cuts;
+        const char* name;
+    };
+    const std::vector<Interrupted> interrupted = {
+        {{{firstRename + 1, Cut::Kill}}, "killed after its first rename"},
+        {{{done - 1, Cut::Fail}, {done + 1, Cut::Kill}}, "failing, then killed at its first undo step"},
+    };
+    for (const Interrupted& i : interrupted) {
+        c.reset();
+        EXPECT_EQ(RunCut(c.change, i.cuts), 7) << i.name;
+        const QStringList recoveryPoints = PointsOf(c.nextStart);
+        const State recovered = c.now();
+        EXPECT_TRUE(recovered == before || recovered == after) << i.name;
+        for (int r = 0; r < recoveryPoints.size(); ++r) {
+            for (const Cut cut : {Cut::Kill, Cut::Fail}) {
+                c.reset();
+                EXPECT_EQ(RunCut(c.change, i.cuts), 7);
+                const int exit = RunCut(c.nextStart, {{r, cut}});
+                EXPECT_TRUE(cut == Cut::Kill ? exit == 7 : exit <= 1);
+                check(cut == Cut::Kill ? &recovered : nullptr, true,
+                      QStringLiteral("the change %1, its recovery %2 at \"%3\"")
+                          .arg(QString::fromUtf8(i.name), cut == Cut::Kill ? "killed" : "failing", recoveryPoints[r]));
+            }
+        }
     }
     return points;
 }

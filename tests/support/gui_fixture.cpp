@@ -18,7 +18,9 @@ ProgramHarness::~ProgramHarness()
 TfrmMaim* ProgramHarness::Start()
 {
     Stop();
-    TidyProgramFolderAtStart(m_folder.Path()); // as every start does
+    // As every start does, with what it has to tell the user.
+    if (const QString notice = TidyProgramFolderAtStart(m_folder.Path()); !notice.isEmpty())
+        prompter().MessageBox(notice, QStringLiteral("Warning"), Prompter::Ok, Prompter::Icon::Warning);
     frmMaim = m_window = new TfrmMaim(nullptr, m_folder.Path());
     DataMod = new TDataMod;
     try {

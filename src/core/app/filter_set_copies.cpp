@@ -31,12 +31,18 @@ struct FilterSetConnection
 
 void CopyFiltersTable(const QString& sourceConnection, const QString& targetConnection)
 {
+    SqlTransaction transaction(targetConnection);
+    ReplaceFiltersRows(sourceConnection, targetConnection);
+    transaction.Commit();
+}
+
+void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetConnection)
+{
     Query source(sourceConnection);
     source.SetSQL(QStringLiteral("select * from Filters"));
     source.Open();
     RequireColumns(source, sourceConnection);
 
-    SqlTransaction transaction(targetConnection);
     Query target(targetConnection);
     target.SetSQL(QStringLiteral("delete from Filters"));
     target.ExecSQL();
@@ -49,7 +55,6 @@ void CopyFiltersTable(const QString& sourceConnection, const QString& targetConn
             target.SetField(i, source.Field(i));
         target.Post();
     }
-    transaction.Commit();
 }
 
 void StageFilters(TDataMod& data, const QString& stagingFile)

@@ -16,6 +16,9 @@ inline constexpr int kFilterCopyColumns = 11;
 // connection. Raises EDatabaseError when either table has fewer than eleven columns or
 // a statement fails; the target is then unchanged.
 void CopyFiltersTable(const QString& sourceConnection, const QString& targetConnection);
+// The same inside a transaction the caller holds on the target connection, so that the
+// copy is one step with the caller's other writes.
+void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetConnection);
 
 // Copies the working filters into the staging database stagingFile (the program's
 // "Data/Filters_Data.mdb") through the data module's filter-set connection, which is

@@ -21,6 +21,14 @@ const QString kOwnerKey = QStringLiteral("results_lottery");
 
 bool ForgetOtherLotteryResults(const QString& connection, const QString& lotteryName)
 {
+    SqlTransaction transaction(connection);
+    const bool emptied = EmptyOtherLotteryResults(connection, lotteryName);
+    transaction.Commit();
+    return emptied;
+}
+
+bool EmptyOtherLotteryResults(const QString& connection, const QString& lotteryName)
+{
     Query owner(connection);
     owner.SetSQL(QStringLiteral("select value from meta where key = ?"));
     owner.SetParams({kOwnerKey});
@@ -29,7 +37,6 @@ bool ForgetOtherLotteryResults(const QString& connection, const QString& lottery
         return false;
     owner.Close();
 
-    SqlTransaction transaction(connection);
     Query q(connection);
     for (const char* table : kLotteryResultTables) {
         q.SetSQL(QStringLiteral("delete from ") + QLatin1String(table));
@@ -38,7 +45,6 @@ bool ForgetOtherLotteryResults(const QString& connection, const QString& lottery
     q.SetSQL(QStringLiteral("insert or replace into meta (key, value) values (?, ?)"));
     q.SetParams({kOwnerKey, lotteryName});
     q.ExecSQL();
-    transaction.Commit();
     return true;
 }
 
@@ -94,7 +100,8 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
 void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
 {
     const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
-    FileChangeSet files(ProgramChangeJournal(change.appFolder));
+    FileChangeSet files(ProgramChangeJournal(change.appFolder),
+                        QStringLiteral("choosing the lottery %1").arg(change.lotteryName));
     QString source = change.chosenFilterSet;
     int fittedFrom = change.toPositions; // a lottery's own set was saved for its own game
     if (source.isEmpty() || !QFileInfo::exists(source)) {
@@ -115,6 +122,6 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
                                  .arg(source, QString(e.Message()).replace(staged, source)));
     }
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
-    files.SetClosingStep(kLoadFiltersStep, {staged, change.lotteryName});
+    files.SetClosingStep(kLoadFiltersStep, staged, {change.lotteryName});
     files.Commit(ProgramChangeSteps(change.appFolder));
 }

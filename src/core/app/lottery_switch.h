@@ -16,6 +16,9 @@ inline constexpr const char* kLotteryResultTables[] = {"CheckWinning", "Validati
 // in the database's meta table, all in one transaction. Returns whether they were
 // emptied. Raises EDatabaseError.
 bool ForgetOtherLotteryResults(const QString& connection, const QString& lotteryName);
+// The same inside a transaction the caller holds, so that it is one step with the
+// caller's other writes.
+bool EmptyOtherLotteryResults(const QString& connection, const QString& lotteryName);
 
 // Fits the positions (`IncludePos`) of every working filter row, made for a game of
 // `fromPositions` positions (drawn and bonus), to a game of `toPositions`: positions
@@ -39,8 +42,8 @@ struct LotterySwitch
 };
 
 // Changes the current lottery as one change of files (FileChangeSet): the result tables
-// of other lotteries are emptied (ForgetOtherLotteryResults), the working filters become the chosen lottery's own set, or, without one, stay as they are, in
-// either case fitted to the chosen game (FitPositionsToGame); and "Lottery_Set.ini"
+// of other lotteries are emptied (ForgetOtherLotteryResults), the working filters become
+// the chosen lottery's own set, or, without one, stay as they are, in either case fitted to the chosen game (FitPositionsToGame); and "Lottery_Set.ini"
 // names the chosen lottery. The new filters are prepared in a scratch database first, so
 // a set that is no filter database, a full disk or a main database that refuses them
 // raise before anything changes, and a kill is finished at the next start: the program

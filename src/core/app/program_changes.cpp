@@ -25,24 +25,25 @@ QString ProgramChangeJournal(const QString& appFolder)
     return appFolder + kProgramJournalName;
 }
 
-ChangeStepRunner ProgramChangeSteps(const QString& appFolder)
+ChangeSteps ProgramChangeSteps(const QString& appFolder)
 {
-    return [appFolder](const QString& kind, const QStringList& args) {
-        if (kind != kLoadFiltersStep || args.isEmpty() || args.size() > 2)
+    ChangeSteps steps;
+    steps.kinds = {kLoadFiltersStep};
+    steps.run = [appFolder](const QString& kind, const QString& source, const QStringList& args) {
+        if (kind != kLoadFiltersStep || args.size() > 1)
             throw EFileError(QStringLiteral("Cannot read file: %1\nIt names a step this program does not know: %2")
                                  .arg(ProgramChangeJournal(appFolder), kind));
-        const QString& source = args.first();
-        if (!QFileInfo(source).isFile())
-            throw EFileError(QStringLiteral("Cannot find file:  ") + source);
         const ScopedSqliteConnection from(kStepSource, source);
         const ScopedSqliteConnection to(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
-        // A change of lottery first leaves the old lottery's results behind: should the
-        // filters then fail, the old lottery finds its results gone, never the new one
-        // another's.
-        if (args.size() == 2)
-            ForgetOtherLotteryResults(kStepMain, args[1]);
-        CopyFiltersTable(kStepSource, kStepMain);
+        // One transaction: a failure anywhere leaves the old lottery's results and filters
+        // both, never one lottery's results under another's name.
+        SqlTransaction transaction(kStepMain);
+        if (!args.isEmpty())
+            EmptyOtherLotteryResults(kStepMain, args.first());
+        ReplaceFiltersRows(kStepSource, kStepMain);
+        transaction.Commit();
     };
+    return steps;
 }
 
 void CheckFiltersToLoad(const QString& staged, const QString& source)
@@ -67,7 +68,7 @@ void CheckFiltersToLoad(const QString& staged, const QString& source)
                          .arg(kFilterCopyColumns));
 }
 
-bool FinishInterruptedProgramChange(const QString& appFolder)
+ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder)
 {
     return FinishInterruptedChange(ProgramChangeJournal(appFolder), ProgramChangeSteps(appFolder));
 }
@@ -88,9 +89,10 @@ void RemoveLeftoverWorkFiles(const QString& appFolder)
     }
 }
 
-void TidyProgramFolderAtStart(const QString& appFolder)
+QString TidyProgramFolderAtStart(const QString& appFolder)
 {
-    FinishInterruptedProgramChange(appFolder);
+    const ChangeRecovery recovery = FinishInterruptedProgramChange(appFolder);
     RemoveUnfinishedSavesUnder(appFolder);
     RemoveLeftoverWorkFiles(appFolder);
+    return recovery.notice;
 }

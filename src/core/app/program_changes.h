@@ -14,13 +14,13 @@ inline const QString kLoadFiltersStep = QStringLiteral("load filters");
 // The journal's path in the program folder (appFolder ends with "/").
 QString ProgramChangeJournal(const QString& appFolder);
 
-// Runs the closing steps of the program's changes. "load filters" with the path of a
+// The closing steps of the program's changes. "load filters" with the work copy of a
 // filter-set database replaces the working filters of appFolder's main database
-// ("Data/Corvandrel_data.mdb") by that database's Filters table, in one transaction,
-// through a connection of its own (the data module's may not be open yet); given a
-// lottery's name as well (a change of lottery), it first empties the result tables of
-// any other lottery (ForgetOtherLotteryResults).
-ChangeStepRunner ProgramChangeSteps(const QString& appFolder);
+// ("Data/Corvandrel_data.mdb") by that database's Filters table through a connection of
+// its own (the data module's may not be open yet); given a lottery's name as its one
+// argument (a change of lottery), it also empties the result tables of any other
+// lottery (EmptyOtherLotteryResults). All of it is one transaction.
+ChangeSteps ProgramChangeSteps(const QString& appFolder);
 
 // Proves before a change is committed that its "load filters" step can load staged (a
 // copy of the filter-set database source): a database with a Filters table of at least
@@ -29,7 +29,7 @@ void CheckFiltersToLoad(const QString& staged, const QString& source);
 
 // At start, once the program folder is locked and before anything reads it: completes
 // or undoes a change a kill cut short (FinishInterruptedChange).
-bool FinishInterruptedProgramChange(const QString& appFolder);
+ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder);
 
 // At start, with the scratch files of unfinished saves: removes the work files of fixed
 // names that a command writes and removes again when it ends, which a kill leaves behind
@@ -39,6 +39,8 @@ void RemoveLeftoverWorkFiles(const QString& appFolder);
 
 // What a start does to the program folder once it holds the folder's lock and before
 // anything reads it: FinishInterruptedProgramChange, then the removal of the scratch
-// files of unfinished saves (RemoveUnfinishedSavesUnder) and of leftover work files.
-// Raises as FinishInterruptedProgramChange does, before anything is removed.
-void TidyProgramFolderAtStart(const QString& appFolder);
+// files of unfinished saves (RemoveUnfinishedSavesUnder; the files of a change whose
+// journal has to stay are passed by) and of leftover work files. Raises as
+// FinishInterruptedProgramChange does, before anything is removed. Returns what the user
+// must be told of the interrupted change ("" for nothing).
+QString TidyProgramFolderAtStart(const QString& appFolder);

@@ -2,48 +2,33 @@
 
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/mapped_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kJournalHeader = "trellisgram change 1";
-const QByteArray kJournalEnd = "end";
+using Entry = ChangeJournal::Entry;
+using Kind = ChangeJournal::Entry::Kind;
 
-std::function<void(int)>& Checkpoint()
+constexpr qint64 kLargestJournal = 1 << 20;
+
+std::function<void(const QString&)>& Checkpoint()
 {
-    static std::function<void(int)> checkpoint;
+    static std::function<void(const QString&)> checkpoint;
     return checkpoint;
 }
 
-class CheckpointCounter
+void Pass(const QString& point)
 {
-public:
-    void Pass()
-    {
-        if (Checkpoint())
-            Checkpoint()(m_next);
-        ++m_next;
-    }
-
-private:
-    int m_next = 0;
-};
-
-QByteArray Encoded(const QString& path)
-{
-    return QUrl::toPercentEncoding(path, "/");
-}
-
-QString Decoded(const QByteArray& field)
-{
-    return QUrl::fromPercentEncoding(field);
+    if (Checkpoint())
+        Checkpoint()(point);
 }
 
 QByteArray Native(const QString& path)
@@ -51,103 +36,261 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool Exists(const QString& path)
+[[noreturn]] void RaiseWriteError(const QString& file, const QString& reason)
 {
-    struct stat st
-    {
-    };
-    return ::lstat(Native(path).constData(), &st) == 0;
+    throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(file, reason));
 }
 
 [[noreturn]] void RaiseWriteError(const QString& file, int error)
 {
-    throw EFileError(QStringLiteral("Cannot write file: %1\n%2")
-                         .arg(file, SystemErrorText(error)));
+    RaiseWriteError(file, SystemErrorText(error));
 }
 
-} // namespace
-
-struct FileChangeSet::Entry
+void SyncFolder(const QString& folder)
 {
-    bool remove = false; // the target goes; otherwise scratch replaces it
-    QString scratch;
-    QString target;
-    QString backup; // the target's old bytes under a second name; empty when it had none
+    SyncFolderOf(folder + QStringLiteral("/."));
+}
+
+// Where the files of a journal lie now.
+struct Places
+{
+    QString programFolder; // as the system resolves it, without a trailing "/"
+    bool copied = false;   // not the folder that wrote the journal: a copy of it
+
+    QString Folder(const Entry& e) const
+    {
+        if (e.folder == QLatin1String("."))
+            return programFolder;
+        return e.folder.startsWith(QLatin1Char('/')) ? e.folder : programFolder + QLatin1Char('/') + e.folder;
+    }
+    QString Path(const Entry& e, const QString& file) const { return Folder(e) + QLatin1Char('/') + file; }
+    // A copy of the program folder gives its files new inodes: they are told by size
+    // and time there. A folder outside it is the very one the change used.
+    bool ByCopy(const Entry& e) const { return copied && !e.folder.startsWith(QLatin1Char('/')); }
 };
 
-namespace {
+void WriteRecord(const QString& journalPath, const ChangeJournal& record)
+{
+    ReplaceFileBytes(journalPath, record.Bytes());
+}
 
-using Entries = std::vector<FileChangeSet::Entry>;
+void RemoveJournal(const QString& journalPath)
+{
+    if (::unlink(Native(journalPath).constData()) != 0 && errno != ENOENT)
+        RaiseWriteError(journalPath, errno);
+    SyncFolderOf(journalPath);
+}
+
+void RenameOver(const QString& from, const QString& to)
+{
+    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+        RaiseWriteError(to, errno);
+    SyncFolderOf(to);
+}
+
+[[noreturn]] void RaiseUnknownFile(const QString& target)
+{
+    RaiseWriteError(target, QStringLiteral("It is neither the file from before the change nor the new one, "
+                                           "so the change leaves it alone."));
+}
+
+// Whether the target is its file from before the change (or had none and has none).
+bool IsOld(const Entry& e, const FileIdentity& now, bool byCopy)
+{
+    if (!e.old.Known())
+        return !now.Known();
+    return now.SameAs(e.old, byCopy) || now.SameAs(e.keptCopy, byCopy);
+}
+
+void RequireKeptCopy(const Entry& e, const Places& p)
+{
+    if (e.old.Known() && !IdentityOf(p.Path(e, e.kept)).SameAs(e.keptCopy, p.ByCopy(e)))
+        RaiseWriteError(p.Path(e, e.name),
+                        QStringLiteral("Its kept copy %1 is missing, so it cannot be put back.").arg(e.kept));
+}
+
+// Puts every new file in place and removes what goes; an entry already done is
+// recognised by its file's identity and passed by.
+void Forward(const ChangeJournal& j, const Places& p)
+{
+    // The way back must stand before any old file goes. An entry done already needs
+    // none: another start (of a copy of the program folder) may have finished it.
+    for (const Entry& e : j.entries) {
+        if (e.kind == Kind::Stage)
+            continue;
+        const FileIdentity now = IdentityOf(p.Path(e, e.name));
+        const bool done = e.kind == Kind::Replace ? now.SameAs(e.fresh, p.ByCopy(e)) : !now.Known();
+        if (!done)
+            RequireKeptCopy(e, p);
+    }
+    for (const Entry& e : j.entries) {
+        if (e.kind == Kind::Stage)
+            continue;
+        const bool byCopy = p.ByCopy(e);
+        const QString target = p.Path(e, e.name);
+        const FileIdentity now = IdentityOf(target);
+        if (e.kind == Kind::Replace) {
+            if (!now.SameAs(e.fresh, byCopy)) {
+                if (!IsOld(e, now, byCopy) || !IdentityOf(p.Path(e, e.scratch)).SameAs(e.fresh, byCopy))
+                    RaiseUnknownFile(target);
+                RenameOver(p.Path(e, e.scratch), target);
+            }
+            Pass(QStringLiteral("renamed ") + e.name);
+        } else {
+            if (now.Known()) {
+                if (!IsOld(e, now, byCopy))
+                    RaiseUnknownFile(target);
+                if (::unlink(Native(target).constData()) != 0)
+                    RaiseWriteError(target, errno);
+                SyncFolderOf(target);
+            }
+            Pass(QStringLiteral("removed ") + e.name);
+        }
+    }
+}
+
+// Forward, then the closing step.
+void Apply(const ChangeJournal& j, const Places& p, const ChangeSteps& steps)
+{
+    Forward(j, p);
+    if (!j.stepKind.isEmpty()) {
+        const Entry& stage = j.entries[std::size_t(j.stepStage)];
+        const QString staged = p.Path(stage, stage.scratch);
+        Pass(QStringLiteral("closing step"));
+        if (!IdentityOf(staged).Known())
+            throw EFileError(QStringLiteral("Cannot find file:  ") + staged);
+        steps.run(j.stepKind, staged, j.stepArgs);
+    }
+}
+
+// Puts every kept copy back and removes the new files that had no old one; an entry
+// not reached, or put back already, is passed by.
+void Back(const ChangeJournal& j, const Places& p)
+{
+    for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
+        if (e->kind == Kind::Stage)
+            continue;
+        const bool byCopy = p.ByCopy(*e);
+        const QString target = p.Path(*e, e->name);
+        const FileIdentity now = IdentityOf(target);
+        if (!IsOld(*e, now, byCopy)) {
+            const bool isNew = e->kind == Kind::Replace && now.SameAs(e->fresh, byCopy);
+            if (!isNew && now.Known())
+                RaiseUnknownFile(target);
+            if (e->old.Known()) {
+                RequireKeptCopy(*e, p);
+                RenameOver(p.Path(*e, e->kept), target);
+            } else {
+                if (::unlink(Native(target).constData()) != 0 && errno != ENOENT)
+                    RaiseWriteError(target, errno);
+                SyncFolderOf(target);
+            }
+        }
+        Pass(QStringLiteral("restored ") + e->name);
+    }
+}
+
+// Removes every scratch file, kept copy and work copy the change left (one the change
+// did not make, by its identity, stays), then the journal.
+void Tidy(const ChangeJournal& j, const Places& p, const QString& journalPath)
+{
+    QStringList folders;
+    for (const Entry& e : j.entries) {
+        const bool byCopy = p.ByCopy(e);
+        const auto drop = [&](const QString& file, const FileIdentity& made) {
+            if (file.isEmpty())
+                return;
+            const QString path = p.Path(e, file);
+            ReleaseScratchFile(path);
+            const FileIdentity now = IdentityOf(path);
+            if (!now.Known() || (made.Known() && !now.SameAs(made, byCopy)))
+                return;
+            if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+                RaiseWriteError(path, errno);
+        };
+        drop(e.scratch, e.fresh);
+        drop(e.kept, e.keptCopy);
+        if (e.kind == Kind::Stage)
+            drop(e.scratch + QStringLiteral("-journal"), {}); // SQLite's, beside the work copy
+        if (!folders.contains(p.Folder(e)))
+            folders << p.Folder(e);
+    }
+    for (const QString& folder : folders)
+        SyncFolder(folder);
+    Pass(QStringLiteral("tidied"));
+    RemoveJournal(journalPath);
+}
+
+void Complete(ChangeJournal& j, const Places& p, const QString& journalPath)
+{
+    j.way = ChangeJournal::Way::Tidying;
+    j.undone = false;
+    WriteRecord(journalPath, j);
+    Pass(QStringLiteral("done"));
+    Tidy(j, p, journalPath);
+}
+
+// Records the way back, puts every old file back, then tidies. why: for the user, when
+// the start undoes a change the program could not tell about itself.
+void Undo(ChangeJournal& j, const Places& p, const QString& journalPath, const QString& why)
+{
+    // The reason goes into the record with the way back: a start that finishes the
+    // undoing after a kill can still tell the user why the change was undone.
+    j.way = ChangeJournal::Way::Undoing;
+    j.why = why;
+    WriteRecord(journalPath, j);
+    Pass(QStringLiteral("undoing"));
+    Back(j, p);
+    j.way = ChangeJournal::Way::Tidying;
+    j.undone = true;
+    WriteRecord(journalPath, j);
+    Pass(QStringLiteral("undone"));
+    Tidy(j, p, journalPath);
+}
+
+QString WhatOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("An unknown error.");
+    }
+}
+
+QString UndoneNotice(const ChangeJournal& j)
+{
+    QString notice = QStringLiteral("A change of several files (%1) was cut short and could not be completed, "
+                                    "so it has been undone: every file is as it was before it.")
+                         .arg(j.about);
+    notice += QStringLiteral("\nWhy it could not be completed:\n") +
+              (j.why.isEmpty() ? QStringLiteral("It was cut short while it was being undone.") : j.why);
+    return notice;
+}
 
 } // namespace
-
-// ---- what both the running change and the start-up do --------------------------------
-
-namespace change_steps {
-
-// Puts every entry in place. Raises EFileError naming the target that failed.
-void Forward(const std::vector<FileChangeSet::Entry>& entries, CheckpointCounter* checkpoints)
-{
-    for (const auto& e : entries) {
-        if (e.remove) {
-            if (!e.backup.isEmpty() && Exists(e.target) && ::unlink(Native(e.target).constData()) != 0 &&
-                errno != ENOENT)
-                RaiseWriteError(e.target, errno);
-        } else if (Exists(e.scratch)) {
-            if (::rename(Native(e.scratch).constData(), Native(e.target).constData()) != 0)
-                RaiseWriteError(e.target, errno);
-        }
-        SyncFolderOf(e.target);
-        if (checkpoints)
-            checkpoints->Pass();
-    }
-}
-
-// Puts every old file back and removes what the change had added. Raises EFileError
-// naming the target that could not be restored.
-void Back(const std::vector<FileChangeSet::Entry>& entries)
-{
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        // A target the change has not reached yet still is the old file: it is left
-        // alone, so a folder that refused the change's rename does not stop the undoing.
-        const bool reached = e->remove ? !Exists(e->target) : !Exists(e->scratch);
-        if (!e->backup.isEmpty()) {
-            if (reached && Exists(e->backup) &&
-                ::rename(Native(e->backup).constData(), Native(e->target).constData()) != 0)
-                RaiseWriteError(e->target, errno);
-        } else if (!e->remove && reached) {
-            // The target is the change's own new file: it had none before.
-            if (::unlink(Native(e->target).constData()) != 0 && errno != ENOENT)
-                RaiseWriteError(e->target, errno);
-        }
-        if (!e->remove)
-            ::unlink(Native(e->scratch).constData());
-        SyncFolderOf(e->target);
-    }
-}
-
-void RemoveJournal(const QString& journal)
-{
-    if (::unlink(Native(journal).constData()) != 0 && errno != ENOENT)
-        RaiseWriteError(journal, errno);
-    SyncFolderOf(journal);
-}
-
-void RemoveKeptCopies(const std::vector<FileChangeSet::Entry>& entries)
-{
-    for (const auto& e : entries) {
-        if (!e.backup.isEmpty())
-            ::unlink(Native(e.backup).constData());
-        if (!e.remove)
-            ::unlink(Native(e.scratch).constData()); // only there when the rename did not happen
-    }
-}
-
-} // namespace change_steps
 
 // ---- the running change -------------------------------------------------------------
 
-FileChangeSet::FileChangeSet(const QString& journalFile) : m_journal(journalFile) {}
+FileChangeSet::FileChangeSet(const QString& journalFile, const QString& about)
+    : m_journalPath(QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath()))
+{
+    m_record.about = about;
+    const QString folder = QFileInfo(m_journalPath).absolutePath();
+    m_programFolder = QFileInfo(folder).canonicalFilePath();
+    if (m_programFolder.isEmpty())
+        RaiseWriteError(m_journalPath, UnreadableFileReason(folder));
+    struct stat st
+    {
+    };
+    if (::lstat(Native(m_journalPath).constData(), &st) == 0 || errno != ENOENT)
+        throw EFileError(QStringLiteral("Cannot write file: %1\nAn earlier change of several files is not "
+                                        "finished, and this is its record. Start the program again: every "
+                                        "start finishes such a change, or says what keeps it from doing so.")
+                             .arg(m_journalPath));
+    m_record.programFolder = IdentityOf(m_programFolder);
+}
 
 FileChangeSet::~FileChangeSet()
 {
@@ -158,26 +301,90 @@ FileChangeSet::~FileChangeSet()
 void FileChangeSet::Discard() noexcept
 {
     m_pending.clear(); // their destructors remove the scratch files not yet handed over
-    for (const Entry& e : m_entries) {
-        if (!e.remove)
-            ::unlink(Native(e.scratch).constData());
-        if (!e.backup.isEmpty())
-            ::unlink(Native(e.backup).constData());
-        ReleaseScratchFile(e.scratch);
-        ReleaseScratchFile(e.backup);
+    bool clean = true;
+    for (const Entry& e : m_record.entries) {
+        QStringList files{e.scratch, e.kept};
+        if (e.kind == Kind::Stage)
+            files << e.scratch + QStringLiteral("-journal");
+        for (const QString& file : files) {
+            if (file.isEmpty())
+                continue;
+            const QString path = PathOf(e, file);
+            if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+                clean = false;
+            ReleaseScratchFile(path);
+        }
     }
-    m_entries.clear();
-    for (const QString& staged : m_staged) {
-        ::unlink(Native(staged).constData());
-        ::unlink(Native(staged + QStringLiteral("-journal")).constData());
-        ReleaseScratchFile(staged);
+    // A file that could not be removed is still named by the journal, which the next
+    // start then finishes.
+    if (m_journalWritten && clean) {
+        try {
+            RemoveJournal(m_journalPath);
+        } catch (const EFileError&) {
+        }
     }
-    m_staged.clear();
+}
+
+QString FileChangeSet::PathOf(const ChangeJournal::Entry& e, const QString& file) const
+{
+    return Places{m_programFolder, false}.Path(e, file);
+}
+
+std::size_t FileChangeSet::Add(ChangeJournal::Entry entry)
+{
+    const QString path = entry.name; // the target as given: made absolute and resolved here
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        RaiseWriteError(path, UnreadableFileReason(info.absolutePath()));
+    entry.name = info.fileName();
+    if (folder == m_programFolder)
+        entry.folder = QStringLiteral(".");
+    else if (folder.startsWith(m_programFolder + QLatin1Char('/')))
+        entry.folder = folder.mid(m_programFolder.size() + 1);
+    else
+        entry.folder = folder;
+    const QString target = PathOf(entry, entry.name);
+    const auto nameOf = [&](ScratchKind kind) { return QFileInfo(NewScratchName(target, kind)).fileName(); };
+    if (entry.kind == Kind::Stage) {
+        entry.scratch = nameOf(ScratchKind::Staged);
+    } else {
+        if (entry.kind == Kind::Replace)
+            entry.scratch = nameOf(ScratchKind::NewContent);
+        entry.kept = nameOf(ScratchKind::KeptCopy);
+    }
+    m_record.entries.push_back(entry);
+    m_journalStale = true;
+    return m_record.entries.size() - 1;
+}
+
+void FileChangeSet::WriteJournal()
+{
+    // Every folder that will hold a file of the change is on the disk before its first
+    // file is made (a project folder made just now among them).
+    for (const Entry& e : m_record.entries) {
+        const QString folder = PathOf(e, QString()).chopped(1);
+        if (m_syncedFolders.contains(folder))
+            continue;
+        SyncFolder(folder);
+        SyncFolderOf(folder);
+        m_syncedFolders.insert(folder);
+    }
+    WriteRecord(m_journalPath, m_record);
+    m_journalWritten = true;
+    m_journalStale = false;
 }
 
 FileReplacement& FileChangeSet::Replace(const QString& target)
 {
-    m_pending.push_back(std::make_unique<FileReplacement>(target));
+    Entry e;
+    e.kind = Kind::Replace;
+    e.name = ReplacedPathOf(target);
+    const std::size_t index = Add(e);
+    WriteJournal();
+    const Entry& added = m_record.entries[index];
+    m_pending.push_back(std::make_unique<FileReplacement>(target, QString(), PathOf(added, added.scratch)));
+    m_pendingEntry.push_back(index);
     return *m_pending.back();
 }
 
@@ -188,10 +395,19 @@ void FileChangeSet::WriteBytes(const QString& target, const QByteArray& bytes)
     file.Finish();
 }
 
+namespace {
+
+void RequireReadable(const QString& source)
+{
+    if (const QString reason = UnreadableFileReason(source); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, reason));
+}
+
+} // namespace
+
 void FileChangeSet::CopyOver(const QString& source, const QString& target)
 {
-    if (!QFileInfo(source).isReadable())
-        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
+    RequireReadable(source);
     FileReplacement& file = Replace(target);
     WriteFileContents(file, source);
     file.Finish();
@@ -200,179 +416,294 @@ void FileChangeSet::CopyOver(const QString& source, const QString& target)
 void FileChangeSet::Remove(const QString& target)
 {
     Entry e;
-    e.remove = true;
-    e.target = target;
-    m_entries.push_back(e);
+    e.kind = Kind::Remove;
+    e.name = ReplacedPathOf(target);
+    Add(e);
 }
 
 QString FileChangeSet::StageCopy(const QString& source, const QString& nearTarget)
 {
-    if (!QFileInfo(source).isReadable())
-        throw EFileError(QStringLiteral("Cannot read file: %1").arg(source));
-    FileReplacement copy(nearTarget);
+    RequireReadable(source);
+    Entry e;
+    e.kind = Kind::Stage;
+    e.name = ReplacedPathOf(nearTarget);
+    const std::size_t index = Add(e);
+    WriteJournal();
+    const QString staged = PathOf(m_record.entries[index], m_record.entries[index].scratch);
+    FileReplacement copy(nearTarget, QString(), staged);
     WriteFileContents(copy, source);
-    const QString staged = copy.Release();
-    m_staged << staged;
+    copy.Release();
+    Pass(QStringLiteral("staged ") + m_record.entries[index].name);
     return staged;
 }
 
-void FileChangeSet::SetClosingStep(const QString& kind, const QStringList& args)
+void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, const QStringList& args)
 {
-    m_stepKind = kind;
-    m_stepArgs = args;
+    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
+        const Entry& e = m_record.entries[i];
+        if (e.kind == Kind::Stage && PathOf(e, e.scratch) == staged) {
+            m_record.stepKind = kind;
+            m_record.stepStage = int(i);
+            m_record.stepArgs = args;
+            return;
+        }
+    }
+    throw EFileError(QStringLiteral("Cannot find file:  ") + staged);
 }
 
-void FileChangeSet::Commit(const ChangeStepRunner& runStep)
+void FileChangeSet::Commit(const ChangeSteps& steps)
 {
-    CheckpointCounter checkpoints;
     // The new files, each complete and synced beside its target.
-    for (auto& file : m_pending) {
-        Entry e;
-        e.target = file->ReplacedPath();
-        e.scratch = file->Release();
-        m_entries.push_back(e);
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        m_pending[i]->Release();
+        Pass(QStringLiteral("prepared ") + m_record.entries[m_pendingEntry[i]].name);
     }
     m_pending.clear();
+    m_pendingEntry.clear();
+    if (m_journalStale)
+        WriteJournal(); // the names of the kept copies of removals too
 
     // A second name for each old file, so that a failure can put it back.
-    for (Entry& e : m_entries) {
+    for (Entry& e : m_record.entries) {
+        if (e.kind == Kind::Stage)
+            continue;
+        const QString target = PathOf(e, e.name);
         struct stat st
         {
         };
-        if (::stat(Native(e.target).constData(), &st) != 0) {
+        if (::lstat(Native(target).constData(), &st) != 0) {
             if (errno != ENOENT)
-                RaiseWriteError(e.target, errno);
+                RaiseWriteError(target, errno);
             continue;
         }
+        if (S_ISDIR(st.st_mode))
+            RaiseWriteError(target, EISDIR);
         if (!S_ISREG(st.st_mode))
-            RaiseWriteError(e.target, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        for (int attempt = 0; e.backup.isEmpty(); ++attempt) {
-            const QString name = NewScratchName(e.target);
-            if (::link(Native(e.target).constData(), Native(name).constData()) == 0) {
-                e.backup = name;
-                break;
-            }
+            RaiseWriteError(target, QStringLiteral("Not a regular file"));
+        e.old = IdentityOf(target);
+        const QString kept = PathOf(e, e.kept);
+        if (::link(Native(target).constData(), Native(kept).constData()) != 0) {
             const int error = errno;
-            ReleaseScratchFile(name);
-            if (error == EEXIST && attempt < 100)
-                continue;
+            if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
+                RaiseWriteError(target, error);
             // A file system without hard links: a copy of the old bytes serves as well.
-            FileReplacement copy(e.target);
-            WriteFileContents(copy, e.target);
-            e.backup = copy.Release();
+            FileReplacement copy(target, QString(), kept);
+            WriteFileContents(copy, target);
+            copy.Release();
         }
-        checkpoints.Pass();
+        e.keptCopy = IdentityOf(kept);
+        Pass(QStringLiteral("kept ") + e.name);
+    }
+    for (Entry& e : m_record.entries) {
+        if (e.kind != Kind::Replace)
+            continue;
+        const QString scratch = PathOf(e, e.scratch);
+        e.fresh = IdentityOf(scratch);
+        // In a copy of the folder files are told by size and time: a new file that would
+        // pass for the old one there is made a nanosecond younger.
+        while (e.fresh.SameAs(e.old, true) || e.fresh.SameAs(e.keptCopy, true)) {
+            const qint64 ns = e.fresh.modifiedNs + 1;
+            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+            if (::utimensat(AT_FDCWD, Native(scratch).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+                RaiseWriteError(scratch, errno);
+            e.fresh = IdentityOf(scratch);
+        }
     }
 
-    // The journal: from here a kill is finished at the next start.
-    QByteArray journal = kJournalHeader + '\n';
-    for (const Entry& e : m_entries) {
-        journal += (e.remove ? "remove" : "replace");
-        journal += '\t' + Encoded(e.scratch) + '\t' + Encoded(e.target) + '\t' + Encoded(e.backup) + '\n';
-    }
-    if (!m_stepKind.isEmpty()) {
-        journal += "step\t" + Encoded(m_stepKind);
-        for (const QString& arg : m_stepArgs)
-            journal += '\t' + Encoded(arg);
-        journal += '\n';
-    }
-    journal += kJournalEnd + '\n';
-    ReplaceFileBytes(m_journal, journal);
-
+    // From here a kill is completed at the next start.
+    m_record.way = ChangeJournal::Way::Forward;
+    WriteJournal();
+    const Places places{m_programFolder, false};
     try {
-        checkpoints.Pass();
-        change_steps::Forward(m_entries, &checkpoints);
-        if (!m_stepKind.isEmpty())
-            runStep(m_stepKind, m_stepArgs);
+        Pass(QStringLiteral("forward"));
+        Apply(m_record, places, steps);
     } catch (...) {
+        m_done = true;
+        const std::exception_ptr failure = std::current_exception();
         try {
-            change_steps::Back(m_entries);
-            change_steps::RemoveJournal(m_journal);
-        } catch (const EFileError&) {
+            Undo(m_record, places, m_journalPath, WhatOf(failure));
+        } catch (const std::exception& back) {
             // The journal stays, and with it every file it names: the next start
-            // completes or undoes the change.
-            m_done = true;
+            // finishes the undoing, and no other change begins before it.
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& forward) {
+                throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program "
+                                                "undoes it at its next start.\n%2")
+                                     .arg(QString::fromUtf8(forward.what()), QString::fromUtf8(back.what())));
+            }
         }
-        throw; // the destructor removes what the undone change leaves
+        for (const Entry& e : m_record.entries)
+            for (const QString& file : {e.scratch, e.kept})
+                if (!file.isEmpty())
+                    ReleaseScratchFile(PathOf(e, file));
+        std::rethrow_exception(failure);
     }
     m_done = true;
     // Done: what is left is tidying, which the next start would also do.
-    if (!m_stepKind.isEmpty())
-        checkpoints.Pass();
     try {
-        change_steps::RemoveJournal(m_journal);
+        Complete(m_record, places, m_journalPath);
     } catch (const EFileError&) {
-        // A journal that stays is finished again at the next start, to the same result.
+        return; // the journal stays and the next start tidies, to the same result
     }
-    change_steps::RemoveKeptCopies(m_entries);
-    for (const Entry& e : m_entries) {
-        ReleaseScratchFile(e.scratch);
-        ReleaseScratchFile(e.backup);
-    }
-    for (const QString& staged : m_staged) {
-        ::unlink(Native(staged).constData());
-        ReleaseScratchFile(staged);
-    }
+    for (const Entry& e : m_record.entries)
+        for (const QString& file : {e.scratch, e.kept})
+            if (!file.isEmpty())
+                ReleaseScratchFile(PathOf(e, file));
 }
 
 // ---- the start after a kill ---------------------------------------------------------
 
-bool FinishInterruptedChange(const QString& journalFile, const ChangeStepRunner& runStep)
-{
-    if (!Exists(journalFile))
-        return false;
-    QFile file(journalFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(journalFile, file.errorString()));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    const auto damaged = [&] {
-        return EFileError(QStringLiteral("Cannot read file: %1\nThe record of an unfinished change is damaged; "
-                                         "the files it names are as the interruption left them.")
-                              .arg(journalFile));
-    };
-    if (lines.isEmpty() || lines.first() != kJournalHeader || !lines.contains(kJournalEnd))
-        throw damaged();
-    std::vector<FileChangeSet::Entry> entries;
-    QString stepKind;
-    QStringList stepArgs;
-    for (qsizetype i = 1; i < lines.size() && lines[i] != kJournalEnd; ++i) {
-        const QList<QByteArray> fields = lines[i].split('\t');
-        if ((fields[0] == "replace" || fields[0] == "remove") && fields.size() == 4) {
-            FileChangeSet::Entry e;
-            e.remove = fields[0] == "remove";
-            e.scratch = Decoded(fields[1]);
-            e.target = Decoded(fields[2]);
-            e.backup = Decoded(fields[3]);
-            entries.push_back(e);
-        } else if (fields[0] == "step" && fields.size() >= 2) {
-            stepKind = Decoded(fields[1]);
-            for (qsizetype f = 2; f < fields.size(); ++f)
-                stepArgs << Decoded(fields[f]);
-        } else {
-            throw damaged();
-        }
-    }
+namespace {
 
-    try {
-        change_steps::Forward(entries, nullptr);
-        if (!stepKind.isEmpty())
-            runStep(stepKind, stepArgs);
-    } catch (const std::exception& forward) {
-        try {
-            change_steps::Back(entries);
-        } catch (const EFileError& back) {
-            throw EFileError(QStringLiteral("An interrupted change of files can be neither completed nor undone "
-                                            "(%1 keeps the record of it).\n%2\n%3")
-                                 .arg(journalFile, QString::fromUtf8(forward.what()), back.Message()));
-        }
-    }
-    change_steps::RemoveJournal(journalFile);
-    change_steps::RemoveKeptCopies(entries);
-    return true;
+[[noreturn]] void Refuse(const QString& journal, const QString& reason)
+{
+    throw EFileError(QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
+                                    "change of several files under this name, and cannot use this one: it has "
+                                    "touched no file. Move the file out of the program folder, then start the "
+                                    "program again.")
+                         .arg(journal, reason));
 }
 
-void SetChangeCheckpoint(std::function<void(int point)> checkpoint)
+QByteArray ReadJournal(const QString& journal)
+{
+    const int fd = ::open(Native(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        Refuse(journal, SystemErrorText(errno));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestJournal) {
+        ::close(fd);
+        Refuse(journal, QStringLiteral("Not a regular file of the program's"));
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            Refuse(journal, SystemErrorText(error));
+        }
+        if (got == 0 || bytes.size() + got > kLargestJournal)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps)
+{
+    const QString journal = QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath());
+    struct stat st
+    {
+    };
+    if (::lstat(Native(journal).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        Refuse(journal, SystemErrorText(errno));
+    }
+    if (!S_ISREG(st.st_mode))
+        Refuse(journal, QStringLiteral("Not a regular file"));
+    if (st.st_uid != ::geteuid())
+        Refuse(journal, QStringLiteral("It belongs to another user."));
+    ChangeJournal j;
+    if (const QString problem = ChangeJournal::Read(ReadJournal(journal), steps.kinds, &j); !problem.isEmpty())
+        Refuse(journal, problem);
+
+    Places places;
+    places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
+    places.copied = !IdentityOf(places.programFolder).SameAs(j.programFolder, false);
+
+    // Every folder is the one the change used, reached without a symbolic link, and can
+    // be worked in; a folder that cannot be reached now keeps the journal for later.
+    QStringList unreachable;
+    for (const Entry& e : j.entries) {
+        const QString folder = places.Folder(e);
+        struct stat fs
+        {
+        };
+        if (::lstat(Native(folder).constData(), &fs) == 0 && S_ISLNK(fs.st_mode))
+            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
+        const QString resolved = QFileInfo(folder).canonicalFilePath();
+        if (!resolved.isEmpty() && resolved != folder)
+            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
+        QString reason;
+        if (::stat(Native(folder).constData(), &fs) != 0)
+            reason = SystemErrorText(errno);
+        else if (!S_ISDIR(fs.st_mode))
+            reason = SystemErrorText(ENOTDIR);
+        else if (::access(Native(folder).constData(), R_OK | W_OK | X_OK) != 0)
+            reason = SystemErrorText(errno);
+        if (!reason.isEmpty() && unreachable.isEmpty())
+            unreachable << folder << reason;
+    }
+    if (!unreachable.isEmpty()) {
+        for (const Entry& e : j.entries)
+            for (const QString& file : {e.scratch, e.kept})
+                if (!file.isEmpty())
+                    KeepScratchFile(places.Path(e, file));
+        return {true, QStringLiteral("A change of several files (%1) was cut short, and it cannot be finished "
+                                     "now: the folder %2 cannot be reached.\n%3\nNo file was touched. The "
+                                     "record of the change stays in %4, and the program finishes the change at "
+                                     "a later start, once the folder can be reached. Until then no other change "
+                                     "of several files can begin.")
+                          .arg(j.about, unreachable[0], unreachable[1], journal)};
+    }
+
+    const auto neither = [&](const QString& forward, const QString& back) {
+        return EFileError(QStringLiteral("A change of several files (%1) was cut short, and it can be neither "
+                                         "completed nor undone now (%2 keeps the record of it).\n%3\n%4\nThe "
+                                         "program tries again at its next start. If that cannot help (a file of "
+                                         "the change was changed by another program), move the record out of "
+                                         "the program folder and check the files it names.")
+                              .arg(j.about, journal, forward, back));
+    };
+    ChangeRecovery result{true, QString()};
+    switch (j.way) {
+    case ChangeJournal::Way::Preparing:
+        // Nothing of the user's was touched: what the change had made goes.
+        Tidy(j, places, journal);
+        break;
+    case ChangeJournal::Way::Tidying:
+        Tidy(j, places, journal);
+        // Undone, and the program that undid it did not live to say so.
+        if (j.undone)
+            result.notice = UndoneNotice(j);
+        break;
+    case ChangeJournal::Way::Forward:
+        try {
+            Apply(j, places, steps);
+        } catch (...) {
+            const QString why = WhatOf(std::current_exception());
+            try {
+                Undo(j, places, journal, why);
+            } catch (...) {
+                throw neither(why, WhatOf(std::current_exception()));
+            }
+            return {true, UndoneNotice(j)};
+        }
+        Complete(j, places, journal);
+        break;
+    case ChangeJournal::Way::Undoing:
+        try {
+            Undo(j, places, journal, j.why);
+        } catch (...) {
+            throw neither(QString(), WhatOf(std::current_exception()));
+        }
+        result.notice = UndoneNotice(j);
+        break;
+    }
+    return result;
+}
+
+void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint)
 {
     Checkpoint() = std::move(checkpoint);
 }

@@ -22,6 +22,19 @@ namespace {
 const QLatin1String kScratchMark(".trellis-save-");
 constexpr int kSuffixLength = 6;
 
+QLatin1String MarkOf(ScratchKind kind)
+{
+    switch (kind) {
+    case ScratchKind::KeptCopy:
+        return QLatin1String(".trellis-kept-");
+    case ScratchKind::Staged:
+        return QLatin1String(".trellis-stage-");
+    case ScratchKind::NewContent:
+        break;
+    }
+    return kScratchMark;
+}
+
 bool IsSuffixCharacter(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -82,7 +95,11 @@ LiveScratchFiles& Live()
 } // namespace
 
 FileReplacement::FileReplacement(const QString& target, const QString& failure)
-    : m_final(QDir::cleanPath(QFileInfo(FinalTarget(target)).absoluteFilePath())),
+    : FileReplacement(target, failure, QString())
+{}
+
+FileReplacement::FileReplacement(const QString& target, const QString& failure, const QString& scratch)
+    : m_final(ReplacedPathOf(target)),
       m_failure(failure.isEmpty() ? QStringLiteral("Cannot write file: %1").arg(target) : failure)
 {
     const QByteArray finalName = QFile::encodeName(m_final);
@@ -104,7 +121,7 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure)
     RemoveUnfinishedSaves(m_final);
     const QString stem = m_final + kScratchMark;
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        const QString candidate = stem + RandomSuffix();
+        const QString candidate = scratch.isEmpty() ? stem + RandomSuffix() : QDir::cleanPath(scratch);
         Live().Add(candidate); // before it exists, so no clean-up can take it
         // 0666 less the umask, as any new file of the program: what a new target gets.
         m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -114,7 +131,7 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure)
         }
         const int error = errno;
         Live().Remove(candidate);
-        if (error != EEXIST || attempt == 100)
+        if (error != EEXIST || attempt == 100 || !scratch.isEmpty())
             Fail(error);
     }
     if (exists) {
@@ -208,7 +225,13 @@ void FileReplacement::Commit()
     m_committed = true;
     Live().Remove(m_scratch);
     m_scratch.clear();
-    SyncFolderOf(m_final);
+    try {
+        SyncFolderOf(m_final);
+    } catch (const EFileError& e) {
+        // The new bytes are in place but may not outlast a power cut: that is no save.
+        const QString message = e.Message();
+        throw EFileError(m_failure + message.mid(message.indexOf(QLatin1Char('\n'))));
+    }
 }
 
 QString FileReplacement::Release()
@@ -220,9 +243,15 @@ QString FileReplacement::Release()
     return scratch;
 }
 
-QString NewScratchName(const QString& target)
+QString ReplacedPathOf(const QString& target)
 {
-    const QString name = QDir::cleanPath(QFileInfo(target).absoluteFilePath()) + kScratchMark + RandomSuffix();
+    return QDir::cleanPath(QFileInfo(FinalTarget(target)).absoluteFilePath());
+}
+
+QString NewScratchName(const QString& target, ScratchKind kind)
+{
+    const QString name =
+        QDir::cleanPath(QFileInfo(target).absoluteFilePath()) + MarkOf(kind) + RandomSuffix();
     Live().Add(name);
     return name;
 }
@@ -230,6 +259,11 @@ QString NewScratchName(const QString& target)
 void ReleaseScratchFile(const QString& scratch)
 {
     Live().Remove(QDir::cleanPath(scratch));
+}
+
+void KeepScratchFile(const QString& path)
+{
+    Live().Add(QDir::cleanPath(path));
 }
 
 void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QString& failure)
@@ -286,27 +320,58 @@ void CopyFileOver(const QString& source, const QString& target)
 
 void SyncFolderOf(const QString& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
+    const QString folderPath = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES)
+            return; // a folder that may be written but not read: nothing more can be done
+        throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(folderPath, SystemErrorText(errno)));
+    }
+    int synced;
+    do
+        synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    const int error = errno;
     ::close(fd);
+    if (synced != 0 && error != EINVAL)
+        throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(folderPath, SystemErrorText(error)));
+}
+
+namespace {
+
+// The file name's end after its kind's mark, when it has that shape; -1 when not.
+qsizetype ScratchMarkAt(const QString& name, ScratchKind kind)
+{
+    const QLatin1String mark = MarkOf(kind);
+    const qsizetype at = name.size() - kSuffixLength - mark.size();
+    if (at < 1 || QStringView(name).mid(at, mark.size()) != mark)
+        return -1;
+    if (!std::all_of(name.cbegin() + at + mark.size(), name.cend(), IsSuffixCharacter))
+        return -1;
+    return at;
+}
+
+constexpr ScratchKind kAllKinds[] = {ScratchKind::NewContent, ScratchKind::KeptCopy, ScratchKind::Staged};
+
+} // namespace
+
+bool IsScratchName(const QString& targetName, const QString& name, ScratchKind kind)
+{
+    return !targetName.isEmpty() && ScratchMarkAt(name, kind) == targetName.size() &&
+           name.startsWith(targetName, Qt::CaseSensitive);
 }
 
 bool IsUnfinishedSaveName(const QString& name)
 {
-    const qsizetype mark = name.size() - kSuffixLength - kScratchMark.size();
-    if (mark < 1 || QStringView(name).mid(mark, kScratchMark.size()) != kScratchMark)
-        return false;
-    return std::all_of(name.cbegin() + mark + kScratchMark.size(), name.cend(), IsSuffixCharacter);
+    return std::any_of(std::begin(kAllKinds), std::end(kAllKinds),
+                       [&](ScratchKind kind) { return ScratchMarkAt(name, kind) > 0; });
 }
 
 bool IsUnfinishedSaveName(const QString& target, const QString& name)
 {
     const QString stem = QFileInfo(target).fileName();
-    return name.size() == stem.size() + kScratchMark.size() + kSuffixLength &&
-           name.startsWith(stem, Qt::CaseSensitive) && IsUnfinishedSaveName(name);
+    return std::any_of(std::begin(kAllKinds), std::end(kAllKinds),
+                       [&](ScratchKind kind) { return IsScratchName(stem, name, kind); });
 }
 
 namespace {
@@ -318,9 +383,12 @@ void RemoveMatching(const QString& folderPath, const std::function<bool(const QS
     // of the user's may hold wildcard characters of its own.
     // A scratch database also leaves SQLite's rollback journal beside it ("-journal").
     const QLatin1String sqliteJournal("-journal");
-    const QStringList names = folder.entryList(
-        {QStringLiteral("*.trellis-save-??????"), QStringLiteral("*.trellis-save-??????") + sqliteJournal},
-        QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    QStringList patterns;
+    for (const char* mark : {".trellis-save-", ".trellis-kept-", ".trellis-stage-"})
+        patterns << QStringLiteral("*%1??????").arg(QLatin1String(mark))
+                 << QStringLiteral("*%1??????%2").arg(QLatin1String(mark), sqliteJournal);
+    const QStringList names =
+        folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QString& name : names) {
         const QString scratch = name.endsWith(sqliteJournal) ? name.chopped(sqliteJournal.size()) : name;
         if (matches(scratch) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(scratch))))

@@ -24,6 +24,9 @@ public:
     // failure is the message of every error raised; empty gives "Cannot write file: " +
     // target. The reason the system gave follows on a line of its own.
     explicit FileReplacement(const QString& target, const QString& failure = QString());
+    // The same with the scratch file's name chosen beforehand (NewScratchName): a change of
+    // several files records every name before it creates the file.
+    FileReplacement(const QString& target, const QString& failure, const QString& scratch);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -72,20 +75,41 @@ void WriteFileContents(FileReplacement& out, const QString& source);
 // errors ("Cannot write file: " + target, then the reason).
 void CopyFileOver(const QString& source, const QString& target);
 
+// The file a save of target replaces: target with its symbolic links followed, absolute.
+QString ReplacedPathOf(const QString& target);
+
+// The kinds of scratch file, each with a name of its own so that what a kill left can be
+// told apart: the new content of a save, the kept copy of an old file during a change
+// of several files, and a work copy of a database staged for such a change.
+enum class ScratchKind
+{
+    NewContent,
+    KeptCopy,
+    Staged,
+};
+
 // A fresh scratch name for target (not yet created; another may take it first, so it
 // is created exclusively). The start-up clean-up passes it by, and RemoveUnfinishedSaves
 // too, until ReleaseScratchFile(name).
-QString NewScratchName(const QString& target);
+QString NewScratchName(const QString& target, ScratchKind kind = ScratchKind::NewContent);
 void ReleaseScratchFile(const QString& scratch);
+// The clean-up passes path by too, until released (the files of a change whose record
+// has to stay).
+void KeepScratchFile(const QString& path);
 
-// Flushes the entries of the folder holding path to the disk (best effort: some file
-// systems cannot sync a folder).
+// Flushes the entries of the folder holding path to the disk. Raises EFileError naming
+// the folder and the reason when the system reports an error: a rename whose folder was
+// not synced may be lost, so it is no saved file. A file system that cannot sync a
+// folder at all (EINVAL), or a folder this user may not read, is passed by.
 void SyncFolderOf(const QString& path);
 
-// The scratch name of a save of target: target's file name, ".trellis-save-" and six
-// random letters and digits. No user names a file so, which makes the clean-up exact.
+// The scratch name of target's file name, of one kind: the file name, the kind's mark
+// (".trellis-save-", ".trellis-kept-", ".trellis-stage-") and six random letters and
+// digits. No user names a file so, which makes the clean-up exact.
+bool IsScratchName(const QString& targetName, const QString& name, ScratchKind kind);
+// Any kind of scratch name for target.
 bool IsUnfinishedSaveName(const QString& target, const QString& name);
-// Whether name has that shape for any target.
+// Whether name has one of those shapes for any target.
 bool IsUnfinishedSaveName(const QString& name);
 
 // Removes the scratch files that saves of target left when the process was killed

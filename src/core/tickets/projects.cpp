@@ -35,7 +35,7 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
     if (folder == projectFile || !QDir().mkpath(folder))
         throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory."));
 
-    FileChangeSet change(ProgramChangeJournal(appFolder));
+    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the project %1").arg(projectFile));
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
     if (QFileInfo::exists(sources.TicketsFile))
         change.CopyOver(sources.TicketsFile, tickets);
@@ -62,7 +62,7 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     if (!QFileInfo::exists(filters))
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
 
-    FileChangeSet change(ProgramChangeJournal(appFolder));
+    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("opening the project %1").arg(projectFile));
     change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
     // A project saved without tickets leaves the lottery's own tickets file as it is.
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
@@ -79,7 +79,7 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     // the next start still finds when a kill cuts the change short.
     const QString staged = change.StageCopy(filters, appFolder + QStringLiteral("Data/Filters_Data.mdb"));
     CheckFiltersToLoad(staged, filters);
-    change.SetClosingStep(kLoadFiltersStep, {staged});
+    change.SetClosingStep(kLoadFiltersStep, staged, {});
     change.Commit(ProgramChangeSteps(appFolder));
     return opening;
 }

@@ -78,23 +78,13 @@ protected:
 // or a new database under the old set's marker.
 TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewOne)
 {
-    struct Case
-    {
-        const char* name;
-        bool existing;
-        int journalPoint, points;
-    };
-    for (const Case& c : {Case{"over an existing set", true, 2, 5}, Case{"a new set", false, 0, 3}}) {
-        SCOPED_TRACE(c.name);
-        const int points = CutAtEveryPoint(
-            {[&] { Reset(c.existing); }, [this] { Save(); }, [this] { return Now(); },
-             [this] {
-                 FinishInterruptedProgramChange(program.Path());
-                 RemoveUnfinishedSavesUnder(program.Path());
-                 RemoveUnfinishedSavesUnder(sets.Path());
-             },
-             ProgramChangeJournal(program.Path()), c.journalPoint, c.points});
-        EXPECT_EQ(points, c.points);
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over an existing set" : "a new set");
+        const QStringList points =
+            CutAtEveryPoint({[&] { Reset(existing); }, [this] { Save(); }, [this] { return Now(); },
+                             [this] { TidyProgramFolderAtStart(program.Path()); },
+                             ProgramChangeJournal(program.Path())});
+        EXPECT_EQ(points.count(QStringLiteral("forward")), 1) << points.join(", ").toStdString();
     }
     Reset(true);
     Save();

@@ -128,9 +128,10 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     };
     cuts.nextStart = [&] { TidyProgramFolderAtStart(app); };
     cuts.journal = app + kProgramJournalName;
-    cuts.journalPoint = 1; // after the kept copy of the ini
-    cuts.donePoint = 3;    // the journal, the ini's rename, then the filters are loaded
-    EXPECT_EQ(CutAtEveryPoint(cuts), 4);
+    const QStringList points = CutAtEveryPoint(cuts);
+    EXPECT_EQ(points.join(", ").toStdString(), "staged Filters_Data.mdb, prepared Lottery_Set.ini, "
+                                               "kept Lottery_Set.ini, forward, renamed Lottery_Set.ini, "
+                                               "closing step, done, tidied");
 
     cuts.reset();
     cuts.change();
@@ -140,6 +141,32 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
         EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
     QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+}
+
+// The closing step of a switch fails while it copies the filters (the main database
+// refuses their rows): it is one transaction, so the old lottery's results, their owner
+// and the working filters all stay.
+TEST(LotterySwitchCommit, AClosingStepThatFailsChangesNothing)
+{
+    TempProgramFolder folder;
+    const QString app = folder.Path();
+    MakeChosenSet(app);
+    const QString name = QStringLiteral("switch-test-trigger");
+    {
+        OpenSqliteConnection(name, app + QStringLiteral("Data/Corvandrel_data.mdb"));
+        Query q(name);
+        q.SetSQL(QStringLiteral("create trigger refuse before insert on Filters begin "
+                                "select raise(abort, 'refused'); end"));
+        q.ExecSQL();
+    }
+    CloseSqliteConnection(name);
+    const QStringList before = WorkingFilters(app) << Results(app);
+    ASSERT_EQ(before.last(), QStringLiteral("1:Sample Pick-4"));
+
+    const ChangeSteps steps = ProgramChangeSteps(app);
+    EXPECT_ANY_THROW(steps.run(kLoadFiltersStep, app + QStringLiteral("Sample Pick-3/Filters_Data.mdb"),
+                               {QStringLiteral("Sample Pick-3")}));
+    EXPECT_EQ(WorkingFilters(app) << Results(app), before);
 }
 
 // With the disk full, the switch raises naming the file and the reason and leaves the

@@ -19,6 +19,8 @@ TEST(StartTidying, RemovesWhatAKillLeftAndNothingOfTheUsers)
                               "Sample Pick-4/tmp_print.Txt",
                               "Sample Pick-4/Tickets_Print.Txt",
                               "Data/Tickets.Txt.trellis-save-a1B2c3",
+                              "Data/Tickets.Txt.trellis-kept-a1B2c3",
+                              "Data/Corvandrel_data.mdb.trellis-stage-Qq1w2e",
                               "Sample Pick-4/Filters_Data.mdb.trellis-save-Zz9yX8-journal"};
     const QStringList kept = {"Sample Pick-4/tmp_print.Txt.old", "Data/Tickets.Txt", "my tmp.tmp"};
     for (const QString& name : left + kept)
@@ -37,7 +39,14 @@ TEST(StartTidying, ADamagedJournalStopsBeforeAnythingIsRemoved)
     TempProgramFolder folder;
     folder.Write(kProgramJournalName, "not a journal");
     folder.Write(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"), "new tickets");
-    EXPECT_THROW(TidyProgramFolderAtStart(folder.Path()), EFileError);
+    try {
+        TidyProgramFolderAtStart(folder.Path());
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        // What the user can do about it, too.
+        EXPECT_TRUE(e.Message().contains(folder.File(kProgramJournalName))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Move the file out of the program folder"))) << e.what();
+    }
     EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"))));
 }
 

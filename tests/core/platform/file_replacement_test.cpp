@@ -151,10 +151,12 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         outside.Write(QStringLiteral("P/Tickets.Txt"), Tickets(Scale(300, 30000)));
         outside.Write(QStringLiteral("P/randomlines.txt"), "1 2 3\r\n");
         outside.Write(QStringLiteral("P/Filters_Data.mdb"), "filters");
-        named = disk.File(QStringLiteral("Lotto/Current_Set.ini"));
+        // The change's record is the first file it writes.
+        named = disk.File(QStringLiteral("trellisgram.journal"));
         run = [&] {
             OpenProjectFiles(disk.Path(), outside.File(QStringLiteral("P.pr2")),
-                             {named, disk.File(QStringLiteral("Data/Tickets.Txt")), disk.File(QStringLiteral("randomlines.txt"))});
+                             {disk.File(QStringLiteral("Lotto/Current_Set.ini")), disk.File(QStringLiteral("Data/Tickets.Txt")),
+                              disk.File(QStringLiteral("randomlines.txt"))});
         };
     } else {
         FAIL() << "unknown case";

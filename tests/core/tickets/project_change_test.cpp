@@ -71,16 +71,14 @@ protected:
         return s;
     }
 
-    int CutAtEveryPoint(const std::function<void()>& reset, const std::function<void()>& change,
-                        const QStringList& skipped, int journalPoint, int donePoint)
+    // The start after a cut sweeps the program folder only: a scratch file left in the
+    // project's folder shows.
+    QStringList CutAtEveryPoint(const std::function<void()>& reset, const std::function<void()>& change,
+                                const QStringList& skipped)
     {
         return change_points::CutAtEveryPoint({reset, change, [this, skipped] { return Now(skipped); },
-                                               [this] {
-                                                   FinishInterruptedProgramChange(program.Path());
-                                                   RemoveUnfinishedSavesUnder(program.Path());
-                                                   RemoveUnfinishedSavesUnder(outside.Path());
-                                               },
-                                               ProgramChangeJournal(program.Path()), journalPoint, donePoint});
+                                               [this] { TidyProgramFolderAtStart(program.Path()); },
+                                               ProgramChangeJournal(program.Path())});
     }
 
     // Opening: the lottery's files and filters, and a project to open.
@@ -139,12 +137,12 @@ protected:
 
 // ---- open ----
 
-// Three kept copies (state file, tickets, random lines), the journal, three renames and
-// the closing step that loads the filters.
+// The state file, the tickets and the random lines replaced, and the closing step that
+// loads the project's filters.
 TEST_F(ProjectChangeTest, OpenCutShortAtAnyPointItLeavesTheWholeOldStateOrTheWholeProject)
 {
-    const int points = CutAtEveryPoint([this] { ResetForOpen(); }, [this] { Open(); }, {}, 3, 7);
-    EXPECT_EQ(points, 8);
+    const QStringList points = CutAtEveryPoint([this] { ResetForOpen(); }, [this] { Open(); }, {});
+    EXPECT_EQ(points.count(QStringLiteral("closing step")), 1) << points.join(", ").toStdString();
     // The project's filters are the working ones after it.
     ResetForOpen();
     Open();
@@ -190,12 +188,12 @@ TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothin
 
 // ---- save ----
 
-// Four kept copies (tickets, random lines, filters, project file), the journal, four
-// renames or removals; no closing step.
+// The tickets, the filters and the project file replaced, the random lines removed; no
+// closing step.
 TEST_F(ProjectChangeTest, SaveCutShortAtAnyPointItLeavesTheWholeOldProjectOrTheWholeNewOne)
 {
-    const int points = CutAtEveryPoint([this] { ResetForSave(); }, [this] { Save(); }, kSaveSkips, 4, 9);
-    EXPECT_EQ(points, 9);
+    const QStringList points = CutAtEveryPoint([this] { ResetForSave(); }, [this] { Save(); }, kSaveSkips);
+    EXPECT_EQ(points.count(QStringLiteral("forward")), 1) << points.join(", ").toStdString();
     ResetForSave();
     Save();
     EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved/randomlines.txt"))));

@@ -44,7 +44,7 @@ void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString&
         throw EFileError(QStringLiteral("Cannot create ") + folder);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     StageFilters(data, staging);
-    FileChangeSet change(ProgramChangeJournal(appFolder));
+    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the filter set %1").arg(marker));
     change.CopyOver(staging, FilterSetDatabase(marker));
     change.WriteBytes(marker, QByteArray());
     change.Commit(ProgramChangeSteps(appFolder));
