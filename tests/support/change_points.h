@@ -33,6 +33,11 @@ inline void AddFiles(std::map<QString, QByteArray>& files, const QString& label,
         const QString relative = QDir(folder).relativeFilePath(path);
         if (skipped.contains(relative))
             continue;
+        if (!it.fileInfo().isFile() || it.fileInfo().isSymLink()) {
+            // A named pipe is not read (that would wait for a writer), a link not followed.
+            files[label + QLatin1Char('/') + relative] = "(not a regular file)";
+            continue;
+        }
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         files[label + QLatin1Char('/') + relative] = f.readAll();

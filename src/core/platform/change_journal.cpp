@@ -106,9 +106,10 @@ bool FileIdentity::SameAs(const FileIdentity& other, bool byCopy) const
 {
     if (!Known() || !other.Known())
         return false;
-    if (byCopy)
-        return size == other.size && modifiedNs == other.modifiedNs;
-    return device == other.device && inode == other.inode;
+    // A rename and a second (hard) link keep all three; the device number is left out, as
+    // a disk may be numbered anew at the reboot after a power cut, when a journal counts.
+    const bool sameContent = size == other.size && modifiedNs == other.modifiedNs;
+    return byCopy ? sameContent : sameContent && inode == other.inode;
 }
 
 FileIdentity IdentityOf(const QString& path)

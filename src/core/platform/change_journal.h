@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <vector>
 
-// Who a file is, as a change of several files records it: the device and inode name the
-// file wherever it is renamed to; size and modification time tell it again in a copy of
-// the folder (a copy gives every file a new inode, and keeps both).
+// Who a file is, as a change of several files records it: the inode names the file
+// wherever it is renamed to; size and modification time tell it again in a copy of the
+// folder (a copy gives every file a new inode, and keeps both).
 struct FileIdentity
 {
     quint64 device = 0;
@@ -16,8 +16,13 @@ struct FileIdentity
     qint64 modifiedNs = 0;
 
     bool Known() const { return size >= 0; }
-    // Same file: by device and inode, or, in a copied folder (byCopy), by size and time.
+    // Same file: by inode, size and time, or, in a copied folder (byCopy), by size and time.
     bool SameAs(const FileIdentity& other, bool byCopy) const;
+    // Same folder: by device and inode (a folder's size and time change with its files).
+    bool SameFolderAs(const FileIdentity& other) const
+    {
+        return Known() && other.Known() && device == other.device && inode == other.inode;
+    }
 };
 
 // The identity of path itself (a symbolic link is not followed). Absent (not Known())

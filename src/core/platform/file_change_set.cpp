@@ -619,7 +619,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
 
     Places places;
     places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
-    places.copied = !IdentityOf(places.programFolder).SameAs(j.programFolder, false);
+    places.copied = !IdentityOf(places.programFolder).SameFolderAs(j.programFolder);
 
     // Every folder is the one the change used, reached without a symbolic link, and can
     // be worked in; a folder that cannot be reached now keeps the journal for later.

@@ -240,6 +240,48 @@ TEST_F(FileChangeSetTest, AJournalThatIsNoRegularFileOrDoesNotReadIsRefused)
     }
 }
 
+// A source that cannot be read, or a target that is no regular file, is refused naming
+// the file and the system's reason, and nothing changes.
+TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
+{
+    const QString pipe = program + QStringLiteral("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = program + QStringLiteral("missing.bin");
+    const QString a = program + QStringLiteral("a.txt");
+    struct Case
+    {
+        const char* name;
+        std::function<void(FileChangeSet&)> add;
+        QString named, reason;
+    };
+    const std::vector<Case> cases = {
+        {"a copy of a missing file", [&](FileChangeSet& c) { c.CopyOver(missing, a); }, missing,
+         "No such file or directory"},
+        {"a copy of a named pipe", [&](FileChangeSet& c) { c.CopyOver(pipe, a); }, pipe, "Not a regular file"},
+        {"a work copy of a missing file", [&](FileChangeSet& c) { c.StageCopy(missing, a); }, missing,
+         "No such file or directory"},
+        {"a named pipe replaced", [&](FileChangeSet& c) {
+             c.WriteBytes(pipe, "x");
+             c.Commit(Steps());
+         },
+         pipe, "Not a regular file"},
+    };
+    const State before = Now(program);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
+            c.add(change);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(c.named)) << e.what();
+            EXPECT_TRUE(e.Message().contains(c.reason)) << e.what();
+        }
+        const State now = Now(program);
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+    }
+}
+
 // The program folder copied (cp -a) or moved after a kill amid the renames: the copy
 // finishes its own change and leaves the original's files as they were; the original
 // then finishes its own. (a.txt keeps its size through the change, b.txt does not.)
