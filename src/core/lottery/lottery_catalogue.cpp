@@ -40,6 +40,19 @@ QStringList OpenCatalogueStates(Query& query, const QString& group)
     return states;
 }
 
+QStringList CatalogueLotteryNames(Query& query)
+{
+    query.Close();
+    query.SetSQL(QStringLiteral("select Lottery_Name from lottery"));
+    query.SetParams({});
+    query.Open();
+    QStringList names;
+    for (int r = 0; r < query.RecordCount(); ++r)
+        names << query.Cell(r, 0).toString();
+    query.Close();
+    return names;
+}
+
 void OpenCatalogueLotteries(Query& query, const QString& group, const QString& state)
 {
     query.Close();

@@ -36,6 +36,10 @@ QString NewLotteryStateLabel(const QString& group);
 // of a group that have a lottery, in alphabetical order.
 QStringList OpenCatalogueStates(Query& query, const QString& group);
 
+// The names of every lottery of the catalogue, whatever its group and state, read
+// through `query`, which is left closed.
+QStringList CatalogueLotteryNames(Query& query);
+
 // Opens `query` on the lotteries of a group and state, in catalogue order, and makes
 // record 1 current.
 void OpenCatalogueLotteries(Query& query, const QString& group, const QString& state);

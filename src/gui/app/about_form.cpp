@@ -4,6 +4,7 @@
 #include "platform/shell.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,8 +29,6 @@ TaboutForm::TaboutForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("aboutForm"));
     setWindowTitle(QStringLiteral("About"));
     resize(297, 234);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
     auto* layout = new QVBoxLayout(this);
 
     RzPageControl1 = MakeControl<TRzPageControl>(this, QStringLiteral("RzPageControl1"));
@@ -65,6 +64,8 @@ TaboutForm::TaboutForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(BitBtnOk);
     layout->addLayout(buttons);
     ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TaboutForm::BitBtnOkClick);
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
 }
 
 bool TaboutForm::eventFilter(QObject* watched, QEvent* event)

@@ -140,18 +140,21 @@ void TfrmMaim::BuildMenus()
     BuildLotteryCommands();
 }
 
-void TfrmMaim::showEvent(QShowEvent* event)
+void TfrmMaim::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (m_firstShowDone)
-        return;
-    m_firstShowDone = true;
-    // A failing step ends the show handler there; the window stays up and usable.
-    RunReportingErrors([this] { FormShow(); });
-    // The lottery's game decides which rows show: size and centre for what it shows. A
-    // screen smaller than that scrolls the window's contents rather than cutting them off.
-    ScrollWhereTheScreenIsSmall(this);
-    FitAndCentre(this, kDesignedSize);
+    if (visible && !m_firstShowDone) {
+        m_firstShowDone = true;
+        // The show handler runs as the window is being shown, before it appears: a
+        // failing step ends it there, and the window is still shown and usable.
+        RunReportingErrors([this] { FormShow(); });
+        // The lottery's game decides which rows show: size and centre for what it shows,
+        // once, before the window exists, so that the window manager puts the frame there
+        // and nothing moves it afterwards. A screen smaller than that scrolls the
+        // window's contents rather than cutting them off.
+        ScrollWhereTheScreenIsSmall(this);
+        FitAndCentre(this, kDesignedSize);
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TfrmMaim::closeEvent(QCloseEvent* event)

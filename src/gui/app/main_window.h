@@ -543,8 +543,9 @@ public:
     TRzBitBtn* RzBitBtn11 = nullptr;           // "Numbers Statistics" beside the tickets grid
     // --- end of the Help and System menus ---
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -30,8 +31,6 @@ TFormVideo::TFormVideo(QWidget* owner)
     setObjectName(QStringLiteral("FormVideo"));
     setWindowTitle(QStringLiteral("Watch Video Tutorial"));
     resize(568, 425);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
     auto* layout = new QVBoxLayout(this);
 
     const auto label = [this](const char* name, int tag, const QString& text) {
@@ -82,6 +81,8 @@ TFormVideo::TFormVideo(QWidget* owner)
     buttons->addWidget(BitBtnOk);
     layout->addLayout(buttons);
     ConnectCommand(BitBtnOk, &QPushButton::clicked, this, &TFormVideo::BitBtnOkClick);
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
 }
 
 void TFormVideo::showEvent(QShowEvent* event)

@@ -24,10 +24,18 @@ constexpr QEventLoop::ProcessEventsFlags kPaintOnly =
 // (a desktop that is locked or switched away never exposes it).
 constexpr qint64 kExposeWaitMs = 1000;
 
+// The window the dialog stands over. A window not shown yet (the main window while its
+// show handler loads the lottery) is not one: showing a dialog over it would make the
+// window system's window for it there and then, before it has been sized and placed.
+QWidget* ShownOwner(QWidget* owner)
+{
+    return owner && owner->window()->isVisible() ? owner : nullptr;
+}
+
 } // namespace
 
 TprogresForm::TprogresForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QDialog(ShownOwner(owner), Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("progresForm"));
     // A window manager that frames even a borderless window (twm) shows this in the

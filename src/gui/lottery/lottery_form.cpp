@@ -12,6 +12,7 @@
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,13 +123,16 @@ TLotteryForm::TLotteryForm(QWidget* owner, const QString& appFolder) : QDialog(o
     ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TLotteryForm::RzBitBtn3Click);
 }
 
-void TLotteryForm::showEvent(QShowEvent* event)
+void TLotteryForm::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    RunReportingErrors([this] { FormShow(); });
+    if (visible && !m_shown) {
+        m_shown = true;
+        // The show handler fills the lists as the window is being shown, before it
+        // appears; the window is then sized and placed once, before it exists.
+        RunReportingErrors([this] { FormShow(); });
+        FitToCatalogue();
+    }
+    QDialog::setVisible(visible);
 }
 
 void TLotteryForm::ShapeGrid()
@@ -143,25 +147,37 @@ void TLotteryForm::ShapeGrid()
     for (int c = 0; c < fields.size(); ++c)
         DBGridEhFBase->setColumnHidden(c, c != name && c != match);
     // The columns fill the grid and no more: Match as wide as its title, the names the
-    // rest, with the window widened (as far as the screen allows) to show the longest whole.
+    // rest, which the window was made wide enough for (FitToCatalogue).
     QHeaderView* header = DBGridEhFBase->horizontalHeader();
-    int matchWidth = 0;
     if (match >= 0) {
-        matchWidth = TitleWidth(DBGridEhFBase, match, LongestCellWidth(DBGridEhFBase, match));
         header->setSectionResizeMode(match, QHeaderView::Fixed);
-        DBGridEhFBase->setColumnWidth(match, matchWidth);
+        DBGridEhFBase->setColumnWidth(match, MatchColumnWidth());
     }
-    if (name >= 0) {
+    if (name >= 0)
         header->setSectionResizeMode(name, QHeaderView::Stretch);
-        const int bar = DBGridEhFBase->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGridEhFBase);
-        const int needed = TitleWidth(DBGridEhFBase, name, LongestCellWidth(DBGridEhFBase, name)) + matchWidth +
-                           bar + 2 * DBGridEhFBase->frameWidth();
-        const int extra = needed - DBGridEhFBase->width();
-        if (extra > 0)
-            FitAndCentre(this, size() + QSize(extra, 0), parentWidget());
-    }
     DBGridEhFBase->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGridEhFBase->setTextElideMode(Qt::ElideMiddle);
+}
+
+int TLotteryForm::MatchColumnWidth() const
+{
+    const int match = DataMod->QueLottery->FieldIndex(QStringLiteral("Match"));
+    return match >= 0 ? TitleWidth(DBGridEhFBase, match, LongestCellWidth(DBGridEhFBase, match)) : 0;
+}
+
+void TLotteryForm::FitToCatalogue()
+{
+    const int column = DataMod->QueLottery->FieldIndex(QStringLiteral("Lottery_Name"));
+    int widest = column >= 0 ? TitleWidth(DBGridEhFBase, column) : 0;
+    for (const QString& name : CatalogueLotteryNames(*DataMod->QueLotteryEdit))
+        widest = std::max(widest, CellTextWidth(DBGridEhFBase, name));
+    const int bar = DBGridEhFBase->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGridEhFBase);
+    const int needed = widest + MatchColumnWidth() + bar + 2 * DBGridEhFBase->frameWidth();
+    // The grid's width at the window's present size tells how much wider the window must be.
+    if (QLayout* rows = layout())
+        rows->activate();
+    FitAndCentre(this, QSize(width() + std::max(0, needed - DBGridEhFBase->width()), height()),
+                 parentWidget());
 }
 
 void TLotteryForm::FillStateList()
@@ -261,6 +277,8 @@ void TLotteryForm::RzBitBtn1Click()
     const int recNo = CurrentRecord();
     FillGrid();
     SetCurrentRecord(recNo);
+    // A name longer than any before widens the window for it.
+    FitToCatalogue();
 }
 
 void TLotteryForm::RzBitBtn2Click()

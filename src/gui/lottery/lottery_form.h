@@ -40,9 +40,7 @@ public:
     IniFile RzRegIniFile;
 
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void FillStateList();
@@ -51,6 +49,11 @@ private:
     void SetCurrentRecord(int recNo);
     int CurrentRecord() const;
     void ShapeGrid();
+    // The width of the Match column: its title or its widest number.
+    int MatchColumnWidth() const;
+    // Sizes the window for the widest name of the whole catalogue, so that the lists
+    // can show any group and state without the window changing its size or place.
+    void FitToCatalogue();
 
     QString m_appFolder;
     bool m_shown = false;

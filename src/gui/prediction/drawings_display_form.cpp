@@ -4,6 +4,7 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -109,8 +110,8 @@ TdrdisForm::TdrdisForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn3);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
 
     for (TRzPanel* panel : {tfPanel, dfPanel, bcPanel, Panel3, Panel2, Panel1})
         panel->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "prediction/prediction_form.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -41,8 +42,8 @@ TexportForm::TexportForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn3);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
     ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TexportForm::RzBitBtn2Click);
     ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TexportForm::RzBitBtn3Click);
 }

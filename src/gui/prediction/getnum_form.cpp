@@ -2,6 +2,7 @@
 
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,8 +26,8 @@ TgetmnuForm::TgetmnuForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(RzBitBtn2);
     layout->addLayout(buttons);
     setFixedSize(420, 200);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
     ConnectCommand(RzBitBtn2, &QPushButton::clicked, this, &TgetmnuForm::RzBitBtn2Click);
 }
 

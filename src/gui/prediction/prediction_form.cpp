@@ -123,8 +123,6 @@ TPredictionForm::TPredictionForm(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Prediction"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     resize(900, 560);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
 
     m_trendQuery = new QueryModel(DataMod->tmpStatistic, this);
     m_validationQuery = new QueryModel(DataMod->tmpValidation, this);
@@ -150,6 +148,8 @@ TPredictionForm::TPredictionForm(QWidget* owner) : QDialog(owner)
                    &TPredictionForm::distributingDBGridEhCellClick);
     ConnectCommand(addRzBitBtn, &QPushButton::clicked, this, &TPredictionForm::addRzBitBtnClick);
     ConnectCommand(BitBtnBuild, &QPushButton::clicked, this, &TPredictionForm::BitBtnBuildClick);
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
 }
 
 TPredictionForm::~TPredictionForm()

@@ -98,8 +98,6 @@ TnumstatForm::TnumstatForm(QWidget* owner)
     setObjectName(QStringLiteral("numstatForm"));
     setWindowTitle(QStringLiteral("Tickets Numbers Statistics"));
     resize(702, 510);
-    if (owner)
-        move(owner->geometry().center() - rect().center());
     auto* layout = new QVBoxLayout(this);
 
     // The button bar.
@@ -192,6 +190,8 @@ TnumstatForm::TnumstatForm(QWidget* owner)
     ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TnumstatForm::SaveToExcel1Click);
     ConnectCommand(RzBitBtn3, &QPushButton::clicked, this, &TnumstatForm::RzBitBtn3Click);
     // "Help" has nothing to show.
+    // Centred over its owner, whole on the screen, before it is first shown.
+    CentreOnScreen(this, owner);
 }
 
 void TnumstatForm::showEvent(QShowEvent* event)

@@ -41,6 +41,7 @@
 #include <QSplitter>
 #include <QTextCursor>
 #include <QToolBar>
+#include <QValueAxis>
 #include <QVBoxLayout>
 
 TstatisticForm* statisticForm = nullptr;
@@ -184,6 +185,19 @@ const ChartPage* FindChartPage(int page)
         if (c.page == page)
             return &c;
     return nullptr;
+}
+
+// Shows the label of each point of `series` whose x lies from `low` to `high`, and of
+// no other.
+void LabelPointsWithin(QXYSeries* series, qreal low, qreal high)
+{
+    QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> hidden;
+    for (int i = 0; i < series->count(); ++i) {
+        const qreal x = series->at(i).x();
+        if (x < low || x > high)
+            hidden[i][QXYSeries::PointConfiguration::LabelVisibility] = false;
+    }
+    series->setPointsConfiguration(hidden);
 }
 
 // Points a chart shows at once; the rest is reached by scrolling.
@@ -982,8 +996,17 @@ void TstatisticForm::ShowColumnDistribution(int page)
     chart->addSeries(series);
     chart->createDefaultAxes();
     FitWholeNumberAxis(chart);
-    if (!chart->axes(Qt::Horizontal).isEmpty() && rows > kChartPagePoints)
-        chart->axes(Qt::Horizontal).constFirst()->setRange(rows - kChartPagePoints, rows - 1);
+    if (auto* xAxis = qobject_cast<QValueAxis*>(
+            chart->axes(Qt::Horizontal).isEmpty() ? nullptr : chart->axes(Qt::Horizontal).constFirst())) {
+        // The labels are not clipped, so that the highest and outermost stay whole: a
+        // point outside the range shown keeps its line to the edge but not its label,
+        // which would stand in the margin beside the axis.
+        ConnectCommand(xAxis, &QValueAxis::rangeChanged, series,
+                       [series](qreal low, qreal high) { LabelPointsWithin(series, low, high); });
+        if (rows > kChartPagePoints)
+            xAxis->setRange(rows - kChartPagePoints, rows - 1);
+        LabelPointsWithin(series, xAxis->min(), xAxis->max());
+    }
     chart->setTitle(QStringLiteral("%1 (%2)").arg(
         QString::fromLatin1(chartPage->caption),
         PageGrid(page)->model()->headerData(column, Qt::Horizontal).toString()));

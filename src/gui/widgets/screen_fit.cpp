@@ -11,23 +11,24 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
 
-// Whether the window manager has framed the window, so that Qt knows its frame; on the
-// offscreen platform there is never a frame to wait for.
+bool Offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// Whether Qt knows the frame the window manager put around the window (from this
+// showing or an earlier one).
 bool FrameKnown(const QWidget* window)
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return true;
-    return window->isVisible() && window->frameGeometry() != window->geometry();
+    return window->testAttribute(Qt::WA_WState_Created) && window->frameGeometry() != window->geometry();
 }
 
 QRect AvailableArea(const QWidget* window)
@@ -38,15 +39,20 @@ QRect AvailableArea(const QWidget* window)
 
 // The frame around the window's inside: left, top, right and bottom. Before a window
 // manager has framed the window its frame is unknown: allow for a title bar and thin
-// borders, so the frame's top and bottom do not end beyond the screen.
+// borders, so that a frame of that size fits the screen and so does the real one, which
+// is no larger.
 QMargins FrameMargins(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(),
-                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
-    if (FrameKnown(window))
-        return known;
+    if (FrameKnown(window)) {
+        const QRect frame = window->frameGeometry();
+        const QRect inside = window->geometry();
+        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                frame.bottom() - inside.bottom()};
+    }
+    // Qt's offscreen platform has no window manager: it gives every framed window a
+    // border of 2 pixels itself.
+    if (Offscreen())
+        return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : QMargins(2, 2, 2, 2);
     const int border = 4;
     const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     return {border, title + border, border, border};
@@ -67,21 +73,29 @@ QRect MovedInside(QRect frame, const QRect& area)
     return frame;
 }
 
+// Puts the corner of the window's frame at `corner`.
+void MoveFrameTo(QWidget* window, QPoint corner)
+{
+    // Before its native window exists, a window's move() places its frame's corner: Qt asks
+    // the window manager to put the frame there, whatever the frame turns out to be, and
+    // that is the one request made, so no later event can race it. Once Qt knows the frame,
+    // move() places the frame's corner too.
+    if (!window->testAttribute(Qt::WA_WState_Created) || FrameKnown(window)) {
+        window->move(corner);
+        return;
+    }
+    // A native window whose frame Qt has not learnt yet: move() places its inside, and the
+    // frame is put around it; leave room for the frame allowed for.
+    const QMargins margins = FrameMargins(window);
+    window->move(corner + QPoint(margins.left(), margins.top()));
+}
+
 void PlaceFrame(QWidget* window, const QWidget* over)
 {
     const QRect area = AvailableArea(window);
     QRect frame(QPoint(0, 0), window->size() + FrameExtra(window));
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
-    frame = MovedInside(frame, area);
-    // Before its native window exists, and once it is framed, a window's move() places its
-    // frame's corner. In between (created, not yet framed: a show handler) Qt knows no
-    // frame, so move() places the inside, and the window manager then puts the title bar
-    // above that: place the inside below the room left for the frame. Shifting a window
-    // not yet created as well would count the frame twice and push it down by its title
-    // bar.
-    const bool placesInside = window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
-    const QMargins margins = FrameMargins(window);
-    window->move(placesInside ? frame.topLeft() + QPoint(margins.left(), margins.top()) : frame.topLeft());
+    MoveFrameTo(window, MovedInside(frame, area).topLeft());
 }
 
 // Lets every layout of `window` take in the size hints its widgets changed since they
@@ -90,6 +104,15 @@ void PlaceFrame(QWidget* window, const QWidget* over)
 // take the hint of the contents it had before.
 void SettleLayouts(QWidget* window)
 {
+    if (!window->isVisible()) {
+        // A window not shown yet lets no layout request through: a layout takes in a
+        // changed hint of its widgets only once shown. Its widgets and layouts forget
+        // the hints they hold, so that the window's is worked out afresh from them all.
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->updateGeometry();
+        for (QLayout* layout : window->findChildren<QLayout*>())
+            layout->invalidate();
+    }
     // Each pass carries the requests one parent further up; windows nest far fewer
     // levels of widgets than this.
     for (int pass = 0; pass < 12; ++pass)
@@ -97,66 +120,6 @@ void SettleLayouts(QWidget* window)
     if (QLayout* layout = window->layout())
         layout->activate();
 }
-
-// Watches a window that was placed before it had a frame: once the window manager has
-// framed it, the frame Qt now knows is placed again as it was meant to be (centred, whole
-// on the screen), then the watch ends. The frame allowed for before was a guess, and a
-// window manager may have put a window that is resized while it maps elsewhere, so
-// without this the same window could open at another place at each start.
-class FrameWatch : public QObject
-{
-public:
-    FrameWatch(QWidget* window, const QWidget* over) : QObject(window), m_window(window), m_over(over)
-    {
-        setObjectName(QStringLiteral("FrameWatch"));
-        window->installEventFilter(this);
-        // The window manager may tell the frame after the last event that would show it:
-        // look again a little later, then give up (a desktop without a window manager
-        // never frames the window at all).
-        for (const int ms : {300, 1000, 3000})
-            // no handler: the window's placement, no command of the user's.
-            QTimer::singleShot(ms, this, [this, ms] {
-                if (!TryToPlace() && ms == 3000)
-                    Finish();
-            });
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The frame is learnt from the window manager after the window is shown; the next
-        // move, resize, activation or pointer entry is the first time Qt can tell it.
-        const QEvent::Type type = event->type();
-        const bool mayKnowFrame = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-                                  type == QEvent::WindowActivate || type == QEvent::ActivationChange ||
-                                  type == QEvent::Enter || type == QEvent::Expose;
-        if (watched == m_window && mayKnowFrame)
-            TryToPlace();
-        return false;
-    }
-
-private:
-    // Once the frame is known: places it, and ends the watch. False while the frame is
-    // still unknown.
-    bool TryToPlace()
-    {
-        if (m_done || !FrameKnown(m_window))
-            return false;
-        Finish();
-        PlaceFrame(m_window, m_over);
-        return true;
-    }
-
-    void Finish()
-    {
-        m_done = true;
-        m_window->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget* m_window;
-    QPointer<const QWidget> m_over;
-    bool m_done = false;
-};
 
 // A scroll area that asks for the whole size of its contents, so that a window holding
 // it is made as large as the screen allows and scrolls only the part that does not fit.
@@ -182,19 +145,28 @@ public:
 
 void FitAndCentre(QWidget* window, QSize designed, const QWidget* over)
 {
+    // Sized before it is first shown, a window's widgets are not polished yet: they would
+    // give the hints of another style's fonts and margins.
+    window->ensurePolished();
     SettleLayouts(window);
     const QSize room = AvailableArea(window).size() - FrameExtra(window);
     const QSize wanted = designed.expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
     const QSize size = wanted.boundedTo(room);
-    // A shown window that keeps its size stays where it is: a window manager may be framing
-    // it, and a new position now would be taken for its inside.
-    if (window->isVisible() && size == window->size())
+    if (!window->isVisible()) {
+        window->resize(size);
+        PlaceFrame(window, over);
         return;
-    window->resize(size);
-    PlaceFrame(window, over);
-    if (!FrameKnown(window) && window->isWindow() &&
-        !window->findChild<QObject*>(QStringLiteral("FrameWatch"), Qt::FindDirectChildrenOnly))
-        new FrameWatch(window, over);
+    }
+    // A shown window keeps its place: it grows or shrinks from its corner, and moves only
+    // where its frame, known by now, would leave the screen.
+    if (size != window->size())
+        window->resize(size);
+    if (FrameKnown(window)) {
+        const QRect frame = window->frameGeometry();
+        const QRect inside = MovedInside(frame, AvailableArea(window));
+        if (inside != frame)
+            window->move(inside.topLeft());
+    }
 }
 
 void ScrollWhereTheScreenIsSmall(QMainWindow* window)
@@ -202,6 +174,7 @@ void ScrollWhereTheScreenIsSmall(QMainWindow* window)
     QWidget* central = window->centralWidget();
     if (!central || qobject_cast<QScrollArea*>(central))
         return;
+    SettleLayouts(window);
     const QSize room = AvailableArea(window).size() - FrameExtra(window);
     const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (needed.width() <= room.width() && needed.height() <= room.height())
@@ -223,6 +196,11 @@ void ScrollWhereTheScreenIsSmall(QMainWindow* window)
 
 void CentreOnScreen(QWidget* window, const QWidget* over)
 {
+    if (!window->isVisible()) {
+        // At the size it will be shown at: polished, its layout's minimum taken in.
+        window->ensurePolished();
+        SettleLayouts(window);
+    }
     PlaceFrame(window, over);
 }
 
@@ -237,7 +215,8 @@ int TitleBarWidth(const QWidget* window)
     QFont font = window->font();
     font.setBold(true);
     const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button + FrameExtra(window).width();
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * button +
+           FrameExtra(window).width();
 }
 
 void WidenToItems(QComboBox* box)

@@ -12,9 +12,16 @@ class QWidget;
 // were laid out for other metrics, so a designed size is a lower bound, never a promise that
 // the contents fit in it.
 
+// Windows are sized and placed once, before they are first shown: a window not created yet
+// is moved by its frame's corner, so the window manager puts the frame there itself and no
+// later event can race the placing. Its frame is not known then; allowing for a title bar
+// and borders at least as large as window managers draw keeps the real frame on the screen.
+
 // Gives the top-level `window` its designed size, or the size its contents need when that is
 // larger, no larger than the available area of its screen (frame included), and centres its
-// frame over `over` (the screen's available area when null), kept inside that area.
+// frame over `over` (the screen's available area when null), kept inside that area. A window
+// already shown takes the new size from its corner and keeps its place, moved only as far as
+// its frame must be to stay on the screen.
 void FitAndCentre(QWidget* window, QSize designed, const QWidget* over = nullptr);
 
 // On a screen too small for the window's contents (frame, menu and tool bars included),

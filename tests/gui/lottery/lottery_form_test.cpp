@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "lottery/lottery_catalogue.h"
 #include "lottery/lottery_form.h"
 #include "lottery/new_lottery_form.h"
 #include "platform/query.h"
@@ -320,6 +321,45 @@ TEST_F(LotteryFormTest, SavedChoiceOutsideTheListsFallsBackToTheirFirstItems)
         ASSERT_GT(rows, 0);
         EXPECT_EQ(DataMod->QueLottery->RecNo(), rows); // beyond the rows: the last one
         EXPECT_EQ(form->DBGridEhFBase->currentIndex().row(), rows - 1);
+    });
+}
+
+TEST_F(LotteryFormTest, TheChooserKeepsItsSizeAndPlaceWhateverGroupAndStateItShows)
+{
+    program.Start();
+    // A name far longer than the others, in a country the chooser does not open on.
+    {
+        Query q(TDataMod::daConnect);
+        LotteryRow row;
+        row.groups = QStringLiteral("Other");
+        row.countryState = OpenCatalogueStates(q, row.groups).constLast();
+        row.lotteryName = QStringLiteral("A LOTTERY WHOSE NAME IS FAR WIDER THAN ANY OTHER NAME HERE");
+        row.lotteryFile = QStringLiteral("Long39.dat");
+        AppendLottery(q, row);
+    }
+    RunCatalogue([&](TLotteryForm* form) {
+        QApplication::processEvents();
+        const QRect opened = form->frameGeometry();
+        const QRect area = form->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(opened));
+        const int name = DataMod->QueLottery->FieldIndex(QStringLiteral("Lottery_Name"));
+        int shownStates = 0;
+        for (int group = 0; group < form->ComboGroups->count(); ++group) {
+            form->ComboGroups->setCurrentIndex(group);
+            for (int state = 0; state < form->ComboBoxState->count(); ++state, ++shownStates) {
+                form->ComboBoxState->setCurrentIndex(state);
+                QApplication::processEvents();
+                const QString where = form->ComboGroups->currentText() + QStringLiteral(" / ") +
+                                      form->ComboBoxState->currentText();
+                EXPECT_EQ(form->frameGeometry(), opened) << where.toStdString();
+                // Every name of the catalogue has room in the name column as it is.
+                for (const QString& lottery : GridNames(form))
+                    EXPECT_GE(form->DBGridEhFBase->horizontalHeader()->sectionSize(name),
+                              form->DBGridEhFBase->fontMetrics().horizontalAdvance(lottery))
+                        << lottery.toStdString();
+            }
+        }
+        EXPECT_GT(shownStates, 40); // every state and country of the three groups
     });
 }
 

@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineSeries>
 #include <QPrinter>
 #include <QProcess>
@@ -464,3 +466,41 @@ TEST_F(StatisticFormTest, ADrawingThatCannotBeReadEndsTheRunWithTheWindowUsable)
 }
 
 } // namespace
+
+TEST_F(StatisticFormTest, TheChartLabelsOnlyThePointsOfTheRangeItShows)
+{
+    // 100 drawings: the chart shows the last 50 points; the first 50 lie left of its range.
+    Start(100);
+    Run("OddEvenAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    form->fromComboBox->setCurrentIndex(0);
+    form->SelectColumn(kPageOddEven, 4);
+    form->BtnInsertImage->click();
+    QApplication::processEvents();
+    ASSERT_EQ(ChartPoints(form, kPageOddEven), 100);
+    QChartView* view = form->PageChart(kPageOddEven);
+    QChart* chart = view->chart();
+    auto* series = static_cast<QLineSeries*>(chart->series().front());
+    // Labels in a colour nothing else of the chart has.
+    const QColor mark(255, 0, 255);
+    series->setPointLabelsColor(mark);
+    const QRectF plot = chart->plotArea();
+    ASSERT_GT(plot.width(), 0);
+    const QImage image = view->grab().toImage();
+    const QPointF plotLeft = view->mapFromScene(chart->mapToScene(plot.topLeft()));
+    // The label of the first point shown stands centred over the plot's left edge; any
+    // label further left belongs to a point outside the range.
+    const int room = QFontMetrics(series->pointLabelsFont()).horizontalAdvance(QStringLiteral("00"));
+    int stray = 0;
+    int labelled = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 160 || c.blue() < 160 || c.green() > 100)
+                continue;
+            ++(x < plotLeft.x() - room ? stray : labelled);
+        }
+    EXPECT_GT(labelled, 0); // the points of the range are labelled
+    EXPECT_EQ(stray, 0) << "label pixels left of the plot, which begins at x " << plotLeft.x();
+}

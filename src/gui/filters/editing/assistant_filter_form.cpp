@@ -18,6 +18,7 @@
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
+#include "widgets/screen_fit.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -249,8 +250,6 @@ void TassistantfilterForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (auto* owner = parentWidget())
-        move(owner->window()->geometry().center() - rect().center());
     // Reported here, not passed on: the window is half-shown while this runs, and an
     // error must leave it open and usable.
     RunReportingErrors([this] { FormShow(); });
@@ -460,5 +459,7 @@ void RunAssistantFilterForm(QWidget* owner, const FiltersAssistantRequest& reque
     form->FilterTag = request.FilterTag;
     form->EditorSettings = request.Editor;
     form->setWindowTitle(form->windowTitle() + request.CaptionSuffix);
+    // Centred over the owner's window, whole on the screen, before it is shown.
+    CentreOnScreen(form.get(), owner ? owner->window() : nullptr);
     form->exec();
 }

@@ -75,15 +75,20 @@ TfilterrepForm::TfilterrepForm(QWidget* owner) : QDialog(owner)
     ConnectCommand(SaveToExcel1, &QAction::triggered, this, &TfilterrepForm::SaveToExcel1Click);
 }
 
-void TfilterrepForm::showEvent(QShowEvent* event)
+void TfilterrepForm::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    RunReportingErrors([this] { FormShow(); });
-    // Filter names are long in this desktop's fonts: the columns take their contents' width
-    // and the window grows to show them, within the screen; the user can resize it further.
-    DBGridEhFBase->resizeColumnsToContents();
-    FitAndCentre(this, QSize(369, 382).expandedTo(QSize(GridWidth() + 40, 0)), parentWidget());
-    DBGridEhFBase->setFocus();
+    if (visible && !isVisible()) {
+        // The show handler runs each time the window is about to appear, before it does.
+        RunReportingErrors([this] { FormShow(); });
+        // Filter names are long in this desktop's fonts: the columns take their contents'
+        // width and the window grows to show them, within the screen, sized and placed
+        // before it is shown; the user can resize it further.
+        DBGridEhFBase->resizeColumnsToContents();
+        FitAndCentre(this, QSize(369, 382).expandedTo(QSize(GridWidth() + 40, 0)), parentWidget());
+    }
+    QDialog::setVisible(visible);
+    if (visible)
+        DBGridEhFBase->setFocus();
 }
 
 int TfilterrepForm::GridWidth() const

@@ -37,8 +37,7 @@ public:
     QAction* SaveGridToTxtT1;
     QAction* SaveToExcel1;
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     // The width the grid needs to show every column whole.
