@@ -28,7 +28,7 @@ struct ProjectSources
 };
 
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
-// " directory." when it cannot), then replaces, as one change (FileChangeSet, journal in
+// " directory.", then the system's reason, when it cannot), then replaces, as one change (FileChangeSet, journal in
 // the program folder appFolder), projectFile by stateLines with CR LF and the folder's
 // copies of the tickets file, the random lines and the working filters (staged through
 // sources.FilterStaging). A missing tickets file or random-lines file removes an older
