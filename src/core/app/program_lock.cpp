@@ -63,10 +63,10 @@ QString NonFileKind(const QString& path)
 
 enum class Holding
 {
-    Free,      // no process holds the file's own lock
-    Held,      // a process does: a running copy
-    Unknown,   // the file cannot be looked at (another user's, unreadable; a link; gone)
-    Removed,   // Free, and removed while no process could take it
+    Free,    // no process holds the file's own lock
+    Held,    // a process does: a running copy
+    Unknown, // the file cannot be looked at (another user's, unreadable; a link; gone)
+    Removed, // Free, and removed while no process could take it
 };
 
 // Whether a process holds the lock file's own lock, as every running copy does from the
@@ -78,7 +78,9 @@ enum class Holding
 Holding LockHolding(const QString& path, bool remove, QString& reason)
 {
     const QByteArray name = QFile::encodeName(path);
-    const auto open = [&] { return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); };
+    const auto open = [&] {
+        return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    };
     int fd = open();
     if (fd < 0 && errno == EACCES) {
         struct stat st
@@ -179,15 +181,16 @@ bool ProgramFolderLock::TryLock(const QString& appFolder)
         if (!guard.tryLock(0)) {
             if (guard.error() != QLockFile::LockFailedError)
                 takeOverFailure = CreationFailure(guardPath, 128);
-        } else if (IsStale(*m_lock, path) &&
-                   LockHolding(path, true, takeOverFailure) == Holding::Removed && m_lock->tryLock(0)) {
+        } else if (IsStale(*m_lock, path) && LockHolding(path, true, takeOverFailure) == Holding::Removed &&
+                   m_lock->tryLock(0)) {
             return true;
         }
     }
     if (!takeOverFailure.isEmpty()) {
-        m_problem = QStringLiteral("The program folder %1 cannot be used: the lock file %2, left by a copy of "
-                                   "the program that no longer runs, cannot be taken over.\n%3")
-                        .arg(folder, nativePath, takeOverFailure);
+        m_problem =
+            QStringLiteral("The program folder %1 cannot be used: the lock file %2, left by a copy of "
+                           "the program that no longer runs, cannot be taken over.\n%3")
+                .arg(folder, nativePath, takeOverFailure);
         m_lock.reset();
         return false;
     }

@@ -35,7 +35,8 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
     const QString folder = ProjectFolderOf(projectFile);
     const QString reason = folder == projectFile ? SystemErrorText(EEXIST) : MakeFolderPath(folder);
     if (!reason.isEmpty())
-        throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.\n") + reason);
+        throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.\n") +
+                         reason);
 
     FileChangeSet change(ProgramChangeJournal(appFolder));
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");

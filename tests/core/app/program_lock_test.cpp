@@ -57,7 +57,6 @@ pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray(
     return held ? child : -1;
 }
 
-
 // What a lock file of this program holds after its process id, taken from a real one.
 QByteArray LockContentAfterPid(const QString& scratchFolder)
 {
@@ -257,7 +256,10 @@ TEST(ProgramFolderLock, NeverWaitsOnANamedPipeBesideAStaleLock)
     const QString guard = kProgramLockName + QStringLiteral(".rmlock");
     const Case cases[] = {
         {"a pipe as the guard", {lock}, guard, true, QStringLiteral(" is not a regular file")},
-        {"a pipe as the guard's guard", {lock, guard}, guard + QStringLiteral(".rmlock"), true,
+        {"a pipe as the guard's guard",
+         {lock, guard},
+         guard + QStringLiteral(".rmlock"),
+         true,
          QStringLiteral(" is not a regular file")},
         {"a folder as the guard", {lock}, guard, false, QStringLiteral(" is a folder")},
         {"a pipe as the guard of no lock", {}, guard, true, QStringLiteral(" is not a regular file")},

@@ -46,7 +46,8 @@ TEST(SaveFolders, AFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
          [&](const QString& chosen) { SaveFilterSetFiles(data, program.Path(), chosen); },
          QStringLiteral("Cannot create %1\nFile exists")},
         {"filter set, a file in the place of a folder above", QStringLiteral("file/Mine.FLT"),
-         QStringLiteral("file"), [&](const QString& chosen) { SaveFilterSetFiles(data, program.Path(), chosen); },
+         QStringLiteral("file"),
+         [&](const QString& chosen) { SaveFilterSetFiles(data, program.Path(), chosen); },
          QStringLiteral("Cannot create %1\nNot a directory")},
     };
     for (const auto& c : saves) {
@@ -54,15 +55,16 @@ TEST(SaveFolders, AFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
         TempProgramFolder user(false);
         user.Write(c.blocker, "the user's");
         const QString chosen = user.File(c.chosen);
-        const QString folder = c.chosen.endsWith(QLatin1String(".pr2")) ? ProjectFolderOf(chosen)
-                                                                        : FilterSetFolder(chosen);
+        const QString folder =
+            c.chosen.endsWith(QLatin1String(".pr2")) ? ProjectFolderOf(chosen) : FilterSetFolder(chosen);
         try {
             c.save(chosen);
             ADD_FAILURE() << "no error";
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Message().toStdString(), c.message.arg(folder).toStdString());
         }
-        EXPECT_EQ(QDir(user.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{c.blocker});
+        EXPECT_EQ(QDir(user.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{c.blocker});
         EXPECT_EQ(user.Read(c.blocker), "the user's");
     }
 }

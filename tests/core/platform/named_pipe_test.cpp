@@ -110,8 +110,8 @@ TEST(NamedPipe, EachReadSaysTheFileAndWhyItCannotBeRead)
     TempProgramFolder folder(false);
     folder.Write(QStringLiteral("Drawings/Pick3.dat"), "1/1/2024 1 2 3\r\n");
     const QString history = folder.File(QStringLiteral("Drawings/Pick3.dat"));
-    const std::vector<IniFile::IniValue> values{{QStringLiteral("LotteryParam"), QStringLiteral("Run0"),
-                                                 QStringLiteral("3")}};
+    const std::vector<IniFile::IniValue> values{
+        {QStringLiteral("LotteryParam"), QStringLiteral("Run0"), QStringLiteral("3")}};
     const struct
     {
         const char* name;
@@ -120,7 +120,8 @@ TEST(NamedPipe, EachReadSaysTheFileAndWhyItCannotBeRead)
     } reads[] = {
         {"history import", [&](const QString& path) { ImportDrawings(history, path, 3, 9); },
          QStringLiteral("Cannot open file \"%1\". %2")},
-        {"lines", [](const QString& path) { LoadTextLines(path); }, QStringLiteral("Cannot read file: %1\n%2")},
+        {"lines", [](const QString& path) { LoadTextLines(path); },
+         QStringLiteral("Cannot read file: %1\n%2")},
         {"ini write", [&](const QString& path) { IniFile(path).WriteValues(values); },
          QStringLiteral("Cannot open file: %1\n%2")},
         {"ini bytes", [&](const QString& path) { IniFile(path).WithValues(values); },
