@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -42,6 +44,93 @@ QString CreationFailure(const QString& path, qsizetype contentSize)
     return error == 0 ? QString() : SystemErrorText(error);
 }
 
+// Qt guards the removal of a stale lock file with a lock file of this name's ending beside
+// it, and that one with another, as deep as such files are there. Each is read when the
+// one before it looks stale.
+const QString kGuardEnding = QStringLiteral(".rmlock");
+
+// What stands at path when it is no regular file ("a folder", "not a regular file"); ""
+// for a regular file or nothing at all.
+QString NonFileKind(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return S_ISDIR(st.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
+}
+
+enum class Holding
+{
+    Free,    // no process holds the file's own lock
+    Held,    // a process does: a running copy
+    Unknown, // the file cannot be looked at (another user's, unreadable; a link; gone)
+    Removed, // Free, and removed while no process could take it
+};
+
+// Whether a process holds the lock file's own lock, as every running copy does from the
+// moment it made the file; with remove, the file is removed while this process holds
+// that lock itself, so no copy takes the file in between. Opened without waiting and
+// without following a link. A lock file of this user's that was made unreadable is made
+// readable and writable again (its owner may); one of another user's that this user may
+// not read cannot be looked at. reason: why the removal failed, in the system's words.
+Holding LockHolding(const QString& path, bool remove, QString& reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto open = [&] {
+        return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    };
+    int fd = open();
+    if (fd < 0 && errno == EACCES) {
+        struct stat st
+        {
+        };
+        if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::chmod(name.constData(), S_IRUSR | S_IWUSR) == 0)
+            fd = open();
+    }
+    if (fd < 0)
+        return Holding::Unknown;
+    Holding holding = Holding::Unknown;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                holding = Holding::Held;
+        } else if (!remove) {
+            holding = Holding::Free;
+        } else if (::unlink(name.constData()) == 0) {
+            holding = Holding::Removed;
+        } else {
+            reason = SystemErrorText(errno);
+            holding = Holding::Free;
+        }
+    }
+    ::close(fd);
+    return holding;
+}
+
+// Whether the lock file at path is one that no running copy holds: no process holds its
+// own lock, and it names a process of this machine (a copy that was killed), or names
+// none and is old enough that no copy starting now is still writing it. A copy on
+// another machine (a folder on a shared drive) may run there unseen: its file is never
+// taken as stale.
+bool IsStale(const QLockFile& lock, const QString& path)
+{
+    QString unused;
+    if (LockHolding(path, false, unused) != Holding::Free)
+        return false;
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return host.isEmpty() || host == QSysInfo::machineHostName();
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockAgeMs;
+}
+
 } // namespace
 
 ProgramFolderLock::ProgramFolderLock() = default;
@@ -54,18 +143,23 @@ bool ProgramFolderLock::TryLock(const QString& appFolder)
     const QString path = appFolder + kProgramLockName;
     const QString folder = QDir::toNativeSeparators(appFolder);
     const QString nativePath = QDir::toNativeSeparators(path);
-    // Something else under the lock's name is never opened: a named pipe would hold the
-    // start waiting for a writer.
-    struct stat existing
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // Nothing but a regular file is opened under the lock's name or the names of the
+    // guards of its removal: a named pipe would hold the start waiting for a writer, with
+    // no window to say why.
+    if (const QString kind = NonFileKind(path); !kind.isEmpty()) {
         m_problem = QStringLiteral("The program folder %1 cannot be used: %2 is %3, where the program keeps "
                                    "its lock file.\nRemove or rename it.")
-                        .arg(folder, nativePath,
-                             S_ISDIR(existing.st_mode) ? QStringLiteral("a folder")
-                                                       : QStringLiteral("not a regular file"));
+                        .arg(folder, nativePath, kind);
         return false;
+    }
+    for (QString guard = path + kGuardEnding; QFileInfo::exists(guard) || QFileInfo(guard).isSymLink();
+         guard += kGuardEnding) {
+        if (const QString kind = NonFileKind(guard); !kind.isEmpty()) {
+            m_problem = QStringLiteral("The program folder %1 cannot be used: %2 is %3, where the program "
+                                       "guards the removal of an old lock file.\nRemove or rename it.")
+                            .arg(folder, QDir::toNativeSeparators(guard), kind);
+            return false;
+        }
     }
     m_lock = std::make_unique<QLockFile>(path);
     // A lock held by a running copy never grows stale with age, however long that copy
@@ -73,32 +167,32 @@ bool ProgramFolderLock::TryLock(const QString& appFolder)
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
         return true;
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        // A power cut can leave the file empty or unreadable: it names no process, and
-        // Qt never finds such a file stale. Once it is old enough it is removed, but only
-        // when no process holds the file's own lock (Qt checks that before removing).
-        const auto namesNoProcessAndIsOld = [&] {
-            qint64 pid = 0;
-            QString host, application;
-            const QFileInfo info(path);
-            return !m_lock->getLockInfo(&pid, &host, &application) && info.exists() &&
-                   info.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockAgeMs;
-        };
-        if (namesNoProcessAndIsOld()) {
-            // Two copies starting together: the one that removes the file holds Qt's own
-            // guard of a removal until it holds the new lock, and the other looks again
-            // under that guard, so it never removes the new lock of the first.
-            QLockFile removal(path + QStringLiteral(".rmlock"));
-            if (removal.tryLock(0) && namesNoProcessAndIsOld()) {
-                // The check opens the file for writing: one made unwritable is made
-                // writable again where this user may (the folder lets the user remove it
-                // anyway).
-                if (!QFileInfo(path).isWritable())
-                    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                if (m_lock->removeStaleLockFile() && m_lock->tryLock(0))
-                    return true;
-            }
+    // Why a stale lock could not be taken over, when it is not another copy's doing.
+    QString takeOverFailure;
+    if (m_lock->error() == QLockFile::LockFailedError && IsStale(*m_lock, path)) {
+        // Qt takes over the lock of a killed copy of this machine by itself, but says
+        // nothing when that fails (a full disk), and never takes over a file that names no
+        // process (what a power cut leaves). Here each step says why it fails. Two copies
+        // starting together: the one that removes the file holds the guard of a removal
+        // until it holds the new lock, and the other looks again under that guard, so it
+        // never removes the new lock of the first.
+        const QString guardPath = path + kGuardEnding;
+        QLockFile guard(guardPath);
+        if (!guard.tryLock(0)) {
+            if (guard.error() != QLockFile::LockFailedError)
+                takeOverFailure = CreationFailure(guardPath, 128);
+        } else if (IsStale(*m_lock, path) && LockHolding(path, true, takeOverFailure) == Holding::Removed &&
+                   m_lock->tryLock(0)) {
+            return true;
         }
+    }
+    if (!takeOverFailure.isEmpty()) {
+        m_problem =
+            QStringLiteral("The program folder %1 cannot be used: the lock file %2, left by a copy of "
+                           "the program that no longer runs, cannot be taken over.\n%3")
+                .arg(folder, nativePath, takeOverFailure);
+        m_lock.reset();
+        return false;
     }
     switch (m_lock->error()) {
     case QLockFile::LockFailedError:

@@ -10,7 +10,9 @@ class QLockFile;
 // that names the holding process; a copy that was killed leaves it behind, and the next
 // start takes it over once that process is gone. A power cut can leave the file empty or
 // unreadable: one that names no process is taken over once it is a minute old and no
-// process holds it.
+// process holds it. A lock whose holder cannot be told (another user's file this user
+// may not read, a link) is never taken over. Nothing but a regular file is ever opened
+// under the lock's name or the names Qt guards its removal with.
 class ProgramFolderLock
 {
 public:
@@ -24,8 +26,8 @@ public:
     bool TryLock(const QString& appFolder);
     bool Locked() const;
     // Why TryLock failed, for the user: names the folder and the lock file, says what
-    // stands in the lock file's place when it is no file, and gives the system's reason
-    // when the file cannot be made.
+    // stands in the lock file's place (or a guard's) when it is no file, and gives the
+    // system's reason when the file cannot be made or a stale one cannot be taken over.
     const QString& Problem() const { return m_problem; }
 
 private:

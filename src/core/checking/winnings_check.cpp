@@ -14,14 +14,20 @@ QSqlDatabase OpenDatabase(const QString& connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isValid() || !db.isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot write CheckWinning: the database is not connected"));
+        throw SqlFailure(connectionName, QStringLiteral("Cannot write CheckWinning"),
+                         QStringLiteral("the database is not connected"));
     return db;
 }
 
-void Run(QSqlQuery& q, const QString& sql)
+[[noreturn]] void Failed(const QString& connectionName, const QString& sql, const QSqlQuery& q)
+{
+    throw SqlFailure(connectionName, QStringLiteral("Cannot run \"%1\"").arg(sql), q.lastError().text());
+}
+
+void Run(const QString& connectionName, QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
-        throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(sql, q.lastError().text()));
+        Failed(connectionName, sql, q);
 }
 
 void AppendNumbers(QString& text, std::span<const int> numbers)
@@ -53,11 +59,11 @@ WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const in
     QSqlDatabase db = OpenDatabase(connectionName);
     SqlTransaction transaction(connectionName);
     QSqlQuery q(db);
-    Run(q, QStringLiteral("delete from CheckWinning"));
+    Run(connectionName, q, QStringLiteral("delete from CheckWinning"));
     // Fields by position: win number, ticket ordinal, ticket text.
     const QString insert = QStringLiteral("insert into CheckWinning values (?, ?, ?)");
     if (!q.prepare(insert))
-        throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
+        Failed(connectionName, insert, q);
     QString text;
     text.reserve(64);
     result.Tickets = CheckTicketBytes(
@@ -69,8 +75,7 @@ WinningsCheckResult CheckWinnings(const QString& ticketsFile, std::span<const in
             q.bindValue(1, QString::number(win.TicketNo));
             q.bindValue(2, text);
             if (!q.exec())
-                throw EDatabaseError(
-                    QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
+                Failed(connectionName, insert, q);
             result.Wins = win.WinNo;
         },
         [&](int read) {
@@ -87,5 +92,5 @@ void ClearWinnings(const QString& connectionName)
 {
     QSqlDatabase db = OpenDatabase(connectionName);
     QSqlQuery q(db);
-    Run(q, QStringLiteral("delete from CheckWinning"));
+    Run(connectionName, q, QStringLiteral("delete from CheckWinning"));
 }

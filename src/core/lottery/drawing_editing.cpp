@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "lottery/drawing_history.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 
 #include <QDate>
@@ -156,8 +157,9 @@ QStringList SplitDrawingsByWeekday(const QString& path, const QString& weekday)
 QStringList ImportDrawings(const QString& path, const QString& source, int count, int from)
 {
     QByteArray bytes;
-    if (!ReadFileBytes(source, bytes))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\".").arg(source));
+    FileAccessFailure failure;
+    if (!ReadFileBytes(source, bytes, &failure))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, failure.Reason()));
     const QStringList lines = SplitTextLines(QString::fromUtf8(bytes));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString problem = DrawingLineProblem(lines[i], count, from);

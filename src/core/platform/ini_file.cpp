@@ -3,9 +3,9 @@
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 
-#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 // Values are UTF-8 text read as bytes; no wide-character conversion is wanted.
@@ -264,11 +264,9 @@ void IniFile::WriteStrings(const QString& section, const std::vector<std::pair<Q
 
 void IniFile::WriteValues(const std::vector<IniValue>& values)
 {
-    const bool exists = QFileInfo::exists(m_path);
-    QByteArray bytes;
-    if (exists && !ReadFileBytes(m_path, bytes))
-        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
-    const QByteArray changed = WithValues(values);
+    bool exists = false;
+    const QByteArray bytes = ReadForChange(values, exists);
+    const QByteArray changed = WithValuesIn(bytes, values);
     // A save flushes the file to disk, which can wait for every other file written
     // lately (a tickets file of millions of tickets): none is needed for no change.
     if (exists && changed == bytes)
@@ -277,6 +275,12 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
 }
 
 QByteArray IniFile::WithValues(const std::vector<IniValue>& values) const
+{
+    bool exists = false;
+    return WithValuesIn(ReadForChange(values, exists), values);
+}
+
+QByteArray IniFile::ReadForChange(const std::vector<IniValue>& values, bool& exists) const
 {
     // A line break would end the value early and let the rest of it read as a section
     // or key of its own; a NUL would end the whole file for its reader.
@@ -290,9 +294,18 @@ QByteArray IniFile::WithValues(const std::vector<IniValue>& values) const
             throw EFileError(
                 QStringLiteral("The setting %1 cannot be saved in %2: it does not fit on one line.")
                     .arg(BoundedText(key, 60), m_path));
+    // Read once: the bytes changed are the bytes compared. A missing file is a new one; one
+    // that cannot be read (a named pipe, a folder, no right to read it) is not written over.
     QByteArray bytes;
-    if (QFileInfo::exists(m_path) && !ReadFileBytes(m_path, bytes))
-        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
+    FileAccessFailure failure;
+    exists = ReadFileBytes(m_path, bytes, &failure);
+    if (!exists && !failure.Missing())
+        throw EFileError(QStringLiteral("Cannot open file: %1\n%2").arg(m_path, failure.Reason()));
+    return bytes;
+}
+
+QByteArray IniFile::WithValuesIn(QByteArray bytes, const std::vector<IniValue>& values)
+{
     for (const auto& [section, key, value] : values)
         bytes = WithIniValue(bytes, section.toUtf8(), key.toUtf8(), value.toUtf8());
     return bytes;

@@ -50,5 +50,10 @@ public:
     QByteArray WithValues(const std::vector<IniValue>& values) const;
 
 private:
+    // The file's bytes, once the values are known to fit: empty with exists false for a
+    // missing file; EFileError naming the file and the reason when it cannot be read.
+    QByteArray ReadForChange(const std::vector<IniValue>& values, bool& exists) const;
+    static QByteArray WithValuesIn(QByteArray bytes, const std::vector<IniValue>& values);
+
     QString m_path;
 };

@@ -11,14 +11,47 @@
 #include <system_error>
 #include <unistd.h>
 
-int OpenRegularFile(const QString& path, struct stat& info)
+bool FileAccessFailure::Missing() const
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return !NotRegular && (Error == ENOENT || Error == ENOTDIR);
+}
+
+QString FileAccessFailure::Reason() const
+{
+    return NotRegular ? QStringLiteral("Not a regular file") : SystemErrorText(Error);
+}
+
+int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* failure)
+{
+    FileAccessFailure unused;
+    FileAccessFailure& why = failure ? *failure : unused;
+    why = {};
+    const auto refuse = [&](int error) {
+        why.Error = error;
+        why.NotRegular = error == 0;
+        return -1;
+    };
+    const auto kind = [&](const struct stat& st) {
+        return S_ISREG(st.st_mode) ? -1 : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a device can do something of its own.
+    if (::stat(name.constData(), &info) != 0)
+        return refuse(errno);
+    if (const int k = kind(info); k >= 0)
+        return refuse(k);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return refuse(errno);
+    // Again on what was opened: the name may have been given to something else meanwhile.
+    int k = -1;
+    if (::fstat(fd, &info) != 0)
+        k = errno;
+    else
+        k = kind(info);
+    if (k >= 0) {
         ::close(fd);
-        return -1;
+        return refuse(k);
     }
     return fd;
 }
@@ -28,18 +61,12 @@ QString UnreadableFileReason(const QString& path)
     struct stat info
     {
     };
-    int error = 0;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        return QStringLiteral("Not a regular file");
-    else if (const int fd = OpenRegularFile(path, info); fd >= 0)
-        ::close(fd);
-    else
-        error = errno;
-    return error == 0 ? QString() : SystemErrorText(error);
+    FileAccessFailure failure;
+    const int fd = OpenRegularFile(path, info, &failure);
+    if (fd < 0)
+        return failure.Reason();
+    ::close(fd);
+    return QString();
 }
 
 namespace {
@@ -64,9 +91,10 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
     struct stat st
     {
     };
-    const int fd = OpenRegularFile(path, st);
+    FileAccessFailure failure;
+    const int fd = OpenRegularFile(path, st, &failure);
     if (fd < 0)
-        throw MappingFailure(path, failureMessage, UnreadableFileReason(path));
+        throw MappingFailure(path, failureMessage, failure.Reason());
     m_size = static_cast<std::size_t>(st.st_size);
     m_identity = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                   static_cast<long long>(st.st_size),

@@ -6,10 +6,23 @@
 
 struct stat;
 
+// Why a file could not be opened or read.
+struct FileAccessFailure
+{
+    int Error = 0;           // the system's error number; 0 for a path that is no regular file
+    bool NotRegular = false; // a named pipe, a device, a socket
+    // No file under the name: it, or a folder on its path, is missing.
+    bool Missing() const;
+    // The system's words ("No such file or directory", "Permission denied", "Is a
+    // directory"), or "Not a regular file".
+    QString Reason() const;
+};
+
 // Opens path for reading without waiting and returns its descriptor, with its status in
-// `info`; -1 when it cannot be opened or is no regular file. Not blocking: opening a named
-// pipe would otherwise wait for a writer that never comes.
-int OpenRegularFile(const QString& path, struct stat& info);
+// `info`; -1 when it cannot be opened or is no regular file, with why in `failure`. Not
+// blocking: opening a named pipe would otherwise wait for a writer that never comes, and
+// a device is not opened at all.
+int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* failure = nullptr);
 
 // Why OpenRegularFile cannot open path, in the system's words ("No such file or
 // directory", "Permission denied", "Is a directory"), or "Not a regular file" for a named

@@ -25,12 +25,8 @@ QString EditableTable(const QString& sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString NotConnected(const QString& connection)
-{
-    const QString target = ConnectionTarget(connection);
-    return target.isEmpty() ? QStringLiteral("the database is not connected")
-                            : QStringLiteral("the database '%1' is not connected").arg(target);
-}
+// The database file itself is named by SqlFailure.
+const QString kNotConnected = QStringLiteral("the database is not connected");
 
 QString QuoteName(const QString& name)
 {
@@ -52,7 +48,7 @@ void Query::SetSQL(const QString& sql)
 
 void Query::Fail(const QString& what, const QString& reason) const
 {
-    throw EDatabaseError(QStringLiteral("%1: %2").arg(what, reason));
+    throw SqlFailure(m_connection, what, reason);
 }
 
 void Query::Open()
@@ -61,7 +57,7 @@ void Query::Open()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isValid() || !db.isOpen())
-        Fail(QStringLiteral("Cannot open the query \"%1\"").arg(m_sql), NotConnected(m_connection));
+        Fail(QStringLiteral("Cannot open the query \"%1\"").arg(m_sql), kNotConnected);
     const QString table = EditableTable(m_sql);
     QString text = m_sql;
     if (!table.isEmpty()) {
@@ -151,7 +147,7 @@ int Query::ExecSQL()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isValid() || !db.isOpen())
-        Fail(QStringLiteral("Cannot run \"%1\"").arg(m_sql), NotConnected(m_connection));
+        Fail(QStringLiteral("Cannot run \"%1\"").arg(m_sql), kNotConnected);
     QSqlQuery q(db);
     if (!q.prepare(m_sql))
         Fail(QStringLiteral("Cannot run \"%1\"").arg(m_sql), q.lastError().text());

@@ -22,6 +22,14 @@ QString ConnectionTarget(const QString& connectionName)
     return g_targets.value(connectionName);
 }
 
+EDatabaseError SqlFailure(const QString& connectionName, const QString& what, const QString& reason)
+{
+    const QString target = ConnectionTarget(connectionName);
+    if (target.isEmpty())
+        return EDatabaseError(QStringLiteral("%1: %2").arg(what, reason));
+    return EDatabaseError(QStringLiteral("%1 in the database %2: %3").arg(what, target, reason));
+}
+
 QSqlDatabase OpenSqliteConnection(const QString& connectionName, const QString& path)
 {
     CloseSqliteConnection(connectionName);
@@ -75,8 +83,11 @@ QString ThreadConnectionName(const QString& base)
 SqlTransaction::SqlTransaction(const QString& connectionName) : m_connection(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.isOpen() || !db.transaction())
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction: %1").arg(db.lastError().text()));
+    if (!db.isOpen())
+        throw SqlFailure(m_connection, QStringLiteral("Cannot start a transaction"),
+                         QStringLiteral("the database is not connected"));
+    if (!db.transaction())
+        throw SqlFailure(m_connection, QStringLiteral("Cannot start a transaction"), db.lastError().text());
     m_open = true;
 }
 
@@ -90,7 +101,7 @@ void SqlTransaction::Commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.commit())
-        throw EDatabaseError(QStringLiteral("Cannot commit: %1").arg(db.lastError().text()));
+        throw SqlFailure(m_connection, QStringLiteral("Cannot commit"), db.lastError().text());
     m_open = false;
 }
 

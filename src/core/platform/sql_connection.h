@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -27,6 +29,13 @@ private:
 
 // The database file last given for the named connection ("" when none was).
 QString ConnectionTarget(const QString& connectionName);
+
+// A failed statement or transaction on the named connection, as the user reads it: what
+// failed, the database file it ran on, and the database's reason, e.g. `Cannot run
+// "delete from Filters" in the database /x/Data/Corvandrel_data.mdb: database or disk
+// is full`. Every SQL failure is worded here, so each names its database once; a
+// connection with no file known is left out.
+EDatabaseError SqlFailure(const QString& connectionName, const QString& what, const QString& reason);
 
 // Closes and forgets the named connection; nothing happens when it does not exist.
 void CloseSqliteConnection(const QString& connectionName);

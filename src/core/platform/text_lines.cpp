@@ -4,8 +4,7 @@
 #include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,33 +30,48 @@ QStringList SplitTextLines(QStringView text)
     return lines;
 }
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes)
+bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure)
 {
+    FileAccessFailure unused;
+    FileAccessFailure& why = failure ? *failure : unused;
     // A named pipe is refused at once instead of waited on.
     struct stat st
     {
     };
-    const int fd = OpenRegularFile(path, st);
+    const int fd = OpenRegularFile(path, st, &why);
     if (fd < 0)
         return false;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
+    QByteArray read;
+    // The size is only a hint: the file may grow or shrink while it is read.
+    read.reserve(static_cast<qsizetype>(st.st_size) + 1);
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            read.append(chunk, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            why.Error = errno;
+            ::close(fd);
+            return false;
+        }
     }
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    ::close(fd);
+    bytes = std::move(read);
+    return true;
 }
 
 QStringList LoadTextLines(const QString& path)
 {
     QByteArray bytes;
-    if (!ReadFileBytes(path, bytes)) {
+    FileAccessFailure failure;
+    if (!ReadFileBytes(path, bytes, &failure)) {
         // A file that is there but cannot be read is no empty list: taken as one, it would
         // be written back over what it stands for.
-        if (QFileInfo::exists(path))
-            throw EFileError(QStringLiteral("Cannot read file: %1").arg(path));
-        return {};
+        if (failure.Missing())
+            return {};
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, failure.Reason()));
     }
     return SplitTextLines(QString::fromUtf8(bytes));
 }

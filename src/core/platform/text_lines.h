@@ -3,16 +3,19 @@
 #include <QString>
 #include <QStringList>
 
+struct FileAccessFailure;
+
 // Plain text files as lists of lines, the way every list and history file is read:
 // a line ends at CR LF, LF or CR, a last line without an end is read all the same,
 // and the readable text stops at the first NUL byte. A missing file reads as empty; a
-// file that is there but cannot be opened raises EFileError naming it.
+// file that is there but cannot be read raises EFileError "Cannot read file: " + path,
+// then the system's reason (or "Not a regular file") on a line of its own.
 QStringList LoadTextLines(const QString& path);
 
 // Reads the whole of the regular file at path into bytes. False when path is missing,
 // is no regular file (a named pipe would hold the reader waiting for a writer that never
-// comes; a device, a folder) or cannot be read.
-bool ReadFileBytes(const QString& path, QByteArray& bytes);
+// comes; a device, a folder) or cannot be read, with why in `failure`.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure = nullptr);
 
 // Splits text already in memory by the same rules.
 QStringList SplitTextLines(QStringView text);

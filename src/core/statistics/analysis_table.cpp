@@ -21,16 +21,18 @@ const QString& CheckedConnection(const QString& connection, const QString& table
 {
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: the database is not connected").arg(table));
+        throw SqlFailure(connection, QStringLiteral("Cannot fill %1").arg(table),
+                         QStringLiteral("the database is not connected"));
     if (db.record(table).isEmpty())
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: no such table").arg(table));
+        throw SqlFailure(connection, QStringLiteral("Cannot fill %1").arg(table),
+                         QStringLiteral("no such table"));
     return connection;
 }
 
 } // namespace
 
 AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QString& table)
-    : m_table(table), m_transaction(CheckedConnection(connection, table))
+    : m_connection(connection), m_table(table), m_transaction(CheckedConnection(connection, table))
 {
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     const QSqlRecord record = db.record(table);
@@ -39,13 +41,13 @@ AnalysisTableWriter::AnalysisTableWriter(const QString& connection, const QStrin
         m_fields << record.fieldName(i);
     QSqlQuery empty(db);
     if (!empty.exec(QStringLiteral("delete from %1").arg(QuoteName(table))))
-        throw EDatabaseError(QStringLiteral("Cannot empty %1: %2").arg(table, empty.lastError().text()));
+        throw SqlFailure(connection, QStringLiteral("Cannot empty %1").arg(table), empty.lastError().text());
     // Tens of thousands of wide rows per page: Qt's driver would convert and rebind
     // every value on each insert, so the rows go to SQLite directly.
     m_db = NativeSqliteHandle(db);
     if (!m_db)
-        throw EDatabaseError(
-            QStringLiteral("Cannot fill %1: the database is not an SQLite database").arg(table));
+        throw SqlFailure(connection, QStringLiteral("Cannot fill %1").arg(table),
+                         QStringLiteral("the database is not an SQLite database"));
     QStringList marks;
     for (int i = 0; i < m_width; ++i)
         marks << QStringLiteral("?");
@@ -65,7 +67,7 @@ void AnalysisTableWriter::Fail(const QString& doing)
     const QString reason = SqliteErrorText(m_db, doing);
     // Whatever was bound may not have been: the next row binds every field again.
     m_first = true;
-    throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, reason));
+    throw SqlFailure(m_connection, QStringLiteral("Cannot fill %1").arg(m_table), reason);
 }
 
 // m_bound and m_ascii hold a field's text unchanged until it is bound again, so SQLite
@@ -116,7 +118,7 @@ void AnalysisTableWriter::Add(const QStringList& row)
         if (!generic)
             sqlite3_reset(insert);
         m_first = true;
-        throw EDatabaseError(QStringLiteral("Cannot fill %1: %2").arg(m_table, reason));
+        throw SqlFailure(m_connection, QStringLiteral("Cannot fill %1").arg(m_table), reason);
     }
     if (sqlite3_reset(insert) != SQLITE_OK)
         Fail(QStringLiteral("Unable to reset statement"));

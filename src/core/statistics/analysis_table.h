@@ -29,6 +29,7 @@ private:
     [[noreturn]] void Fail(const QString& doing);
     int BindText(int field);
 
+    QString m_connection;
     QString m_table;
     SqlTransaction m_transaction;
     sqlite3* m_db = nullptr;

@@ -64,10 +64,15 @@ private:
 // text being read.
 constexpr TicketScanOptions kScanOptions{false, false, true};
 
-void Exec(QSqlQuery& q, const QString& sql)
+[[noreturn]] void Failed(const QString& connectionName, const QString& sql, const QSqlQuery& q)
+{
+    throw SqlFailure(connectionName, QStringLiteral("Cannot run \"%1\"").arg(sql), q.lastError().text());
+}
+
+void Exec(const QString& connectionName, QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
-        throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(sql, q.lastError().text()));
+        Failed(connectionName, sql, q);
 }
 
 } // namespace
@@ -148,14 +153,15 @@ void WriteCombinationRows(const CombinationCounts& counts, const QString& connec
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isValid() || !db.isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot write nsStat: the database is not connected"));
+        throw SqlFailure(connectionName, QStringLiteral("Cannot write nsStat"),
+                         QStringLiteral("the database is not connected"));
     SqlTransaction transaction(connectionName);
     QSqlQuery q(db);
-    Exec(q, QStringLiteral("delete from nsStat"));
+    Exec(connectionName, q, QStringLiteral("delete from nsStat"));
     // Fields by position: row number, combination, count, share.
     const QString insert = QStringLiteral("insert into nsStat values (?, ?, ?, ?)");
     if (!q.prepare(insert))
-        throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
+        Failed(connectionName, insert, q);
     const int combinations = counts.Combinations();
     for (int i = 0; i < combinations; ++i) {
         const std::int64_t count = counts.Counts[static_cast<std::size_t>(i)];
@@ -164,7 +170,7 @@ void WriteCombinationRows(const CombinationCounts& counts, const QString& connec
         q.bindValue(2, static_cast<qlonglong>(count));
         q.bindValue(3, CombinationShare(count, counts.Total));
         if (!q.exec())
-            throw EDatabaseError(QStringLiteral("Cannot run \"%1\": %2").arg(insert, q.lastError().text()));
+            Failed(connectionName, insert, q);
         if (onRow)
             onRow();
     }

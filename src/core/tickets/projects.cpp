@@ -4,9 +4,10 @@
 #include "app/program_changes.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
+#include "platform/folder_path.h"
 #include "platform/text_lines.h"
 
-#include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 QString ProjectFileFor(const QString& chosen)
@@ -32,8 +33,10 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
                       const QStringList& stateLines, const ProjectSources& sources)
 {
     const QString folder = ProjectFolderOf(projectFile);
-    if (folder == projectFile || !QDir().mkpath(folder))
-        throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory."));
+    const QString reason = folder == projectFile ? SystemErrorText(EEXIST) : MakeFolderPath(folder);
+    if (!reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.\n") +
+                         reason);
 
     FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the project %1").arg(projectFile));
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");

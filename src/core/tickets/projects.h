@@ -28,14 +28,15 @@ struct ProjectSources
 };
 
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
-// " directory." when it cannot), then replaces, as one change (FileChangeSet, journal in
-// the program folder appFolder), projectFile by stateLines with CR LF and the folder's
-// copies of the tickets file, the random lines and the working filters (staged through
-// sources.FilterStaging). A missing tickets file or random-lines file removes an older
-// copy instead, so the project never keeps the files of an earlier save, and opening it
-// leaves the lottery's own file as it is. A failure raises EFileError naming the file and
-// leaves an earlier save whole; after a kill the next start finds the old project or
-// the new one, never the new members beside the old project file.
+// " directory.", then the system's reason, when it cannot), then replaces, as one change
+// (FileChangeSet, journal in the program folder appFolder), projectFile by stateLines
+// with CR LF and the folder's copies of the tickets file, the random lines and the
+// working filters (staged through sources.FilterStaging). A missing tickets file or
+// random-lines file removes an older copy instead, so the project never keeps the files
+// of an earlier save, and opening it leaves the lottery's own file as it is. A failure
+// raises EFileError naming the file and leaves an earlier save whole; after a kill the
+// next start finds the old project or the new one, never the new members beside the old
+// project file.
 void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
                       const QStringList& stateLines, const ProjectSources& sources);
 

@@ -16,11 +16,9 @@ void SaveSelectedNumbersFile(const QString& path, const std::array<QStringList, 
 std::array<std::vector<int>, 4> ReadSelectedNumbersFile(const QString& path)
 {
     QByteArray bytes;
-    if (!ReadFileBytes(path, bytes)) {
-        const QString reason = UnreadableFileReason(path);
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(path, reason.isEmpty() ? QStringLiteral("Input/output error") : reason));
-    }
+    FileAccessFailure failure;
+    if (!ReadFileBytes(path, bytes, &failure))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, failure.Reason()));
     const QStringList lines = SplitTextLines(QString::fromUtf8(bytes));
     std::array<std::vector<int>, 4> lists;
     for (int p = 0; p < 4; ++p) {

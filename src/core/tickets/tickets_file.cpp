@@ -10,13 +10,16 @@
 #include "tickets/tickets_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <QFile>
 #include <QFileInfo>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +202,15 @@ int CountTicketPages(const QString& path)
 int CountTickets(const QString& path)
 {
     return CountMarks(path, 'w', QStringLiteral("File read error!"));
+}
+
+void RemoveTicketsFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        return;
+    const int error = errno;
+    if (error != ENOENT)
+        throw EFileError(QStringLiteral("Cannot delete file: %1\n%2").arg(path, SystemErrorText(error)));
 }
 
 void LoadTicketsPage(int page, Query* query, const QString& path, const QString& tableName,

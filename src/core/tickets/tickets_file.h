@@ -18,6 +18,11 @@ class TicketsPageIndex;
 // given. An empty list gives an empty file.
 void WriteTicketsFile(const QList<QStringList>& tickets, const QString& path);
 
+// Removes the tickets file; one already gone is no error. A file that cannot be removed
+// raises EFileError "Cannot delete file: " + path, then the system's reason on a line of
+// its own, and stays as it was.
+void RemoveTicketsFile(const QString& path);
+
 // The number of pages ("p" bytes) and of tickets ("w" bytes) over the whole file;
 // 0 for a missing or empty file. A file that cannot be mapped raises EFileError
 // ("Failed to create a mapping file!" / "File read error!").

@@ -221,8 +221,9 @@ public:
     void RefreshTicketTotals();
     void ShowTicketsPage();
     // After a rewrite of the tickets file: a page the main database cannot hold is
-    // reported as such, without ending the command.
-    void ShowTicketsPageAfterRewrite();
+    // reported as such, after what became of the file ("The tickets file ... " + done),
+    // without ending the command.
+    void ShowTicketsPageAfterRewrite(const QString& done = QStringLiteral("is written"));
     void ShowFirstTicketsPageAfterRewrite();
     // Whether the tickets file holds tickets. The page on screen answers when it shows
     // some; an empty page may be one the main database could not store, so the file is

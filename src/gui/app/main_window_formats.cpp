@@ -8,6 +8,7 @@
 #include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/mapped_file.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
 #include "platform/text_lines.h"
@@ -219,9 +220,12 @@ void TfrmMaim::BtnOpenClick()
 {
     const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kProjectFilter, QString());
     if (!chosen.isEmpty()) {
-        // A name that is no project file would replace the lottery's state by nothing.
-        if (!QFileInfo(chosen).isFile())
+        // A name that is no project file would replace the lottery's state by nothing; one
+        // that is there but cannot be read (a named pipe, a folder) is said with its reason.
+        if (!QFileInfo::exists(chosen))
             throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
+        if (const QString reason = UnreadableFileReason(chosen); !reason.isEmpty())
+            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(chosen, reason));
         // The members and the working filters change as one: a project that fails part-way
         // leaves the lottery as it was, and one killed part-way is finished or undone at
         // the next start. The filters change through a connection of their own, so the

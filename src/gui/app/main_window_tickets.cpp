@@ -76,7 +76,7 @@ void TfrmMaim::ShowTicketsPage()
     DataMod->QueTickets->First();
 }
 
-void TfrmMaim::ShowTicketsPageAfterRewrite()
+void TfrmMaim::ShowTicketsPageAfterRewrite(const QString& done)
 {
     try {
         ShowTicketsPage();
@@ -84,10 +84,9 @@ void TfrmMaim::ShowTicketsPageAfterRewrite()
         // The rewrite is done and kept; the command goes on to its own end. The grid would
         // show the old page under the new totals: the user learns that only showing
         // failed, and why.
-        ShowException(
-            EDatabaseError(QStringLiteral("The tickets file %1 is written, but the page cannot be shown.\n")
-                               .arg(g_TicketsFile) +
-                           e.Message()));
+        ShowException(EDatabaseError(QStringLiteral("The tickets file %1 %2, but the page cannot be shown.\n")
+                                         .arg(g_TicketsFile, done) +
+                                     e.Message()));
     }
 }
 
@@ -224,12 +223,15 @@ void TfrmMaim::ClearTickets1Click()
     if (prompter().MessageBox(QStringLiteral("Clear All Tickets? "), QStringLiteral("Information"),
                               Prompter::Yes | Prompter::No, Prompter::Icon::Information) != Prompter::Yes)
         return;
-    QFile::remove(g_TicketsFile);
-    // The page is emptied as it is loaded: a database that refuses it is named after the
-    // totals already tell the empty set.
+    // A file that cannot be removed is said with its reason, and the set, its totals and
+    // its page stay as they were.
+    RemoveTicketsFile(g_TicketsFile);
     RefreshTicketTotals();
+    // The page is emptied as it is loaded. A database that refuses it (one that failed at
+    // start) is said after the removal, which stands, as every command that rewrites the
+    // tickets file without its page says it.
     g_iCurrentPage = 1;
-    ShowTicketsPage();
+    ShowTicketsPageAfterRewrite(QStringLiteral("is removed"));
 }
 
 // ---- Build and mirror --------------------------------------------------------------

@@ -2,8 +2,11 @@
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +57,51 @@ pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray(
     return held ? child : -1;
 }
 
+// What a lock file of this program holds after its process id, taken from a real one.
+QByteArray LockContentAfterPid(const QString& scratchFolder)
+{
+    const QString probePath = scratchFolder + QStringLiteral("probe.lock");
+    QByteArray content;
+    {
+        QLockFile probe(probePath);
+        if (!probe.lock())
+            return {};
+        QFile f(probePath);
+        if (f.open(QIODevice::ReadOnly))
+            content = f.readAll();
+    }
+    return content.mid(content.indexOf('\n'));
+}
+
+// Writes at path the lock file a killed copy leaves: it names a process of this machine
+// that has ended, and no process holds it.
+void WriteLockOfAKilledCopy(const QString& path, const QByteArray& afterPid)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(child) + afterPid) <= 0)
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+void MakeOld(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+        ADD_FAILURE() << "cannot age " << path.toStdString();
+}
+
+// Every entry of a folder, hidden ones and named pipes included, as one text.
+std::string Entries(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name)
+        .join(u'|')
+        .toStdString();
+}
 
 TEST(ProgramFolderLock, OneCopyPerFolderAndTheNextOneAfterIt)
 {
@@ -188,6 +237,171 @@ TEST(ProgramFolderLock, SaysWhatStandsInPlaceOfTheLockFile)
     EXPECT_FALSE(pipeLock.TryLock(folder.Path()));
     EXPECT_TRUE(pipeLock.Problem().contains(path + QStringLiteral(" is not a regular file")))
         << pipeLock.Problem().toStdString();
+}
+
+// A stale lock is looked at before it is taken over, and so are the guards Qt puts beside
+// it while it removes one: a named pipe in any of their places ends the start at once
+// with its name, where reading it would wait for a writer with no window on screen.
+TEST(ProgramFolderLock, NeverWaitsOnANamedPipeBesideAStaleLock)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList staleLocks; // lock files of killed copies: the lock, then its guards
+        QString refused;        // what stands in the place after them
+        bool pipe;
+        QString says;
+    };
+    const QString lock = kProgramLockName;
+    const QString guard = kProgramLockName + QStringLiteral(".rmlock");
+    const Case cases[] = {
+        {"a pipe as the guard", {lock}, guard, true, QStringLiteral(" is not a regular file")},
+        {"a pipe as the guard's guard",
+         {lock, guard},
+         guard + QStringLiteral(".rmlock"),
+         true,
+         QStringLiteral(" is not a regular file")},
+        {"a folder as the guard", {lock}, guard, false, QStringLiteral(" is a folder")},
+        {"a pipe as the guard of no lock", {}, guard, true, QStringLiteral(" is not a regular file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder(false);
+        const QByteArray afterPid = LockContentAfterPid(folder.Path());
+        ASSERT_FALSE(afterPid.isEmpty());
+        QFile::remove(folder.File(QStringLiteral("probe.lock")));
+        for (const QString& name : c.staleLocks)
+            WriteLockOfAKilledCopy(folder.File(name), afterPid);
+        const QString refused = folder.File(c.refused);
+        const QByteArray refusedName = QFile::encodeName(refused);
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(refusedName.constData(), 0644), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(refused));
+        const std::string before = Entries(folder.Path());
+        // Should the start wait on the pipe, a writer comes after a while and ends the wait,
+        // so the fault fails the test rather than holding it for ever.
+        std::atomic<bool> done{false};
+        std::atomic<int> rescues{0};
+        std::thread rescue([&] {
+            for (int i = 0; i < 30 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!done) {
+                const int fd = ::open(refusedName.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ++rescues;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        ProgramFolderLock start;
+        const bool locked = start.TryLock(folder.Path());
+        done = true;
+        rescue.join();
+        EXPECT_EQ(rescues, 0) << "the start waited on the pipe";
+        EXPECT_FALSE(locked);
+        EXPECT_TRUE(start.Problem().contains(refused + c.says)) << start.Problem().toStdString();
+        EXPECT_TRUE(start.Problem().contains(folder.Path())) << start.Problem().toStdString();
+        EXPECT_EQ(Entries(folder.Path()), before); // nothing taken over, made or removed
+    }
+}
+
+// A stale lock that cannot be taken over for a reason of the system's (a full disk) is
+// said with that reason, not as a folder in use. A lock whose holder cannot be told (a
+// link that leads nowhere; another user's file this user may not read) is in use, however
+// old, and stays.
+TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReason)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullDisk;
+        std::function<void(const QString& path, const QByteArray& afterPid)> make;
+        QString says;
+        bool asAnotherUser = false;
+    };
+    const QString noSpace = QStringLiteral("cannot be taken over.\nNo space left on device");
+    const QString inUse = QStringLiteral("is in use by another copy of the program");
+    const Case cases[] = {
+        {"a killed copy's lock on a full disk", true,
+         [](const QString& path, const QByteArray& afterPid) { WriteLockOfAKilledCopy(path, afterPid); },
+         noSpace},
+        {"an old lock naming no process on a full disk", true,
+         [](const QString& path, const QByteArray&) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             MakeOld(path);
+         },
+         noSpace},
+        {"a link that leads nowhere", false,
+         [](const QString& path, const QByteArray&) {
+             ASSERT_EQ(::symlink("gone.lock", QFile::encodeName(path).constData()), 0);
+         },
+         inUse},
+        {"another user's unreadable lock, an hour old", false,
+         [](const QString& path, const QByteArray&) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             MakeOld(path);
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         inUse, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asAnotherUser && ::geteuid() != 0) {
+            // Only an administrator can make a file of another user's for the test.
+            continue;
+        }
+        std::unique_ptr<SmallFileSystem> disk;
+        std::unique_ptr<TempProgramFolder> plain;
+        QString folder;
+        if (c.fullDisk) {
+            disk = std::make_unique<SmallFileSystem>();
+            if (!disk->Mounted())
+                continue; // no tmpfs can be mounted here: the full disk cannot be made
+            folder = disk->Path();
+        } else {
+            plain = std::make_unique<TempProgramFolder>(false);
+            folder = plain->Path();
+        }
+        const QByteArray afterPid = LockContentAfterPid(folder);
+        ASSERT_FALSE(afterPid.isEmpty());
+        QFile::remove(folder + QStringLiteral("probe.lock"));
+        const QString path = folder + kProgramLockName;
+        c.make(path, afterPid);
+        const QByteArray bytes = QFileInfo(path).isFile() ? [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+        if (disk)
+            disk->Fill();
+        const std::string before = Entries(folder);
+
+        ProgramFolderLock start;
+        bool locked = false;
+        if (c.asAnotherUser) {
+            // The start runs as a user of no rights of its own, in a folder it may write.
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            ASSERT_EQ(::seteuid(65534), 0);
+            locked = start.TryLock(folder);
+            ASSERT_EQ(::seteuid(0), 0);
+        } else {
+            locked = start.TryLock(folder);
+        }
+        EXPECT_FALSE(locked);
+        EXPECT_TRUE(start.Problem().contains(c.says)) << start.Problem().toStdString();
+        EXPECT_TRUE(start.Problem().contains(path)) << start.Problem().toStdString();
+        EXPECT_EQ(Entries(folder), before);
+        if (!bytes.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes);
+        }
+    }
 }
 
 // A full disk at start: the message gives the system's reason.

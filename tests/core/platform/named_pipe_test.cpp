@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,50 @@ TEST(NamedPipe, AListImportSaysItIsNotARegularFile)
     EXPECT_EQ(folder.Read(QStringLiteral("Tickets.Txt")), "1k2k3ktwp");
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               (QStringList{"list.Txt", "Tickets.Txt"}));
+}
+
+// Each read of a file that is there but is no file to read (a named pipe, a folder) says
+// the file and why, in the words the program's writes use; nothing is written.
+TEST(NamedPipe, EachReadSaysTheFileAndWhyItCannotBeRead)
+{
+    TempProgramFolder folder(false);
+    folder.Write(QStringLiteral("Drawings/Pick3.dat"), "1/1/2024 1 2 3\r\n");
+    const QString history = folder.File(QStringLiteral("Drawings/Pick3.dat"));
+    const std::vector<IniFile::IniValue> values{
+        {QStringLiteral("LotteryParam"), QStringLiteral("Run0"), QStringLiteral("3")}};
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path)> read;
+        QString message; // %1 the file, %2 the reason
+    } reads[] = {
+        {"history import", [&](const QString& path) { ImportDrawings(history, path, 3, 9); },
+         QStringLiteral("Cannot open file \"%1\". %2")},
+        {"lines", [](const QString& path) { LoadTextLines(path); },
+         QStringLiteral("Cannot read file: %1\n%2")},
+        {"ini write", [&](const QString& path) { IniFile(path).WriteValues(values); },
+         QStringLiteral("Cannot open file: %1\n%2")},
+        {"ini bytes", [&](const QString& path) { IniFile(path).WithValues(values); },
+         QStringLiteral("Cannot open file: %1\n%2")},
+    };
+    const QString pipe = folder.File(QStringLiteral("pipe.Txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString inFolder = folder.File(QStringLiteral("folder.Txt"));
+    ASSERT_TRUE(QDir().mkdir(inFolder));
+    const std::pair<QString, QString> unreadable[] = {{pipe, QStringLiteral("Not a regular file")},
+                                                      {inFolder, QStringLiteral("Is a directory")}};
+    for (const auto& [path, reason] : unreadable)
+        for (const auto& c : reads) {
+            try {
+                c.read(path);
+                ADD_FAILURE() << "no error: " << c.name << " of " << path.toStdString();
+            } catch (const EFileError& e) {
+                EXPECT_EQ(e.Message().toStdString(), c.message.arg(path, reason).toStdString()) << c.name;
+            }
+        }
+    EXPECT_EQ(folder.Read(QStringLiteral("Drawings/Pick3.dat")), "1/1/2024 1 2 3\r\n");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"Drawings", "folder.Txt", "pipe.Txt"}));
 }
 
 } // namespace

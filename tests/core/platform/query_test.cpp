@@ -211,7 +211,9 @@ TEST_F(QueryTest, RefusesWhatQtsDriverRefuses)
             q.Open();
             ADD_FAILURE() << sql.toStdString() << " opened";
         } catch (const EDatabaseError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open the query \"%1\": ").arg(sql)))
+            EXPECT_TRUE(
+                e.Message().startsWith(QStringLiteral("Cannot open the query \"%1\" in the database %2: ")
+                                           .arg(sql, folder.File(QStringLiteral("t.db")))))
                 << e.Message().toStdString();
         }
         EXPECT_FALSE(q.Active());

@@ -166,8 +166,9 @@ TEST_F(AnalysisTableTest, KeepsEmptyTextsApartFromMissingFieldsRowAfterRow)
             ADD_FAILURE() << "a NULL in a NOT NULL field was written";
         } catch (const EDatabaseError& e) {
             EXPECT_EQ(e.Message(),
-                      QStringLiteral("Cannot fill Scratch: NOT NULL constraint failed: Scratch.c "
-                                     "Unable to fetch row"));
+                      QStringLiteral("Cannot fill Scratch in the database %1: NOT NULL constraint failed: "
+                                     "Scratch.c Unable to fetch row")
+                          .arg(folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))));
         }
         // Never committed: the table keeps its rows.
     }

@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,6 +161,36 @@ TEST_F(TicketFormatsGui, BonusOverAReadOnlyDatabaseSaysThePageCannotBeShown)
                                     folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))})
         EXPECT_TRUE(program.Prompts().Log()[0].text.contains(part))
             << program.Prompts().Log()[0].text.toStdString();
+}
+
+// A project name that is there but no file to read (a named pipe, a folder) is said with
+// its reason, not as missing, and changes nothing; the open never waits on the pipe.
+TEST_F(TicketFormatsGui, AProjectThatIsNoReadableFileIsSaidWithItsReason)
+{
+    Load({{{4, 4, 4}, false}});
+    const QByteArray state = Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
+    const QByteArray tickets = Bytes(g_TicketsFile);
+    const QString pipe = folder.File(QStringLiteral("pipe.pr2"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString inFolder = folder.File(QStringLiteral("folder.pr2"));
+    ASSERT_TRUE(QDir().mkdir(inFolder));
+    const QString missing = folder.File(QStringLiteral("none.pr2"));
+    const std::pair<QString, QString> opened[] = {
+        {pipe, QStringLiteral("Cannot read file: %1\nNot a regular file").arg(pipe)},
+        {inFolder, QStringLiteral("Cannot read file: %1\nIs a directory").arg(inFolder)},
+        {missing, QStringLiteral("Cannot find file:  ") + missing},
+    };
+    for (const auto& [chosen, message] : opened) {
+        program.Prompts().Clear();
+        program.Prompts().QueueFile(chosen);
+        w->LoadProject1->trigger();
+        EXPECT_EQ(Last().caption, QStringLiteral("Error")) << chosen.toStdString();
+        EXPECT_EQ(Last().text.toStdString(), message.toStdString());
+        EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);
+        EXPECT_EQ(Bytes(g_TicketsFile), tickets);
+        EXPECT_EQ(Rows(), QStringList{"1|4 4 4| "});
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile()); // the pipe is left as it was
 }
 
 TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)

@@ -4,16 +4,18 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "support/gui_fixture.h"
+#include "support/small_file_system.h"
 #include "tickets/goto_form.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
@@ -152,6 +154,78 @@ TEST_F(TicketsPageTest, PagesForwardBackAndToAChosenPage)
     answer(true, -1);
     EXPECT_THROW(w->Goto1Click(), EConvertError);
     EXPECT_EQ(g_iCurrentPage, 1);
+}
+
+// Clear says what became of the tickets file. One that cannot be removed is said with
+// its reason, and the set, its totals and its page stay. After a start whose database
+// failed, the removal stands and is said together with the database's error, as every
+// command that rewrites the tickets file without its page says it.
+TEST(TicketsClear, SaysWhatBecameOfTheTicketsFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool databaseMissing;
+        bool fileBusy;
+        bool removed;
+        QString total;
+        QStringList says; // %1 the tickets file, %2 the database
+    };
+    const Case cases[] = {
+        {"a file that cannot be removed",
+         false,
+         true,
+         false,
+         QStringLiteral("Total: 3 Tickets."),
+         {QStringLiteral("Cannot delete file: %1\nDevice or resource busy")}},
+        {"after a start whose database failed",
+         true,
+         false,
+         true,
+         QStringLiteral("Total: 0 Tickets."),
+         {QStringLiteral("The tickets file %1 is removed, but the page cannot be shown.\n"),
+          QStringLiteral("in the database %2: the database is not connected")}},
+    };
+    const QByteArray tickets = "1k2k3k4ktw5k6k7k8ktw9k0k1k2ktwp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        const QString database = folder.File(QStringLiteral("Data/Corvandrel_data.mdb"));
+        const QString ticketsFile = folder.File(QStringLiteral("Data/Tickets.Txt"));
+        folder.Write(QStringLiteral("Data/Tickets.Txt"), tickets);
+        if (c.databaseMissing) {
+            ASSERT_TRUE(QFile::remove(database));
+        }
+        ProgramHarness program(folder);
+        TfrmMaim* w = program.Start();
+        ASSERT_EQ(g_TicketsFile, ticketsFile);
+        std::unique_ptr<FileMountPoint> busy;
+        if (c.fileBusy) {
+            busy = std::make_unique<FileMountPoint>(ticketsFile);
+            if (!busy->Mounted())
+                continue; // no mount can be made here: the refused removal cannot be made
+        }
+        program.Prompts().Clear();
+        program.Prompts().QueueButton(Prompter::Yes);
+        w->MnuClearTickets->trigger();
+        const auto& log = program.Prompts().Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.size(), 2u) << program.Prompts().Texts().join(u'|').toStdString();
+        EXPECT_EQ(log.front().text, QStringLiteral("Clear All Tickets? "));
+        EXPECT_EQ(log.back().caption, QStringLiteral("Error"));
+        for (QString part : c.says) {
+            part.replace(QLatin1String("%1"), ticketsFile).replace(QLatin1String("%2"), database);
+            EXPECT_TRUE(log.back().text.contains(part)) << log.back().text.toStdString();
+        }
+        EXPECT_EQ(QFileInfo::exists(ticketsFile), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), tickets);
+            EXPECT_EQ(DataMod->QueTickets->RecordCount(), 3);
+        }
+        EXPECT_EQ(w->LabelTotal->text().toStdString(), c.total.toStdString());
+        busy.reset();
+        program.Stop();
+    }
 }
 
 TEST_F(TicketsPageTest, GotoOffersEveryPageOfAVeryLargeSet)

@@ -4,8 +4,8 @@
 #include "app/program_changes.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
+#include "platform/folder_path.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -40,8 +40,8 @@ QString FilterSetDatabase(const QString& marker)
 void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker)
 {
     const QString folder = FilterSetFolder(marker);
-    if (!QDir().mkpath(folder))
-        throw EFileError(QStringLiteral("Cannot create ") + folder);
+    if (const QString reason = MakeFolderPath(folder); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot create ") + folder + QLatin1Char('\n') + reason);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     StageFilters(data, staging);
     FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the filter set %1").arg(marker));

@@ -19,9 +19,10 @@ QString FilterSetFolder(const QString& marker);
 QString FilterSetDatabase(const QString& marker);
 
 // Saves the working filters as the set of marker, over an existing set too: creates the
-// set folder (EFileError "Cannot create " + folder), copies the working filters into the
-// program's staging database appFolder + "Data/Filters_Data.mdb", then replaces the set
-// database and the marker as one change (FileChangeSet, journal in appFolder). A failure
-// raises the error naming the file and leaves the set as it was; after a kill the next
-// start finds the whole old set or the whole new one.
+// set folder (EFileError "Cannot create " + folder, then the system's reason), copies
+// the working filters into the program's staging database appFolder +
+// "Data/Filters_Data.mdb", then replaces the set database and the marker as one change
+// (FileChangeSet, journal in appFolder). A failure raises the error naming the file and
+// leaves the set as it was; after a kill the next start finds the whole old set or the
+// whole new one.
 void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker);
