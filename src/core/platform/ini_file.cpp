@@ -3,6 +3,7 @@
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 
 #include <QFileInfo>
@@ -25,6 +26,16 @@ bool LoadIni(const QString& path, CSimpleIniA& ini)
     if (!ReadFileBytes(path, bytes))
         return false;
     return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+}
+
+// The file and, on a line of its own, why it cannot be read ("Not a regular file" for a
+// named pipe), as every message of the program names them.
+EFileError CannotOpen(const QString& path)
+{
+    QString text = QStringLiteral("Cannot open file: ") + path;
+    if (const QString reason = UnreadableFileReason(path); !reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return EFileError(text);
 }
 
 bool IsIniSpace(char c)
@@ -267,7 +278,7 @@ void IniFile::WriteValues(const std::vector<IniValue>& values)
     const bool exists = QFileInfo::exists(m_path);
     QByteArray bytes;
     if (exists && !ReadFileBytes(m_path, bytes))
-        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
+        throw CannotOpen(m_path);
     const QByteArray changed = WithValues(values);
     // A save flushes the file to disk, which can wait for every other file written
     // lately (a tickets file of millions of tickets): none is needed for no change.
@@ -292,7 +303,7 @@ QByteArray IniFile::WithValues(const std::vector<IniValue>& values) const
                     .arg(BoundedText(key, 60), m_path));
     QByteArray bytes;
     if (QFileInfo::exists(m_path) && !ReadFileBytes(m_path, bytes))
-        throw EFileError(QStringLiteral("Cannot open file: ") + m_path);
+        throw CannotOpen(m_path);
     for (const auto& [section, key, value] : values)
         bytes = WithIniValue(bytes, section.toUtf8(), key.toUtf8(), value.toUtf8());
     return bytes;
