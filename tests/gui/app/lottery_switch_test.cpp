@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -342,6 +343,51 @@ TEST_F(LotterySwitchTest, AFirstVisitToALargerGameWidensTheWholeGameRows)
     Choose(1);
     ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
     EXPECT_EQ(FilterPositions(), widened);
+}
+
+// Sample Pick-3's state file is a named pipe: choosing it is refused with the file and
+// the reason, and Sample Pick-4 stays wholly in place, on screen, in its files and at the
+// next start.
+TEST_F(LotterySwitchTest, ALotteryWhoseStateFileCannotBeReadIsNotSwitchedTo)
+{
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    SetCondition(QStringLiteral("Odd"), QStringLiteral("3"));
+    AddRow(QStringLiteral("CheckWinning"), {"1", "7", "1 2 3 4 "});
+    const QString state = folder.File(QStringLiteral("Sample Pick-3/Current_Set.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Sample Pick-3"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(state).constData(), 0644), 0);
+    const QByteArray choice = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QStringList filters = FilterPositions();
+    const QStringList conditions =
+        change_points::FiltersRows(folder.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+    program.Prompts().Clear();
+
+    Choose(0);
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
+              QStringLiteral("Cannot read file: %1\nNot a regular file").arg(state).toStdString());
+    const auto stayed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(g_LotteryName.toStdString(), "Sample Pick-4");
+        EXPECT_EQ(window->LabelLotteryName->text().toStdString(), "Lottery  Name: Sample Pick-4");
+        EXPECT_EQ(window->ComboDrawndata->count(), 25);
+        EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")).toStdString(), choice.toStdString());
+        EXPECT_TRUE(FilterPositions() == filters);
+        EXPECT_TRUE(change_points::FiltersRows(folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))) ==
+                    conditions);
+        EXPECT_EQ(Rows(QStringLiteral("CheckWinning")), 1);
+    };
+    stayed("after the choice");
+    program.Stop();
+    window = program.Start();
+    stayed("at the next start");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(state).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)); // the pipe is left as it was
 }
 
 // The first visit to Sample Pick-4 gives it its default conditions. The database fails a
