@@ -6,9 +6,9 @@
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/ini_file.h"
+#include "platform/mapped_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 ChosenLottery ReadChosenLottery(const QString& appFolder)
@@ -21,13 +21,13 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
     ChosenLottery c;
     QStringList problems;
     // A file that is there but cannot be read is not a missing one: the defaults are
-    // used, and the user is told why the chosen lottery is not.
+    // used, and the user is told why the chosen lottery is not. The check never opens a
+    // named pipe, which would wait for a writer.
     const QString iniPath = appFolder + kLotterySetIni;
-    if (const QFileInfo info(iniPath); info.exists()) {
-        QFile file(iniPath);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-            problems << QStringLiteral("The settings file %1 cannot be read, so the lottery %2 is used.")
-                            .arg(iniPath, defaultName);
+    if (QFileInfo::exists(iniPath)) {
+        if (const QString reason = UnreadableFileReason(iniPath); !reason.isEmpty())
+            problems << QStringLiteral("The settings file %1 cannot be read (%2), so the lottery %3 is used.")
+                            .arg(iniPath, reason, defaultName);
     }
     c.name = ini.ReadString(section, QStringLiteral("LotteryName"), defaultName);
     c.lotteryFile = ini.ReadString(section, QStringLiteral("LotteryFile"), defaultFile);

@@ -26,8 +26,9 @@ struct ChosenLottery
 // history file name the new-lottery dialog would refuse (a path separator, "..", a
 // control character) gives the whole default lottery; a Match other than 3 or 4, a From
 // outside 0 to 999 (a ticket's numbers have at most three digits) or a Bouns outside 0
-// to Match gives that key's default. A file that is there but cannot be read gives the
-// defaults too. Each refusal is told in `problem`.
+// to Match gives that key's default. A file that is there but cannot be read (a named
+// pipe, a folder, no right to read it) gives the defaults too, without waiting on a pipe.
+// Each refusal is told in `problem`, an unreadable file with the system's reason.
 ChosenLottery ReadChosenLottery(const QString& appFolder);
 
 // Sets the program-wide paths and game parameters (g_AppFolder, g_TicketsFile,

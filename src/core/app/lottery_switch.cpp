@@ -7,6 +7,7 @@
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
+#include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
@@ -16,6 +17,20 @@
 namespace {
 
 const QString kOwnerKey = QStringLiteral("results_lottery");
+
+// Refuses a chosen lottery whose state file is there but cannot be read: loaded, it
+// would come up on defaults with an error after the switch had already happened.
+void CheckChosenLotteryState(const QString& appFolder, const QString& lotteryName)
+{
+    // Absent is as good as usable: the lottery is loaded on defaults and the template
+    // becomes its state file (a first visit, or a file the user removed). One that is
+    // there but cannot be read is looked at without opening it as a pipe.
+    const QString state = appFolder + lotteryName + QLatin1Char('/') + kCurrentSetIni;
+    if (!QFileInfo::exists(state))
+        return;
+    if (const QString reason = UnreadableFileReason(state); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(state, reason));
+}
 
 } // namespace
 
@@ -99,6 +114,8 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
 
 void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
 {
+    // The chosen lottery must be one the program can load, before anything changes.
+    CheckChosenLotteryState(change.appFolder, change.lotteryName);
     const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
     FileChangeSet files(ProgramChangeJournal(change.appFolder),
                         QStringLiteral("choosing the lottery %1").arg(change.lotteryName));

@@ -47,5 +47,9 @@ struct LotterySwitch
 // names the chosen lottery. The new filters are prepared in a scratch database first, so
 // a set that is no filter database, a full disk or a main database that refuses them
 // raise before anything changes, and a kill is finished at the next start: the program
-// starts either wholly on the old lottery or wholly on the new one.
+// starts either wholly on the old lottery or wholly on the new one. First of all, a
+// chosen lottery whose state file (its folder's "Current_Set.ini") is there but cannot
+// be read (a named pipe, a folder, no right to read it) is refused with EFileError
+// "Cannot read file: " + the file, then the system's reason; a missing one is no error,
+// the lottery then starts from the template.
 void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change);

@@ -28,7 +28,9 @@ public:
 
     // A value, section or key that would not stay on its one line (a CR, LF or NUL; a
     // "]" in a section, a "=" in a key) is refused with EFileError and the file is left
-    // as it was, so no value can add a section or key of its own.
+    // as it was, so no value can add a section or key of its own. A file that is there
+    // but cannot be read (a named pipe, a folder) is refused with EFileError naming it
+    // and the system's reason.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);

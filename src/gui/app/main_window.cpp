@@ -261,16 +261,24 @@ void TfrmMaim::LoadChosenLottery()
     }
 
     if (!QFileInfo::exists(QDir::cleanPath(g_LotteryFolder))) {
-        // A history that does not read must not stop the lottery from loading: the
-        // error is shown and the filters keep their conditions.
+        // The first visit gives the lottery its default conditions, all of them or none
+        // (one transaction). The folder marks the visit as done, so it is made only once
+        // they are stored: after the database refused them, or a kill before the folder,
+        // the filters are as the switch left them and the next visit or start tries
+        // again. A history that does not read is the user's to mend (the menu then gives
+        // the defaults); it must not keep the lottery from loading as a visited one.
+        // Either error is shown, and the lottery loads.
+        bool stored = true;
         try {
             GenerateDefaultConditions(20);
+        } catch (const EDatabaseError& e) {
+            stored = false;
+            ShowException(e);
         } catch (const std::exception& e) {
             ShowException(e);
         }
-        // The folder last: it marks the first visit as done, so a kill before it lets
-        // the next start give the new lottery its default conditions after all.
-        CreateLotteryFolderIfMissing(g_LotteryFolder);
+        if (stored)
+            CreateLotteryFolderIfMissing(g_LotteryFolder);
     }
     EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
 }

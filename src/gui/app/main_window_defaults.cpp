@@ -7,6 +7,7 @@
 #include "filters/editing/default_conditions.h"
 #include "lottery/drawing_history.h"
 #include "platform/conversions.h"
+#include "platform/errors.h"
 #include "platform/sql_connection.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
@@ -33,6 +34,15 @@ void TfrmMaim::GenerateDefaultConditions(int n)
     const DefaultConditions defaults = ReadingHistory(g_DrawingsFile, [&] {
         return ComputeDefaultConditions(lines, ComboDrawndata->currentIndex(), n, g_Match);
     });
+    // The rolled-back table is the truth again after a failure: the grids show it.
+    const auto showTable = [q] {
+        q->Close();
+        try {
+            q->Open();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+    };
     try {
         SqlTransaction transaction(q->ConnectionName());
         for (q->First(); !q->Eof(); q->Next()) {
@@ -45,14 +55,14 @@ void TfrmMaim::GenerateDefaultConditions(int n)
             progress.Step();
         }
         transaction.Commit();
+    } catch (const EDatabaseError& e) {
+        showTable();
+        // A failing disk says only what the database said: the user learns which file.
+        throw EDatabaseError(
+            QStringLiteral("The default conditions cannot be stored in the table Filters of the database %1.\n%2")
+                .arg(ConnectionTarget(q->ConnectionName()), e.Message()));
     } catch (...) {
-        // The rolled-back table is the truth again: let the grids show it.
-        q->Close();
-        try {
-            q->Open();
-        } catch (...) {
-            // The first error is the one to report.
-        }
+        showTable();
         throw;
     }
     q->First();

@@ -1,9 +1,17 @@
 #include "app/lottery_settings.h"
 #include "support/core_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -68,21 +76,58 @@ TEST(ReadChosenLottery, TellsARefusedNameShortly)
 }
 
 // A settings file that is there but cannot be read is not taken as missing in silence:
-// the defaults are used and the user is told which file could not be read.
-TEST(ReadChosenLottery, TellsOfAFileThatCannotBeRead)
+// the defaults are used and the user is told which file could not be read and why. A
+// named pipe is refused without waiting for a writer.
+TEST(ReadChosenLottery, TellsOfAFileThatCannotBeReadWithItsReason)
 {
-    TempProgramFolder folder(false);
-    // A folder in its place cannot be read by anyone, whatever the user's rights.
-    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Lottery_Set.ini"))));
-    const ChosenLottery chosen = ReadChosenLottery(folder.Path());
-    EXPECT_EQ(chosen.name, QStringLiteral("Delaware Midday Pick-4"));
-    EXPECT_EQ(chosen.match, 4);
-    EXPECT_TRUE(chosen.problem.contains(folder.File(QStringLiteral("Lottery_Set.ini")) +
-                                        QStringLiteral(" cannot be read")))
-        << chosen.problem.toStdString();
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        // A folder in its place cannot be read by anyone, whatever the user's rights.
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }, "Is a directory"},
+        {"a named pipe",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
+         "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder(false);
+        const QString path = folder.File(QStringLiteral("Lottery_Set.ini"));
+        ASSERT_TRUE(c.make(path));
+        // Should the read wait on the pipe, a writer comes after a while and ends the
+        // wait, so the fault shows as a slow read rather than a test that never ends.
+        std::atomic<bool> done{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 50 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        QElapsedTimer started;
+        started.start();
+        const ChosenLottery chosen = ReadChosenLottery(folder.Path());
+        const qint64 took = started.elapsed();
+        done = true;
+        rescue.join();
+        EXPECT_LT(took, 4000); // nothing waited on the pipe
+        EXPECT_EQ(chosen.name, QStringLiteral("Delaware Midday Pick-4"));
+        EXPECT_EQ(chosen.match, 4);
+        EXPECT_EQ(chosen.problem.toStdString(),
+                  QStringLiteral("The settings file %1 cannot be read (%2), so the lottery Delaware Midday Pick-4 "
+                                 "is used.")
+                      .arg(path, QLatin1String(c.reason))
+                      .toStdString());
+    }
 
     // Without any file there is nothing to tell.
-    ASSERT_TRUE(QDir(folder.File(QStringLiteral("Lottery_Set.ini"))).removeRecursively());
+    TempProgramFolder folder(false);
     EXPECT_TRUE(ReadChosenLottery(folder.Path()).problem.isEmpty());
 }
 

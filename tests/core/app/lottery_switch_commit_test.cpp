@@ -10,11 +10,13 @@
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -199,6 +201,53 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
     EXPECT_EQ(disk.Read(QStringLiteral("Lottery_Set.ini")), ini);
     EXPECT_EQ(WorkingFilters(disk.Path()) << Results(disk.Path()), filters);
     EXPECT_FALSE(QFileInfo::exists(disk.File(kProgramJournalName)));
+}
+
+// The chosen lottery's state file is there but cannot be read: the switch is refused
+// with the file and the system's reason before anything changes, so the old lottery
+// stays wholly current. Its absence is no error (the other tests switch without one).
+TEST(LotterySwitchCommit, AChosenLotteryWhoseStateFileCannotBeReadIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a named pipe",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
+         "Not a regular file"},
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder;
+        const QString app = folder.Path();
+        MakeChosenSet(app);
+        const QString state = app + QStringLiteral("Sample Pick-3/Current_Set.ini");
+        ASSERT_TRUE(c.make(state));
+        const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
+        const QStringList before = WorkingFilters(app) << Results(app);
+        {
+            TDataMod data;
+            data.DataModuleCreate(app);
+            try {
+                CommitLotterySwitch(data, ToPick3(app));
+                ADD_FAILURE() << "no error";
+            } catch (const EFileError& e) {
+                EXPECT_EQ(e.Message().toStdString(),
+                          QStringLiteral("Cannot read file: %1\n%2")
+                              .arg(state, QLatin1String(c.reason))
+                              .toStdString());
+            }
+        }
+        EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), ini);
+        EXPECT_EQ(WorkingFilters(app) << Results(app), before);
+        EXPECT_FALSE(QFileInfo::exists(app + kProgramJournalName));
+        QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+    }
 }
 
 } // namespace

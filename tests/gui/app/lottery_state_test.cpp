@@ -312,6 +312,66 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheStateFileIsSaidWithItsReason)
     EXPECT_FALSE(QFileInfo(state).isFile()); // the pipe is left as it was
 }
 
+// A named pipe in the place of "Lottery_Set.ini": the start says which file cannot be
+// read and why and goes on with the default lottery, without waiting on the pipe; a
+// lottery chosen then is refused with the same reason, and the pipe is left as it was.
+TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheLotteryChoiceIsSaidWithItsReason)
+{
+    const QString choice = folder.File(QStringLiteral("Lottery_Set.ini"));
+    const QByteArray pipe = QFile::encodeName(choice);
+    QFile::remove(choice);
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    // Should the start wait on the pipe, a writer comes after a while and ends the wait,
+    // so the fault shows as a slow start rather than a test that never ends.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!done) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    QElapsedTimer started;
+    started.start();
+    TfrmMaim* w = program.Start();
+    EXPECT_LT(started.elapsed(), 9000); // nothing waited on the pipe
+    ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
+              QStringLiteral("The settings file %1 cannot be read (Not a regular file), so the lottery "
+                             "Delaware Midday Pick-4 is used.")
+                  .arg(choice)
+                  .toStdString());
+    EXPECT_EQ(g_LotteryName, QStringLiteral("Delaware Midday Pick-4"));
+
+    program.Prompts().Clear();
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->RzBitBtn2->click(); // the lottery the list opens on
+        if (form->isVisible())
+            form->RzBitBtn3->click();
+    });
+    started.restart();
+    w->MnuWelcome->trigger();
+    EXPECT_LT(started.elapsed(), 9000);
+    done = true;
+    rescue.join();
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
+              QStringLiteral("Cannot open file: %1\nNot a regular file").arg(choice).toStdString());
+    EXPECT_EQ(g_LotteryName, QStringLiteral("Delaware Midday Pick-4"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)); // the pipe is left as it was
+}
+
 } // namespace
 
 // Values of the state file that name no item (a damaged or hand-edited file) give the

@@ -8,10 +8,15 @@
 #include "lottery/lottery_form.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
+#include "platform/file_change_set.h"
 #include "prediction/prediction_form.h"
+#include "support/change_points.h"
+#include "support/failing_sqlite_writes.h"
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,7 +33,9 @@ namespace {
 class LotterySwitchTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { WriteHistories(folder); }
+
+    static void WriteHistories(const TempProgramFolder& folder)
     {
         QByteArray history;
         for (int i = 1; i <= 24; ++i)
@@ -43,15 +51,28 @@ protected:
     }
 
     // Chooses the catalogue's row of the "Other" / "Sample" lotteries (0: Pick-3, 1: Pick-4).
-    void Choose(int row)
+    void Choose(int row) { Choose(window, row); }
+    // The same in a given window; a choice the window refuses is cancelled after its error.
+    static void Choose(TfrmMaim* in, int row)
     {
         QTimer::singleShot(0, [row] {
             auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             form->DBGridEhFBase->setCurrentIndex(form->LotterySource->index(row, 2));
             form->RzBitBtn2->click();
+            if (form->isVisible())
+                form->RzBitBtn3->click();
         });
-        window->MnuWelcome->trigger();
+        in->MnuWelcome->trigger();
+    }
+
+    // A program folder on Sample Pick-3, with the catalogue opened on the sample games
+    // and Sample Pick-4 never visited.
+    static void OnPickThree(TempProgramFolder& folder)
+    {
+        ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+        folder.Write(QStringLiteral("Lottery_Set.ini"), folder.Read(QStringLiteral("Lottery_Set.ini")) +
+                                                            "[SelectForm]\r\nGroup=2\r\nState=3\r\nRecNo=1\r\n");
     }
 
     void WithPrediction(const std::function<void(TPredictionForm*)>& work)
@@ -322,6 +343,136 @@ TEST_F(LotterySwitchTest, AFirstVisitToALargerGameWidensTheWholeGameRows)
     Choose(1);
     ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
     EXPECT_EQ(FilterPositions(), widened);
+}
+
+// Sample Pick-3's state file is a named pipe: choosing it is refused with the file and
+// the reason, and Sample Pick-4 stays wholly in place, on screen, in its files and at the
+// next start.
+TEST_F(LotterySwitchTest, ALotteryWhoseStateFileCannotBeReadIsNotSwitchedTo)
+{
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    SetCondition(QStringLiteral("Odd"), QStringLiteral("3"));
+    AddRow(QStringLiteral("CheckWinning"), {"1", "7", "1 2 3 4 "});
+    const QString state = folder.File(QStringLiteral("Sample Pick-3/Current_Set.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Sample Pick-3"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(state).constData(), 0644), 0);
+    const QByteArray choice = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QStringList filters = FilterPositions();
+    const QStringList conditions =
+        change_points::FiltersRows(folder.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+    program.Prompts().Clear();
+
+    Choose(0);
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
+              QStringLiteral("Cannot read file: %1\nNot a regular file").arg(state).toStdString());
+    const auto stayed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(g_LotteryName.toStdString(), "Sample Pick-4");
+        EXPECT_EQ(window->LabelLotteryName->text().toStdString(), "Lottery  Name: Sample Pick-4");
+        EXPECT_EQ(window->ComboDrawndata->count(), 25);
+        EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")).toStdString(), choice.toStdString());
+        EXPECT_TRUE(FilterPositions() == filters);
+        EXPECT_TRUE(change_points::FiltersRows(folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))) ==
+                    conditions);
+        EXPECT_EQ(Rows(QStringLiteral("CheckWinning")), 1);
+    };
+    stayed("after the choice");
+    program.Stop();
+    window = program.Start();
+    stayed("at the next start");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(state).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)); // the pipe is left as it was
+}
+
+// The first visit to Sample Pick-4 gives it its default conditions. The database fails a
+// write at every point of writing them, once (a passing EIO) or from there on (a full
+// disk): the conditions are written all or none, the filters stay as the switch left
+// them, the user learns which database failed and why, and the lottery's folder, the mark
+// of a first visit done, is not made, so the next start writes them after all.
+TEST_F(LotterySwitchTest, DefaultConditionsOfAFirstVisitAreWrittenWholeOrTriedAgain)
+{
+    using namespace failing_sqlite_writes;
+    Install(); // before any connection is opened
+    // How many rows of b differ from a's, for a short message.
+    const auto differing = [](const QStringList& a, const QStringList& b) {
+        qsizetype n = std::abs(a.size() - b.size());
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    const QString mainDatabase = QStringLiteral("Data/Corvandrel_data.mdb");
+
+    // The filters once the switch has been written, and once the visit is done.
+    QStringList switched, visited;
+    const auto visit = [&](TempProgramFolder& at, ProgramHarness& program, int failAt, Failure failure) {
+        WriteHistories(at);
+        OnPickThree(at);
+        TfrmMaim* w = program.Start();
+        program.Prompts().Clear();
+        // From the end of the switch on: the writes of the first visit.
+        SetChangeCheckpoint([&](const QString& point) {
+            if (point != QLatin1String("tidied"))
+                return;
+            switched = change_points::FiltersRows(at.File(mainDatabase));
+            Arm(QStringLiteral("Corvandrel_data.mdb"), failAt, failure, failure == Failure::FullDisk);
+        });
+        Choose(w, 1);
+        SetChangeCheckpoint(nullptr);
+        Disarm();
+        visited = change_points::FiltersRows(at.File(mainDatabase));
+    };
+    QStringList clean;
+    {
+        TempProgramFolder at;
+        ProgramHarness program{at};
+        visit(at, program, 0, Failure::InputOutput);
+        ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+        ASSERT_TRUE(visited != switched) << "no default conditions to write";
+        ASSERT_TRUE(QFileInfo(at.File(QStringLiteral("Sample Pick-4"))).isDir());
+        clean = visited;
+    }
+
+    const struct
+    {
+        Failure failure;
+        const char* reason;
+    } cases[] = {{Failure::InputOutput, "disk I/O error"}, {Failure::FullDisk, "database or disk is full"}};
+    for (const auto& c : cases) {
+        int failed = 0;
+        for (int write = 1; write < 60; ++write) {
+            SCOPED_TRACE(QStringLiteral("%1 at write %2").arg(QLatin1String(c.reason)).arg(write).toStdString());
+            TempProgramFolder folder;
+            ProgramHarness program{folder};
+            visit(folder, program, write, c.failure);
+            ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+            if (visited == clean)
+                break; // every write of the conditions went through
+            ++failed;
+            EXPECT_EQ(differing(visited, switched), 0) << "rows other than the switch left them";
+            EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Sample Pick-4"))));
+            const QStringList said = program.Prompts().Texts();
+            ASSERT_FALSE(said.isEmpty());
+            EXPECT_TRUE(said.front().startsWith(
+                QStringLiteral("The default conditions cannot be stored in the table Filters of the database %1.\n")
+                    .arg(folder.File(mainDatabase))))
+                << said.front().toStdString();
+            EXPECT_TRUE(said.front().contains(QLatin1String(c.reason))) << said.front().toStdString();
+
+            program.Stop();
+            program.Start();
+            EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+            EXPECT_EQ(differing(change_points::FiltersRows(folder.File(mainDatabase)), clean), 0)
+                << "rows other than a visit without a failure leaves them";
+            EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("Sample Pick-4"))).isDir());
+        }
+        EXPECT_GT(failed, 2) << c.reason;
+    }
 }
 
 } // namespace
