@@ -27,16 +27,6 @@ bool LoadIni(const QString& path, CSimpleIniA& ini)
     return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
 }
 
-// The file and, on a line of its own, why it cannot be read ("Not a regular file" for a
-// named pipe), as every message of the program names them.
-EFileError CannotOpen(const QString& path)
-{
-    QString text = QStringLiteral("Cannot open file: ") + path;
-    if (const QString reason = UnreadableFileReason(path); !reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    return EFileError(text);
-}
-
 bool IsIniSpace(char c)
 {
     return c == ' ' || c == '\t';
