@@ -1,5 +1,6 @@
 #include "app/lottery_settings.h"
 #include "support/core_fixture.h"
+#include "support/pipe_rescue.h"
 
 #include <atomic>
 #include <chrono>
@@ -97,26 +98,9 @@ TEST(ReadChosenLottery, TellsOfAFileThatCannotBeReadWithItsReason)
         TempProgramFolder folder(false);
         const QString path = folder.File(QStringLiteral("Lottery_Set.ini"));
         ASSERT_TRUE(c.make(path));
-        // Should the read wait on the pipe, a writer comes after a while and ends the
-        // wait, so the fault shows as a slow read rather than a test that never ends.
-        std::atomic<bool> done{false};
-        std::thread rescue([&] {
-            for (int i = 0; i < 50 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            while (!done) {
-                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-        QElapsedTimer started;
-        started.start();
+        PipeRescue rescue(path);
         const ChosenLottery chosen = ReadChosenLottery(folder.Path());
-        const qint64 took = started.elapsed();
-        done = true;
-        rescue.join();
-        EXPECT_LT(took, 4000); // nothing waited on the pipe
+        EXPECT_EQ(rescue.Stop(), 0) << "the read waited on the pipe";
         EXPECT_EQ(chosen.name, QStringLiteral("Delaware Midday Pick-4"));
         EXPECT_EQ(chosen.match, 4);
         EXPECT_EQ(chosen.problem.toStdString(),

@@ -1,6 +1,7 @@
 #include "app/program_lock.h"
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
+#include "support/pipe_rescue.h"
 
 #include <atomic>
 #include <chrono>
@@ -279,27 +280,10 @@ TEST(ProgramFolderLock, NeverWaitsOnANamedPipeBesideAStaleLock)
         else
             ASSERT_TRUE(QDir().mkdir(refused));
         const std::string before = Entries(folder.Path());
-        // Should the start wait on the pipe, a writer comes after a while and ends the wait,
-        // so the fault fails the test rather than holding it for ever.
-        std::atomic<bool> done{false};
-        std::atomic<int> rescues{0};
-        std::thread rescue([&] {
-            for (int i = 0; i < 30 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            while (!done) {
-                const int fd = ::open(refusedName.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    ++rescues;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        PipeRescue rescue(QFile::decodeName(refusedName));
         ProgramFolderLock start;
         const bool locked = start.TryLock(folder.Path());
-        done = true;
-        rescue.join();
-        EXPECT_EQ(rescues, 0) << "the start waited on the pipe";
+        EXPECT_EQ(rescue.Stop(), 0) << "the start waited on the pipe";
         EXPECT_FALSE(locked);
         EXPECT_TRUE(start.Problem().contains(refused + c.says)) << start.Problem().toStdString();
         EXPECT_TRUE(start.Problem().contains(folder.Path())) << start.Problem().toStdString();

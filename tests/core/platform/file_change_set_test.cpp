@@ -109,6 +109,22 @@ protected:
                 [this, root] { Start(root); }, root + kJournalName};
     }
 
+    // The state a whole change gives.
+    State Changed()
+    {
+        Reset(program);
+        Change(program);
+        return Now(program);
+    }
+
+    // The files of the program folder root alone.
+    static std::map<QString, QByteArray> ProgramFiles(const QString& root)
+    {
+        std::map<QString, QByteArray> files;
+        AddFiles(files, QStringLiteral("program"), root);
+        return files;
+    }
+
     // The program folder killed at the point after its first rename: half changed.
     void KillAfterFirstRename(const QString& root)
     {
@@ -287,21 +303,16 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
 // then finishes its own. (a.txt keeps its size through the change, b.txt does not.)
 TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
 {
-    Reset(program);
-    Change(program);
-    const State changed = Now(program);
-
+    const State changed = Changed();
     KillAfterFirstRename(program);
-    std::map<QString, QByteArray> original;
-    AddFiles(original, QStringLiteral("program"), program);
+    const std::map<QString, QByteArray> original = ProgramFiles(program);
     const QString copy = parent.path() + QStringLiteral("/copy/");
     ASSERT_EQ(std::system(QStringLiteral("cp -a '%1' '%2'").arg(program, copy).toUtf8().constData()), 0);
     Start(copy);
     EXPECT_FALSE(QFileInfo::exists(copy + kJournalName));
     State now = Now(copy);
     EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
-    std::map<QString, QByteArray> originalNow;
-    AddFiles(originalNow, QStringLiteral("program"), program);
+    const std::map<QString, QByteArray> originalNow = ProgramFiles(program);
     EXPECT_EQ(originalNow, original) << Differences(originalNow, original);
     Start(program);
     now = Now(program);
@@ -320,12 +331,9 @@ TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
 // and finishes the change once the folder is back.
 TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
 {
-    Reset(program);
-    Change(program);
-    const State changed = Now(program);
+    const State changed = Changed();
     KillAfterFirstRename(program);
-    std::map<QString, QByteArray> killed;
-    AddFiles(killed, QStringLiteral("program"), program);
+    const std::map<QString, QByteArray> killed = ProgramFiles(program);
 
     const QString away = parent.path() + QStringLiteral("/away");
     ASSERT_TRUE(QDir().rename(outside, away));
@@ -333,8 +341,7 @@ TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
     EXPECT_TRUE(waiting.notice.contains(QDir::cleanPath(outside))) << waiting.notice.toStdString();
     EXPECT_TRUE(waiting.notice.contains(QStringLiteral("a test change"))) << waiting.notice.toStdString();
     EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
-    std::map<QString, QByteArray> now;
-    AddFiles(now, QStringLiteral("program"), program);
+    const std::map<QString, QByteArray> now = ProgramFiles(program);
     EXPECT_EQ(now, killed) << Differences(now, killed);
     // No other change begins meanwhile.
     EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);

@@ -4,6 +4,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_lines.h"
 #include "support/core_fixture.h"
+#include "support/pipe_rescue.h"
 #include "tickets/selected_numbers_file.h"
 #include "tickets/ticket_building.h"
 #include "tickets/tickets_file.h"
@@ -33,22 +34,7 @@ TEST(NamedPipe, IsReadAsAFileThatCannotBeReadWithoutWaiting)
     const QString path = folder.File(QStringLiteral("Current_Set.ini"));
     const QByteArray pipe = QFile::encodeName(path);
     ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    // Should a read wait on the pipe, a writer comes after a while and ends the wait, so
-    // the fault fails the test rather than holding it for ever.
-    std::atomic<bool> done{false};
-    std::atomic<int> rescues{0};
-    std::thread rescue([&] {
-        for (int i = 0; i < 30 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (!done) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ++rescues;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    PipeRescue rescue(path);
     const IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("LotteryParam"), QStringLiteral("Run0"), 7), 7);
     const std::pair<const char*, std::function<void()>> refused[] = {
@@ -61,9 +47,7 @@ TEST(NamedPipe, IsReadAsAFileThatCannotBeReadWithoutWaiting)
     };
     for (const auto& [name, read] : refused)
         EXPECT_THROW(read(), EFileError) << name;
-    done = true;
-    rescue.join();
-    EXPECT_EQ(rescues, 0) << "a read waited on the pipe";
+    EXPECT_EQ(rescue.Stop(), 0) << "a read waited on the pipe";
     EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // the pipe is left as it was
     EXPECT_EQ(folder.Read(QStringLiteral("Drawings/Pick3.dat")), "1/1/2024 1 2 3\r\n");
 }

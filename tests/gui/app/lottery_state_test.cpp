@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "lottery/lottery_form.h"
 #include "support/gui_fixture.h"
+#include "support/pipe_rescue.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
@@ -260,26 +261,9 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheTicketsFileIsRefusedWithoutWai
     const QByteArray pipe = QFile::encodeName(folder.File(QStringLiteral("Data/Tickets.Txt")));
     QFile::remove(folder.File(QStringLiteral("Data/Tickets.Txt")));
     ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    // Should the start wait on the pipe, a writer comes after a while and ends the wait,
-    // so the fault shows as a slow start rather than a test that never ends.
-    std::atomic<bool> done{false};
-    std::thread rescue([&] {
-        for (int i = 0; i < 100 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (!done) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    QElapsedTimer started;
-    started.start();
+    PipeRescue rescue(QFile::decodeName(pipe), std::chrono::seconds(10));
     TfrmMaim* w = program.Start();
-    const qint64 took = started.elapsed();
-    done = true;
-    rescue.join();
-    EXPECT_LT(took, 9000); // nothing waited on the pipe
+    EXPECT_EQ(rescue.Stop(), 0) << "the start waited on the pipe";
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
     ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
@@ -321,23 +305,8 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheLotteryChoiceIsSaidWithItsReas
     const QByteArray pipe = QFile::encodeName(choice);
     QFile::remove(choice);
     ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    // Should the start wait on the pipe, a writer comes after a while and ends the wait,
-    // so the fault shows as a slow start rather than a test that never ends.
-    std::atomic<bool> done{false};
-    std::thread rescue([&] {
-        for (int i = 0; i < 100 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (!done) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    QElapsedTimer started;
-    started.start();
+    PipeRescue rescue(QFile::decodeName(pipe), std::chrono::seconds(10));
     TfrmMaim* w = program.Start();
-    EXPECT_LT(started.elapsed(), 9000); // nothing waited on the pipe
     ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Warning"));
     EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
@@ -355,11 +324,8 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheLotteryChoiceIsSaidWithItsReas
         if (form->isVisible())
             form->RzBitBtn3->click();
     });
-    started.restart();
     w->MnuWelcome->trigger();
-    EXPECT_LT(started.elapsed(), 9000);
-    done = true;
-    rescue.join();
+    EXPECT_EQ(rescue.Stop(), 0) << "the start or the choice waited on the pipe";
     ASSERT_FALSE(program.Prompts().Log().empty());
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(program.Prompts().Log()[0].text.toStdString(),
