@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
+#include "platform/text_lines.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -533,10 +534,6 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
                                      .arg(QString::fromUtf8(forward.what()), QString::fromUtf8(back.what())));
             }
         }
-        for (const Entry& e : m_record.entries)
-            for (const QString& file : {e.scratch, e.kept})
-                if (!file.isEmpty())
-                    ReleaseScratchFile(PathOf(e, file));
         std::rethrow_exception(failure);
     }
     m_done = true;
@@ -544,12 +541,8 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
     try {
         Complete(m_record, places, m_journalPath);
     } catch (const EFileError&) {
-        return; // the journal stays and the next start tidies, to the same result
+        // The journal stays and the next start tidies, to the same result.
     }
-    for (const Entry& e : m_record.entries)
-        for (const QString& file : {e.scratch, e.kept})
-            if (!file.isEmpty())
-                ReleaseScratchFile(PathOf(e, file));
 }
 
 // ---- the start after a kill ---------------------------------------------------------
@@ -565,34 +558,15 @@ namespace {
                          .arg(journal, reason));
 }
 
-QByteArray ReadJournal(const QString& journal)
+// The journal's bytes, once FinishInterruptedChange has seen a regular file of this size.
+QByteArray ReadJournal(const QString& journal, qint64 size)
 {
-    const int fd = ::open(Native(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        Refuse(journal, SystemErrorText(errno));
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestJournal) {
-        ::close(fd);
-        Refuse(journal, QStringLiteral("Not a regular file of the program's"));
-    }
+    if (size > kLargestJournal)
+        Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            Refuse(journal, SystemErrorText(error));
-        }
-        if (got == 0 || bytes.size() + got > kLargestJournal)
-            break;
-        bytes.append(buffer, got);
-    }
-    ::close(fd);
+    FileAccessFailure failure;
+    if (!ReadFileBytes(journal, bytes, &failure))
+        Refuse(journal, failure.Reason());
     return bytes;
 }
 
@@ -614,7 +588,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
     if (st.st_uid != ::geteuid())
         Refuse(journal, QStringLiteral("It belongs to another user."));
     ChangeJournal j;
-    if (const QString problem = ChangeJournal::Read(ReadJournal(journal), steps.kinds, &j); !problem.isEmpty())
+    if (const QString problem = ChangeJournal::Read(ReadJournal(journal, st.st_size), steps.kinds, &j); !problem.isEmpty())
         Refuse(journal, problem);
 
     Places places;
