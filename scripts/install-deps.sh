@@ -8,7 +8,7 @@
 set -eu
 PACKAGES="build-essential make cmake ninja-build pkg-config python3 \
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
-libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev \
+libsimpleini-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev \
 poppler-utils fonts-dejavu-core fonts-wqy-microhei \
 xvfb openbox x11-utils xdotool \
 clang libclang-rt-14-dev"

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,73 +160,142 @@ struct State
     bool operator==(const State&) const = default;
 };
 
+// What a disk or a copy does to a folder between a kill and the next start, as the
+// disks a user saves to do: none (a plain disk), no hard links (every kept copy a copy,
+// as on FAT and exFAT), times in 2 s steps, new inode numbers (a FAT stick mounted
+// again, or the folder copied with `cp -r`, which keeps no times either).
+enum class Disk
+{
+    Plain,
+    NoHardLinks,
+    CoarseTimes,
+    NewInodes,
+};
+
+inline const char* DiskName(Disk disk)
+{
+    switch (disk) {
+    case Disk::NoHardLinks:
+        return "no hard links";
+    case Disk::CoarseTimes:
+        return "times in 2 s steps";
+    case Disk::NewInodes:
+        return "new inodes, no times";
+    case Disk::Plain:
+        break;
+    }
+    return "plain";
+}
+
+constexpr Disk kEveryDisk[] = {Disk::Plain, Disk::NoHardLinks, Disk::CoarseTimes, Disk::NewInodes};
+
+// Does to every file under folders what disk does after a kill.
+inline void AfterKill(Disk disk, const QStringList& folders)
+{
+    if (disk != Disk::CoarseTimes && disk != Disk::NewInodes)
+        return;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isSymLink() || !it.fileInfo().isFile())
+                continue;
+            const QByteArray name = QFile::encodeName(path);
+            if (disk == Disk::CoarseTimes) {
+                struct stat st
+                {
+                };
+                ASSERT_EQ(::stat(name.constData(), &st), 0);
+                const timespec times[2] = {{st.st_atim.tv_sec & ~1L, 0}, {st.st_mtim.tv_sec & ~1L, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+            } else {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                f.close();
+                ASSERT_TRUE(QFile::remove(path));
+                QFile again(path);
+                ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+                ASSERT_EQ(again.write(bytes), bytes.size());
+            }
+        }
+    }
+}
+
 // One change to cut short: reset puts the old state back, change runs it, now reads the
 // state (every file of every folder the change touches: a scratch file left anywhere
 // shows), nextStart does what the start after a kill does (and nothing more: no folder
-// but the program folder is swept), journal is where the change keeps its journal.
+// but the program folder is swept), journal is where the change keeps its journal,
+// folders are where its files lie (for what the disk does after a kill).
 struct Cuts
 {
     std::function<void()> reset, change;
     std::function<State()> now;
     std::function<void()> nextStart;
     QString journal;
+    QStringList folders;
+    Disk disk = Disk::Plain;
 };
 
 // Cuts the change short at every point it passes, and its undoing and the recovery of
-// the next start at theirs, each by a kill and by a failure. Whatever the cut, once the
-// next start has run the program finds the whole old state or the whole new one, no
-// journal and no scratch file:
-// - the change killed: the old state before its "forward" point, the new one from it on;
+// the next start at theirs, each by a kill and by a failure, on the given disk. Whatever
+// the cut, once the next start has run the program finds the whole old state or the
+// whole new one, no journal and no scratch file:
+// - the change killed: the old state before its "done" point (where it commits), the
+//   new one from it on;
 // - the change failing: the old state at once (no start needed) before "done", the new
 //   one after the next start from "done" on;
 // - the change failing at its first rename or at its last point before "done", then
 //   killed or failing again at every point of its undoing: the old state;
-// - the change killed at its first rename, or killed while undoing, then the recovering
-//   start killed or failing at every point of its own: the state that start would give
-//   when not cut, or, for a failure, the old one or the new one.
+// - the recovering start killed or failing at every point of its own (after a kill amid
+//   the renames, after a kill amid the undoing, after a kill once committed): what the
+//   start gives when not cut, once another start has run.
 // Returns the names of the change's points.
 inline QStringList CutAtEveryPoint(const Cuts& c)
 {
+    SetKeptCopiesByLink(c.disk != Disk::NoHardLinks);
+    const auto nextStart = [&c] {
+        AfterKill(c.disk, c.folders);
+        c.nextStart();
+    };
     c.reset();
     const State before = c.now();
     const QStringList points = PointsOf(c.change);
     const State after = c.now();
     EXPECT_NE(after.files, before.files);
-    const int forward = int(points.indexOf(QStringLiteral("forward")));
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
-    EXPECT_TRUE(forward >= 0 && done > forward) << points.join(QStringLiteral(", ")).toStdString();
-    if (forward < 0 || done <= forward)
+    EXPECT_TRUE(ready >= 0 && done > ready + 1) << points.join(QStringLiteral(", ")).toStdString();
+    if (ready < 0 || done <= ready + 1) {
+        SetKeptCopiesByLink(true);
         return points;
+    }
 
-    // Runs the cuts on the change, then (unless the change failed and the old state must
-    // stand at once) the next start, and checks what is found against expected.
-    const auto check = [&](const State* expected, bool withStart, const QString& trace) {
-        SCOPED_TRACE(trace.toStdString());
+    const auto check = [&](const State& expected, bool withStart, const QString& trace) {
+        SCOPED_TRACE(trace.toStdString() + " (" + DiskName(c.disk) + ")");
         if (withStart)
-            c.nextStart();
+            nextStart();
         const State now = c.now();
         EXPECT_FALSE(QFileInfo::exists(c.journal));
-        if (expected)
-            EXPECT_TRUE(now == *expected) << Differences(now.files, expected->files);
-        else
-            EXPECT_TRUE(now == before || now == after) << Differences(now.files, after.files);
+        EXPECT_TRUE(now == expected) << Differences(now.files, expected.files)
+                                     << (now.filters == expected.filters ? "" : " (filters differ)");
     };
 
     for (int at = 0; at < points.size(); ++at) {
         const std::map<int, Cut> killed{{at, Cut::Kill}};
         c.reset();
         EXPECT_EQ(RunCut(c.change, killed), 7);
-        check(at < forward ? &before : &after, true, Described(points, killed));
+        check(at < done ? before : after, true, Described(points, killed));
 
         const std::map<int, Cut> failed{{at, Cut::Fail}};
         c.reset();
         const int exit = RunCut(c.change, failed);
         EXPECT_EQ(exit, at < done ? 1 : 0) << Described(points, failed).toStdString();
-        check(at < done ? &before : &after, at >= done, Described(points, failed));
+        check(at < done ? before : after, at >= done, Described(points, failed));
     }
 
     // The undoing, cut short.
-    const int firstRename = forward + 1;
+    const int firstRename = ready + 1;
     for (const int failAt : {firstRename, done - 1}) {
         c.reset();
         QStringList undoPoints;
@@ -239,48 +310,55 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
             SetChangeCheckpoint(nullptr);
         }
         undoPoints = undoPoints.mid(failAt);
-        EXPECT_TRUE(undoPoints.contains(QStringLiteral("undoing"))) << undoPoints.join(", ").toStdString();
+        EXPECT_TRUE(undoPoints.contains(QStringLiteral("undone"))) << undoPoints.join(", ").toStdString();
         for (int u = 0; u < undoPoints.size(); ++u) {
             for (const Cut cut : {Cut::Kill, Cut::Fail}) {
                 const std::map<int, Cut> cuts{{failAt, Cut::Fail}, {failAt + 1 + u, cut}};
                 c.reset();
                 EXPECT_EQ(RunCut(c.change, cuts), cut == Cut::Kill ? 7 : 1);
-                check(&before, true, Described(points, {{failAt, Cut::Fail}}) + ", then " +
-                                                (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" +
-                                                undoPoints[u] + "\"");
+                check(before, true, Described(points, {{failAt, Cut::Fail}}) + ", then " +
+                                        (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" +
+                                        undoPoints[u] + "\"");
             }
         }
     }
 
-    // The recovering start, cut short: after a kill amid the renames, and after a kill
-    // amid the undoing.
+    // The recovering start, cut short.
     struct Interrupted
     {
         std::map<int, Cut> cuts;
         const char* name;
+        const State& expected;
     };
     const std::vector<Interrupted> interrupted = {
-        {{{firstRename + 1, Cut::Kill}}, "killed after its first rename"},
-        {{{done - 1, Cut::Fail}, {done + 1, Cut::Kill}}, "failing, then killed at its first undo step"},
+        {{{firstRename, Cut::Kill}}, "killed after its first rename", before},
+        {{{done - 1, Cut::Fail}, {done + 1, Cut::Kill}}, "failing, then killed at its first undo step", before},
+        {{{done, Cut::Kill}}, "killed once committed", after},
     };
     for (const Interrupted& i : interrupted) {
         c.reset();
         EXPECT_EQ(RunCut(c.change, i.cuts), 7) << i.name;
+        AfterKill(c.disk, c.folders);
         const QStringList recoveryPoints = PointsOf(c.nextStart);
-        const State recovered = c.now();
-        EXPECT_TRUE(recovered == before || recovered == after) << i.name;
+        {
+            SCOPED_TRACE(std::string(i.name) + " (" + DiskName(c.disk) + ")");
+            const State recovered = c.now();
+            EXPECT_TRUE(recovered == i.expected) << Differences(recovered.files, i.expected.files);
+        }
         for (int r = 0; r < recoveryPoints.size(); ++r) {
             for (const Cut cut : {Cut::Kill, Cut::Fail}) {
                 c.reset();
                 EXPECT_EQ(RunCut(c.change, i.cuts), 7);
+                AfterKill(c.disk, c.folders);
                 const int exit = RunCut(c.nextStart, {{r, cut}});
                 EXPECT_TRUE(cut == Cut::Kill ? exit == 7 : exit <= 1);
-                check(cut == Cut::Kill ? &recovered : nullptr, true,
+                check(i.expected, true,
                       QStringLiteral("the change %1, its recovery %2 at \"%3\"")
                           .arg(QString::fromUtf8(i.name), cut == Cut::Kill ? "killed" : "failing", recoveryPoints[r]));
             }
         }
     }
+    SetKeptCopiesByLink(true);
     return points;
 }
 

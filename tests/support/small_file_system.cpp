@@ -117,7 +117,7 @@ QStringList SmallFileSystem::Files() const
     return names;
 }
 
-FileMountPoint::FileMountPoint(const QString& file) : m_file(QFile::encodeName(file))
+FileMountPoint::FileMountPoint(const QString& file, bool readOnly) : m_file(QFile::encodeName(file))
 {
     m_problem = EnterPrivateMounts();
     if (!m_problem.isEmpty())
@@ -127,6 +127,8 @@ FileMountPoint::FileMountPoint(const QString& file) : m_file(QFile::encodeName(f
         return;
     }
     m_mounted = true;
+    if (readOnly && ::mount(nullptr, m_file.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        m_problem = QStringLiteral("read-only remount: ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
 FileMountPoint::~FileMountPoint()

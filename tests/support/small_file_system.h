@@ -42,15 +42,18 @@ private:
 // reads as before, but a rename over it or its removal is refused ("Device or resource
 // busy"), for root too, as a folder that refuses a change would. Unmounted when it goes.
 // Where no mount can be made, Mounted() is false and the test skips.
+// With readOnly, a file or folder becomes read-only as a read-only mount is (a USB stick
+// with its write switch on): every write, creation, rename or removal in it is refused
+// with "Read-only file system", for root too.
 class FileMountPoint
 {
 public:
-    explicit FileMountPoint(const QString& file);
+    explicit FileMountPoint(const QString& file, bool readOnly = false);
     ~FileMountPoint();
     FileMountPoint(const FileMountPoint&) = delete;
     FileMountPoint& operator=(const FileMountPoint&) = delete;
 
-    bool Mounted() const { return m_mounted; }
+    bool Mounted() const { return m_mounted && m_problem.isEmpty(); }
     const QString& Problem() const { return m_problem; }
 
 private:

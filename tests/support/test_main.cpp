@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #ifdef TRELLIS_GUI_TESTS
 #include "widgets/application.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char** argv)
 {
+    // The key the program signs its change records with lives in the user's data folder:
+    // tests keep theirs in a folder of their own, never in the real one.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
 #ifdef TRELLIS_GUI_TESTS
     // Offscreen, the windows open on the smallest common laptop screen, 1366x768, so the
     // tests see what such a user sees.

@@ -16,6 +16,9 @@ namespace {
 const QString kStepMain = QStringLiteral("change-step-main");
 const QString kStepSource = QStringLiteral("change-step-source");
 const QString kCheckSource = QStringLiteral("change-check-source");
+const QString kStepCheck = QStringLiteral("change-step-check");
+// The meta row that holds the id of the last change whose closing step committed.
+const QString kChangeKey = QStringLiteral("last_change");
 
 
 } // namespace
@@ -29,7 +32,8 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder)
 {
     ChangeSteps steps;
     steps.kinds = {kLoadFiltersStep};
-    steps.run = [appFolder](const QString& kind, const QString& source, const QStringList& args) {
+    steps.run = [appFolder](const QString& kind, const QString& source, const QStringList& args,
+                            const QByteArray& id) {
         if (kind != kLoadFiltersStep || args.size() > 1)
             throw EFileError(QStringLiteral("Cannot read file: %1\nIt names a step this program does not know: %2")
                                  .arg(ProgramChangeJournal(appFolder), kind));
@@ -41,7 +45,25 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder)
         if (!args.isEmpty())
             EmptyOtherLotteryResults(kStepMain, args.first());
         ReplaceFiltersRows(kStepSource, kStepMain);
+        // The change commits with this transaction: a start that finds its id here
+        // knows the step ran, and never runs it again over later work.
+        Query mark(kStepMain);
+        mark.SetSQL(QStringLiteral("insert or replace into meta (key, value) values (?, ?)"));
+        mark.SetParams({kChangeKey, QString::fromLatin1(id)});
+        mark.ExecSQL();
         transaction.Commit();
+    };
+    steps.committed = [appFolder](const QString&, const QByteArray& id) {
+        const QString database = appFolder + QStringLiteral("Data/Corvandrel_data.mdb");
+        // A database that is not there holds no step (opening it would make an empty one).
+        if (!QFileInfo::exists(database))
+            return false;
+        const ScopedSqliteConnection check(kStepCheck, database);
+        Query mark(kStepCheck);
+        mark.SetSQL(QStringLiteral("select value from meta where key = ?"));
+        mark.SetParams({kChangeKey});
+        mark.Open();
+        return !mark.IsEmpty() && mark.Field(0) == QString::fromLatin1(id);
     };
     return steps;
 }

@@ -5,86 +5,105 @@
 #include <QStringList>
 #include <vector>
 
-// Who a file is, as a change of several files records it: the inode names the file
-// wherever it is renamed to; size and modification time tell it again in a copy of the
-// folder (a copy gives every file a new inode, and keeps both).
-struct FileIdentity
+// Recognises a file by its bytes alone: what a change of several files writes is known
+// again by its digest wherever the file lies, whatever the disk keeps of inode numbers
+// and times (none on a USB stick's FAT, coarse ones on exFAT, new ones in a copy).
+class ContentDigest
 {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1; // -1: not known (no such file, or not looked at yet)
-    qint64 modifiedNs = 0;
+public:
+    ContentDigest();
+    ~ContentDigest();
+    ContentDigest(const ContentDigest&) = delete;
+    ContentDigest& operator=(const ContentDigest&) = delete;
 
-    bool Known() const { return size >= 0; }
-    // Same file: by inode, size and time, or, in a copied folder (byCopy), by size and time.
-    bool SameAs(const FileIdentity& other, bool byCopy) const;
-    // Same folder: by device and inode (a folder's size and time change with its files).
-    bool SameFolderAs(const FileIdentity& other) const
-    {
-        return Known() && other.Known() && device == other.device && inode == other.inode;
-    }
+    void Add(const char* bytes, std::size_t size);
+    void Add(const QByteArray& bytes) { Add(bytes.constData(), std::size_t(bytes.size())); }
+    // 32 hex digits.
+    QByteArray Hex() const;
+
+    // The digest of the file at path (a regular file; a link is not followed), or empty
+    // when there is no such file. EFileError naming the file and the reason when it
+    // cannot be read: a file that cannot be seen is never taken for one that is gone.
+    static QByteArray OfFile(const QString& path);
+
+private:
+    void* m_state;
 };
 
-// The identity of path itself (a symbolic link is not followed). Absent (not Known())
-// when there is no such file; raises EFileError naming path and the reason when the
-// system cannot tell (a folder that cannot be searched, an I/O error): a file that
-// cannot be seen is never taken for one that is gone.
-FileIdentity IdentityOf(const QString& path);
+// Whether the regular files a and b hold the same bytes. EFileError naming the file
+// that cannot be read, with the reason.
+bool SameBytes(const QString& a, const QString& b);
 
-// The record of one change of several files: what the start after a kill needs to
-// complete it, to undo it, or to remove what it left. The one place that writes the
-// journal and reads it back; reading checks everything a recovery will act on, so a
-// journal the program did not write is refused before any file is touched.
+// The record of one change of several files: what the start after a kill needs to undo
+// the change or to remove what it left. Written in one piece before the change makes
+// any file (its body), then extended by records appended and synced one at a time:
+//   ready:  every new file and kept copy is on the disk; the targets may change from here
+//   done:   every target changed (a change without a database step commits here)
+//   undone: every target is back as it was
+// A change with a database step commits when the step's transaction, which records the
+// change's id, commits; after that nothing is undone and the step never runs again.
 //
-// Every file of the change lies in a folder named relative to the program folder (the
-// journal's own folder) when it is inside it, so a copied or moved program folder
-// finishes its own change, or by its absolute path (a project or filter-set folder of
-// the user's). Folders are recorded as the system resolves them (no symbolic link, no
-// "..") and checked to resolve so again before recovery uses them.
+// The body and every record carry a signature under this user's key (ChangeKey), so a
+// record the program did not make for this user is told apart. Every file of the change
+// lies in a folder named relative to the program folder (the journal's own folder), so
+// a copied or moved program folder undoes or tidies its own change, or by its absolute
+// path (a project or filter-set folder of the user's).
 struct ChangeJournal
 {
-    // Which way the change is going; written before the first step of that way.
-    enum class Way
-    {
-        Preparing, // scratch files being made: nothing of the user's touched yet
-        Forward,   // every new file and kept copy made: putting them in place
-        Undoing,   // putting the kept copies back
-        Tidying,   // done (or undone): removing what is left
-    };
-
     struct Entry
     {
         enum class Kind
         {
             Replace, // scratch replaces the target
-            Remove,  // the target goes
-            Stage,   // scratch is a work copy (a database the closing step loads)
+            Remove,  // the target goes (scratch: the name a restored copy is made under)
+            Stage,   // scratch is a work copy in the program folder (a database the step loads)
         };
         Kind kind = Kind::Replace;
-        QString folder; // "." or relative to the program folder, or absolute
-        QString name;   // the target's file name
-        QString scratch; // the new content (Replace) or the work copy (Stage); a file name
-        QString kept;    // the old file's second name; a file name, "" for Stage
-        FileIdentity fresh;      // the new content's identity
-        FileIdentity old;        // the target's identity before the change; absent: it had none
-        FileIdentity keptCopy;   // the kept copy's (the old one's itself when a hard link)
+        QString folder;  // "." or relative to the program folder, or absolute
+        QString name;    // the target's file name
+        QString scratch; // a file name beside the target
+        QString kept;    // the old file's kept copy; a file name, "" for Stage
+        // From the ready record:
+        bool old = false;  // the target had a file, kept as kept
+        QByteArray fresh;  // Replace: the new content's digest
     };
 
-    Way way = Way::Preparing;
-    bool undone = false; // tidying after an undo
-    QString about;       // what the change is, in the user's words
-    QString why;         // why a start undid it (empty when the program said so itself)
-    FileIdentity programFolder;
+    QByteArray id; // 32 hex digits, also recorded by the step's transaction
+    QByteArray bodyCheck; // the body's signature, which every record is bound to
+    QString about; // what the change is, in the user's words
     std::vector<Entry> entries;
     QString stepKind; // the closing database step, empty for none
-    int stepStage = -1; // the Stage entry the step loads
-    QStringList stepArgs;
 
-    QByteArray Bytes() const;
+    bool ready = false;
+    bool done = false;
+    bool undone = false;
+    QString why; // with undone: why the change was undone
 
-    // Reads bytes written by Bytes() and checks every entry: the folders are clean
-    // relative or absolute paths, every scratch file and kept copy carries the program's
-    // scratch name of its own kind for its target, and the step is one of knownSteps and
-    // names a Stage entry. Returns the reason it cannot be used, or "" with *journal set.
-    static QString Read(const QByteArray& bytes, const QStringList& knownSteps, ChangeJournal* journal);
+    // After Read: the body and its records carry this user's signature.
+    bool signedForUser = false;
+
+    // The body, signed under key (sets bodyCheck).
+    QByteArray BodyBytes(const QByteArray& key);
+    QByteArray ReadyRecord(const QByteArray& key) const;
+    QByteArray DoneRecord(const QByteArray& key) const;
+    QByteArray UndoneRecord(const QByteArray& key) const;
+
+    enum class ReadResult
+    {
+        Usable,
+        CutShort, // the body was never written whole: the change made no file yet
+        Refused,
+    };
+    // Reads bytes written by the calls above and checks every entry: the folders are
+    // clean relative or absolute paths, every scratch file and kept copy carries the
+    // program's scratch name of its own kind for its target, and a Stage entry lies in the
+    // program folder. A record appended last that is
+    // torn (a power cut while it was written, before it counted) is left out. Refused:
+    // *problem says why.
+    static ReadResult Read(const QByteArray& bytes, const QByteArray& key, ChangeJournal* journal,
+                           QString* problem);
 };
+
+// A text of the user's (or of a record's) as a message shows it: one line, cut short
+// with "..." past limit characters.
+QString BoundedText(const QString& text, int limit);

@@ -1,5 +1,6 @@
 #include "platform/file_change_set.h"
 
+#include "platform/change_key.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,12 @@ std::function<void(const QString&)>& Checkpoint()
 {
     static std::function<void(const QString&)> checkpoint;
     return checkpoint;
+}
+
+bool& KeptByLink()
+{
+    static bool byLink = true;
+    return byLink;
 }
 
 void Pass(const QString& point)
@@ -52,11 +61,10 @@ void SyncFolder(const QString& folder)
     SyncFolderOf(folder + QStringLiteral("/."));
 }
 
-// Where the files of a journal lie now.
+// Where the files of a journal lie.
 struct Places
 {
     QString programFolder; // as the system resolves it, without a trailing "/"
-    bool copied = false;   // not the folder that wrote the journal: a copy of it
 
     QString Folder(const Entry& e) const
     {
@@ -65,186 +73,224 @@ struct Places
         return e.folder.startsWith(QLatin1Char('/')) ? e.folder : programFolder + QLatin1Char('/') + e.folder;
     }
     QString Path(const Entry& e, const QString& file) const { return Folder(e) + QLatin1Char('/') + file; }
-    // A copy of the program folder gives its files new inodes: they are told by size
-    // and time there. A folder outside it is the very one the change used.
-    bool ByCopy(const Entry& e) const { return copied && !e.folder.startsWith(QLatin1Char('/')); }
+    void SyncFolders(const ChangeJournal& j) const
+    {
+        std::set<QString> folders;
+        for (const Entry& e : j.entries)
+            folders.insert(Folder(e));
+        for (const QString& folder : folders)
+            SyncFolder(folder);
+    }
 };
 
-void WriteRecord(const QString& journalPath, const ChangeJournal& record)
+bool Exists(const QString& path)
 {
-    ReplaceFileBytes(journalPath, record.Bytes());
+    struct stat st
+    {
+    };
+    if (::lstat(Native(path).constData(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
 }
 
-void RemoveJournal(const QString& journalPath)
+void Unlink(const QString& path)
 {
-    if (::unlink(Native(journalPath).constData()) != 0 && errno != ENOENT)
-        RaiseWriteError(journalPath, errno);
-    SyncFolderOf(journalPath);
+    if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        RaiseWriteError(path, errno);
 }
 
 void RenameOver(const QString& from, const QString& to)
 {
     if (::rename(Native(from).constData(), Native(to).constData()) != 0)
         RaiseWriteError(to, errno);
-    SyncFolderOf(to);
 }
 
-[[noreturn]] void RaiseUnknownFile(const QString& target)
+int SyncData(int fd)
 {
-    RaiseWriteError(target, QStringLiteral("It is neither the file from before the change nor the new one, "
-                                           "so the change leaves it alone."));
+    int synced;
+    do
+        synced = ::fdatasync(fd);
+    while (synced != 0 && errno == EINTR);
+    return synced;
 }
 
-// Whether the target is its file from before the change (or had none and has none).
-bool IsOld(const Entry& e, const FileIdentity& now, bool byCopy)
+// The journal's body, written whole and synced, with its folder, before the change
+// makes any file: the start after a kill then knows every name the change may leave.
+void WriteBody(const QString& journal, const QByteArray& bytes)
 {
-    if (!e.old.Known())
-        return !now.Known();
-    return now.SameAs(e.old, byCopy) || now.SameAs(e.keptCopy, byCopy);
-}
-
-void RequireKeptCopy(const Entry& e, const Places& p)
-{
-    if (e.old.Known() && !IdentityOf(p.Path(e, e.kept)).SameAs(e.keptCopy, p.ByCopy(e)))
-        RaiseWriteError(p.Path(e, e.name),
-                        QStringLiteral("Its kept copy %1 is missing, so it cannot be put back.").arg(e.kept));
-}
-
-// Puts every new file in place and removes what goes; an entry already done is
-// recognised by its file's identity and passed by.
-void Forward(const ChangeJournal& j, const Places& p)
-{
-    // The way back must stand before any old file goes. An entry done already needs
-    // none: another start (of a copy of the program folder) may have finished it.
-    for (const Entry& e : j.entries) {
-        if (e.kind == Kind::Stage)
+    const int fd = ::open(Native(journal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        RaiseWriteError(journal, errno);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
             continue;
-        const FileIdentity now = IdentityOf(p.Path(e, e.name));
-        const bool done = e.kind == Kind::Replace ? now.SameAs(e.fresh, p.ByCopy(e)) : !now.Known();
-        if (!done)
-            RequireKeptCopy(e, p);
-    }
-    for (const Entry& e : j.entries) {
-        if (e.kind == Kind::Stage)
-            continue;
-        const bool byCopy = p.ByCopy(e);
-        const QString target = p.Path(e, e.name);
-        const FileIdentity now = IdentityOf(target);
-        if (e.kind == Kind::Replace) {
-            if (!now.SameAs(e.fresh, byCopy)) {
-                if (!IsOld(e, now, byCopy) || !IdentityOf(p.Path(e, e.scratch)).SameAs(e.fresh, byCopy))
-                    RaiseUnknownFile(target);
-                RenameOver(p.Path(e, e.scratch), target);
-            }
-            Pass(QStringLiteral("renamed ") + e.name);
-        } else {
-            if (now.Known()) {
-                if (!IsOld(e, now, byCopy))
-                    RaiseUnknownFile(target);
-                if (::unlink(Native(target).constData()) != 0)
-                    RaiseWriteError(target, errno);
-                SyncFolderOf(target);
-            }
-            Pass(QStringLiteral("removed ") + e.name);
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(Native(journal).constData());
+            RaiseWriteError(journal, error);
         }
+        written += n;
     }
+    int synced;
+    do
+        synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    const int error = errno;
+    if (::close(fd) != 0 && synced == 0 && errno != EINTR)
+        synced = -1;
+    if (synced != 0) {
+        ::unlink(Native(journal).constData());
+        RaiseWriteError(journal, error);
+    }
+    SyncFolderOf(journal);
 }
 
-// Forward, then the closing step.
-void Apply(const ChangeJournal& j, const Places& p, const ChangeSteps& steps)
+// Appends one record and syncs it (sync false: a record whose loss a start makes up for).
+// A record that cannot be written is cut off again, so the journal says what it said
+// before, and the failure is raised.
+void AppendRecord(const QString& journal, const QByteArray& record, bool sync = true)
 {
-    Forward(j, p);
-    if (!j.stepKind.isEmpty()) {
-        const Entry& stage = j.entries[std::size_t(j.stepStage)];
-        const QString staged = p.Path(stage, stage.scratch);
-        Pass(QStringLiteral("closing step"));
-        if (!IdentityOf(staged).Known())
-            throw EFileError(QStringLiteral("Cannot find file:  ") + staged);
-        steps.run(j.stepKind, staged, j.stepArgs);
+    const int fd = ::open(Native(journal).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        RaiseWriteError(journal, errno);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        RaiseWriteError(journal, error);
     }
+    qsizetype written = 0;
+    int error = 0;
+    while (written < record.size()) {
+        const ssize_t n = ::pwrite(fd, record.constData() + written, std::size_t(record.size() - written),
+                                   st.st_size + written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    if (error == 0 && sync && SyncData(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        if (::ftruncate(fd, st.st_size) == 0)
+            SyncData(fd);
+        ::close(fd);
+        RaiseWriteError(journal, error);
+    }
+    ::close(fd);
 }
 
-// Puts every kept copy back and removes the new files that had no old one; an entry
-// not reached, or put back already, is passed by.
-void Back(const ChangeJournal& j, const Places& p)
+// A copy of from's bytes under the scratch name scratch beside target, synced.
+void CopyBeside(const QString& from, const QString& target, const QString& scratch)
+{
+    FileReplacement copy(target, QString(), scratch);
+    WriteFileContents(copy, from);
+    copy.Release();
+}
+
+// A second name for from under scratch: a hard link, or a copy on a disk without them.
+void SecondName(const QString& from, const QString& target, const QString& scratch)
+{
+    if (KeptByLink()) {
+        if (::link(Native(from).constData(), Native(scratch).constData()) == 0)
+            return;
+        const int error = errno;
+        if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
+            RaiseWriteError(target, error);
+    }
+    CopyBeside(from, target, scratch);
+}
+
+// Puts every target back as it was before the change: a target holding the change's new
+// file (known by its digest) or missing gets its kept copy back, made anew under the
+// entry's scratch name from the kept copy, which stays until the tidying; a new file that
+// had no old one goes. A target another program has changed since is left as it is.
+// notes: for the user, what could not be put back.
+void Rollback(const ChangeJournal& j, const Places& p, QStringList& notes)
 {
     for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
-        if (e->kind == Kind::Stage)
+        if (e->kind == Kind::Stage || (e->kind == Kind::Remove && !e->old))
             continue;
-        const bool byCopy = p.ByCopy(*e);
         const QString target = p.Path(*e, e->name);
-        const FileIdentity now = IdentityOf(target);
-        if (!IsOld(*e, now, byCopy)) {
-            const bool isNew = e->kind == Kind::Replace && now.SameAs(e->fresh, byCopy);
-            if (!isNew && now.Known())
-                RaiseUnknownFile(target);
-            if (e->old.Known()) {
-                RequireKeptCopy(*e, p);
-                RenameOver(p.Path(*e, e->kept), target);
-            } else {
-                if (::unlink(Native(target).constData()) != 0 && errno != ENOENT)
-                    RaiseWriteError(target, errno);
-                SyncFolderOf(target);
+        const QByteArray now = ContentDigest::OfFile(target);
+        const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
+        if (!e->old) {
+            if (isNew) {
+                Unlink(target);
+                Pass(QStringLiteral("restored ") + e->name);
+            } else if (!now.isEmpty()) {
+                notes << QStringLiteral("%1: it was changed by another program since, and is left as it is.")
+                             .arg(target);
             }
+            continue;
         }
+        const QString kept = p.Path(*e, e->kept);
+        const bool haveKept = Exists(kept);
+        // The old bytes still (or again; or the new ones are the same): nothing to do.
+        if (!now.isEmpty() && haveKept && SameBytes(target, kept))
+            continue;
+        if (!isNew && !now.isEmpty()) {
+            if (haveKept)
+                notes << QStringLiteral("%1: it was changed by another program since, and is left as it is.")
+                             .arg(target);
+            continue;
+        }
+        if (!haveKept) {
+            notes << QStringLiteral("%1: its kept copy %2 is missing, so the file from before the change cannot "
+                                    "be put back.")
+                         .arg(target, e->kept);
+            continue;
+        }
+        const QString scratch = p.Path(*e, e->scratch);
+        Unlink(scratch);
+        SecondName(kept, target, scratch);
+        RenameOver(scratch, target);
         Pass(QStringLiteral("restored ") + e->name);
     }
+    p.SyncFolders(j);
 }
 
-// Removes every scratch file, kept copy and work copy the change left (one the change
-// did not make, by its identity, stays), then the journal.
+// Removes every scratch file, kept copy and work copy the change left, syncs their
+// folders, then removes the journal.
 void Tidy(const ChangeJournal& j, const Places& p, const QString& journalPath)
 {
-    QStringList folders;
     for (const Entry& e : j.entries) {
-        const bool byCopy = p.ByCopy(e);
-        const auto drop = [&](const QString& file, const FileIdentity& made) {
+        QStringList files{e.scratch, e.kept};
+        if (e.kind == Kind::Stage)
+            files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
+        for (const QString& file : files) {
             if (file.isEmpty())
-                return;
+                continue;
             const QString path = p.Path(e, file);
             ReleaseScratchFile(path);
-            const FileIdentity now = IdentityOf(path);
-            if (!now.Known() || (made.Known() && !now.SameAs(made, byCopy)))
-                return;
-            if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
-                RaiseWriteError(path, errno);
-        };
-        drop(e.scratch, e.fresh);
-        drop(e.kept, e.keptCopy);
-        if (e.kind == Kind::Stage)
-            drop(e.scratch + QStringLiteral("-journal"), {}); // SQLite's, beside the work copy
-        if (!folders.contains(p.Folder(e)))
-            folders << p.Folder(e);
+            Unlink(path);
+        }
     }
-    for (const QString& folder : folders)
-        SyncFolder(folder);
+    p.SyncFolders(j);
     Pass(QStringLiteral("tidied"));
-    RemoveJournal(journalPath);
+    Unlink(journalPath);
 }
 
-void Complete(ChangeJournal& j, const Places& p, const QString& journalPath)
+// Puts every old file back, records that, then tidies. why: for the user.
+void Undo(ChangeJournal& j, const Places& p, const QString& journalPath, const QByteArray& key, const QString& why,
+          QStringList& notes)
 {
-    j.way = ChangeJournal::Way::Tidying;
-    j.undone = false;
-    WriteRecord(journalPath, j);
-    Pass(QStringLiteral("done"));
-    Tidy(j, p, journalPath);
-}
-
-// Records the way back, puts every old file back, then tidies. why: for the user, when
-// the start undoes a change the program could not tell about itself.
-void Undo(ChangeJournal& j, const Places& p, const QString& journalPath, const QString& why)
-{
-    // The reason goes into the record with the way back: a start that finishes the
-    // undoing after a kill can still tell the user why the change was undone.
-    j.way = ChangeJournal::Way::Undoing;
-    j.why = why;
-    WriteRecord(journalPath, j);
-    Pass(QStringLiteral("undoing"));
-    Back(j, p);
-    j.way = ChangeJournal::Way::Tidying;
+    Rollback(j, p, notes);
     j.undone = true;
-    WriteRecord(journalPath, j);
+    j.why = why;
+    if (!notes.isEmpty())
+        j.why += QStringLiteral("\n") + notes.join(QLatin1Char('\n'));
+    AppendRecord(journalPath, j.UndoneRecord(j.signedForUser ? key : QByteArray()));
     Pass(QStringLiteral("undone"));
     Tidy(j, p, journalPath);
 }
@@ -262,12 +308,114 @@ QString WhatOf(std::exception_ptr failure)
 
 QString UndoneNotice(const ChangeJournal& j)
 {
-    QString notice = QStringLiteral("A change of several files (%1) was cut short and could not be completed, "
-                                    "so it has been undone: every file is as it was before it.")
-                         .arg(j.about);
-    notice += QStringLiteral("\nWhy it could not be completed:\n") +
-              (j.why.isEmpty() ? QStringLiteral("It was cut short while it was being undone.") : j.why);
-    return notice;
+    return QStringLiteral("A change of several files (%1) was cut short before it was complete, so it has been "
+                          "undone: every file is as it was before it.\nWhy it was undone:\n%2")
+        .arg(BoundedText(j.about, 300),
+             j.why.isEmpty() ? QStringLiteral("It was cut short.") : j.why.left(2000));
+}
+
+QByteArray NewChangeId()
+{
+    QByteArray id(16, '\0');
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(id.data()),
+                                         reinterpret_cast<quint32*>(id.data() + id.size()));
+    return id.toHex();
+}
+
+// ---- reading a journal ----
+
+[[noreturn]] void Refuse(const QString& journal, const QString& reason)
+{
+    throw EFileError(QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
+                                    "change of several files under this name, and cannot use this one: it has "
+                                    "touched no file. Move the file out of the program folder, then start the "
+                                    "program again. Any file from before such a change stays beside its file "
+                                    "under a name with \".trellis-kept-\"; the program never removes those "
+                                    "without a record of its own.")
+                         .arg(journal, reason));
+}
+
+enum class Found
+{
+    Nothing,
+    CutShort, // removed: the change made no file
+    Usable,
+};
+
+// Reads and checks the journal at path: a regular file of this user's, read without
+// waiting on a pipe, signed for this user or naming nothing outside the program folder,
+// every folder reached without a symbolic link. unreachable receives a folder that
+// cannot be reached now and the reason.
+Found LoadJournal(const QString& journal, ChangeJournal* j, Places* places, QStringList* unreachable)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(Native(journal).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return Found::Nothing;
+        Refuse(journal, SystemErrorText(errno));
+    }
+    if (!S_ISREG(st.st_mode))
+        Refuse(journal, QStringLiteral("Not a regular file"));
+    if (st.st_uid != ::geteuid())
+        Refuse(journal, QStringLiteral("It belongs to another user."));
+    if (st.st_size > kLargestJournal)
+        Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
+    QByteArray bytes;
+    FileAccessFailure failure;
+    if (!ReadFileBytes(journal, bytes, &failure))
+        Refuse(journal, failure.Reason());
+    QString problem;
+    switch (ChangeJournal::Read(bytes, ChangeKey(), j, &problem)) {
+    case ChangeJournal::ReadResult::Refused:
+        Refuse(journal, problem);
+    case ChangeJournal::ReadResult::CutShort:
+        Unlink(journal);
+        return Found::CutShort;
+    case ChangeJournal::ReadResult::Usable:
+        break;
+    }
+    places->programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
+    if (!j->signedForUser) {
+        // Inside its own folder a record can do nothing the folder's files do not already
+        // let anyone do; outside it, only a change this program made for this user acts.
+        for (const Entry& e : j->entries)
+            if (e.folder.startsWith(QLatin1Char('/')))
+                Refuse(journal, QStringLiteral("It was not made by this program for this user (it does not carry "
+                                               "this user's signature), and it names a file outside the program "
+                                               "folder: %1")
+                                    .arg(BoundedText(places->Path(e, e.name), 300)));
+    }
+    for (const Entry& e : j->entries) {
+        const QString folder = places->Folder(e);
+        struct stat fs
+        {
+        };
+        if (::lstat(Native(folder).constData(), &fs) == 0 && S_ISLNK(fs.st_mode))
+            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
+        const QString resolved = QFileInfo(folder).canonicalFilePath();
+        if (!resolved.isEmpty() && resolved != folder)
+            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
+        // A folder that can be read but not written is reached: what the change needs of
+        // it may be nothing, and an attempt says why it cannot.
+        QString reason;
+        if (::stat(Native(folder).constData(), &fs) != 0)
+            reason = SystemErrorText(errno);
+        else if (!S_ISDIR(fs.st_mode))
+            reason = SystemErrorText(ENOTDIR);
+        else if (::access(Native(folder).constData(), X_OK) != 0)
+            reason = SystemErrorText(errno);
+        if (!reason.isEmpty() && unreachable->isEmpty())
+            *unreachable << folder << reason;
+    }
+    return Found::Usable;
+}
+
+// Whether the change has committed: recorded "done", or its step's transaction committed.
+bool Committed(const ChangeJournal& j, const ChangeSteps& steps)
+{
+    return j.done || (!j.stepKind.isEmpty() && steps.committed && steps.committed(j.stepKind, j.id));
 }
 
 } // namespace
@@ -277,20 +425,32 @@ QString UndoneNotice(const ChangeJournal& j)
 FileChangeSet::FileChangeSet(const QString& journalFile, const QString& about)
     : m_journalPath(QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath()))
 {
-    m_record.about = about;
+    m_record.about = BoundedText(about, 300);
+    m_record.id = NewChangeId();
     const QString folder = QFileInfo(m_journalPath).absolutePath();
     m_programFolder = QFileInfo(folder).canonicalFilePath();
     if (m_programFolder.isEmpty())
         RaiseWriteError(m_journalPath, UnreadableFileReason(folder));
-    struct stat st
-    {
+    // A journal left by an earlier change that needs no more than tidying (it made no
+    // change, committed, or was undone) is tidied; any other waits for a start.
+    ChangeJournal left;
+    Places places;
+    QStringList unreachable;
+    const auto unfinished = [&] {
+        return EFileError(QStringLiteral("Cannot write file: %1\nAn earlier change of several files is not "
+                                         "finished, and this is its record. Start the program again: every "
+                                         "start finishes such a change, or says what keeps it from doing so.")
+                              .arg(m_journalPath));
     };
-    if (::lstat(Native(m_journalPath).constData(), &st) == 0 || errno != ENOENT)
-        throw EFileError(QStringLiteral("Cannot write file: %1\nAn earlier change of several files is not "
-                                        "finished, and this is its record. Start the program again: every "
-                                        "start finishes such a change, or says what keeps it from doing so.")
-                             .arg(m_journalPath));
-    m_record.programFolder = IdentityOf(m_programFolder);
+    try {
+        if (LoadJournal(m_journalPath, &left, &places, &unreachable) != Found::Usable)
+            return;
+    } catch (const EFileError&) {
+        throw unfinished();
+    }
+    if (!unreachable.isEmpty() || (left.ready && !left.done && !left.undone))
+        throw unfinished();
+    Tidy(left, places, m_journalPath);
 }
 
 FileChangeSet::~FileChangeSet()
@@ -301,99 +461,65 @@ FileChangeSet::~FileChangeSet()
 
 void FileChangeSet::Discard() noexcept
 {
-    m_pending.clear(); // their destructors remove the scratch files not yet handed over
     bool clean = true;
-    for (const Entry& e : m_record.entries) {
-        QStringList files{e.scratch, e.kept};
-        if (e.kind == Kind::Stage)
-            files << e.scratch + QStringLiteral("-journal");
-        for (const QString& file : files) {
-            if (file.isEmpty())
-                continue;
-            const QString path = PathOf(e, file);
-            if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
-                clean = false;
-            ReleaseScratchFile(path);
+    std::set<QString> folders;
+    for (const QString& path : m_made) {
+        if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+            clean = false;
+        ReleaseScratchFile(path);
+        folders.insert(QFileInfo(path).absolutePath());
+    }
+    for (const Entry& e : m_record.entries)
+        ReleaseScratchFile(PathOf(e, e.scratch)), ReleaseScratchFile(PathOf(e, e.kept));
+    for (const QString& folder : folders) {
+        try {
+            SyncFolder(folder);
+        } catch (const EFileError&) {
+            clean = false;
         }
     }
     // A file that could not be removed is still named by the journal, which the next
-    // start then finishes.
-    if (m_journalWritten && clean) {
-        try {
-            RemoveJournal(m_journalPath);
-        } catch (const EFileError&) {
-        }
-    }
+    // change or start then tidies.
+    if (m_journalWritten && clean)
+        ::unlink(Native(m_journalPath).constData());
 }
 
 QString FileChangeSet::PathOf(const ChangeJournal::Entry& e, const QString& file) const
 {
-    return Places{m_programFolder, false}.Path(e, file);
+    return Places{m_programFolder}.Path(e, file);
 }
 
-std::size_t FileChangeSet::Add(ChangeJournal::Entry entry)
+std::size_t FileChangeSet::Add(Kind kind, const QString& target)
 {
-    const QString path = entry.name; // the target as given: made absolute and resolved here
+    const QString path = ReplacedPathOf(target);
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         RaiseWriteError(path, UnreadableFileReason(info.absolutePath()));
+    Entry entry;
+    entry.kind = kind;
     entry.name = info.fileName();
     if (folder == m_programFolder)
         entry.folder = QStringLiteral(".");
     else if (folder.startsWith(m_programFolder + QLatin1Char('/')))
         entry.folder = folder.mid(m_programFolder.size() + 1);
+    else if (kind == Kind::Stage)
+        RaiseWriteError(path, QStringLiteral("A work copy of a change lies in the program folder."));
     else
         entry.folder = folder;
-    const QString target = PathOf(entry, entry.name);
-    const auto nameOf = [&](ScratchKind kind) { return QFileInfo(NewScratchName(target, kind)).fileName(); };
-    if (entry.kind == Kind::Stage) {
-        entry.scratch = nameOf(ScratchKind::Staged);
-    } else {
-        if (entry.kind == Kind::Replace)
-            entry.scratch = nameOf(ScratchKind::NewContent);
+    const QString placed = PathOf(entry, entry.name);
+    const auto nameOf = [&](ScratchKind scratch) { return QFileInfo(NewScratchName(placed, scratch)).fileName(); };
+    entry.scratch = nameOf(kind == Kind::Stage ? ScratchKind::Staged : ScratchKind::NewContent);
+    if (kind != Kind::Stage)
         entry.kept = nameOf(ScratchKind::KeptCopy);
-    }
     m_record.entries.push_back(entry);
-    m_journalStale = true;
+    m_contents.emplace_back();
     return m_record.entries.size() - 1;
-}
-
-void FileChangeSet::WriteJournal()
-{
-    // Every folder that will hold a file of the change is on the disk before its first
-    // file is made (a project folder made just now among them).
-    for (const Entry& e : m_record.entries) {
-        const QString folder = PathOf(e, QString()).chopped(1);
-        if (m_syncedFolders.contains(folder))
-            continue;
-        SyncFolder(folder);
-        SyncFolderOf(folder);
-        m_syncedFolders.insert(folder);
-    }
-    WriteRecord(m_journalPath, m_record);
-    m_journalWritten = true;
-    m_journalStale = false;
-}
-
-FileReplacement& FileChangeSet::Replace(const QString& target)
-{
-    Entry e;
-    e.kind = Kind::Replace;
-    e.name = ReplacedPathOf(target);
-    const std::size_t index = Add(e);
-    WriteJournal();
-    const Entry& added = m_record.entries[index];
-    m_pending.push_back(std::make_unique<FileReplacement>(target, QString(), PathOf(added, added.scratch)));
-    m_pendingEntry.push_back(index);
-    return *m_pending.back();
 }
 
 void FileChangeSet::WriteBytes(const QString& target, const QByteArray& bytes)
 {
-    FileReplacement& file = Replace(target);
-    file.Write(bytes);
-    file.Finish();
+    m_contents[Add(Kind::Replace, target)].bytes = bytes;
 }
 
 namespace {
@@ -404,220 +530,248 @@ void RequireReadable(const QString& source)
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, reason));
 }
 
+// Writes source's bytes into out and their digest into digest.
+void CopyInto(FileReplacement& out, const QString& source, ContentDigest& digest)
+{
+    struct stat info
+    {
+    };
+    FileAccessFailure failure;
+    const int fd = OpenRegularFile(source, info, &failure);
+    if (fd < 0)
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, failure.Reason()));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), std::size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, SystemErrorText(error)));
+        }
+        if (n == 0)
+            break;
+        digest.Add(chunk.constData(), std::size_t(n));
+        try {
+            out.Write(chunk.constData(), std::size_t(n));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 void FileChangeSet::CopyOver(const QString& source, const QString& target)
 {
     RequireReadable(source);
-    FileReplacement& file = Replace(target);
-    WriteFileContents(file, source);
-    file.Finish();
+    m_contents[Add(Kind::Replace, target)].source = source;
 }
 
 void FileChangeSet::Remove(const QString& target)
 {
-    Entry e;
-    e.kind = Kind::Remove;
-    e.name = ReplacedPathOf(target);
-    Add(e);
+    Add(Kind::Remove, target);
 }
 
 QString FileChangeSet::StageCopy(const QString& source, const QString& nearTarget)
 {
     RequireReadable(source);
-    Entry e;
-    e.kind = Kind::Stage;
-    e.name = ReplacedPathOf(nearTarget);
-    const std::size_t index = Add(e);
-    WriteJournal();
-    const QString staged = PathOf(m_record.entries[index], m_record.entries[index].scratch);
-    FileReplacement copy(nearTarget, QString(), staged);
-    WriteFileContents(copy, source);
-    copy.Release();
-    Pass(QStringLiteral("staged ") + m_record.entries[index].name);
+    const std::size_t index = Add(Kind::Stage, nearTarget);
+    const Entry& e = m_record.entries[index];
+    const QString staged = PathOf(e, e.scratch);
+    // Made before the journal: a kill leaves it in the program folder, which every start
+    // sweeps.
+    m_made << staged;
+    CopyBeside(source, PathOf(e, e.name), staged);
+    Pass(QStringLiteral("staged ") + e.name);
     return staged;
 }
 
 void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, const QStringList& args)
 {
-    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
-        const Entry& e = m_record.entries[i];
+    for (const Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage && PathOf(e, e.scratch) == staged) {
             m_record.stepKind = kind;
-            m_record.stepStage = int(i);
-            m_record.stepArgs = args;
+            m_stepArgs = args;
             return;
         }
     }
     throw EFileError(QStringLiteral("Cannot find file:  ") + staged);
 }
 
-void FileChangeSet::Commit(const ChangeSteps& steps)
+void FileChangeSet::Prepare(const QByteArray& key)
 {
-    // The new files, each complete and synced beside its target.
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        m_pending[i]->Release();
-        Pass(QStringLiteral("prepared ") + m_record.entries[m_pendingEntry[i]].name);
-    }
-    m_pending.clear();
-    m_pendingEntry.clear();
-    if (m_journalStale)
-        WriteJournal(); // the names of the kept copies of removals too
-
-    // A second name for each old file, so that a failure can put it back.
+    // Every target is a regular file or none, and no other change is under way on it:
+    // another copy of the program (another program folder) killed amid a change of the
+    // same file undoes it from its kept copy at its next start, which would mix two
+    // changes if this one went on.
     for (Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
             continue;
         const QString target = PathOf(e, e.name);
+        const QStringList others =
+            QDir(Places{m_programFolder}.Folder(e))
+                .entryList({e.name + QStringLiteral(".trellis-kept-??????")}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& other : others)
+            if (other != e.kept && IsScratchName(e.name, other, ScratchKind::KeptCopy))
+                RaiseWriteError(target, QStringLiteral("Another change of several files, by another copy of the "
+                                                       "program, is unfinished here: %1 beside it is its copy of "
+                                                       "the file from before it. Start that copy of the program "
+                                                       "first, so that it finishes its change; if there is none, "
+                                                       "move %1 elsewhere.")
+                                            .arg(other));
         struct stat st
         {
         };
         if (::lstat(Native(target).constData(), &st) != 0) {
             if (errno != ENOENT)
                 RaiseWriteError(target, errno);
+            e.old = false;
             continue;
         }
         if (S_ISDIR(st.st_mode))
             RaiseWriteError(target, EISDIR);
         if (!S_ISREG(st.st_mode))
             RaiseWriteError(target, QStringLiteral("Not a regular file"));
-        e.old = IdentityOf(target);
-        const QString kept = PathOf(e, e.kept);
-        if (::link(Native(target).constData(), Native(kept).constData()) != 0) {
-            const int error = errno;
-            if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
-                RaiseWriteError(target, error);
-            // A file system without hard links: a copy of the old bytes serves as well.
-            FileReplacement copy(target, QString(), kept);
-            WriteFileContents(copy, target);
-            copy.Release();
-        }
-        e.keptCopy = IdentityOf(kept);
-        Pass(QStringLiteral("kept ") + e.name);
+        e.old = true;
     }
-    for (Entry& e : m_record.entries) {
+
+    WriteBody(m_journalPath, m_record.BodyBytes(key));
+    m_journalWritten = true;
+    Pass(QStringLiteral("journal"));
+
+    // The new files, each complete and synced beside its target.
+    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
+        Entry& e = m_record.entries[i];
         if (e.kind != Kind::Replace)
             continue;
         const QString scratch = PathOf(e, e.scratch);
-        e.fresh = IdentityOf(scratch);
-        // In a copy of the folder files are told by size and time: a new file that would
-        // pass for the old one there is made a nanosecond younger.
-        while (e.fresh.SameAs(e.old, true) || e.fresh.SameAs(e.keptCopy, true)) {
-            const qint64 ns = e.fresh.modifiedNs + 1;
-            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
-            if (::utimensat(AT_FDCWD, Native(scratch).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-                RaiseWriteError(scratch, errno);
-            e.fresh = IdentityOf(scratch);
+        ContentDigest digest;
+        FileReplacement out(PathOf(e, e.name), QString(), scratch);
+        m_made << scratch;
+        if (m_contents[i].source.isEmpty()) {
+            digest.Add(m_contents[i].bytes);
+            out.Write(m_contents[i].bytes);
+        } else {
+            CopyInto(out, m_contents[i].source, digest);
         }
+        out.Release();
+        e.fresh = digest.Hex();
+        Pass(QStringLiteral("prepared ") + e.name);
     }
+    // A second name for each old file, so that a failure or a kill can put it back.
+    for (const Entry& e : m_record.entries) {
+        if (!e.old)
+            continue;
+        const QString kept = PathOf(e, e.kept);
+        m_made << kept;
+        SecondName(PathOf(e, e.name), PathOf(e, e.name), kept);
+        Pass(QStringLiteral("kept ") + e.name);
+    }
+    // Every new file and kept copy is on the disk before the first target changes.
+    Places{m_programFolder}.SyncFolders(m_record);
+}
 
-    // From here a kill is completed at the next start.
-    m_record.way = ChangeJournal::Way::Forward;
-    WriteJournal();
-    const Places places{m_programFolder, false};
+void FileChangeSet::Commit(const ChangeSteps& steps)
+{
+    const QByteArray key = ChangeKey();
     try {
-        Pass(QStringLiteral("forward"));
-        Apply(m_record, places, steps);
+        Prepare(key);
+        AppendRecord(m_journalPath, m_record.ReadyRecord(key));
     } catch (...) {
+        Discard();
         m_done = true;
-        const std::exception_ptr failure = std::current_exception();
-        try {
-            Undo(m_record, places, m_journalPath, WhatOf(failure));
-        } catch (const std::exception& back) {
-            // The journal stays, and with it every file it names: the next start
-            // finishes the undoing, and no other change begins before it.
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& forward) {
-                throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program "
-                                                "undoes it at its next start.\n%2")
-                                     .arg(QString::fromUtf8(forward.what()), QString::fromUtf8(back.what())));
+        throw;
+    }
+    m_record.ready = true;
+    m_record.signedForUser = !key.isEmpty();
+    m_done = true;
+    const Places places{m_programFolder};
+    const bool hasStep = !m_record.stepKind.isEmpty();
+    try {
+        Pass(QStringLiteral("ready"));
+        for (const Entry& e : m_record.entries) {
+            const QString target = PathOf(e, e.name);
+            if (e.kind == Kind::Replace) {
+                RenameOver(PathOf(e, e.scratch), target);
+                Pass(QStringLiteral("renamed ") + e.name);
+            } else if (e.kind == Kind::Remove) {
+                Unlink(target);
+                Pass(QStringLiteral("removed ") + e.name);
             }
         }
-        std::rethrow_exception(failure);
+        places.SyncFolders(m_record);
+        if (hasStep) {
+            const Entry* stage = nullptr;
+            for (const Entry& e : m_record.entries)
+                if (e.kind == Kind::Stage)
+                    stage = &e;
+            Pass(QStringLiteral("closing step"));
+            steps.run(m_record.stepKind, PathOf(*stage, stage->scratch), m_stepArgs, m_record.id);
+        } else {
+            AppendRecord(m_journalPath, m_record.DoneRecord(key));
+        }
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        bool committed = false;
+        if (hasStep) {
+            try {
+                committed = Committed(m_record, steps);
+            } catch (const std::exception& unknown) {
+                throw EFileError(QStringLiteral("%1\nWhether the change was made cannot be told now (%2); the "
+                                                "program finishes or undoes it at its next start.")
+                                     .arg(WhatOf(failure), QString::fromUtf8(unknown.what())));
+            }
+        }
+        if (!committed) {
+            QStringList notes;
+            try {
+                Undo(m_record, places, m_journalPath, key, WhatOf(failure), notes);
+            } catch (const std::exception& back) {
+                // The journal stays, and with it every file it names: the next start
+                // undoes the change, and no other change begins before it.
+                throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program undoes "
+                                                "it at its next start.\n%2")
+                                     .arg(WhatOf(failure), QString::fromUtf8(back.what())));
+            }
+            if (!notes.isEmpty())
+                throw EFileError(WhatOf(failure) + QStringLiteral("\nThe change was undone, but:\n") +
+                                 notes.join(QLatin1Char('\n')));
+            std::rethrow_exception(failure);
+        }
     }
-    m_done = true;
-    // Done: what is left is tidying, which the next start would also do.
+    // Committed: nothing is undone from here. What is left is tidying, which the next
+    // change or start also does.
     try {
-        Complete(m_record, places, m_journalPath);
-    } catch (const EFileError&) {
-        // The journal stays and the next start tidies, to the same result.
+        if (hasStep)
+            AppendRecord(m_journalPath, m_record.DoneRecord(key), false);
+        Pass(QStringLiteral("done"));
+        Tidy(m_record, places, m_journalPath);
+    } catch (...) {
     }
 }
 
 // ---- the start after a kill ---------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void Refuse(const QString& journal, const QString& reason)
-{
-    throw EFileError(QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
-                                    "change of several files under this name, and cannot use this one: it has "
-                                    "touched no file. Move the file out of the program folder, then start the "
-                                    "program again.")
-                         .arg(journal, reason));
-}
-
-// The journal's bytes, once FinishInterruptedChange has seen a regular file of this size.
-QByteArray ReadJournal(const QString& journal, qint64 size)
-{
-    if (size > kLargestJournal)
-        Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
-    QByteArray bytes;
-    FileAccessFailure failure;
-    if (!ReadFileBytes(journal, bytes, &failure))
-        Refuse(journal, failure.Reason());
-    return bytes;
-}
-
-} // namespace
-
 ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps)
 {
     const QString journal = QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath());
-    struct stat st
-    {
-    };
-    if (::lstat(Native(journal).constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return {};
-        Refuse(journal, SystemErrorText(errno));
-    }
-    if (!S_ISREG(st.st_mode))
-        Refuse(journal, QStringLiteral("Not a regular file"));
-    if (st.st_uid != ::geteuid())
-        Refuse(journal, QStringLiteral("It belongs to another user."));
     ChangeJournal j;
-    if (const QString problem = ChangeJournal::Read(ReadJournal(journal, st.st_size), steps.kinds, &j); !problem.isEmpty())
-        Refuse(journal, problem);
-
     Places places;
-    places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
-    places.copied = !IdentityOf(places.programFolder).SameFolderAs(j.programFolder);
-
-    // Every folder is the one the change used, reached without a symbolic link, and can
-    // be worked in; a folder that cannot be reached now keeps the journal for later.
     QStringList unreachable;
-    for (const Entry& e : j.entries) {
-        const QString folder = places.Folder(e);
-        struct stat fs
-        {
-        };
-        if (::lstat(Native(folder).constData(), &fs) == 0 && S_ISLNK(fs.st_mode))
-            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
-        const QString resolved = QFileInfo(folder).canonicalFilePath();
-        if (!resolved.isEmpty() && resolved != folder)
-            Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
-        QString reason;
-        if (::stat(Native(folder).constData(), &fs) != 0)
-            reason = SystemErrorText(errno);
-        else if (!S_ISDIR(fs.st_mode))
-            reason = SystemErrorText(ENOTDIR);
-        else if (::access(Native(folder).constData(), R_OK | W_OK | X_OK) != 0)
-            reason = SystemErrorText(errno);
-        if (!reason.isEmpty() && unreachable.isEmpty())
-            unreachable << folder << reason;
+    switch (LoadJournal(journal, &j, &places, &unreachable)) {
+    case Found::Nothing:
+        return {};
+    case Found::CutShort:
+        return {true, QString()};
+    case Found::Usable:
+        break;
     }
+    if (!j.stepKind.isEmpty() && !steps.kinds.contains(j.stepKind))
+        Refuse(journal, QStringLiteral("It names a step this program does not know: %1").arg(BoundedText(j.stepKind, 80)));
     if (!unreachable.isEmpty()) {
         for (const Entry& e : j.entries)
             for (const QString& file : {e.scratch, e.kept})
@@ -628,56 +782,35 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
                                      "record of the change stays in %4, and the program finishes the change at "
                                      "a later start, once the folder can be reached. Until then no other change "
                                      "of several files can begin.")
-                          .arg(j.about, unreachable[0], unreachable[1], journal)};
+                          .arg(BoundedText(j.about, 300), unreachable[0], unreachable[1], journal)};
     }
 
-    const auto neither = [&](const QString& forward, const QString& back) {
-        return EFileError(QStringLiteral("A change of several files (%1) was cut short, and it can be neither "
-                                         "completed nor undone now (%2 keeps the record of it).\n%3\n%4\nThe "
-                                         "program tries again at its next start. If that cannot help (a file of "
-                                         "the change was changed by another program), move the record out of "
-                                         "the program folder and check the files it names.")
-                              .arg(j.about, journal, forward, back));
+    const auto cannot = [&](const QString& why) {
+        return EFileError(QStringLiteral("A change of several files (%1) was cut short, and it cannot be undone "
+                                         "now (%2 keeps the record of it).\n%3\nThe program tries again at its "
+                                         "next start.")
+                              .arg(BoundedText(j.about, 300), journal, why));
     };
-    ChangeRecovery result{true, QString()};
-    switch (j.way) {
-    case ChangeJournal::Way::Preparing:
-        // Nothing of the user's was touched: what the change had made goes.
-        Tidy(j, places, journal);
-        break;
-    case ChangeJournal::Way::Tidying:
-        Tidy(j, places, journal);
-        // Undone, and the program that undid it did not live to say so.
-        if (j.undone)
-            result.notice = UndoneNotice(j);
-        break;
-    case ChangeJournal::Way::Forward:
-        try {
-            Apply(j, places, steps);
-        } catch (...) {
-            const QString why = WhatOf(std::current_exception());
-            try {
-                Undo(j, places, journal, why);
-            } catch (...) {
-                throw neither(why, WhatOf(std::current_exception()));
-            }
-            return {true, UndoneNotice(j)};
+    try {
+        if (!j.ready || j.undone || Committed(j, steps)) {
+            // Nothing of the user's touched yet, undone already, or made: what is left goes.
+            Tidy(j, places, journal);
+            return {true, j.undone ? UndoneNotice(j) : QString()};
         }
-        Complete(j, places, journal);
-        break;
-    case ChangeJournal::Way::Undoing:
-        try {
-            Undo(j, places, journal, j.why);
-        } catch (...) {
-            throw neither(QString(), WhatOf(std::current_exception()));
-        }
-        result.notice = UndoneNotice(j);
-        break;
+        QStringList notes;
+        Undo(j, places, journal, ChangeKey(), QStringLiteral("It was cut short before it was complete."), notes);
+    } catch (const std::exception& e) {
+        throw cannot(QString::fromUtf8(e.what()));
     }
-    return result;
+    return {true, UndoneNotice(j)};
 }
 
 void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint)
 {
     Checkpoint() = std::move(checkpoint);
+}
+
+void SetKeptCopiesByLink(bool byLink)
+{
+    KeptByLink() = byLink;
 }

@@ -118,7 +118,7 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
         if (::access(finalName.constData(), W_OK) != 0)
             Fail(errno);
     }
-    RemoveUnfinishedSaves(m_final);
+    // (no sweep here: another change's files may lie beside the target)
     const QString stem = m_final + kScratchMark;
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QString candidate = scratch.isEmpty() ? stem + RandomSuffix() : QDir::cleanPath(scratch);

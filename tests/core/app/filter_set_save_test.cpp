@@ -73,18 +73,22 @@ protected:
     QByteArray m_mainDb, m_staging;
 };
 
-// Over an existing set: two kept copies, the journal, two renames. A new set: the
-// journal and two renames. Either way a cut never leaves a marker without its database
-// or a new database under the old set's marker.
+// Over an existing set: two kept copies, two renames. A new set: two renames. Either
+// way, on a disk with hard links or without, and after a copy that gives new inodes, a
+// cut never leaves a marker without its database or a new database under the old
+// set's marker.
 TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewOne)
 {
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "over an existing set" : "a new set");
-        const QStringList points =
-            CutAtEveryPoint({[&] { Reset(existing); }, [this] { Save(); }, [this] { return Now(); },
-                             [this] { TidyProgramFolderAtStart(program.Path()); },
-                             ProgramChangeJournal(program.Path())});
-        EXPECT_EQ(points.count(QStringLiteral("forward")), 1) << points.join(", ").toStdString();
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+            Cuts cuts{[&] { Reset(existing); }, [this] { Save(); }, [this] { return Now(); },
+                      [this] { TidyProgramFolderAtStart(program.Path()); }, ProgramChangeJournal(program.Path()),
+                      {program.Path(), sets.Path()}};
+            cuts.disk = disk;
+            const QStringList points = CutAtEveryPoint(cuts);
+            EXPECT_EQ(points.count(QStringLiteral("ready")), 1) << points.join(", ").toStdString();
+        }
     }
     Reset(true);
     Save();

@@ -130,10 +130,14 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     };
     cuts.nextStart = [&] { TidyProgramFolderAtStart(app); };
     cuts.journal = app + kProgramJournalName;
-    const QStringList points = CutAtEveryPoint(cuts);
-    EXPECT_EQ(points.join(", ").toStdString(), "staged Filters_Data.mdb, prepared Lottery_Set.ini, "
-                                               "kept Lottery_Set.ini, forward, renamed Lottery_Set.ini, "
-                                               "closing step, done, tidied");
+    cuts.folders = {app};
+    for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+        cuts.disk = disk;
+        const QStringList points = CutAtEveryPoint(cuts);
+        EXPECT_EQ(points.join(", ").toStdString(), "staged Filters_Data.mdb, journal, prepared Lottery_Set.ini, "
+                                                   "kept Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
+                                                   "closing step, done, tidied");
+    }
 
     cuts.reset();
     cuts.change();
@@ -167,7 +171,8 @@ TEST(LotterySwitchCommit, AClosingStepThatFailsChangesNothing)
 
     const ChangeSteps steps = ProgramChangeSteps(app);
     EXPECT_ANY_THROW(steps.run(kLoadFiltersStep, app + QStringLiteral("Sample Pick-3/Filters_Data.mdb"),
-                               {QStringLiteral("Sample Pick-3")}));
+                               {QStringLiteral("Sample Pick-3")}, QByteArray(32, 'a')));
+    EXPECT_FALSE(steps.committed(kLoadFiltersStep, QByteArray(32, 'a')));
     EXPECT_EQ(WorkingFilters(app) << Results(app), before);
 }
 

@@ -1,7 +1,10 @@
+#include "platform/change_journal.h"
+#include "platform/change_key.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"
 #include "support/change_points.h"
+#include "support/small_file_system.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -20,7 +23,8 @@ const QString kJournalName = QStringLiteral("change.journal");
 
 // A change of five files in a program folder and a folder outside it (two replaced, one
 // new, one removed, one of the user's folder replaced) with a closing step that loads a
-// staged copy into a file of its own, as a database update would.
+// staged copy into a file of its own and records the change's id beside it, as a
+// database transaction would.
 class FileChangeSetTest : public ::testing::Test
 {
 protected:
@@ -33,7 +37,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(outside));
         Reset(program);
     }
-    void TearDown() override { SetChangeCheckpoint(nullptr); }
+    void TearDown() override
+    {
+        SetChangeCheckpoint(nullptr);
+        SetKeptCopiesByLink(true);
+        SetChangeKeyFile(QString());
+    }
 
     static void Write(const QString& path, const QByteArray& bytes)
     {
@@ -41,11 +50,17 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
         f.write(bytes);
     }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     void Reset(const QString& root) const
     {
         QFile::remove(root + kJournalName);
         QFile::remove(root + QStringLiteral("new.txt"));
+        QFile::remove(root + QStringLiteral("step.id"));
         Write(root + QStringLiteral("a.txt"), "old a");
         Write(root + QStringLiteral("sub/b.txt"), "old b");
         Write(root + QStringLiteral("gone.txt"), "old gone");
@@ -54,11 +69,12 @@ protected:
         Write(outside + QStringLiteral("o.txt"), "old o");
     }
 
-    // Every file of the program folder root and of the folder outside.
+    // Every file of the program folder root and of the folder outside ("step.id", where
+    // the step records its change, differs from change to change).
     State Now(const QString& root) const
     {
         State s;
-        AddFiles(s.files, QStringLiteral("program"), root);
+        AddFiles(s.files, QStringLiteral("program"), root, {QStringLiteral("step.id")});
         AddFiles(s.files, QStringLiteral("outside"), outside);
         return s;
     }
@@ -67,7 +83,8 @@ protected:
     {
         ChangeSteps steps;
         steps.kinds = {QStringLiteral("mark")};
-        steps.run = [this, failing](const QString& kind, const QString& staged, const QStringList& args) {
+        steps.run = [this, failing](const QString& kind, const QString& staged, const QStringList& args,
+                                    const QByteArray& id) {
             EXPECT_EQ(kind, QStringLiteral("mark"));
             if (failing)
                 throw EFileError(QStringLiteral("The step cannot run."));
@@ -76,9 +93,26 @@ protected:
                 throw EFileError(QStringLiteral("Cannot read file: ") + staged);
             const QString root = QFileInfo(staged).absolutePath() + QLatin1Char('/');
             ReplaceFileBytes(root + QStringLiteral("step.txt"), f.readAll() + args.value(0).toUtf8());
+            ReplaceFileBytes(root + QStringLiteral("step.id"), id);
             ++stepRuns;
         };
+        steps.committed = [](const QString&, const QByteArray& id) {
+            return !id.isEmpty() && CommittedIds().contains(id);
+        };
         return steps;
+    }
+    // The ids the test's steps recorded, in any program folder the test uses.
+    static QByteArrayList CommittedIds()
+    {
+        QByteArrayList ids;
+        for (const QString& root : Roots())
+            ids << Read(root + QStringLiteral("step.id"));
+        return ids;
+    }
+    static QStringList& Roots()
+    {
+        static QStringList roots;
+        return roots;
     }
 
     void Change(const QString& root)
@@ -96,25 +130,32 @@ protected:
 
     // What the start after a kill does: the journal, then the sweep of the program
     // folder only (a scratch file left outside it would stay, and show).
-    ChangeRecovery Start(const QString& root, bool failingStep = false)
+    ChangeRecovery Start(const QString& root)
     {
-        const ChangeRecovery recovery = FinishInterruptedChange(root + kJournalName, Steps(failingStep));
+        Roots() = {root};
+        const ChangeRecovery recovery = FinishInterruptedChange(root + kJournalName, Steps());
         RemoveUnfinishedSavesUnder(root);
         return recovery;
     }
 
-    Cuts CutsOf(const QString& root)
+    Cuts CutsOf(const QString& root, Disk disk)
     {
-        return {[this, root] { Reset(root); }, [this, root] { Change(root); }, [this, root] { return Now(root); },
-                [this, root] { Start(root); }, root + kJournalName};
+        Roots() = {root};
+        Cuts c{[this, root] { Reset(root); }, [this, root] { Change(root); }, [this, root] { return Now(root); },
+               [this, root] { Start(root); }, root + kJournalName, {root, outside}};
+        c.disk = disk;
+        return c;
     }
 
-    // The state a whole change gives.
-    State Changed()
+    // The program folder killed at a point of the change (counted from "ready").
+    void KillAt(const QString& root, int afterReady)
     {
-        Reset(program);
-        Change(program);
-        return Now(program);
+        Reset(root);
+        const QStringList points = PointsOf([&] { Change(root); });
+        Reset(root);
+        const int at = int(points.indexOf(QStringLiteral("ready"))) + afterReady;
+        ASSERT_EQ(RunCut([&] { Change(root); }, {{at, Cut::Kill}}), 7) << points.value(at).toStdString();
+        ASSERT_TRUE(QFileInfo::exists(root + kJournalName));
     }
 
     // The files of the program folder root alone.
@@ -125,17 +166,6 @@ protected:
         return files;
     }
 
-    // The program folder killed at the point after its first rename: half changed.
-    void KillAfterFirstRename(const QString& root)
-    {
-        Reset(root);
-        const QStringList points = PointsOf([&] { Change(root); });
-        Reset(root);
-        const int at = int(points.indexOf(QStringLiteral("forward"))) + 2;
-        ASSERT_EQ(RunCut([&] { Change(root); }, {{at, Cut::Kill}}), 7) << points.value(at).toStdString();
-        ASSERT_TRUE(QFileInfo::exists(root + kJournalName));
-    }
-
     QTemporaryDir parent;
     QString program, outside;
     int stepRuns = 0;
@@ -143,6 +173,7 @@ protected:
 
 TEST_F(FileChangeSetTest, ACommittedChangeReplacesEveryFileAndLeavesNothingElse)
 {
+    Roots() = {program};
     Change(program);
     const State s = Now(program);
     std::map<QString, QByteArray> expected = {
@@ -155,15 +186,35 @@ TEST_F(FileChangeSetTest, ACommittedChangeReplacesEveryFileAndLeavesNothingElse)
 }
 
 // Kills and failures at every point of the change, of its undoing and of the next
-// start's recovery: always the whole old state or the whole new one, no journal and no
-// scratch file in either folder.
-TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNew)
+// start's recovery, on every kind of disk: always the whole old state or the whole new
+// one, no journal and no scratch file in either folder.
+TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
 {
-    const QStringList points = CutAtEveryPoint(CutsOf(program));
-    EXPECT_EQ(points.join(", ").toStdString(),
-              "staged step.txt, prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, kept a.txt, "
-              "kept b.txt, kept gone.txt, kept o.txt, forward, renamed a.txt, renamed b.txt, renamed new.txt, "
-              "removed gone.txt, renamed o.txt, closing step, done, tidied");
+    for (const Disk disk : kEveryDisk) {
+        const QStringList points = CutAtEveryPoint(CutsOf(program, disk));
+        EXPECT_EQ(points.join(", ").toStdString(),
+                  "staged step.txt, journal, prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, "
+                  "kept a.txt, kept b.txt, kept gone.txt, kept o.txt, ready, renamed a.txt, renamed b.txt, "
+                  "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
+    }
+}
+
+// A change whose new files are byte for byte the old ones (a project saved again with
+// the same tickets) finishes, on a disk without hard links too: nothing waits for the
+// clock or needs a file's times to differ.
+TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
+{
+    for (const bool byLink : {true, false}) {
+        SetKeptCopiesByLink(byLink);
+        for (int round = 0; round < 2; ++round) {
+            FileChangeSet change(program + kJournalName, QStringLiteral("the same again"));
+            change.WriteBytes(program + QStringLiteral("a.txt"), "old a");
+            change.WriteBytes(outside + QStringLiteral("o.txt"), "old o");
+            change.Commit(Steps());
+            EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        }
+    }
+    EXPECT_EQ(Read(program + QStringLiteral("a.txt")), "old a");
 }
 
 // The closing step failing: every old file back, the error reaches the caller.
@@ -176,39 +227,100 @@ TEST_F(FileChangeSetTest, AFailingClosingStepLeavesEveryOldFile)
     change.SetClosingStep(QStringLiteral("mark"), staged, {});
     EXPECT_THROW(change.Commit(Steps(true)), EFileError);
     EXPECT_TRUE(Now(program) == before);
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 }
 
-// Journals the program did not write, or that name anything but its own scratch files
-// beside their targets: refused with a message naming the journal and what to do;
-// nothing is touched and the journal stays.
+// Killed once the step committed, then a later edit of what the step wrote: the next
+// start only tidies. The step never runs again over the edit, and nothing is undone.
+TEST_F(FileChangeSetTest, ACommittedStepIsNeverUndoneOrRunAgain)
+{
+    Roots() = {program};
+    Reset(program);
+    const QStringList points = PointsOf([&] { Change(program); });
+    const State changed = Now(program);
+    KillAt(program, int(points.indexOf(QStringLiteral("done")) - points.indexOf(QStringLiteral("ready"))));
+    Write(program + QStringLiteral("step.txt"), "edited after the change");
+    stepRuns = 0;
+    EXPECT_TRUE(Start(program).notice.isEmpty());
+    EXPECT_EQ(stepRuns, 0);
+    EXPECT_EQ(Read(program + QStringLiteral("step.txt")), "edited after the change");
+    State now = Now(program);
+    now.files[QStringLiteral("program/step.txt")] = changed.files.at(QStringLiteral("program/step.txt"));
+    EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
+}
+
+// Journals this program did not make for this user, or that name anything but its own
+// scratch files beside their targets: refused with a message naming the journal and
+// what to do; nothing is touched and the journal stays.
 TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
 {
     const QString victim = parent.path() + QStringLiteral("/victim");
     ASSERT_TRUE(QDir().mkpath(victim));
     Write(victim + QStringLiteral("/a.txt"), "the user's a");
     Write(victim + QStringLiteral("/b.txt"), "the user's b");
+    Write(victim + QStringLiteral("/x.db.trellis-stage-AAAAAA"), "the user's look-alike");
+    Write(victim + QStringLiteral("/a.txt.trellis-kept-abc123"), "the user's other look-alike");
     ASSERT_TRUE(QFile::link(victim, program + QStringLiteral("linked")));
-    const QByteArray head = "trellisgram change 2\nway\tforward\nabout\tx\nfolder\t-\n";
-    const QByteArray scratch = "\ta.txt.trellis-save-abc123\ta.txt.trellis-kept-abc123\t-\t-\t-\n";
+    const QString otherKey = parent.path() + QStringLiteral("/other.key");
+    SetChangeKeyFile(otherKey);
+    ASSERT_FALSE(ChangeKey().isEmpty());
+    SetChangeKeyFile(parent.path() + QStringLiteral("/own.key"));
+
+    using Kind = ChangeJournal::Entry::Kind;
+    // A journal of the program's own making, under the key file keyFile ("" for none).
+    const auto made = [&](std::vector<ChangeJournal::Entry> entries, const QString& keyFile, bool ready,
+                          const QString& step = QString()) {
+        if (!keyFile.isEmpty())
+            SetChangeKeyFile(keyFile);
+        const QByteArray key = keyFile == QLatin1String("-") ? QByteArray() : ChangeKey();
+        ChangeJournal j;
+        j.id = QByteArray(32, 'a');
+        j.about = QString(5000, QLatin1Char('x'));
+        j.entries = entries;
+        j.stepKind = step;
+        QByteArray bytes = j.BodyBytes(key);
+        if (ready)
+            bytes += j.ReadyRecord(key);
+        SetChangeKeyFile(parent.path() + QStringLiteral("/own.key"));
+        return bytes;
+    };
+    const QString v = QDir(victim).canonicalPath();
+    const auto entry = [](Kind kind, const QString& folder, const QString& name, const QString& scratch,
+                          const QString& kept, bool old = false, const QByteArray& fresh = {}) {
+        ChangeJournal::Entry e;
+        e.kind = kind;
+        e.folder = folder;
+        e.name = name;
+        e.scratch = scratch;
+        e.kept = kept;
+        e.old = old;
+        e.fresh = fresh;
+        return e;
+    };
+    const QByteArray aDigest = ContentDigest::OfFile(victim + QStringLiteral("/a.txt"));
+    const QString scratch = QStringLiteral("a.txt.trellis-save-abc123");
+    const QString kept = QStringLiteral("a.txt.trellis-kept-abc123");
     const std::vector<std::pair<const char*, QByteArray>> cases = {
-        {"an earlier format", "trellisgram change 1\nremove\t\t" + victim.toUtf8() + "/a.txt\t/tmp/x\nend\n"},
-        {"a removal whose kept copy is any file",
-         head + "remove\t" + victim.toUtf8() + "\ta.txt\t\t/tmp/x\t-\t-\t-\nend\n"},
-        {"a replacement by a file of the user's",
-         head + "replace\t" + victim.toUtf8() + "\ta.txt\tb.txt\ta.txt.trellis-kept-abc123\t-\t-\t-\nend\n"},
-        {"a target in another folder",
-         head + "replace\t" + victim.toUtf8() + "\t../a.txt" + scratch + "end\n"},
-        {"a folder through ..", head + "replace\t../victim" + scratch + "end\n"},
+        {"an earlier format", "trellisgram change 2\nway\tundoing\nend\n"},
+        {"unsigned, removing a file of the user's",
+         made({entry(Kind::Remove, v, "a.txt", scratch, kept, true)}, "-", true)},
+        {"signed by another user's key, undoing the user's file as if it were new",
+         made({entry(Kind::Replace, v, "a.txt", scratch, kept, false, aDigest)}, otherKey, true)},
+        {"unsigned, tidying the user's look-alikes",
+         made({entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, "-", false)},
+        {"a stage outside the program folder",
+         made({entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, QString(), false,
+              QStringLiteral("mark"))},
+        {"a replacement by a file of the user's", made({entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, QString(), true)},
+        {"a target in another folder", made({entry(Kind::Replace, v, "../a.txt", scratch, kept)}, QString(), true)},
+        {"a folder through ..", made({entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, QString(), true)},
         {"an absolute folder through ..",
-         head + "replace\t" + program.toUtf8() + "../victim" + scratch + "end\n"},
-        {"a folder through a symbolic link", head + "replace\tlinked" + scratch + "end\n"},
-        {"an old file without its kept copy",
-         head + "remove\t" + victim.toUtf8() + "\ta.txt\t\ta.txt.trellis-kept-abc123\t-\t1:2:3:4\t-\nend\n"},
-        {"a replacement whose new file is not there",
-         head + "replace\t" + victim.toUtf8() + scratch + "step\tmark\t0\nend\n"},
-        {"cut short", head + "replace\t" + victim.toUtf8() + scratch},
+         made({entry(Kind::Replace, v + "/../victim", "a.txt", scratch, kept)}, QString(), true)},
+        {"a folder through a symbolic link",
+         made({entry(Kind::Replace, "linked", "a.txt", scratch, kept, false, aDigest)}, QString(), true)},
         {"an unknown step",
-         head + "stage\t" + victim.toUtf8() + "\ta.txt\ta.txt.trellis-stage-abc123\t\t-\t-\t-\nstep\trm\t0\nend\n"},
+         made({entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")}, QString(), true,
+              QStringLiteral("rm"))},
     };
     State before;
     AddFiles(before.files, QStringLiteral("victim"), victim);
@@ -216,19 +328,30 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
         SCOPED_TRACE(name);
         Write(program + kJournalName, journal);
         try {
-            Start(program, true);
-            ADD_FAILURE() << "not refused";
+            const ChangeRecovery recovery = Start(program);
+            ADD_FAILURE() << "not refused: " << recovery.notice.toStdString();
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("move the record")) ||
-                        e.Message().contains(QStringLiteral("Move the file")))
-                << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Move the file"))) << e.what();
+            EXPECT_LT(e.Message().size(), 1500) << e.what();
         }
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
         State now;
         AddFiles(now.files, QStringLiteral("victim"), victim);
         EXPECT_TRUE(now == before) << Differences(now.files, before.files);
     }
+}
+
+// A journal whose body was never written whole (a kill or a power cut while it was
+// written) made no file: it goes, and nothing else is touched.
+TEST_F(FileChangeSetTest, AJournalCutShortBeforeTheChangeMadeAnyFileGoes)
+{
+    const State before = Now(program);
+    Write(program + kJournalName, "trellisgram change 3\nid\taaaa");
+    const ChangeRecovery recovery = Start(program);
+    EXPECT_TRUE(recovery.notice.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+    EXPECT_TRUE(Now(program) == before);
 }
 
 // A journal that is no regular file (a named pipe would hang a reading start) or does
@@ -295,35 +418,49 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
         }
         const State now = Now(program);
         EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
     }
 }
 
-// The program folder copied (cp -a) or moved after a kill amid the renames: the copy
-// finishes its own change and leaves the original's files as they were; the original
-// then finishes its own. (a.txt keeps its size through the change, b.txt does not.)
+// The program folder copied (cp -a, or cp -r, which keeps no times), or moved, after a
+// kill amid the renames or once the change committed: the copy undoes or tidies its own
+// change and leaves the original's files as they were; the original then does its own.
 TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
 {
-    const State changed = Changed();
-    KillAfterFirstRename(program);
-    const std::map<QString, QByteArray> original = ProgramFiles(program);
-    const QString copy = parent.path() + QStringLiteral("/copy/");
-    ASSERT_EQ(std::system(QStringLiteral("cp -a '%1' '%2'").arg(program, copy).toUtf8().constData()), 0);
-    Start(copy);
-    EXPECT_FALSE(QFileInfo::exists(copy + kJournalName));
-    State now = Now(copy);
-    EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
-    const std::map<QString, QByteArray> originalNow = ProgramFiles(program);
-    EXPECT_EQ(originalNow, original) << Differences(originalNow, original);
-    Start(program);
-    now = Now(program);
-    EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
-
-    KillAfterFirstRename(program);
-    const QString moved = parent.path() + QStringLiteral("/moved/");
-    ASSERT_TRUE(QDir().rename(program, moved));
-    Start(moved);
-    now = Now(moved);
-    EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
+    Roots() = {program};
+    Reset(program);
+    const State before = Now(program);
+    const QStringList points = PointsOf([&] { Change(program); });
+    const State changed = Now(program);
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    const int done = int(points.indexOf(QStringLiteral("done")));
+    for (const int cut : {1, 5, done - ready}) {
+        for (const char* copy : {"cp -a", "cp -r", "mv"}) {
+            SCOPED_TRACE(std::string(copy) + " after \"" + points.value(ready + cut).toStdString() + "\"");
+            const State& expected = cut < done - ready ? before : changed;
+            KillAt(program, cut);
+            const std::map<QString, QByteArray> original = ProgramFiles(program);
+            const QString other = parent.path() + QStringLiteral("/other/");
+            ASSERT_EQ(std::system(QStringLiteral("rm -rf '%2'; %1 '%3' '%2'")
+                                      .arg(QLatin1String(copy), other, program)
+                                      .toUtf8()
+                                      .constData()),
+                      0);
+            Start(other);
+            EXPECT_FALSE(QFileInfo::exists(other + kJournalName));
+            State now = Now(other);
+            EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
+            if (QLatin1String(copy) == QLatin1String("mv")) {
+                ASSERT_EQ(std::system(QStringLiteral("mv '%1' '%2'").arg(other, program).toUtf8().constData()), 0);
+                continue;
+            }
+            const std::map<QString, QByteArray> originalNow = ProgramFiles(program);
+            EXPECT_EQ(originalNow, original) << Differences(originalNow, original);
+            Start(program);
+            now = Now(program);
+            EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
+        }
+    }
 }
 
 // A folder of the change that cannot be reached (a drive that is gone) is never taken for
@@ -331,8 +468,8 @@ TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
 // and finishes the change once the folder is back.
 TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
 {
-    const State changed = Changed();
-    KillAfterFirstRename(program);
+    const State before = Now(program);
+    KillAt(program, 2);
     const std::map<QString, QByteArray> killed = ProgramFiles(program);
 
     const QString away = parent.path() + QStringLiteral("/away");
@@ -347,23 +484,60 @@ TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
     EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
 
     ASSERT_TRUE(QDir().rename(away, outside));
-    EXPECT_TRUE(Start(program).notice.isEmpty());
-    const State done = Now(program);
-    EXPECT_TRUE(done == changed) << Differences(done.files, changed.files);
+    const ChangeRecovery undone = Start(program);
+    EXPECT_TRUE(undone.notice.contains(QStringLiteral("a test change"))) << undone.notice.toStdString();
+    const State after = Now(program);
+    EXPECT_TRUE(after == before) << Differences(after.files, before.files);
 }
 
-// A start whose recovery cannot complete the change undoes it, and tells the user which
-// change and why.
-TEST_F(FileChangeSetTest, ARecoveryThatUndoesSaysWhichChangeAndWhy)
+// Another program changed a target after the kill (a second program folder saved the
+// same project): the start puts back what is its own to put back, leaves that file as it
+// is, says so, and starts.
+TEST_F(FileChangeSetTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
 {
     Reset(program);
     const State before = Now(program);
-    KillAfterFirstRename(program);
-    const ChangeRecovery recovery = Start(program, true);
-    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("a test change"))) << recovery.notice.toStdString();
-    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("The step cannot run."))) << recovery.notice.toStdString();
+    KillAt(program, 6); // every target renamed
+    Write(outside + QStringLiteral("o.txt"), "another program's o");
+    const ChangeRecovery recovery = Start(program);
+    EXPECT_TRUE(recovery.notice.contains(outside + QStringLiteral("o.txt"))) << recovery.notice.toStdString();
+    State expected = before;
+    expected.files[QStringLiteral("outside/o.txt")] = "another program's o";
+    const State now = Now(program);
+    EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
+}
+
+// A change without a database step commits when its journal records "done". A journal
+// that refuses that record (a disk gone read-only, an I/O error): the command fails and
+// says why, nothing of it stays (the next start finishes putting back what the undoing
+// could not record), and it is never reported as made.
+TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsUndone)
+{
+    Reset(program);
+    const State before = Now(program);
+    std::unique_ptr<FileMountPoint> readOnly;
+    SetChangeCheckpoint([&](const QString& point) {
+        if (point == QLatin1String("renamed b.txt"))
+            readOnly = std::make_unique<FileMountPoint>(program + kJournalName, true);
+    });
+    try {
+        FileChangeSet change(program + kJournalName, QStringLiteral("a change whose record fails"));
+        change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
+        change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b");
+        change.Commit(Steps());
+        ADD_FAILURE() << "reported as made";
+    } catch (const EFileError& e) {
+        if (!readOnly || !readOnly->Mounted())
+            GTEST_SKIP() << "no mount can be made here";
+        EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Read-only file system"))) << e.what();
+    }
+    SetChangeCheckpoint(nullptr);
+    readOnly.reset();
+    Start(program);
     const State now = Now(program);
     EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 }
 
 } // namespace

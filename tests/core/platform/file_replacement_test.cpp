@@ -151,8 +151,8 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         outside.Write(QStringLiteral("P/Tickets.Txt"), Tickets(Scale(300, 30000)));
         outside.Write(QStringLiteral("P/randomlines.txt"), "1 2 3\r\n");
         outside.Write(QStringLiteral("P/Filters_Data.mdb"), "filters");
-        // The change's record is the first file it writes.
-        named = disk.File(QStringLiteral("trellisgram.journal"));
+        // The change's work copy of the filters is the first file it writes.
+        named = disk.File(QStringLiteral("Data/Filters_Data.mdb"));
         run = [&] {
             OpenProjectFiles(disk.Path(), outside.File(QStringLiteral("P.pr2")),
                              {disk.File(QStringLiteral("Lotto/Current_Set.ini")), disk.File(QStringLiteral("Data/Tickets.Txt")),

@@ -72,13 +72,20 @@ protected:
     }
 
     // The start after a cut sweeps the program folder only: a scratch file left in the
-    // project's folder shows.
+    // project's folder shows. On a disk with hard links and without, and after a copy
+    // that gives every file a new inode.
     QStringList CutAtEveryPoint(const std::function<void()>& reset, const std::function<void()>& change,
                                 const QStringList& skipped)
     {
-        return change_points::CutAtEveryPoint({reset, change, [this, skipped] { return Now(skipped); },
-                                               [this] { TidyProgramFolderAtStart(program.Path()); },
-                                               ProgramChangeJournal(program.Path())});
+        QStringList points;
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+            change_points::Cuts cuts{reset, change, [this, skipped] { return Now(skipped); },
+                                     [this] { TidyProgramFolderAtStart(program.Path()); },
+                                     ProgramChangeJournal(program.Path()), {program.Path(), outside.Path()}};
+            cuts.disk = disk;
+            points = change_points::CutAtEveryPoint(cuts);
+        }
+        return points;
     }
 
     // Opening: the lottery's files and filters, and a project to open.
@@ -116,15 +123,15 @@ protected:
         // The same staging bytes before every save give the same saved bytes.
         program.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
     }
-    void Save() const
+    void Save() const { SaveFrom(program); }
+    void SaveFrom(const TempProgramFolder& from) const
     {
         TDataMod data;
-        data.DataModuleCreate(program.Path());
-        SaveProjectFiles(data, program.Path(), outside.File(QStringLiteral("Saved.pr2")),
+        data.DataModuleCreate(from.Path());
+        SaveProjectFiles(data, from.Path(), outside.File(QStringLiteral("Saved.pr2")),
                          {QStringLiteral("[LotteryParam]"), QStringLiteral("Run0=3")},
-                         {program.File(QStringLiteral("Data/Tickets.Txt")),
-                          program.File(QStringLiteral("randomlines.txt")),
-                          program.File(QStringLiteral("Data/Filters_Data.mdb"))});
+                         {from.File(QStringLiteral("Data/Tickets.Txt")), from.File(QStringLiteral("randomlines.txt")),
+                          from.File(QStringLiteral("Data/Filters_Data.mdb"))});
     }
     // The staging database is the program's scratch database, which a save writes
     // before its change.
@@ -193,13 +200,84 @@ TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothin
 TEST_F(ProjectChangeTest, SaveCutShortAtAnyPointItLeavesTheWholeOldProjectOrTheWholeNewOne)
 {
     const QStringList points = CutAtEveryPoint([this] { ResetForSave(); }, [this] { Save(); }, kSaveSkips);
-    EXPECT_EQ(points.count(QStringLiteral("forward")), 1) << points.join(", ").toStdString();
+    EXPECT_EQ(points.count(QStringLiteral("ready")), 1) << points.join(", ").toStdString();
     ResetForSave();
     Save();
     EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved/randomlines.txt"))));
     EXPECT_TRUE(FiltersRows(outside.File(QStringLiteral("Saved/Filters_Data.mdb")))
                     .first()
                     .contains(QStringLiteral("|saved now|")));
+}
+
+// A project folder that became read-only (a stick's write switch): the save says which
+// file and why, and leaves nothing behind that would hold up a later change or start.
+TEST_F(ProjectChangeTest, ASaveIntoAReadOnlyFolderBlocksNothing)
+{
+    ResetForOpen();
+    ResetForSave();
+    std::map<QString, QByteArray> before;
+    AddFiles(before, QStringLiteral("outside"), outside.Path());
+    {
+        const FileMountPoint readOnly(outside.Path(), true);
+        if (!readOnly.Mounted())
+            GTEST_SKIP() << "no mount can be made here: " << readOnly.Problem().toStdString();
+        try {
+            Save();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(outside.Path())) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Read-only file system"))) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
+        // Opening the read-only project, a change of the program folder's files, goes on,
+        // and a start has nothing to say.
+        EXPECT_NO_THROW(Open());
+        EXPECT_TRUE(TidyProgramFolderAtStart(program.Path()).isEmpty());
+    }
+    std::map<QString, QByteArray> now;
+    AddFiles(now, QStringLiteral("outside"), outside.Path());
+    EXPECT_EQ(now, before) << Differences(now, before);
+}
+
+// Two program folders save one project, and the first is killed amid its renames: the
+// second's save removes none of the first's files and, seeing its change unfinished,
+// waits for it, saying so; the first's next start undoes its change and starts; the
+// second's save then goes through whole.
+TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneProjectNeverMixTheirChanges)
+{
+    ResetForSave();
+    std::map<QString, QByteArray> old;
+    AddFiles(old, QStringLiteral("outside"), outside.Path());
+    const QStringList points = PointsOf([this] { Save(); });
+    ResetForSave();
+    const int at = int(points.indexOf(QStringLiteral("ready"))) + 2;
+    ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7) << points.value(at).toStdString();
+    std::map<QString, QByteArray> killed;
+    AddFiles(killed, QStringLiteral("outside"), outside.Path());
+
+    TempProgramFolder second;
+    second.Write(QStringLiteral("Data/Tickets.Txt"), "the second folder's tickets");
+    second.Write(QStringLiteral("randomlines.txt"), "the second folder's lines");
+    try {
+        SaveFrom(second);
+        ADD_FAILURE() << "the second save went on over an unfinished change";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Another change of several files"))) << e.what();
+    }
+    std::map<QString, QByteArray> now;
+    AddFiles(now, QStringLiteral("outside"), outside.Path());
+    EXPECT_EQ(now, killed) << Differences(now, killed);
+
+    QString notice;
+    ASSERT_NO_THROW(notice = TidyProgramFolderAtStart(program.Path()));
+    EXPECT_FALSE(notice.isEmpty());
+    now.clear();
+    AddFiles(now, QStringLiteral("outside"), outside.Path());
+    EXPECT_EQ(now, old) << Differences(now, old);
+
+    SaveFrom(second);
+    EXPECT_EQ(outside.Read(QStringLiteral("Saved/Tickets.Txt")), "the second folder's tickets");
+    EXPECT_EQ(outside.Read(QStringLiteral("Saved/randomlines.txt")), "the second folder's lines");
 }
 
 // ---- a folder that refuses a rename after another one went through ----
