@@ -5,12 +5,15 @@
 # U+FF01) the program's texts use; Qt falls back to it where DejaVu has no glyph.
 # xvfb, openbox, x11-utils, xdotool: the test that starts the real program under an X
 # server and a window manager and reads where its window is framed.
+# exfat-fuse, exfatprogs, dosfstools: real exFAT and FAT32 disks for the tests of the
+# multi-file change, as a USB stick has (no hard links, coarse times, new inodes at each mount).
 set -eu
 PACKAGES="build-essential make cmake ninja-build pkg-config python3 \
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libgl-dev \
 libsimpleini-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev \
 poppler-utils fonts-dejavu-core fonts-wqy-microhei \
 xvfb openbox x11-utils xdotool \
+exfat-fuse exfatprogs dosfstools \
 clang libclang-rt-14-dev"
 missing=""
 for p in $PACKAGES; do

@@ -22,8 +22,8 @@ bool WriteProcFile(const char* path, const QByteArray& text)
     return ok;
 }
 
-// Moves the process into a mount namespace of its own, once. Mounts made there are seen
-// by no other process, and vanish with it. Returns "" or what failed.
+} // namespace
+
 QString EnterPrivateMounts()
 {
     static const QString problem = []() -> QString {
@@ -49,8 +49,6 @@ QString EnterPrivateMounts()
     }();
     return problem;
 }
-
-} // namespace
 
 SmallFileSystem::SmallFileSystem(int kilobytes) : m_dir(std::make_unique<QTemporaryDir>())
 {

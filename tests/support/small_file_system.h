@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// Moves the test process into a mount namespace of its own, once (as root, or in a user
+// namespace where the system allows one): mounts made there are seen by no other process
+// and vanish with it. Returns "" or what failed.
+QString EnterPrivateMounts();
+
 // A small real file system of the test's own: a tmpfs mounted on an empty folder in a
 // private mount namespace of the test process (as root, or in a user namespace where
 // the system allows one), which Fill() fills to the last block, as a user's full disk.
