@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ChangeJournal::Read(bytes, ChangeKey(), &journal, &problem) == ChangeJournal::ReadResult::Usable) {
         FUZZ_CHECK(!journal.signedForUser);
         for (const ChangeJournal::Entry& e : journal.entries) {
-            FUZZ_CHECK(!e.name.isEmpty() && !e.name.contains(QLatin1Char('/')) && e.name != QLatin1String("..") &&
-                       e.name != QLatin1String("."));
+            FUZZ_CHECK(!e.name.isEmpty() && !e.name.contains(QLatin1Char('/')) &&
+                       e.name != QLatin1String("..") && e.name != QLatin1String("."));
             FUZZ_CHECK(!e.folder.split(QLatin1Char('/')).contains(QStringLiteral("..")));
             FUZZ_CHECK(IsUnfinishedSaveName(e.name, e.scratch));
             if (!e.kept.isEmpty())

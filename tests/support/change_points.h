@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -17,7 +18,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +235,9 @@ struct Cuts
     QString journal;
     QStringList folders;
     Disk disk = Disk::Plain;
+    // What happens to the disk between a kill and the next start besides (a USB stick
+    // pulled out and put back); nothing when empty.
+    std::function<void()> afterKill = nullptr;
 };
 
 // Cuts the change short at every point it passes, and its undoing and the recovery of
@@ -254,8 +257,13 @@ struct Cuts
 inline QStringList CutAtEveryPoint(const Cuts& c)
 {
     SetKeptCopiesByLink(c.disk != Disk::NoHardLinks);
-    const auto nextStart = [&c] {
+    const auto afterKill = [&c] {
         AfterKill(c.disk, c.folders);
+        if (c.afterKill)
+            c.afterKill();
+    };
+    const auto nextStart = [&] {
+        afterKill();
         c.nextStart();
     };
     c.reset();
@@ -316,9 +324,10 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
                 const std::map<int, Cut> cuts{{failAt, Cut::Fail}, {failAt + 1 + u, cut}};
                 c.reset();
                 EXPECT_EQ(RunCut(c.change, cuts), cut == Cut::Kill ? 7 : 1);
-                check(before, true, Described(points, {{failAt, Cut::Fail}}) + ", then " +
-                                        (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" +
-                                        undoPoints[u] + "\"");
+                check(before, true,
+                      Described(points, {{failAt, Cut::Fail}}) + ", then " +
+                          (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" + undoPoints[u] +
+                          "\"");
             }
         }
     }
@@ -332,13 +341,15 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
     };
     const std::vector<Interrupted> interrupted = {
         {{{firstRename, Cut::Kill}}, "killed after its first rename", before},
-        {{{done - 1, Cut::Fail}, {done + 1, Cut::Kill}}, "failing, then killed at its first undo step", before},
+        {{{done - 1, Cut::Fail}, {done + 1, Cut::Kill}},
+         "failing, then killed at its first undo step",
+         before},
         {{{done, Cut::Kill}}, "killed once committed", after},
     };
     for (const Interrupted& i : interrupted) {
         c.reset();
         EXPECT_EQ(RunCut(c.change, i.cuts), 7) << i.name;
-        AfterKill(c.disk, c.folders);
+        afterKill();
         const QStringList recoveryPoints = PointsOf(c.nextStart);
         {
             SCOPED_TRACE(std::string(i.name) + " (" + DiskName(c.disk) + ")");
@@ -349,12 +360,13 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
             for (const Cut cut : {Cut::Kill, Cut::Fail}) {
                 c.reset();
                 EXPECT_EQ(RunCut(c.change, i.cuts), 7);
-                AfterKill(c.disk, c.folders);
+                afterKill();
                 const int exit = RunCut(c.nextStart, {{r, cut}});
                 EXPECT_TRUE(cut == Cut::Kill ? exit == 7 : exit <= 1);
                 check(i.expected, true,
                       QStringLiteral("the change %1, its recovery %2 at \"%3\"")
-                          .arg(QString::fromUtf8(i.name), cut == Cut::Kill ? "killed" : "failing", recoveryPoints[r]));
+                          .arg(QString::fromUtf8(i.name), cut == Cut::Kill ? "killed" : "failing",
+                               recoveryPoints[r]));
             }
         }
     }

@@ -20,7 +20,6 @@ const QString kStepCheck = QStringLiteral("change-step-check");
 // The meta row that holds the id of the last change whose closing step committed.
 const QString kChangeKey = QStringLiteral("last_change");
 
-
 } // namespace
 
 QString ProgramChangeJournal(const QString& appFolder)
@@ -35,8 +34,9 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder)
     steps.run = [appFolder](const QString& kind, const QString& source, const QStringList& args,
                             const QByteArray& id) {
         if (kind != kLoadFiltersStep || args.size() > 1)
-            throw EFileError(QStringLiteral("Cannot read file: %1\nIt names a step this program does not know: %2")
-                                 .arg(ProgramChangeJournal(appFolder), kind));
+            throw EFileError(
+                QStringLiteral("Cannot read file: %1\nIt names a step this program does not know: %2")
+                    .arg(ProgramChangeJournal(appFolder), kind));
         const ScopedSqliteConnection from(kStepSource, source);
         const ScopedSqliteConnection to(kStepMain, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
         // One transaction: a failure anywhere leaves the old lottery's results and filters

@@ -70,8 +70,9 @@ bool IsCleanFolder(const QString& folder)
 
 bool IsHex(const QByteArray& text, qsizetype size)
 {
-    return text.size() == size &&
-           std::all_of(text.cbegin(), text.cend(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == size && std::all_of(text.cbegin(), text.cend(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 QByteArray BodyCheck(const QByteArray& body, const QByteArray& key)
@@ -308,7 +309,7 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, const QBy
             j.about = Decoded(f[1]);
         } else if ((tag == "replace" || tag == "remove" || tag == "stage") && f.size() == 5) {
             Entry e;
-            e.kind = tag == "replace" ? Entry::Kind::Replace
+            e.kind = tag == "replace"  ? Entry::Kind::Replace
                      : tag == "remove" ? Entry::Kind::Remove
                                        : Entry::Kind::Stage;
             e.folder = Decoded(f[1]);
@@ -316,17 +317,19 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, const QBy
             e.scratch = Decoded(f[3]);
             e.kept = Decoded(f[4]);
             if (!IsCleanFolder(e.folder))
-                return refuse(QStringLiteral("It names a folder that is not the program's own kind of path: %1")
-                                  .arg(BoundedText(e.folder, 200)));
-            if (!IsPlainName(e.name))
                 return refuse(
-                    QStringLiteral("It names a file that is not in its folder: %1").arg(BoundedText(e.name, 200)));
+                    QStringLiteral("It names a folder that is not the program's own kind of path: %1")
+                        .arg(BoundedText(e.folder, 200)));
+            if (!IsPlainName(e.name))
+                return refuse(QStringLiteral("It names a file that is not in its folder: %1")
+                                  .arg(BoundedText(e.name, 200)));
             // Every file it may make, rename or remove besides the target carries the
             // program's scratch name of its kind for that very target, so it lies beside it.
             const bool staged = e.kind == Entry::Kind::Stage;
             const bool scratchOk =
                 IsScratchName(e.name, e.scratch, staged ? ScratchKind::Staged : ScratchKind::NewContent);
-            const bool keptOk = staged ? e.kept.isEmpty() : IsScratchName(e.name, e.kept, ScratchKind::KeptCopy);
+            const bool keptOk =
+                staged ? e.kept.isEmpty() : IsScratchName(e.name, e.kept, ScratchKind::KeptCopy);
             if (!scratchOk || !keptOk)
                 return refuse(QStringLiteral("It names a file that is not one of the program's scratch files "
                                              "beside %1")

@@ -64,13 +64,13 @@ struct ChangeJournal
         QString scratch; // a file name beside the target
         QString kept;    // the old file's kept copy; a file name, "" for Stage
         // From the ready record:
-        bool old = false;  // the target had a file, kept as kept
-        QByteArray fresh;  // Replace: the new content's digest
+        bool old = false; // the target had a file, kept as kept
+        QByteArray fresh; // Replace: the new content's digest
     };
 
-    QByteArray id; // 32 hex digits, also recorded by the step's transaction
+    QByteArray id;        // 32 hex digits, also recorded by the step's transaction
     QByteArray bodyCheck; // the body's signature, which every record is bound to
-    QString about; // what the change is, in the user's words
+    QString about;        // what the change is, in the user's words
     std::vector<Entry> entries;
     QString stepKind; // the closing database step, empty for none
 

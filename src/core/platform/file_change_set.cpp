@@ -120,7 +120,8 @@ int SyncData(int fd)
 // makes any file: the start after a kill then knows every name the change may leave.
 void WriteBody(const QString& journal, const QByteArray& bytes)
 {
-    const int fd = ::open(Native(journal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(Native(journal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         RaiseWriteError(journal, errno);
     qsizetype written = 0;
@@ -246,8 +247,9 @@ void Rollback(const ChangeJournal& j, const Places& p, QStringList& notes)
             continue;
         }
         if (!haveKept) {
-            notes << QStringLiteral("%1: its kept copy %2 is missing, so the file from before the change cannot "
-                                    "be put back.")
+            notes << QStringLiteral(
+                         "%1: its kept copy %2 is missing, so the file from before the change cannot "
+                         "be put back.")
                          .arg(target, e->kept);
             continue;
         }
@@ -282,8 +284,8 @@ void Tidy(const ChangeJournal& j, const Places& p, const QString& journalPath)
 }
 
 // Puts every old file back, records that, then tidies. why: for the user.
-void Undo(ChangeJournal& j, const Places& p, const QString& journalPath, const QByteArray& key, const QString& why,
-          QStringList& notes)
+void Undo(ChangeJournal& j, const Places& p, const QString& journalPath, const QByteArray& key,
+          const QString& why, QStringList& notes)
 {
     Rollback(j, p, notes);
     j.undone = true;
@@ -308,8 +310,9 @@ QString WhatOf(std::exception_ptr failure)
 
 QString UndoneNotice(const ChangeJournal& j)
 {
-    return QStringLiteral("A change of several files (%1) was cut short before it was complete, so it has been "
-                          "undone: every file is as it was before it.\nWhy it was undone:\n%2")
+    return QStringLiteral(
+               "A change of several files (%1) was cut short before it was complete, so it has been "
+               "undone: every file is as it was before it.\nWhy it was undone:\n%2")
         .arg(BoundedText(j.about, 300),
              j.why.isEmpty() ? QStringLiteral("It was cut short.") : j.why.left(2000));
 }
@@ -326,13 +329,14 @@ QByteArray NewChangeId()
 
 [[noreturn]] void Refuse(const QString& journal, const QString& reason)
 {
-    throw EFileError(QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
-                                    "change of several files under this name, and cannot use this one: it has "
-                                    "touched no file. Move the file out of the program folder, then start the "
-                                    "program again. Any file from before such a change stays beside its file "
-                                    "under a name with \".trellis-kept-\"; the program never removes those "
-                                    "without a record of its own.")
-                         .arg(journal, reason));
+    throw EFileError(
+        QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
+                       "change of several files under this name, and cannot use this one: it has "
+                       "touched no file. Move the file out of the program folder, then start the "
+                       "program again. Any file from before such a change stays beside its file "
+                       "under a name with \".trellis-kept-\"; the program never removes those "
+                       "without a record of its own.")
+            .arg(journal, reason));
 }
 
 enum class Found
@@ -382,10 +386,11 @@ Found LoadJournal(const QString& journal, ChangeJournal* j, Places* places, QStr
         // let anyone do; outside it, only a change this program made for this user acts.
         for (const Entry& e : j->entries)
             if (e.folder.startsWith(QLatin1Char('/')))
-                Refuse(journal, QStringLiteral("It was not made by this program for this user (it does not carry "
-                                               "this user's signature), and it names a file outside the program "
-                                               "folder: %1")
-                                    .arg(BoundedText(places->Path(e, e.name), 300)));
+                Refuse(journal,
+                       QStringLiteral("It was not made by this program for this user (it does not carry "
+                                      "this user's signature), and it names a file outside the program "
+                                      "folder: %1")
+                           .arg(BoundedText(places->Path(e, e.name), 300)));
     }
     for (const Entry& e : j->entries) {
         const QString folder = places->Folder(e);
@@ -508,7 +513,9 @@ std::size_t FileChangeSet::Add(Kind kind, const QString& target)
     else
         entry.folder = folder;
     const QString placed = PathOf(entry, entry.name);
-    const auto nameOf = [&](ScratchKind scratch) { return QFileInfo(NewScratchName(placed, scratch)).fileName(); };
+    const auto nameOf = [&](ScratchKind scratch) {
+        return QFileInfo(NewScratchName(placed, scratch)).fileName();
+    };
     entry.scratch = nameOf(kind == Kind::Stage ? ScratchKind::Staged : ScratchKind::NewContent);
     if (kind != Kind::Stage)
         entry.kept = nameOf(ScratchKind::KeptCopy);
@@ -612,17 +619,18 @@ void FileChangeSet::Prepare(const QByteArray& key)
         if (e.kind == Kind::Stage)
             continue;
         const QString target = PathOf(e, e.name);
-        const QStringList others =
-            QDir(Places{m_programFolder}.Folder(e))
-                .entryList({e.name + QStringLiteral(".trellis-kept-??????")}, QDir::Files | QDir::Hidden | QDir::System);
+        const QStringList others = QDir(Places{m_programFolder}.Folder(e))
+                                       .entryList({e.name + QStringLiteral(".trellis-kept-??????")},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& other : others)
             if (other != e.kept && IsScratchName(e.name, other, ScratchKind::KeptCopy))
-                RaiseWriteError(target, QStringLiteral("Another change of several files, by another copy of the "
-                                                       "program, is unfinished here: %1 beside it is its copy of "
-                                                       "the file from before it. Start that copy of the program "
-                                                       "first, so that it finishes its change; if there is none, "
-                                                       "move %1 elsewhere.")
-                                            .arg(other));
+                RaiseWriteError(target,
+                                QStringLiteral("Another change of several files, by another copy of the "
+                                               "program, is unfinished here: %1 beside it is its copy of "
+                                               "the file from before it. Start that copy of the program "
+                                               "first, so that it finishes its change; if there is none, "
+                                               "move %1 elsewhere.")
+                                    .arg(other));
         struct stat st
         {
         };
@@ -721,9 +729,10 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
             try {
                 committed = Committed(m_record, steps);
             } catch (const std::exception& unknown) {
-                throw EFileError(QStringLiteral("%1\nWhether the change was made cannot be told now (%2); the "
-                                                "program finishes or undoes it at its next start.")
-                                     .arg(WhatOf(failure), QString::fromUtf8(unknown.what())));
+                throw EFileError(
+                    QStringLiteral("%1\nWhether the change was made cannot be told now (%2); the "
+                                   "program finishes or undoes it at its next start.")
+                        .arg(WhatOf(failure), QString::fromUtf8(unknown.what())));
             }
         }
         if (!committed) {
@@ -733,9 +742,10 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
             } catch (const std::exception& back) {
                 // The journal stays, and with it every file it names: the next start
                 // undoes the change, and no other change begins before it.
-                throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program undoes "
-                                                "it at its next start.\n%2")
-                                     .arg(WhatOf(failure), QString::fromUtf8(back.what())));
+                throw EFileError(
+                    QStringLiteral("%1\nThe change could not be undone either; the program undoes "
+                                   "it at its next start.\n%2")
+                        .arg(WhatOf(failure), QString::fromUtf8(back.what())));
             }
             if (!notes.isEmpty())
                 throw EFileError(WhatOf(failure) + QStringLiteral("\nThe change was undone, but:\n") +
@@ -771,25 +781,28 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
         break;
     }
     if (!j.stepKind.isEmpty() && !steps.kinds.contains(j.stepKind))
-        Refuse(journal, QStringLiteral("It names a step this program does not know: %1").arg(BoundedText(j.stepKind, 80)));
+        Refuse(journal, QStringLiteral("It names a step this program does not know: %1")
+                            .arg(BoundedText(j.stepKind, 80)));
     if (!unreachable.isEmpty()) {
         for (const Entry& e : j.entries)
             for (const QString& file : {e.scratch, e.kept})
                 if (!file.isEmpty())
                     KeepScratchFile(places.Path(e, file));
-        return {true, QStringLiteral("A change of several files (%1) was cut short, and it cannot be finished "
-                                     "now: the folder %2 cannot be reached.\n%3\nNo file was touched. The "
-                                     "record of the change stays in %4, and the program finishes the change at "
-                                     "a later start, once the folder can be reached. Until then no other change "
-                                     "of several files can begin.")
-                          .arg(BoundedText(j.about, 300), unreachable[0], unreachable[1], journal)};
+        return {true,
+                QStringLiteral("A change of several files (%1) was cut short, and it cannot be finished "
+                               "now: the folder %2 cannot be reached.\n%3\nNo file was touched. The "
+                               "record of the change stays in %4, and the program finishes the change at "
+                               "a later start, once the folder can be reached. Until then no other change "
+                               "of several files can begin.")
+                    .arg(BoundedText(j.about, 300), unreachable[0], unreachable[1], journal)};
     }
 
     const auto cannot = [&](const QString& why) {
-        return EFileError(QStringLiteral("A change of several files (%1) was cut short, and it cannot be undone "
-                                         "now (%2 keeps the record of it).\n%3\nThe program tries again at its "
-                                         "next start.")
-                              .arg(BoundedText(j.about, 300), journal, why));
+        return EFileError(
+            QStringLiteral("A change of several files (%1) was cut short, and it cannot be finished "
+                           "now (%2 keeps the record of it).\n%3\nThe program tries again at its "
+                           "next start.")
+                .arg(BoundedText(j.about, 300), journal, why));
     };
     try {
         if (!j.ready || j.undone || Committed(j, steps)) {
@@ -798,7 +811,8 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, j.undone ? UndoneNotice(j) : QString()};
         }
         QStringList notes;
-        Undo(j, places, journal, ChangeKey(), QStringLiteral("It was cut short before it was complete."), notes);
+        Undo(j, places, journal, ChangeKey(), QStringLiteral("It was cut short before it was complete."),
+             notes);
     } catch (const std::exception& e) {
         throw cannot(QString::fromUtf8(e.what()));
     }

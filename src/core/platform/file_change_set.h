@@ -16,7 +16,9 @@
 struct ChangeSteps
 {
     QStringList kinds;
-    std::function<void(const QString& kind, const QString& file, const QStringList& args, const QByteArray& id)> run;
+    std::function<void(const QString& kind, const QString& file, const QStringList& args,
+                       const QByteArray& id)>
+        run;
     std::function<bool(const QString& kind, const QByteArray& id)> committed;
 };
 

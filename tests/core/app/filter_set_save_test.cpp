@@ -82,8 +82,11 @@ TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewO
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "over an existing set" : "a new set");
         for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
-            Cuts cuts{[&] { Reset(existing); }, [this] { Save(); }, [this] { return Now(); },
-                      [this] { TidyProgramFolderAtStart(program.Path()); }, ProgramChangeJournal(program.Path()),
+            Cuts cuts{[&] { Reset(existing); },
+                      [this] { Save(); },
+                      [this] { return Now(); },
+                      [this] { TidyProgramFolderAtStart(program.Path()); },
+                      ProgramChangeJournal(program.Path()),
                       {program.Path(), sets.Path()}};
             cuts.disk = disk;
             const QStringList points = CutAtEveryPoint(cuts);

@@ -85,9 +85,11 @@ void MakeChosenSet(const QString& appFolder)
     {
         OpenSqliteConnection(name, appFolder + QStringLiteral("Data/Corvandrel_data.mdb"));
         Query q(name);
-        q.SetSQL(QStringLiteral("insert into CheckWinning (Win_No, Ticket_No, Ticket) values ('1', '2', '1234')"));
+        q.SetSQL(
+            QStringLiteral("insert into CheckWinning (Win_No, Ticket_No, Ticket) values ('1', '2', '1234')"));
         q.ExecSQL();
-        q.SetSQL(QStringLiteral("insert or replace into meta (key, value) values ('results_lottery', 'Sample Pick-4')"));
+        q.SetSQL(QStringLiteral(
+            "insert or replace into meta (key, value) values ('results_lottery', 'Sample Pick-4')"));
         q.ExecSQL();
     }
     CloseSqliteConnection(name);
@@ -95,7 +97,9 @@ void MakeChosenSet(const QString& appFolder)
 
 LotterySwitch ToPick3(const QString& appFolder)
 {
-    return {appFolder, QStringLiteral("Sample Pick-3"), kNewIni, appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"), 4, 3};
+    return {appFolder, QStringLiteral("Sample Pick-3"),
+            kNewIni,   appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"),
+            4,         3};
 }
 
 // The switch cut short at every point, by a kill (the next start then finishes or undoes
@@ -134,9 +138,10 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
         cuts.disk = disk;
         const QStringList points = CutAtEveryPoint(cuts);
-        EXPECT_EQ(points.join(", ").toStdString(), "staged Filters_Data.mdb, journal, prepared Lottery_Set.ini, "
-                                                   "kept Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
-                                                   "closing step, done, tidied");
+        EXPECT_EQ(points.join(", ").toStdString(),
+                  "staged Filters_Data.mdb, journal, prepared Lottery_Set.ini, "
+                  "kept Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
+                  "closing step, done, tidied");
     }
 
     cuts.reset();
@@ -145,7 +150,8 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
     for (const QString& row : WorkingFilters(app))
         EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
-    QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
     EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }
 
@@ -187,7 +193,8 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
     QDirIterator it(installed.Path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        disk.Write(QDir(installed.Path()).relativeFilePath(path), installed.Read(QDir(installed.Path()).relativeFilePath(path)));
+        disk.Write(QDir(installed.Path()).relativeFilePath(path),
+                   installed.Read(QDir(installed.Path()).relativeFilePath(path)));
     }
     MakeChosenSet(disk.Path());
     const QByteArray ini = disk.Read(QStringLiteral("Lottery_Set.ini"));
@@ -240,10 +247,9 @@ TEST(LotterySwitchCommit, AChosenLotteryWhoseStateFileCannotBeReadIsRefused)
                 CommitLotterySwitch(data, ToPick3(app));
                 ADD_FAILURE() << "no error";
             } catch (const EFileError& e) {
-                EXPECT_EQ(e.Message().toStdString(),
-                          QStringLiteral("Cannot read file: %1\n%2")
-                              .arg(state, QLatin1String(c.reason))
-                              .toStdString());
+                EXPECT_EQ(e.Message().toStdString(), QStringLiteral("Cannot read file: %1\n%2")
+                                                         .arg(state, QLatin1String(c.reason))
+                                                         .toStdString());
             }
         }
         EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), ini);

@@ -6,13 +6,13 @@
 #include "support/change_points.h"
 #include "support/small_file_system.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -123,7 +123,8 @@ protected:
         change.WriteBytes(root + QStringLiteral("new.txt"), "new file");
         change.Remove(root + QStringLiteral("gone.txt"));
         change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
-        const QString staged = change.StageCopy(root + QStringLiteral("a.txt"), root + QStringLiteral("step.txt"));
+        const QString staged =
+            change.StageCopy(root + QStringLiteral("a.txt"), root + QStringLiteral("step.txt"));
         change.SetClosingStep(QStringLiteral("mark"), staged, {QStringLiteral(" marked")});
         change.Commit(Steps());
     }
@@ -141,8 +142,12 @@ protected:
     Cuts CutsOf(const QString& root, Disk disk)
     {
         Roots() = {root};
-        Cuts c{[this, root] { Reset(root); }, [this, root] { Change(root); }, [this, root] { return Now(root); },
-               [this, root] { Start(root); }, root + kJournalName, {root, outside}};
+        Cuts c{[this, root] { Reset(root); },
+               [this, root] { Change(root); },
+               [this, root] { return Now(root); },
+               [this, root] { Start(root); },
+               root + kJournalName,
+               {root, outside}};
         c.disk = disk;
         return c;
     }
@@ -177,9 +182,9 @@ TEST_F(FileChangeSetTest, ACommittedChangeReplacesEveryFileAndLeavesNothingElse)
     Change(program);
     const State s = Now(program);
     std::map<QString, QByteArray> expected = {
-        {"program/a.txt", "new a"},       {"program/sub/b.txt", QByteArray(100000, 'S')},
-        {"program/new.txt", "new file"},  {"program/step.txt", "old a marked"},
-        {"outside/o.txt", "new o"},       {"program/source.bin", QByteArray(100000, 'S')},
+        {"program/a.txt", "new a"},      {"program/sub/b.txt", QByteArray(100000, 'S')},
+        {"program/new.txt", "new file"}, {"program/step.txt", "old a marked"},
+        {"outside/o.txt", "new o"},      {"program/source.bin", QByteArray(100000, 'S')},
     };
     EXPECT_EQ(s.files, expected) << Differences(s.files, expected);
     EXPECT_EQ(stepRuns, 1);
@@ -192,10 +197,11 @@ TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
 {
     for (const Disk disk : kEveryDisk) {
         const QStringList points = CutAtEveryPoint(CutsOf(program, disk));
-        EXPECT_EQ(points.join(", ").toStdString(),
-                  "staged step.txt, journal, prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, "
-                  "kept a.txt, kept b.txt, kept gone.txt, kept o.txt, ready, renamed a.txt, renamed b.txt, "
-                  "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
+        EXPECT_EQ(
+            points.join(", ").toStdString(),
+            "staged step.txt, journal, prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, "
+            "kept a.txt, kept b.txt, kept gone.txt, kept o.txt, ready, renamed a.txt, renamed b.txt, "
+            "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
     }
 }
 
@@ -223,7 +229,8 @@ TEST_F(FileChangeSetTest, AFailingClosingStepLeavesEveryOldFile)
     const State before = Now(program);
     FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
     change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
-    const QString staged = change.StageCopy(program + QStringLiteral("a.txt"), program + QStringLiteral("step.txt"));
+    const QString staged =
+        change.StageCopy(program + QStringLiteral("a.txt"), program + QStringLiteral("step.txt"));
     change.SetClosingStep(QStringLiteral("mark"), staged, {});
     EXPECT_THROW(change.Commit(Steps(true)), EFileError);
     EXPECT_TRUE(Now(program) == before);
@@ -311,16 +318,18 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
         {"a stage outside the program folder",
          made({entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, QString(), false,
               QStringLiteral("mark"))},
-        {"a replacement by a file of the user's", made({entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, QString(), true)},
-        {"a target in another folder", made({entry(Kind::Replace, v, "../a.txt", scratch, kept)}, QString(), true)},
-        {"a folder through ..", made({entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, QString(), true)},
+        {"a replacement by a file of the user's",
+         made({entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, QString(), true)},
+        {"a target in another folder",
+         made({entry(Kind::Replace, v, "../a.txt", scratch, kept)}, QString(), true)},
+        {"a folder through ..",
+         made({entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, QString(), true)},
         {"an absolute folder through ..",
          made({entry(Kind::Replace, v + "/../victim", "a.txt", scratch, kept)}, QString(), true)},
         {"a folder through a symbolic link",
          made({entry(Kind::Replace, "linked", "a.txt", scratch, kept, false, aDigest)}, QString(), true)},
-        {"an unknown step",
-         made({entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")}, QString(), true,
-              QStringLiteral("rm"))},
+        {"an unknown step", made({entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")},
+                                 QString(), true, QStringLiteral("rm"))},
     };
     State before;
     AddFiles(before.files, QStringLiteral("victim"), victim);
@@ -396,10 +405,12 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
     const std::vector<Case> cases = {
         {"a copy of a missing file", [&](FileChangeSet& c) { c.CopyOver(missing, a); }, missing,
          "No such file or directory"},
-        {"a copy of a named pipe", [&](FileChangeSet& c) { c.CopyOver(pipe, a); }, pipe, "Not a regular file"},
+        {"a copy of a named pipe", [&](FileChangeSet& c) { c.CopyOver(pipe, a); }, pipe,
+         "Not a regular file"},
         {"a work copy of a missing file", [&](FileChangeSet& c) { c.StageCopy(missing, a); }, missing,
          "No such file or directory"},
-        {"a named pipe replaced", [&](FileChangeSet& c) {
+        {"a named pipe replaced",
+         [&](FileChangeSet& c) {
              c.WriteBytes(pipe, "x");
              c.Commit(Steps());
          },
@@ -451,7 +462,8 @@ TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
             State now = Now(other);
             EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
             if (QLatin1String(copy) == QLatin1String("mv")) {
-                ASSERT_EQ(std::system(QStringLiteral("mv '%1' '%2'").arg(other, program).toUtf8().constData()), 0);
+                ASSERT_EQ(
+                    std::system(QStringLiteral("mv '%1' '%2'").arg(other, program).toUtf8().constData()), 0);
                 continue;
             }
             const std::map<QString, QByteArray> originalNow = ProgramFiles(program);

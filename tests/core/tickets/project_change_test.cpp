@@ -37,7 +37,8 @@ protected:
     {
         outside.Write(relative, m_mainDb);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("project-db"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("project-db"));
             db.setDatabaseName(outside.File(relative));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
@@ -79,9 +80,12 @@ protected:
     {
         QStringList points;
         for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
-            change_points::Cuts cuts{reset, change, [this, skipped] { return Now(skipped); },
+            change_points::Cuts cuts{reset,
+                                     change,
+                                     [this, skipped] { return Now(skipped); },
                                      [this] { TidyProgramFolderAtStart(program.Path()); },
-                                     ProgramChangeJournal(program.Path()), {program.Path(), outside.Path()}};
+                                     ProgramChangeJournal(program.Path()),
+                                     {program.Path(), outside.Path()}};
             cuts.disk = disk;
             points = change_points::CutAtEveryPoint(cuts);
         }
@@ -130,7 +134,8 @@ protected:
         data.DataModuleCreate(from.Path());
         SaveProjectFiles(data, from.Path(), outside.File(QStringLiteral("Saved.pr2")),
                          {QStringLiteral("[LotteryParam]"), QStringLiteral("Run0=3")},
-                         {from.File(QStringLiteral("Data/Tickets.Txt")), from.File(QStringLiteral("randomlines.txt")),
+                         {from.File(QStringLiteral("Data/Tickets.Txt")),
+                          from.File(QStringLiteral("randomlines.txt")),
                           from.File(QStringLiteral("Data/Filters_Data.mdb"))});
     }
     // The staging database is the program's scratch database, which a save writes
@@ -156,6 +161,41 @@ TEST_F(ProjectChangeTest, OpenCutShortAtAnyPointItLeavesTheWholeOldStateOrTheWho
     EXPECT_TRUE(FiltersRows(MainDb()).first().contains(QStringLiteral("|project|")));
 }
 
+// Opened, and the journal refuses every write once the loading of the project's filters
+// has committed (a record after it cannot be written, the journal cannot be removed): the
+// project is open, and a filter edited afterwards in the same run stays through the next
+// start, which only tidies: the loading never runs again over it, and nothing of the
+// opening is undone.
+TEST_F(ProjectChangeTest, AnEditAfterAnOpeningWhoseLastRecordFailedOutlivesTheNextStart)
+{
+    ResetForOpen();
+    std::unique_ptr<FileMountPoint> readOnly;
+    SetChangeCheckpoint([&](const QString& point) {
+        if (point == QLatin1String("closing step"))
+            readOnly = std::make_unique<FileMountPoint>(ProgramChangeJournal(program.Path()), true);
+    });
+    ASSERT_NO_THROW(Open());
+    SetChangeCheckpoint(nullptr);
+    if (!readOnly->Mounted())
+        GTEST_SKIP() << "no mount can be made here: " << readOnly->Problem().toStdString();
+    readOnly.reset();
+    ASSERT_TRUE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit-db"));
+        db.setDatabaseName(MainDb());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("update Filters set Condition = 'edited'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit-db"));
+    const State edited = Now({});
+
+    EXPECT_TRUE(TidyProgramFolderAtStart(program.Path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
+    const State now = Now({});
+    EXPECT_TRUE(now.filters == edited.filters);
+    EXPECT_EQ(program.Read(QStringLiteral("Data/Tickets.Txt")), "4k5k6ktwp");
+}
+
 // A project whose filter database cannot be loaded is refused, naming it, before any
 // file or filter changes.
 TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothing)
@@ -167,12 +207,14 @@ TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothin
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("narrow"));
             db.setDatabaseName(filters);
             ASSERT_TRUE(db.open());
-            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("create table Filters (ID integer, Condition text)")));
+            ASSERT_TRUE(
+                QSqlQuery(db).exec(QStringLiteral("create table Filters (ID integer, Condition text)")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("narrow"));
     };
     const std::vector<std::pair<const char*, std::function<void()>>> damages = {
-        {"not a database", [&] { outside.Write(QStringLiteral("P/Filters_Data.mdb"), QByteArray(3000, 'x')); }},
+        {"not a database",
+         [&] { outside.Write(QStringLiteral("P/Filters_Data.mdb"), QByteArray(3000, 'x')); }},
         {"no Filters table", [&] { outside.Write(QStringLiteral("P/Filters_Data.mdb"), m_mainDb.left(0)); }},
         {"a narrow Filters table", narrow},
     };
@@ -294,8 +336,11 @@ TEST_F(ProjectChangeTest, ARefusedRenameUndoesTheRenamesBeforeIt)
         QStringList skipped;
     };
     const std::vector<Case> cases = {
-        {"open, the tickets file", [&] { ResetForOpen(); }, [&] { Open(); },
-         program.File(QStringLiteral("Data/Tickets.Txt")), {}},
+        {"open, the tickets file",
+         [&] { ResetForOpen(); },
+         [&] { Open(); },
+         program.File(QStringLiteral("Data/Tickets.Txt")),
+         {}},
         {"save, the project file", [&] { ResetForSave(); }, [&] { Save(); },
          outside.File(QStringLiteral("Saved.pr2")), kSaveSkips},
     };
