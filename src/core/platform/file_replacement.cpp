@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <functional>
 #include <mutex>
 #include <QDir>
 #include <QFile>
@@ -118,7 +117,6 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
         if (::access(finalName.constData(), W_OK) != 0)
             Fail(errno);
     }
-    RemoveUnfinishedSaves(m_final);
     const QString stem = m_final + kScratchMark;
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QString candidate = scratch.isEmpty() ? stem + RandomSuffix() : QDir::cleanPath(scratch);
@@ -159,6 +157,7 @@ void FileReplacement::Discard() noexcept
         m_fd = -1;
     }
     if (!m_scratch.isEmpty()) {
+        // Not synced: a scratch file a power cut brings back is one a start removes.
         ::unlink(QFile::encodeName(m_scratch).constData());
         Live().Remove(m_scratch);
         m_scratch.clear();
@@ -376,7 +375,16 @@ bool IsUnfinishedSaveName(const QString& target, const QString& name)
 
 namespace {
 
-void RemoveMatching(const QString& folderPath, const std::function<bool(const QString&)>& matches)
+// The kinds the start's sweep removes: no kept copy, which only its change's journal may.
+constexpr ScratchKind kSweptKinds[] = {ScratchKind::NewContent, ScratchKind::Staged};
+
+bool IsSweptName(const QString& name)
+{
+    return std::any_of(std::begin(kSweptKinds), std::end(kSweptKinds),
+                       [&](ScratchKind kind) { return ScratchMarkAt(name, kind) > 0; });
+}
+
+void RemoveSwept(const QString& folderPath)
 {
     QDir folder(QFileInfo(folderPath).absoluteFilePath());
     // Listed with the one wildcard the mark allows, the rest compared exactly: a name
@@ -384,32 +392,25 @@ void RemoveMatching(const QString& folderPath, const std::function<bool(const QS
     // A scratch database also leaves SQLite's rollback journal beside it ("-journal").
     const QLatin1String sqliteJournal("-journal");
     QStringList patterns;
-    for (const char* mark : {".trellis-save-", ".trellis-kept-", ".trellis-stage-"})
-        patterns << QStringLiteral("*%1??????").arg(QLatin1String(mark))
-                 << QStringLiteral("*%1??????%2").arg(QLatin1String(mark), sqliteJournal);
+    for (const ScratchKind kind : kSweptKinds)
+        patterns << QStringLiteral("*%1??????").arg(MarkOf(kind))
+                 << QStringLiteral("*%1??????%2").arg(MarkOf(kind), sqliteJournal);
     const QStringList names =
         folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QString& name : names) {
         const QString scratch = name.endsWith(sqliteJournal) ? name.chopped(sqliteJournal.size()) : name;
-        if (matches(scratch) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(scratch))))
+        if (IsSweptName(scratch) && !Live().Contains(QDir::cleanPath(folder.absoluteFilePath(scratch))))
             folder.remove(name);
     }
 }
 
 } // namespace
 
-void RemoveUnfinishedSaves(const QString& target)
-{
-    const QFileInfo info(target);
-    RemoveMatching(info.absolutePath(), [&](const QString& name) { return IsUnfinishedSaveName(target, name); });
-}
-
 void RemoveUnfinishedSavesUnder(const QString& folderPath)
 {
-    const auto any = [](const QString& name) { return IsUnfinishedSaveName(name); };
-    RemoveMatching(folderPath, any);
+    RemoveSwept(folderPath);
     const QFileInfoList subfolders = QDir(folderPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& sub : subfolders)
         if (!sub.isSymLink())
-            RemoveMatching(sub.filePath(), any);
+            RemoveSwept(sub.filePath());
 }

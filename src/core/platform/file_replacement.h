@@ -16,11 +16,17 @@
 // way, without raising. An existing target keeps its permissions; a symbolic link is
 // followed and the file it names is replaced.
 //
+// A kill leaves the scratch file behind. The start removes those of the program folder
+// and its direct subfolders (RemoveUnfinishedSavesUnder) and those a change of several
+// files made (its journal). A save never removes another's scratch file of the same
+// target: it may be the new or the kept file of a change another copy of the program, on
+// another program folder, has yet to finish.
+//
 // Writers that stream use their own buffering and hand over large pieces.
 class FileReplacement
 {
 public:
-    // Creates the scratch file, first removing one a killed save of the same target left.
+    // Creates the scratch file under a fresh name.
     // failure is the message of every error raised; empty gives "Cannot write file: " +
     // target. The reason the system gave follows on a line of its own.
     explicit FileReplacement(const QString& target, const QString& failure = QString());
@@ -89,8 +95,8 @@ enum class ScratchKind
 };
 
 // A fresh scratch name for target (not yet created; another may take it first, so it
-// is created exclusively). The start-up clean-up passes it by, and RemoveUnfinishedSaves
-// too, until ReleaseScratchFile(name).
+// is created exclusively). The start-up clean-up passes it by until
+// ReleaseScratchFile(name).
 QString NewScratchName(const QString& target, ScratchKind kind = ScratchKind::NewContent);
 void ReleaseScratchFile(const QString& scratch);
 // The clean-up passes path by too, until released (the files of a change whose record
@@ -112,13 +118,11 @@ bool IsUnfinishedSaveName(const QString& target, const QString& name);
 // Whether name has one of those shapes for any target.
 bool IsUnfinishedSaveName(const QString& name);
 
-// Removes the scratch files that saves of target left when the process was killed
-// between creating and renaming them. A user's own file beside it ("Tickets.Txt.backup")
-// is never touched.
-void RemoveUnfinishedSaves(const QString& target);
-
-// Removes every scratch file of an unfinished save in folder and in its direct
+// Removes the scratch files that killed saves left in folder and in its direct
 // subfolders (the program folder: its ini files, "Data/" with the tickets file and the
-// databases, "Drawings/", the lottery folders). Run at start, once this copy of the
-// program holds the program folder.
+// databases, "Drawings/", the lottery folders): the new content of a save and the staged
+// copy of a database (with SQLite's "-journal" beside it). Kept copies of old files stay:
+// only the journal of their change removes them, for one whose journal was moved aside
+// may be the only copy of a file's old bytes. Run at start, once this copy of the program
+// holds the program folder.
 void RemoveUnfinishedSavesUnder(const QString& folder);
