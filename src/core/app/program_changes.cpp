@@ -115,6 +115,8 @@ QString TidyProgramFolderAtStart(const QString& appFolder)
 {
     const ChangeRecovery recovery = FinishInterruptedProgramChange(appFolder);
     RemoveUnfinishedSavesUnder(appFolder);
+    RemoveRecordedSaves(appFolder);
+    SetSavesRecord(appFolder);
     RemoveLeftoverWorkFiles(appFolder);
     return recovery.notice;
 }

@@ -40,7 +40,9 @@ void RemoveLeftoverWorkFiles(const QString& appFolder);
 // What a start does to the program folder once it holds the folder's lock and before
 // anything reads it: FinishInterruptedProgramChange, then the removal of the scratch
 // files of unfinished saves (RemoveUnfinishedSavesUnder; the files of a change whose
-// journal has to stay are passed by) and of leftover work files. Raises as
+// journal has to stay are passed by), and of those the saves record names elsewhere
+// (RemoveRecordedSaves), after which this process's saves are recorded there
+// (SetSavesRecord), and the removal of leftover work files. Raises as
 // FinishInterruptedProgramChange does, before anything is removed. Returns what the user
 // must be told of the interrupted change ("" for nothing).
 QString TidyProgramFolderAtStart(const QString& appFolder);

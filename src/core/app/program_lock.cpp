@@ -1,6 +1,7 @@
 #include "app/program_lock.h"
 
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,7 @@ QString CreationFailure(const QString& path, qsizetype contentSize)
         error = errno;
     else if (written < bytes.size())
         error = ENOSPC;
-    else if (::fsync(fd) != 0)
+    else if (SyncDescriptor(fd) != 0)
         error = errno;
     ::close(fd);
     ::unlink(name.constData());

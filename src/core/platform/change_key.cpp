@@ -1,6 +1,7 @@
 #include "platform/change_key.h"
 
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -84,7 +85,7 @@ QByteArray MakeKey(const QString& path, QString* reason)
         *reason = SystemErrorText(errno);
         return {};
     }
-    const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && ::fsync(fd) == 0;
+    const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && SyncDescriptor(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!written) {
@@ -98,7 +99,7 @@ QByteArray MakeKey(const QString& path, QString* reason)
     ::unlink(scratch.constData());
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        SyncDescriptor(dir);
         ::close(dir);
     }
     return ReadKey(path, reason);

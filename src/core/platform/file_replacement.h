@@ -16,16 +16,25 @@
 // way, without raising. An existing target keeps its permissions; a symbolic link is
 // followed and the file it names is replaced.
 //
+// A kill leaves the scratch file behind. The start removes those of the program folder
+// and its direct subfolders (RemoveUnfinishedSavesUnder), those a change of several
+// files made (its journal), and those of saves elsewhere that the saves record names
+// (SetSavesRecord, RemoveRecordedSaves). A save never removes another's scratch file of
+// the same target: it may be the new or the kept file of a change another copy of the
+// program, on another program folder, has yet to finish.
+//
 // Writers that stream use their own buffering and hand over large pieces.
 class FileReplacement
 {
 public:
-    // Creates the scratch file, first removing one a killed save of the same target left.
+    // Creates the scratch file under a fresh name. When it lies outside the folders the
+    // start sweeps, its name is added to the saves record first (SetSavesRecord).
     // failure is the message of every error raised; empty gives "Cannot write file: " +
     // target. The reason the system gave follows on a line of its own.
     explicit FileReplacement(const QString& target, const QString& failure = QString());
     // The same with the scratch file's name chosen beforehand (NewScratchName): a change of
-    // several files records every name before it creates the file.
+    // several files records every name in its journal before it creates the file, so the
+    // saves record does not name it.
     FileReplacement(const QString& target, const QString& failure, const QString& scratch);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -43,7 +52,8 @@ public:
 
     // Finish(), then hands the scratch file over to the caller, who renames or removes
     // it (a change of several files, FileChangeSet): it is no longer removed when this
-    // object goes. The start-up clean-up still passes it by until ReleaseScratchFile.
+    // object goes, nor named by the saves record. The start-up clean-up still passes it
+    // by until ReleaseScratchFile.
     QString Release();
 
     // The scratch file (to read back what was written before committing it).
@@ -55,12 +65,14 @@ private:
     [[noreturn]] void Fail(int error);
     [[noreturn]] void Fail(const QString& reason);
     void Discard() noexcept;
+    void Unrecord() noexcept;
 
     QString m_final;   // the file actually replaced (links followed)
     QString m_failure; // the message of every error
     QString m_scratch;
     int m_fd = -1;
     bool m_committed = false;
+    bool m_recorded = false; // named by the saves record
 };
 
 // Writes bytes over path through a FileReplacement.
@@ -89,8 +101,8 @@ enum class ScratchKind
 };
 
 // A fresh scratch name for target (not yet created; another may take it first, so it
-// is created exclusively). The start-up clean-up passes it by, and RemoveUnfinishedSaves
-// too, until ReleaseScratchFile(name).
+// is created exclusively). The start-up clean-up passes it by until
+// ReleaseScratchFile(name).
 QString NewScratchName(const QString& target, ScratchKind kind = ScratchKind::NewContent);
 void ReleaseScratchFile(const QString& scratch);
 // The clean-up passes path by too, until released (the files of a change whose record
@@ -103,6 +115,13 @@ void KeepScratchFile(const QString& path);
 // folder at all (EINVAL), or a folder this user may not read, is passed by.
 void SyncFolderOf(const QString& path);
 
+// fsync(fd), repeated when a signal interrupts it; 0, or -1 with errno set. Every sync
+// of the program's files goes through here or is counted alike, so SyncsSoFar tells what
+// a command costs in syncs.
+int SyncDescriptor(int fd);
+// The syncs (fsync, fdatasync) of files and folders this process has made so far.
+quint64 SyncsSoFar();
+
 // The scratch name of target's file name, of one kind: the file name, the kind's mark
 // (".trellis-save-", ".trellis-kept-", ".trellis-stage-") and six random letters and
 // digits. No user names a file so, which makes the clean-up exact.
@@ -112,13 +131,29 @@ bool IsUnfinishedSaveName(const QString& target, const QString& name);
 // Whether name has one of those shapes for any target.
 bool IsUnfinishedSaveName(const QString& name);
 
-// Removes the scratch files that saves of target left when the process was killed
-// between creating and renaming them. A user's own file beside it ("Tickets.Txt.backup")
-// is never touched.
-void RemoveUnfinishedSaves(const QString& target);
-
-// Removes every scratch file of an unfinished save in folder and in its direct
+// Removes the scratch files that killed saves left in folder and in its direct
 // subfolders (the program folder: its ini files, "Data/" with the tickets file and the
-// databases, "Drawings/", the lottery folders). Run at start, once this copy of the
-// program holds the program folder.
+// databases, "Drawings/", the lottery folders): the new content of a save and the staged
+// copy of a database (with SQLite's "-journal" beside it). Kept copies of old files stay:
+// only the journal of their change removes them, for one whose journal was moved aside
+// may be the only copy of a file's old bytes. Run at start, once this copy of the program
+// holds the program folder.
 void RemoveUnfinishedSavesUnder(const QString& folder);
+
+// The saves record: "trellisgram.saves" in the program folder names the scratch files of
+// this process's saves under way that lie outside what RemoveUnfinishedSavesUnder sweeps
+// (a folder the user picked for an export or a tickets file), so that the next start
+// finds what a kill left there. Each name is made durable before its scratch file is
+// made, and the record is removed once no save it names is under way. Every line is
+// signed with the user's key (ChangeKey), so a record that arrives with a program folder
+// from elsewhere makes no start remove a file. A record that cannot be written leaves the
+// save unrecorded rather than failing it: the user's file matters more than a tidy folder.
+//
+// Records the saves of this process from now on in appFolder's record; empty stops.
+void SetSavesRecord(const QString& appFolder);
+// At start, before SetSavesRecord: removes the scratch files appFolder's record names
+// under a line signed with this user's key, when each is still a regular file of a save's
+// new-content name (a symbolic link is not followed), syncs their folders, then removes
+// the record. A record that is no regular file of this user's, or larger than any the
+// program writes, is left alone unread.
+void RemoveRecordedSaves(const QString& appFolder);

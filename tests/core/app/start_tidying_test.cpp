@@ -19,10 +19,12 @@ TEST(StartTidying, RemovesWhatAKillLeftAndNothingOfTheUsers)
                               "Sample Pick-4/tmp_print.Txt",
                               "Sample Pick-4/Tickets_Print.Txt",
                               "Data/Tickets.Txt.trellis-save-a1B2c3",
-                              "Data/Tickets.Txt.trellis-kept-a1B2c3",
                               "Data/Corvandrel_data.mdb.trellis-stage-Qq1w2e",
                               "Sample Pick-4/Filters_Data.mdb.trellis-save-Zz9yX8-journal"};
-    const QStringList kept = {"Sample Pick-4/tmp_print.Txt.old", "Data/Tickets.Txt", "my tmp.tmp"};
+    // A kept copy with no journal to tidy it is what a journal moved aside left: maybe the
+    // only copy of a file's old bytes.
+    const QStringList kept = {"Sample Pick-4/tmp_print.Txt.old", "Data/Tickets.Txt", "my tmp.tmp",
+                              "Data/Tickets.Txt.trellis-kept-a1B2c3"};
     for (const QString& name : left + kept)
         folder.Write(name, "x");
     TidyProgramFolderAtStart(folder.Path());

@@ -4,6 +4,7 @@
 #include "platform/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/text_lines.h"
+#include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
 #include "tickets/projects.h"
@@ -228,19 +229,27 @@ TEST(FileReplacement, ReplacesKeepingPermissionsAndLinks)
 }
 
 // At start, the scratch files killed saves left anywhere in the program folder and its
-// folders are removed, and nothing else.
+// folders are removed, and nothing else: not the user's files, and not the kept copy of
+// an old file, which only its change's journal may remove (a journal moved aside may
+// leave it the one copy of the old bytes).
 TEST(FileReplacement, StartRemovesLeftoverScratchFilesOnly)
 {
     TempProgramFolder folder(false);
     const QStringList users = {QStringLiteral("Data/Tickets.Txt"), QStringLiteral("Data/Tickets.Txt.backup"),
                                QStringLiteral("Data/Tickets.Txt.abcdef"), QStringLiteral("Data/Tickets.Txt.aB3xY9"),
                                QStringLiteral("Data/Tickets.Txt.trellis-save-ab"),
+                               QStringLiteral("Data/Tickets.Txt.trellis-save-ab-123"),
+                               QStringLiteral("Data/Tickets.Txt.trellis-save-aB3xY9z"),
                                QStringLiteral("Lotto/Current_Set.ini.trellis-save-1234567"),
+                               QStringLiteral("Data/Tickets.Txt.trellis-kept-AbCdEf"),
+                               QStringLiteral("Current_Set.ini.trellis-kept-qwerty"),
                                QStringLiteral("Current_Set.ini")};
     for (const QString& name : users)
         folder.Write(name, "mine");
     const QStringList left = {QStringLiteral("Data/Tickets.Txt.trellis-save-AbCdEf"),
                               QStringLiteral("Data/Filters_Data.mdb.trellis-save-x1Y2z3"),
+                              QStringLiteral("Data/Corvandrel_data.mdb.trellis-stage-x1Y2z3"),
+                              QStringLiteral("Data/Corvandrel_data.mdb.trellis-stage-x1Y2z3-journal"),
                               QStringLiteral("Current_Set.ini.trellis-save-qwerty"),
                               QStringLiteral("Lotto/Current_Set.ini.trellis-save-123456")};
     for (const QString& name : left)
@@ -251,6 +260,41 @@ TEST(FileReplacement, StartRemovesLeftoverScratchFilesOnly)
         EXPECT_FALSE(QFileInfo::exists(folder.File(name))) << name.toStdString();
     for (const QString& name : users)
         EXPECT_EQ(folder.Read(name), "mine") << name.toStdString();
+}
+
+// Two copies of the program, on two program folders, save into one folder; the first is
+// killed amid a change of several files. A save of the same file by the second, even one
+// it drops, leaves the first change's new file and kept copy, so the first's next start
+// completes the change.
+TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
+{
+    TempProgramFolder first(false);
+    TempProgramFolder project(false);
+    const QString target = project.File(QStringLiteral("Project.pr2"));
+    const QString journal = first.File(QStringLiteral("trellisgram.journal"));
+    const auto change = [&] {
+        FileChangeSet set(journal, QStringLiteral("a project save"));
+        set.WriteBytes(target, "new");
+        set.Commit({});
+    };
+    project.Write(QStringLiteral("Project.pr2"), "old");
+    const int forward = int(change_points::PointsOf(change).indexOf(QStringLiteral("forward")));
+    ASSERT_GE(forward, 0);
+    project.Write(QStringLiteral("Project.pr2"), "old");
+    ASSERT_EQ(change_points::RunCut(change, {{forward, change_points::Cut::Kill}}), 7);
+    const QDir folder(project.Path());
+    const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 3); // the target, its new file and its kept copy
+
+    {
+        FileReplacement second(target);
+        second.Write(QByteArray("the second copy's"));
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), left);
+    const ChangeRecovery recovery = FinishInterruptedChange(journal, {});
+    EXPECT_TRUE(recovery.notice.isEmpty()) << recovery.notice.toStdString();
+    EXPECT_EQ(project.Read(QStringLiteral("Project.pr2")), "new");
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Project.pr2")});
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
         for (const QString& name : left)
             EXPECT_TRUE(IsUnfinishedSaveName(Tickets(), name)) << GetParam() << ": " << name.toStdString();
     }
-    // The next rewrite removes such a file first and reads only the tickets file.
+    // The next start removes such a file, and the next rewrite reads only the tickets file.
+    RemoveUnfinishedSavesUnder(folder.Path());
     folder.Write(QStringLiteral("Tickets.Txt"), before);
     QProcess next;
     Start(next);

@@ -417,29 +417,3 @@ TEST_F(TicketsRewritesTest, FailuresLeaveTheFileAsItWas)
 }
 
 } // namespace
-
-// A rewrite clears what a killed save left beside the tickets file, and nothing a user
-// keeps there under a name of their own.
-TEST_F(TicketsRewritesTest, ARewriteRemovesUnfinishedSavesAndKeepsTheUsersCopies)
-{
-    WriteBytes("1k2k3ktwp");
-    // Only the program's own scratch name is taken for a save a kill cut short: any other
-    // name beside the tickets file may be the user's.
-    const QStringList unfinished{"Tickets.Txt.trellis-save-aB3xY9", "Tickets.Txt.trellis-save-abcdef",
-                                 "Tickets.Txt.trellis-save-012345"};
-    const QStringList kept{"Tickets.Txt.backup",
-                           "Tickets.Txt.202412",
-                           "Tickets.Txt.aB3xY9",
-                           "Tickets.Txt.abcdef",
-                           "tickets.txt.trellis-save-aB3xY9",
-                           "Tickets.Txt.trellis-save-ab-123",
-                           "Tickets.Txt.trellis-save-aB3xY9z",
-                           "Other.Txt.trellis-save-aB3xY9"};
-    for (const QString& name : unfinished + kept)
-        folder.Write(name, "1k");
-    SortTicketDigits(Tickets(), true);
-    for (const QString& name : unfinished)
-        EXPECT_FALSE(QFileInfo::exists(folder.File(name))) << name.toStdString();
-    for (const QString& name : kept)
-        EXPECT_TRUE(QFileInfo::exists(folder.File(name))) << name.toStdString();
-}
