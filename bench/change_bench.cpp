@@ -6,6 +6,7 @@
 // the same files written one by one through the program's single-file save, which keeps
 // no promise across several files. Tickets: 10 thousand and 1 million.
 #include "app/data_module.h"
+#include "app/filter_set_copies.h"
 #include "app/lottery_switch.h"
 #include "bench_support.h"
 #include "filters/editing/filter_sets.h"

@@ -107,15 +107,6 @@ void RenameOver(const QString& from, const QString& to)
         RaiseWriteError(to, errno);
 }
 
-int SyncData(int fd)
-{
-    int synced;
-    do
-        synced = ::fdatasync(fd);
-    while (synced != 0 && errno == EINTR);
-    return synced;
-}
-
 // The journal's body, written whole and synced, with its folder, before the change
 // makes any file: the start after a kill then knows every name the change may leave.
 void WriteBody(const QString& journal, const QByteArray& bytes)
@@ -137,10 +128,7 @@ void WriteBody(const QString& journal, const QByteArray& bytes)
         }
         written += n;
     }
-    int synced;
-    do
-        synced = ::fsync(fd);
-    while (synced != 0 && errno == EINTR);
+    int synced = SyncDescriptor(fd);
     const int error = errno;
     if (::close(fd) != 0 && synced == 0 && errno != EINTR)
         synced = -1;
@@ -180,11 +168,11 @@ void AppendRecord(const QString& journal, const QByteArray& record, bool sync = 
         }
         written += n;
     }
-    if (error == 0 && sync && SyncData(fd) != 0)
+    if (error == 0 && sync && SyncDescriptor(fd) != 0)
         error = errno;
     if (error != 0) {
         if (::ftruncate(fd, st.st_size) == 0)
-            SyncData(fd);
+            SyncDescriptor(fd);
         ::close(fd);
         RaiseWriteError(journal, error);
     }

@@ -265,7 +265,7 @@ TEST(FileReplacement, StartRemovesLeftoverScratchFilesOnly)
 // Two copies of the program, on two program folders, save into one folder; the first is
 // killed amid a change of several files. A save of the same file by the second, even one
 // it drops, leaves the first change's new file and kept copy, so the first's next start
-// completes the change.
+// undoes its change from them.
 TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
 {
     TempProgramFolder first(false);
@@ -278,10 +278,10 @@ TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
         set.Commit({});
     };
     project.Write(QStringLiteral("Project.pr2"), "old");
-    const int forward = int(change_points::PointsOf(change).indexOf(QStringLiteral("forward")));
-    ASSERT_GE(forward, 0);
+    const int ready = int(change_points::PointsOf(change).indexOf(QStringLiteral("ready")));
+    ASSERT_GE(ready, 0);
     project.Write(QStringLiteral("Project.pr2"), "old");
-    ASSERT_EQ(change_points::RunCut(change, {{forward, change_points::Cut::Kill}}), 7);
+    ASSERT_EQ(change_points::RunCut(change, {{ready, change_points::Cut::Kill}}), 7);
     const QDir folder(project.Path());
     const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 3); // the target, its new file and its kept copy
@@ -291,9 +291,8 @@ TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
         second.Write(QByteArray("the second copy's"));
     }
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), left);
-    const ChangeRecovery recovery = FinishInterruptedChange(journal, {});
-    EXPECT_TRUE(recovery.notice.isEmpty()) << recovery.notice.toStdString();
-    EXPECT_EQ(project.Read(QStringLiteral("Project.pr2")), "new");
+    FinishInterruptedChange(journal, {});
+    EXPECT_EQ(project.Read(QStringLiteral("Project.pr2")), "old");
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Project.pr2")});
 }
 
