@@ -799,7 +799,9 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, j.undone ? UndoneNotice(j) : QString()};
         }
         QStringList notes;
-        Undo(j, places, journal, ChangeKey(), QStringLiteral("It was cut short before it was complete."),
+        Undo(j, places, journal, ChangeKey(),
+             QStringLiteral("The program stopped before the change was complete (it was ended by force, or the "
+                            "power went)."),
              notes);
     } catch (const std::exception& e) {
         throw cannot(QString::fromUtf8(e.what()));
