@@ -534,12 +534,6 @@ bool IsScratchName(const QString& targetName, const QString& name, ScratchKind k
            name.startsWith(targetName, Qt::CaseSensitive);
 }
 
-bool IsUnfinishedSaveName(const QString& name)
-{
-    return std::any_of(std::begin(kAllKinds), std::end(kAllKinds),
-                       [&](ScratchKind kind) { return ScratchMarkAt(name, kind) > 0; });
-}
-
 bool IsUnfinishedSaveName(const QString& target, const QString& name)
 {
     const QString stem = QFileInfo(target).fileName();

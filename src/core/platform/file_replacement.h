@@ -128,8 +128,6 @@ quint64 SyncsSoFar();
 bool IsScratchName(const QString& targetName, const QString& name, ScratchKind kind);
 // Any kind of scratch name for target.
 bool IsUnfinishedSaveName(const QString& target, const QString& name);
-// Whether name has one of those shapes for any target.
-bool IsUnfinishedSaveName(const QString& name);
 
 // Removes the scratch files that killed saves left in folder and in its direct
 // subfolders (the program folder: its ini files, "Data/" with the tickets file and the
