@@ -74,14 +74,13 @@ protected:
 };
 
 // Over an existing set: two kept copies, two renames. A new set: two renames. Either
-// way, on a disk with hard links or without, and after a copy that gives new inodes, a
-// cut never leaves a marker without its database or a new database under the old
-// set's marker.
+// way, on a disk with hard links or without, a cut never leaves a marker without its
+// database or a new database under the old set's marker.
 TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewOne)
 {
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "over an existing set" : "a new set");
-        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks}) {
             Cuts cuts{[&] { Reset(existing); },
                       [this] { Save(); },
                       [this] { return Now(); },

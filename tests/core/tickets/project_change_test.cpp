@@ -73,13 +73,13 @@ protected:
     }
 
     // The start after a cut sweeps the program folder only: a scratch file left in the
-    // project's folder shows. On a disk with hard links and without, and after a copy
-    // that gives every file a new inode.
+    // project's folder shows. On a disk with hard links and without (the generic change's
+    // test and the exFAT one try new inodes).
     QStringList CutAtEveryPoint(const std::function<void()>& reset, const std::function<void()>& change,
                                 const QStringList& skipped)
     {
         QStringList points;
-        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks}) {
             change_points::Cuts cuts{reset,
                                      change,
                                      [this, skipped] { return Now(skipped); },
