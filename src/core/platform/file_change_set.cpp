@@ -136,7 +136,13 @@ void WriteBody(const QString& journal, const QByteArray& bytes)
         ::unlink(Native(journal).constData());
         RaiseWriteError(journal, error);
     }
-    SyncFolderOf(journal);
+    try {
+        SyncFolderOf(journal);
+    } catch (const EFileError&) {
+        // Not known to be on the disk: the change makes no file on its word.
+        ::unlink(Native(journal).constData());
+        throw;
+    }
 }
 
 // Appends one record and syncs it (sync false: a record whose loss a start makes up for).
@@ -327,6 +333,16 @@ QByteArray NewChangeId()
             .arg(journal, reason));
 }
 
+// A journal the system cannot read now (an I/O error, a folder that cannot be searched):
+// nothing is touched, and a later start tries again.
+[[noreturn]] void Unreadable(const QString& journal, const QString& reason)
+{
+    throw EFileError(QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
+                                    "change of several files under this name and cannot read it now: it has "
+                                    "touched no file, and tries again at its next start.")
+                         .arg(journal, reason));
+}
+
 enum class Found
 {
     Nothing,
@@ -346,7 +362,7 @@ Found LoadJournal(const QString& journal, ChangeJournal* j, Places* places, QStr
     if (::lstat(Native(journal).constData(), &st) != 0) {
         if (errno == ENOENT)
             return Found::Nothing;
-        Refuse(journal, SystemErrorText(errno));
+        Unreadable(journal, SystemErrorText(errno));
     }
     if (!S_ISREG(st.st_mode))
         Refuse(journal, QStringLiteral("Not a regular file"));
@@ -356,8 +372,11 @@ Found LoadJournal(const QString& journal, ChangeJournal* j, Places* places, QStr
         Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
     QByteArray bytes;
     FileAccessFailure failure;
-    if (!ReadFileBytes(journal, bytes, &failure))
-        Refuse(journal, failure.Reason());
+    if (!ReadFileBytes(journal, bytes, &failure)) {
+        if (failure.NotRegular)
+            Refuse(journal, failure.Reason());
+        Unreadable(journal, failure.Reason());
+    }
     QString problem;
     switch (ChangeJournal::Read(bytes, ChangeKey(), j, &problem)) {
     case ChangeJournal::ReadResult::Refused:
