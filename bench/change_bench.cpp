@@ -122,9 +122,10 @@ void BM_LotterySwitch(benchmark::State& state)
     const quint64 before = SyncsSoFar();
     bool three = true;
     for (auto _ : state) {
-        CommitLotterySwitch(p.data, {p.App(), three ? QStringLiteral("Sample Pick-3") : QStringLiteral("Sample Pick-4"),
-                                     three ? "[Lottery]\r\nName=Sample Pick-3\r\n" : "[Lottery]\r\nName=Sample Pick-4\r\n",
-                                     QString(), three ? 4 : 3, three ? 3 : 4});
+        CommitLotterySwitch(
+            p.data, {p.App(), three ? QStringLiteral("Sample Pick-3") : QStringLiteral("Sample Pick-4"),
+                     three ? "[Lottery]\r\nName=Sample Pick-3\r\n" : "[Lottery]\r\nName=Sample Pick-4\r\n",
+                     QString(), three ? 4 : 3, three ? 3 : 4});
         three = !three;
     }
     Report(state, before);

@@ -44,7 +44,8 @@ QString KeyFile(const KeyState& s)
 // Reads a key this user made: a regular file of the user's own, of the key's size.
 QByteArray ReadKey(const QString& path, QString* reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *reason = SystemErrorText(errno);
         return {};

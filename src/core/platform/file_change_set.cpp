@@ -819,8 +819,9 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
         }
         QStringList notes;
         Undo(j, places, journal, ChangeKey(),
-             QStringLiteral("The program stopped before the change was complete (it was ended by force, or the "
-                            "power went)."),
+             QStringLiteral(
+                 "The program stopped before the change was complete (it was ended by force, or the "
+                 "power went)."),
              notes);
     } catch (const std::exception& e) {
         throw cannot(QString::fromUtf8(e.what()));

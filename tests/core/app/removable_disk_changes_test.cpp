@@ -121,11 +121,13 @@ TEST_F(RemovableDiskChanges, EverySaveOpenAndSwitchFinishesTwiceInARow)
                                              {app + QStringLiteral("Sample Pick-4/Current_Set.ini"),
                                               app + QStringLiteral("Data/Tickets.Txt"),
                                               app + QStringLiteral("randomlines.txt")}));
-            ASSERT_NO_THROW(CommitLotterySwitch(
-                data, {app, QStringLiteral("Sample Pick-3"), "[Lottery]\r\nName=Sample Pick-3\r\n", QString(), 4, 3}));
+            ASSERT_NO_THROW(
+                CommitLotterySwitch(data, {app, QStringLiteral("Sample Pick-3"),
+                                           "[Lottery]\r\nName=Sample Pick-3\r\n", QString(), 4, 3}));
         }
         EXPECT_EQ(disk.Read(QStringLiteral("projects/P/Tickets.Txt")), "1k2k3ktwp");
-        EXPECT_EQ(disk.Read(QStringLiteral("program/Lottery_Set.ini")), "[Lottery]\r\nName=Sample Pick-3\r\n");
+        EXPECT_EQ(disk.Read(QStringLiteral("program/Lottery_Set.ini")),
+                  "[Lottery]\r\nName=Sample Pick-3\r\n");
         ExpectNothingLeft();
         ASSERT_TRUE(disk.Remount()) << disk.Problem().toStdString();
         EXPECT_TRUE(TidyProgramFolderAtStart(app).isEmpty());
