@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -141,7 +142,7 @@ int OpenToCompare(const QString& path)
     return fd;
 }
 
-// Reads up to size bytes; fewer only at the end of the file.
+// Reads up to size bytes; fewer only at the end of the file. fd stays open on an error.
 qint64 ReadFull(int fd, char* into, qint64 size, const QString& path)
 {
     qint64 got = 0;
@@ -149,11 +150,8 @@ qint64 ReadFull(int fd, char* into, qint64 size, const QString& path)
         const ssize_t n = ::read(fd, into + got, std::size_t(size - got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(error)));
-        }
+        if (n < 0)
+            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
         if (n == 0)
             break;
         got += n;
@@ -165,18 +163,28 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
+void ReadInPieces(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each)
+{
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = ReadFull(fd, chunk.data(), kChunk, path);
+        each(chunk.constData(), std::size_t(got));
+        if (got < kChunk)
+            break;
+    }
+}
+
 QByteArray ContentDigest::OfFile(const QString& path)
 {
     const int fd = OpenToCompare(path);
     if (fd < 0)
         return {};
     ContentDigest digest;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = ReadFull(fd, chunk.data(), kChunk, path);
-        digest.Add(chunk.constData(), std::size_t(got));
-        if (got < kChunk)
-            break;
+    try {
+        ReadInPieces(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     return digest.Hex();
@@ -212,7 +220,7 @@ bool SameBytes(const QString& a, const QString& b)
                 break;
         }
     } catch (...) {
-        ::close(fb); // ReadFull closed the one that failed; closing both is harmless
+        ::close(fb);
         ::close(fa);
         throw;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,11 @@ public:
 private:
     void* m_state;
 };
+
+// Reads the open file fd to its end in large pieces, handing each to each (an empty
+// file hands one empty piece). EFileError naming path and the reason on a read error;
+// fd stays open for the caller to close.
+void ReadInPieces(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each);
 
 // Whether the regular files a and b hold the same bytes. EFileError naming the file
 // that cannot be read, with the reason.

@@ -554,25 +554,14 @@ void CopyInto(FileReplacement& out, const QString& source, ContentDigest& digest
     const int fd = OpenRegularFile(source, info, &failure);
     if (fd < 0)
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, failure.Reason()));
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), std::size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, SystemErrorText(error)));
-        }
-        if (n == 0)
-            break;
-        digest.Add(chunk.constData(), std::size_t(n));
-        try {
-            out.Write(chunk.constData(), std::size_t(n));
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
+    try {
+        ReadInPieces(fd, source, [&](const char* bytes, std::size_t size) {
+            digest.Add(bytes, size);
+            out.Write(bytes, size);
+        });
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
 }

@@ -96,16 +96,6 @@ LiveScratchFiles& Live()
 
 std::atomic<quint64> g_syncs{0};
 
-int SyncData(int fd)
-{
-    int synced;
-    do {
-        ++g_syncs;
-        synced = ::fdatasync(fd);
-    } while (synced != 0 && errno == EINTR);
-    return synced;
-}
-
 const QLatin1String kSavesRecordName("trellisgram.saves");
 // Larger than any record a process writes: one line per save under way at once.
 constexpr qint64 kLargestSavesRecord = 1 << 20;
@@ -176,7 +166,7 @@ public:
         // not one another user placed there.
         bool written = false;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-            written = WriteAll(fd, RecordLine(scratch)) && SyncData(fd) == 0;
+            written = WriteAll(fd, RecordLine(scratch)) && SyncDescriptor(fd) == 0;
             if (!written) {
                 // A torn line would run into the next one and void its signature.
                 const int truncated = ::ftruncate(fd, st.st_size);
