@@ -46,21 +46,6 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
-[[noreturn]] void RaiseWriteError(const QString& file, const QString& reason)
-{
-    throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(file, reason));
-}
-
-[[noreturn]] void RaiseWriteError(const QString& file, int error)
-{
-    RaiseWriteError(file, SystemErrorText(error));
-}
-
-void SyncFolder(const QString& folder)
-{
-    SyncFolderOf(folder + QStringLiteral("/."));
-}
-
 // Where the files of a journal lie.
 struct Places
 {
@@ -82,30 +67,6 @@ struct Places
             SyncFolder(folder);
     }
 };
-
-bool Exists(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::lstat(Native(path).constData(), &st) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
-    throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
-}
-
-void Unlink(const QString& path)
-{
-    if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
-        RaiseWriteError(path, errno);
-}
-
-void RenameOver(const QString& from, const QString& to)
-{
-    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
-        RaiseWriteError(to, errno);
-}
 
 // The journal's body, written whole and synced, with its folder, before the change
 // makes any file: the start after a kill then knows every name the change may leave.
@@ -137,7 +98,7 @@ void WriteBody(const QString& journal, const QByteArray& bytes)
         RaiseWriteError(journal, error);
     }
     try {
-        SyncFolderOf(journal);
+        SyncFolderHolding(journal);
     } catch (const EFileError&) {
         // Not known to be on the disk: the change makes no file on its word.
         ::unlink(Native(journal).constData());
@@ -221,7 +182,7 @@ void Rollback(const ChangeJournal& j, const Places& p, QStringList& notes)
         const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
         if (!e->old) {
             if (isNew) {
-                Unlink(target);
+                RemoveIfPresent(target);
                 Pass(QStringLiteral("restored ") + e->name);
             } else if (!now.isEmpty()) {
                 notes << QStringLiteral("%1: it was changed by another program since, and is left as it is.")
@@ -230,7 +191,7 @@ void Rollback(const ChangeJournal& j, const Places& p, QStringList& notes)
             continue;
         }
         const QString kept = p.Path(*e, e->kept);
-        const bool haveKept = Exists(kept);
+        const bool haveKept = NameExists(kept);
         // The old bytes still (or again; or the new ones are the same): nothing to do.
         if (!now.isEmpty() && haveKept && SameBytes(target, kept))
             continue;
@@ -248,7 +209,7 @@ void Rollback(const ChangeJournal& j, const Places& p, QStringList& notes)
             continue;
         }
         const QString scratch = p.Path(*e, e->scratch);
-        Unlink(scratch);
+        RemoveIfPresent(scratch);
         SecondName(kept, target, scratch);
         RenameOver(scratch, target);
         Pass(QStringLiteral("restored ") + e->name);
@@ -269,12 +230,12 @@ void Tidy(const ChangeJournal& j, const Places& p, const QString& journalPath)
                 continue;
             const QString path = p.Path(e, file);
             ReleaseScratchFile(path);
-            Unlink(path);
+            RemoveIfPresent(path);
         }
     }
     p.SyncFolders(j);
     Pass(QStringLiteral("tidied"));
-    Unlink(journalPath);
+    RemoveIfPresent(journalPath);
 }
 
 // Puts every old file back, records that, then tidies. why: for the user.
@@ -382,7 +343,7 @@ Found LoadJournal(const QString& journal, ChangeJournal* j, Places* places, QStr
     case ChangeJournal::ReadResult::Refused:
         Refuse(journal, problem);
     case ChangeJournal::ReadResult::CutShort:
-        Unlink(journal);
+        RemoveIfPresent(journal);
         return Found::CutShort;
     case ChangeJournal::ReadResult::Usable:
         break;
@@ -703,7 +664,7 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
                 RenameOver(PathOf(e, e.scratch), target);
                 Pass(QStringLiteral("renamed ") + e.name);
             } else if (e.kind == Kind::Remove) {
-                Unlink(target);
+                RemoveIfPresent(target);
                 Pass(QStringLiteral("removed ") + e.name);
             }
         }

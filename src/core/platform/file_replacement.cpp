@@ -1,6 +1,7 @@
 #include "platform/file_replacement.h"
 
 #include "platform/change_key.h"
+#include "platform/durable_files.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 
@@ -94,8 +95,6 @@ LiveScratchFiles& Live()
     return live;
 }
 
-std::atomic<quint64> g_syncs{0};
-
 const QLatin1String kSavesRecordName("trellisgram.saves");
 // Larger than any record a process writes: one line per save under way at once.
 constexpr qint64 kLargestSavesRecord = 1 << 20;
@@ -181,7 +180,7 @@ public:
         }
         if (created) {
             try {
-                SyncFolderOf(m_file);
+                SyncFolderHolding(m_file);
             } catch (const EFileError&) {
                 // The line is on the disk; only a power cut could still lose the record.
             }
@@ -228,21 +227,6 @@ SavesRecord& Records()
 }
 
 } // namespace
-
-int SyncDescriptor(int fd)
-{
-    int synced;
-    do {
-        ++g_syncs;
-        synced = ::fsync(fd);
-    } while (synced != 0 && errno == EINTR);
-    return synced;
-}
-
-quint64 SyncsSoFar()
-{
-    return g_syncs.load();
-}
 
 FileReplacement::FileReplacement(const QString& target, const QString& failure)
     : FileReplacement(target, failure, QString())
@@ -385,7 +369,7 @@ void FileReplacement::Commit()
     m_committed = true;
     Live().Remove(m_scratch);
     try {
-        SyncFolderOf(m_final);
+        SyncFolderHolding(m_final);
     } catch (const EFileError& e) {
         // The new bytes are in place but may not outlast a power cut: that is no save.
         Unrecord();
@@ -482,22 +466,6 @@ void CopyFileOver(const QString& source, const QString& target)
     FileReplacement out(target);
     WriteFileContents(out, source);
     out.Commit();
-}
-
-void SyncFolderOf(const QString& path)
-{
-    const QString folderPath = QFileInfo(path).absolutePath();
-    const int fd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES)
-            return; // a folder that may be written but not read: nothing more can be done
-        throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(folderPath, SystemErrorText(errno)));
-    }
-    const int synced = SyncDescriptor(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0 && error != EINVAL)
-        throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(folderPath, SystemErrorText(error)));
 }
 
 namespace {
@@ -652,7 +620,7 @@ void RemoveRecordedSaves(const QString& appFolder)
     // that no record names.
     for (const QString& folder : std::as_const(folders)) {
         try {
-            SyncFolderOf(folder + QStringLiteral("/."));
+            SyncFolder(folder);
         } catch (const EFileError&) {
             // Nothing more to be done for that folder; the others still count.
         }

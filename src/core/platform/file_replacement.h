@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/durable_files.h"
+
 #include <cstddef>
 #include <QByteArray>
 #include <QString>
@@ -108,19 +110,6 @@ void ReleaseScratchFile(const QString& scratch);
 // The clean-up passes path by too, until released (the files of a change whose record
 // has to stay).
 void KeepScratchFile(const QString& path);
-
-// Flushes the entries of the folder holding path to the disk. Raises EFileError naming
-// the folder and the reason when the system reports an error: a rename whose folder was
-// not synced may be lost, so it is no saved file. A file system that cannot sync a
-// folder at all (EINVAL), or a folder this user may not read, is passed by.
-void SyncFolderOf(const QString& path);
-
-// fsync(fd), repeated when a signal interrupts it; 0, or -1 with errno set. Every sync
-// of the program's files goes through here or is counted alike, so SyncsSoFar tells what
-// a command costs in syncs.
-int SyncDescriptor(int fd);
-// The syncs (fsync, fdatasync) of files and folders this process has made so far.
-quint64 SyncsSoFar();
 
 // The scratch name of target's file name, of one kind: the file name, the kind's mark
 // (".trellis-save-", ".trellis-kept-", ".trellis-stage-") and six random letters and

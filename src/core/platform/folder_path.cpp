@@ -1,11 +1,14 @@
 #include "platform/folder_path.h"
 
+#include "platform/durable_files.h"
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,12 +20,27 @@ bool IsFolder(const QByteArray& name)
     return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A folder just made lasts through a power cut only once the folder holding it is
+// synced: 0, or the errno of that sync.
+int MadeDurable(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QByteArray above = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : path.left(slash));
+    const int fd = ::open(above.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? 0 : errno;
+    const int synced = SyncDescriptor(fd);
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 || error == EINVAL ? 0 : error;
+}
+
 // 0 or the errno of the folder that could not be made.
 int MakeFolders(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0777) == 0)
-        return 0;
+        return MadeDurable(path);
     const int error = errno;
     if (error == EEXIST)
         return IsFolder(name) ? 0 : EEXIST;
@@ -35,7 +53,7 @@ int MakeFolders(const QString& path)
     if (const int above = MakeFolders(path.left(slash)); above != 0)
         return above;
     if (::mkdir(name.constData(), 0777) == 0)
-        return 0;
+        return MadeDurable(path);
     const int again = errno;
     return again == EEXIST && IsFolder(name) ? 0 : again;
 }

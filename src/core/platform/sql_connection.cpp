@@ -60,6 +60,9 @@ QSqlDatabase OpenSqliteConnection(const QString& connectionName, const QString& 
         throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, reason));
     }
     probe.exec(QStringLiteral("pragma journal_mode=DELETE"));
+    // A commit is durable only once its rollback journal's removal is: with FULL a power
+    // cut can bring the journal back, and the next open rolls the commit back.
+    probe.exec(QStringLiteral("pragma synchronous=EXTRA"));
     return db;
 }
 

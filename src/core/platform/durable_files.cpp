@@ -1,0 +1,161 @@
+#include "platform/durable_files.h"
+
+#include "platform/errors.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<quint64> g_syncs{0};
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Writes bytes whole at offset; 0, or the error.
+int WriteWhole(int fd, const QByteArray& bytes, off_t offset)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.constData() + written, std::size_t(bytes.size() - written), offset + written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+void RaiseWriteError(const QString& file, const QString& reason)
+{
+    throw EFileError(QStringLiteral("Cannot write file: %1\n%2").arg(file, reason));
+}
+
+void RaiseWriteError(const QString& file, int error)
+{
+    RaiseWriteError(file, SystemErrorText(error));
+}
+
+int SyncDescriptor(int fd)
+{
+    int synced;
+    do {
+        ++g_syncs;
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    return synced;
+}
+
+quint64 SyncsSoFar()
+{
+    return g_syncs.load();
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES)
+            return; // a folder that may be written but not read: nothing more can be done
+        RaiseWriteError(folder, errno);
+    }
+    const int synced = SyncDescriptor(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL)
+        RaiseWriteError(folder, error);
+}
+
+void SyncFolderHolding(const QString& path)
+{
+    // Not cleaned first: "/x/P/." would then name /x, and P's own names stay unsynced.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    SyncFolder(slash <= 0 ? QStringLiteral("/") : absolute.left(slash));
+}
+
+void WriteNewFileSynced(const QString& path, const QByteArray& bytes, int mode)
+{
+    const QByteArray native = Native(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    int error = WriteWhole(fd, bytes, 0);
+    if (error == 0 && SyncDescriptor(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0) {
+        ::unlink(native.constData());
+        RaiseWriteError(path, error);
+    }
+}
+
+void MakeEmptyFile(const QString& path)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    ::close(fd);
+}
+
+void AppendSynced(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    struct stat st
+    {
+    };
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error == 0)
+        error = WriteWhole(fd, bytes, st.st_size);
+    if (error == 0 && SyncDescriptor(fd) != 0)
+        error = errno;
+    if (error != 0 && S_ISREG(st.st_mode)) {
+        if (::ftruncate(fd, st.st_size) == 0)
+            SyncDescriptor(fd);
+    }
+    ::close(fd);
+    if (error != 0)
+        RaiseWriteError(path, error);
+}
+
+bool RemoveIfPresent(const QString& path)
+{
+    if (::unlink(Native(path).constData()) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    RaiseWriteError(path, errno);
+}
+
+void RenameOver(const QString& from, const QString& to)
+{
+    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+        RaiseWriteError(to, errno);
+}
+
+bool NameExists(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(Native(path).constData(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The file operations every save and every change of several files is built from, each
+// named for what it makes durable. A file system keeps through a power cut only what
+// was synced: a file's bytes by a sync of the file, a name (made, renamed, linked,
+// removed) by a sync of the folder that holds it. Every error is an EFileError naming the
+// file ("Cannot write file: " or "Cannot read file: ") and the system's reason.
+
+// fsync(fd), repeated when a signal interrupts it; 0, or -1 with errno set. Every sync
+// of the program's files goes through here, so SyncsSoFar tells what a command costs.
+int SyncDescriptor(int fd);
+// The syncs of files and folders this process has made so far through SyncDescriptor.
+quint64 SyncsSoFar();
+
+// Makes the names in folder itself durable (what was made, renamed or removed in it).
+// A file system that cannot sync a folder at all (EINVAL), or a folder this user may
+// write but not read, is passed by: nothing more can be done there.
+void SyncFolder(const QString& folder);
+// Makes the name path durable: syncs the folder that holds it.
+void SyncFolderHolding(const QString& path);
+
+// Creates path (it must not exist), writes bytes whole, and syncs the file: once this
+// returns the bytes are on the disk under path, but the name itself is durable only with
+// a sync of its folder. On any failure path is removed again and the error raised.
+void WriteNewFileSynced(const QString& path, const QByteArray& bytes, int mode = 0600);
+// Creates path empty (it must not exist), exclusively: a mark whose only meaning is its
+// name. Durable with a sync of its folder.
+void MakeEmptyFile(const QString& path);
+// Appends bytes to the regular file path and syncs it. A record that cannot be written
+// whole is cut off again, so the file says what it said before, and the error raised.
+void AppendSynced(const QString& path, const QByteArray& bytes);
+
+// Removes path; false when there was none. Durable with a sync of its folder.
+bool RemoveIfPresent(const QString& path);
+// Renames from over to (raising with to's name). Durable with a sync of to's folder.
+void RenameOver(const QString& from, const QString& to);
+// Whether a name path exists (a link is not followed); raises when it cannot be told.
+bool NameExists(const QString& path);
+
+[[noreturn]] void RaiseWriteError(const QString& file, int error);
+[[noreturn]] void RaiseWriteError(const QString& file, const QString& reason);
