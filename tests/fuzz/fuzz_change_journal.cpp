@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        e.name != QLatin1String("..") && e.name != QLatin1String("."));
             FUZZ_CHECK(!e.folder.split(QLatin1Char('/')).contains(QStringLiteral("..")));
             FUZZ_CHECK(IsUnfinishedSaveName(e.name, e.scratch));
-            if (!e.kept.isEmpty())
-                FUZZ_CHECK(IsScratchName(e.name, e.kept, ScratchKind::KeptCopy));
+            if (!e.mark.isEmpty())
+                FUZZ_CHECK(IsScratchName(e.name, e.mark, ScratchKind::KeptCopy));
             if (e.kind == ChangeJournal::Entry::Kind::Stage)
                 FUZZ_CHECK(!e.folder.startsWith(QLatin1Char('/')));
         }

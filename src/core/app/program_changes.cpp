@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <cerrno>
 
 namespace {
 
@@ -55,9 +57,16 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder)
     };
     steps.committed = [appFolder](const QString&, const QByteArray& id) {
         const QString database = appFolder + QStringLiteral("Data/Corvandrel_data.mdb");
-        // A database that is not there holds no step (opening it would make an empty one).
-        if (!QFileInfo::exists(database))
-            return false;
+        // A database that is not there holds no step (opening it would make an empty one);
+        // one that cannot be looked at now is no answer.
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(database).constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return false;
+            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(database, SystemErrorText(errno)));
+        }
         const ScopedSqliteConnection check(kStepCheck, database);
         Query mark(kStepCheck);
         mark.SetSQL(QStringLiteral("select value from meta where key = ?"));

@@ -78,3 +78,14 @@ QString BoundedText(const QString& text, qsizetype maxLength)
         return text;
     return text.left(maxLength) + QStringLiteral("...");
 }
+
+QString OneLine(const QString& text, int limit)
+{
+    QString line;
+    for (const QChar c : text)
+        line += c.isPrint() ? c : QLatin1Char(' ');
+    line = line.simplified();
+    if (line.size() > limit)
+        line = line.left(limit - 3) + QStringLiteral("...");
+    return line;
+}

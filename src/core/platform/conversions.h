@@ -21,3 +21,7 @@ QString TrimText(const QString& text);
 // The text cut to at most maxLength characters, "..." marking a cut, so that a message
 // quoting a file's contents stays readable whatever the file holds.
 QString BoundedText(const QString& text, qsizetype maxLength = 80);
+
+// A text of the user's (or of a record's) as a message shows it: one line, control
+// characters as blanks, cut short with "..." past limit characters.
+QString OneLine(const QString& text, int limit);

@@ -105,7 +105,8 @@ void WriteNewFileSynced(const QString& path, const QByteArray& bytes, int mode)
 
 void MakeEmptyFile(const QString& path)
 {
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         RaiseWriteError(path, errno);
     ::close(fd);

@@ -383,6 +383,21 @@ void FileReplacement::Commit()
     m_scratch.clear();
 }
 
+QString FileReplacement::ReleaseUnsynced()
+{
+    if (m_fd >= 0) {
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0 && errno != EINTR)
+            Fail(errno);
+    }
+    m_committed = true;
+    Unrecord();
+    QString scratch = m_scratch;
+    m_scratch.clear();
+    return scratch;
+}
+
 QString FileReplacement::Release()
 {
     Finish();

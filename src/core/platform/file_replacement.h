@@ -57,6 +57,8 @@ public:
     // object goes, nor named by the saves record. The start-up clean-up still passes it
     // by until ReleaseScratchFile.
     QString Release();
+    // The same without the sync, for a work copy of no use after any stop.
+    QString ReleaseUnsynced();
 
     // The scratch file (to read back what was written before committing it).
     const QString& ScratchPath() const { return m_scratch; }

@@ -33,12 +33,13 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
                       const QStringList& stateLines, const ProjectSources& sources)
 {
     const QString folder = ProjectFolderOf(projectFile);
-    const QString reason = folder == projectFile ? SystemErrorText(EEXIST) : MakeFolderPath(folder);
-    if (!reason.isEmpty())
-        throw EFileError(QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.\n") +
-                         reason);
+    const QString failure = QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.");
+    if (folder == projectFile)
+        throw EFileError(failure + QLatin1Char('\n') + SystemErrorText(EEXIST));
 
     FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the project %1").arg(projectFile));
+    // A save cut short on a new name leaves no empty project folder behind.
+    change.MakeFolder(folder, failure);
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
     if (QFileInfo::exists(sources.TicketsFile))
         change.CopyOver(sources.TicketsFile, tickets);

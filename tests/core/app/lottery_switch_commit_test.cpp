@@ -139,8 +139,8 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
         cuts.disk = disk;
         const QStringList points = CutAtEveryPoint(cuts);
         EXPECT_EQ(points.join(", ").toStdString(),
-                  "staged Filters_Data.mdb, journal, prepared Lottery_Set.ini, "
-                  "kept Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
+                  "staged Filters_Data.mdb, journal, kept Lottery_Set.ini, "
+                  "prepared Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
                   "closing step, done, tidied");
     }
 

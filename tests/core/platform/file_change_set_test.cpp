@@ -1,4 +1,5 @@
 #include "platform/change_journal.h"
+#include "platform/content_digest.h"
 #include "platform/change_key.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
@@ -199,8 +200,8 @@ TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
         const QStringList points = CutAtEveryPoint(CutsOf(program, disk));
         EXPECT_EQ(
             points.join(", ").toStdString(),
-            "staged step.txt, journal, prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, "
-            "kept a.txt, kept b.txt, kept gone.txt, kept o.txt, ready, renamed a.txt, renamed b.txt, "
+            "staged step.txt, journal, kept a.txt, kept b.txt, kept new.txt, kept gone.txt, kept o.txt, "
+            "prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, ready, renamed a.txt, renamed b.txt, "
             "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
     }
 }
@@ -299,7 +300,7 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
         e.folder = folder;
         e.name = name;
         e.scratch = scratch;
-        e.kept = kept;
+        e.mark = kept;
         e.old = old;
         e.fresh = fresh;
         return e;
@@ -356,9 +357,9 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
 TEST_F(FileChangeSetTest, AJournalCutShortBeforeTheChangeMadeAnyFileGoes)
 {
     const State before = Now(program);
-    Write(program + kJournalName, "trellisgram change 3\nid\taaaa");
+    Write(program + kJournalName, "trellisgram change 4\nid\taaaa");
     const ChangeRecovery recovery = Start(program);
-    EXPECT_TRUE(recovery.notice.isEmpty());
+    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file"))) << recovery.notice.toStdString();
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
     EXPECT_TRUE(Now(program) == before);
 }
@@ -513,9 +514,19 @@ TEST_F(FileChangeSetTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
     Write(outside + QStringLiteral("o.txt"), "another program's o");
     const ChangeRecovery recovery = Start(program);
     EXPECT_TRUE(recovery.notice.contains(outside + QStringLiteral("o.txt"))) << recovery.notice.toStdString();
+    // The copy from before the change may be the only one left of the old bytes: it stays.
+    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("o.txt.trellis-kept-"))) << recovery.notice.toStdString();
     State expected = before;
     expected.files[QStringLiteral("outside/o.txt")] = "another program's o";
-    const State now = Now(program);
+    State now = Now(program);
+    for (auto it = now.files.begin(); it != now.files.end();) {
+        if (it->first.startsWith(QStringLiteral("outside/o.txt.trellis-kept-"))) {
+            EXPECT_EQ(it->second, "old o");
+            it = now.files.erase(it);
+        } else {
+            ++it;
+        }
+    }
     EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
 }
 

@@ -40,11 +40,11 @@ QString FilterSetDatabase(const QString& marker)
 void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker)
 {
     const QString folder = FilterSetFolder(marker);
-    if (const QString reason = MakeFolderPath(folder); !reason.isEmpty())
-        throw EFileError(QStringLiteral("Cannot create ") + folder + QLatin1Char('\n') + reason);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     StageFilters(data, staging);
     FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the filter set %1").arg(marker));
+    // A save cut short on a new name leaves no empty folder behind.
+    change.MakeFolder(folder, QStringLiteral("Cannot create ") + folder);
     change.CopyOver(staging, FilterSetDatabase(marker));
     change.WriteBytes(marker, QByteArray());
     change.Commit(ProgramChangeSteps(appFolder));
