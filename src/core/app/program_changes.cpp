@@ -7,11 +7,11 @@
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
-#include <cerrno>
 
 namespace {
 
@@ -65,7 +65,8 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder)
         if (::lstat(QFile::encodeName(database).constData(), &st) != 0) {
             if (errno == ENOENT)
                 return false;
-            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(database, SystemErrorText(errno)));
+            throw EFileError(
+                QStringLiteral("Cannot read file: %1\n%2").arg(database, SystemErrorText(errno)));
         }
         const ScopedSqliteConnection check(kStepCheck, database);
         Query mark(kStepCheck);
@@ -122,7 +123,17 @@ void RemoveLeftoverWorkFiles(const QString& appFolder)
 
 QString TidyProgramFolderAtStart(const QString& appFolder)
 {
-    const ChangeRecovery recovery = FinishInterruptedProgramChange(appFolder);
+    // A journal the start refuses (not this program's for this user, or damaged) touches
+    // nothing and keeps the program from no work but another change of several files,
+    // which waits, saying why, until the file is moved aside.
+    // The scratch files such a journal may name stay until it is moved aside.
+    ChangeRecovery recovery;
+    try {
+        recovery = FinishInterruptedProgramChange(appFolder);
+    } catch (const EFileError& refused) {
+        SetSavesRecord(appFolder);
+        return refused.Message();
+    }
     RemoveUnfinishedSavesUnder(appFolder);
     RemoveRecordedSaves(appFolder);
     SetSavesRecord(appFolder);

@@ -1,9 +1,11 @@
 #include "platform/change_key.h"
 
+#include "platform/durable_files.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
+#include "platform/folder_path.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <QDir>
@@ -61,47 +63,52 @@ QByteArray ReadKey(const QString& path, QString* reason)
         *reason = QStringLiteral("Not a regular file");
     else if (st.st_uid != ::geteuid())
         *reason = QStringLiteral("It belongs to another user.");
+    else if ((st.st_mode & 077) != 0)
+        *reason = QStringLiteral("Other users may read or change it, so it signs nothing of this user's.");
     else if ((got = ::pread(fd, key.data(), kKeySize + 1, 0)) != kKeySize || st.st_size != kKeySize)
         *reason = got < 0 ? SystemErrorText(errno) : QStringLiteral("It is not a key of the program.");
     ::close(fd);
     return reason->isEmpty() ? key : QByteArray();
 }
 
-// Makes the key: written whole and synced under a name of its own, then given its name
-// (two copies of the program starting at once both end with the one that got there).
+// Makes the key once, whole and durable: written and synced under a name of its own,
+// then given its name without replacing one another start made first (both end with the
+// one that got there), and the folders made for it and its name synced.
 QByteArray MakeKey(const QString& path, QString* reason)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *reason = QStringLiteral("The folder %1 cannot be made.").arg(folder);
+    if (const QString failed = MakeFolderPath(folder); !failed.isEmpty()) {
+        *reason = QStringLiteral("The folder %1 cannot be made.\n%2").arg(folder, failed);
         return {};
     }
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     QByteArray key(kKeySize, '\0');
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(key.data()),
                                          reinterpret_cast<quint32*>(key.data() + kKeySize));
-    const QByteArray scratch = QFile::encodeName(path + QStringLiteral(".new-%1").arg(::getpid()));
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *reason = SystemErrorText(errno);
-        return {};
-    }
-    const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && SyncDescriptor(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(scratch.constData());
-        *reason = SystemErrorText(error);
-        return {};
-    }
-    // link() keeps a key another start made first; where links are not to be had, rename.
-    if (::link(scratch.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST)
-        ::rename(scratch.constData(), QFile::encodeName(path).constData());
-    ::unlink(scratch.constData());
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        SyncDescriptor(dir);
-        ::close(dir);
+    const QString scratch = path + QStringLiteral(".new-%1").arg(::getpid());
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray nativeScratch = QFile::encodeName(scratch);
+    try {
+        ::unlink(nativeScratch.constData());
+        WriteNewFileSynced(scratch, key, 0600);
+        if (::link(nativeScratch.constData(), native.constData()) != 0 && errno != EEXIST &&
+            ::renameat2(AT_FDCWD, nativeScratch.constData(), AT_FDCWD, native.constData(),
+                        RENAME_NOREPLACE) != 0 &&
+            errno != EEXIST) {
+            // A disk with neither links nor an exclusive rename: the key is written in
+            // place, exclusively; a power cut amid it leaves a file that is no key, which
+            // is said, never used.
+            ::unlink(nativeScratch.constData());
+            WriteNewFileSynced(path, key, 0600);
+        }
+        ::unlink(nativeScratch.constData());
+        SyncFolder(folder);
+    } catch (const EFileError& e) {
+        ::unlink(nativeScratch.constData());
+        if (::access(native.constData(), F_OK) != 0) {
+            *reason = e.Message();
+            return {};
+        }
     }
     return ReadKey(path, reason);
 }

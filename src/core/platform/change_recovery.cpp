@@ -92,11 +92,16 @@ QString ChangePlaces::Path(const Entry& e, const QString& file) const
     return Folder(e) + QLatin1Char('/') + file;
 }
 
-void ChangePlaces::SyncFolders(const ChangeJournal& j) const
+void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QStringList& more) const
 {
-    std::set<QString> folders;
+    std::set<QString> folders(more.cbegin(), more.cend());
     for (const Entry& e : j.entries)
-        folders.insert(Folder(e));
+        if (withStages || e.kind != Kind::Stage)
+            folders.insert(Folder(e));
+    // A folder the change makes holds nothing to sync before it is made.
+    for (const QString& made : j.folders)
+        if (!NameExists(Folder(made)))
+            folders.erase(Folder(made));
     for (const QString& folder : folders)
         SyncFolder(folder);
 }
@@ -305,7 +310,8 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
         // it may be nothing, and an attempt says why it cannot.
         QString reason;
         if (::stat(Native(folder).constData(), &fs) != 0)
-            reason = SystemErrorText(errno);
+            // A folder the change makes is not there before it is made, nor once undone.
+            reason = errno == ENOENT && j.folders.contains(e.folder) ? QString() : SystemErrorText(errno);
         else if (!S_ISDIR(fs.st_mode))
             reason = SystemErrorText(ENOTDIR);
         else if (::access(Native(folder).constData(), X_OK) != 0)

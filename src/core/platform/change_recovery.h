@@ -53,8 +53,9 @@ struct ChangePlaces
     QString Folder(const QString& folder) const;
     QString Folder(const ChangeJournal::Entry& e) const { return Folder(e.folder); }
     QString Path(const ChangeJournal::Entry& e, const QString& file) const;
-    // Syncs every folder an entry lies in.
-    void SyncFolders(const ChangeJournal& j) const;
+    // Syncs every folder an entry lies in (withStages false: but for work copies, which
+    // are of no use after any stop), and those of more.
+    void SyncFolders(const ChangeJournal& j, bool withStages = true, const QStringList& more = {}) const;
 };
 
 // How a change ended, for its tidying.

@@ -330,8 +330,8 @@ void FileChangeSet::MakeMarks()
                 RaiseWriteError(path, errno);
             continue;
         }
+        // Its name is synced in the folder above with every new name, before "ready".
         m_madeFolders << path;
-        SyncFolderHolding(path);
     }
     for (const Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
@@ -394,9 +394,12 @@ void FileChangeSet::Prepare(const QByteArray& key)
     WriteJournal(key);
     MakeMarks();
     WriteNewFiles();
-    // Every new file, mark and kept copy is durable under its name before the first
-    // target changes.
-    m_places.SyncFolders(m_record);
+    // Every new file, mark, kept copy and made folder is durable under its name before
+    // the first target changes.
+    QStringList above;
+    for (const QString& folder : std::as_const(m_madeFolders))
+        above << QFileInfo(folder).absolutePath();
+    m_places.SyncFolders(m_record, false, above);
     AppendSynced(m_journalPath, m_record.ReadyRecord(key));
     m_record.ready = true;
 }
@@ -415,7 +418,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps, const QByteArray& key)
         }
     }
     // Every target's new name is durable before the change commits.
-    m_places.SyncFolders(m_record);
+    m_places.SyncFolders(m_record, false);
     if (m_record.stepKind.isEmpty()) {
         AppendSynced(m_journalPath, m_record.DoneRecord(key));
         return;

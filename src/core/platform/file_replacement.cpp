@@ -260,7 +260,8 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
         // the next start does not know of.
         m_recorded = scratch.isEmpty() && Records().Add(candidate);
         // 0666 less the umask, as any new file of the program: what a new target gets.
-        m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_scratch = candidate;
             break;
@@ -550,7 +551,8 @@ void RemoveSwept(const QString& folderPath)
 void RemoveUnfinishedSavesUnder(const QString& folderPath)
 {
     RemoveSwept(folderPath);
-    const QFileInfoList subfolders = QDir(folderPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList subfolders =
+        QDir(folderPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& sub : subfolders)
         if (!sub.isSymLink())
             RemoveSwept(sub.filePath());

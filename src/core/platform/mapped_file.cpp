@@ -105,8 +105,7 @@ MappedFile::MappedFile(const QString& path, const QString& failureMessage)
         if (view == MAP_FAILED) {
             const int error = errno;
             ::close(fd);
-            throw MappingFailure(path, failureMessage,
-                                 SystemErrorText(error));
+            throw MappingFailure(path, failureMessage, SystemErrorText(error));
         }
         ::madvise(view, m_size, MADV_SEQUENTIAL);
         m_data = static_cast<const char*>(view);

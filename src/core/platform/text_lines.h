@@ -27,4 +27,3 @@ void SaveTextLines(const QString& path, const QStringList& lines);
 
 // The bytes SaveTextLines writes.
 QByteArray TextLinesBytes(const QStringList& lines);
-

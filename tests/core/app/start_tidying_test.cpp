@@ -34,21 +34,17 @@ TEST(StartTidying, RemovesWhatAKillLeftAndNothingOfTheUsers)
         EXPECT_TRUE(QFileInfo::exists(folder.File(name))) << name.toStdString();
 }
 
-// A journal that cannot be read stops the start before anything is removed: the
-// scratch files it may name are what a later start needs.
-TEST(StartTidying, ADamagedJournalStopsBeforeAnythingIsRemoved)
+// A journal the start cannot use is said, with what the user can do about it, before
+// anything is removed: the scratch files it may name stay until it is moved aside. The
+// program starts all the same.
+TEST(StartTidying, ADamagedJournalIsSaidBeforeAnythingIsRemoved)
 {
     TempProgramFolder folder;
     folder.Write(kProgramJournalName, "not a journal");
     folder.Write(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"), "new tickets");
-    try {
-        TidyProgramFolderAtStart(folder.Path());
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
-        // What the user can do about it, too.
-        EXPECT_TRUE(e.Message().contains(folder.File(kProgramJournalName))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Move the file out of the program folder"))) << e.what();
-    }
+    const QString notice = TidyProgramFolderAtStart(folder.Path());
+    EXPECT_TRUE(notice.contains(folder.File(kProgramJournalName))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Move the file out of the program folder"))) << notice.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"))));
 }
 

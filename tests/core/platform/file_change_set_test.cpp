@@ -1,6 +1,6 @@
 #include "platform/change_journal.h"
-#include "platform/content_digest.h"
 #include "platform/change_key.h"
+#include "platform/content_digest.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"
@@ -201,7 +201,8 @@ TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
         EXPECT_EQ(
             points.join(", ").toStdString(),
             "staged step.txt, journal, kept a.txt, kept b.txt, kept new.txt, kept gone.txt, kept o.txt, "
-            "prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, ready, renamed a.txt, renamed b.txt, "
+            "prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, ready, renamed a.txt, renamed "
+            "b.txt, "
             "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
     }
 }
@@ -515,7 +516,8 @@ TEST_F(FileChangeSetTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
     const ChangeRecovery recovery = Start(program);
     EXPECT_TRUE(recovery.notice.contains(outside + QStringLiteral("o.txt"))) << recovery.notice.toStdString();
     // The copy from before the change may be the only one left of the old bytes: it stays.
-    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("o.txt.trellis-kept-"))) << recovery.notice.toStdString();
+    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("o.txt.trellis-kept-")))
+        << recovery.notice.toStdString();
     State expected = before;
     expected.files[QStringLiteral("outside/o.txt")] = "another program's o";
     State now = Now(program);
@@ -561,6 +563,252 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
     const State now = Now(program);
     EXPECT_TRUE(now == before) << Differences(now.files, before.files);
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+}
+
+// A journal that comes back after its change was finished (a backup of the program
+// folder restored, a synced folder bringing back a file it had deleted, a copy of another
+// program folder's journal) acts on nothing: the marks it would act through are gone.
+TEST_F(FileChangeSetTest, AJournalThatComesBackAfterItsChangeFinishedActsOnNothing)
+{
+    Roots() = {program};
+    Reset(program);
+    const QStringList points = PointsOf([&] { Change(program); });
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    const int done = int(points.indexOf(QStringLiteral("done")));
+    const struct
+    {
+        const char* name;
+        int afterReady;
+    } cases[] = {
+        {"killed before ready", -2},
+        {"killed at the first rename", 1},
+        {"killed once every target was renamed", 6},
+        {"killed once committed", done - ready},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KillAt(program, c.afterReady);
+        const QByteArray stale = Read(program + kJournalName);
+        Start(program);
+        ASSERT_FALSE(QFileInfo::exists(program + kJournalName));
+        // The same change again, to its end (new ids, new marks).
+        Change(program);
+        const State finished = Now(program);
+        Write(program + kJournalName, stale);
+        Start(program);
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        const State now = Now(program);
+        EXPECT_TRUE(now == finished) << Differences(now.files, finished.files);
+        // Another program folder starting with a copy of this journal does nothing either.
+        const QString other = parent.path() + QStringLiteral("/other/");
+        ASSERT_TRUE(QDir().mkpath(other));
+        Write(other + kJournalName, stale);
+        Start(other);
+        Roots() = {program};
+        const State still = Now(program);
+        EXPECT_TRUE(still == finished) << Differences(still.files, finished.files);
+        QDir(other).removeRecursively();
+    }
+}
+
+// A journal damaged on the disk after a kill amid the renames (a digit of a digest or of
+// the signature flipped, the file cut inside the ready record): the start cannot tell how
+// far the change went, so it keeps the journal and every copy from before the change, and
+// says so; no old file is lost.
+TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
+{
+    const QByteArray oldA = "old a";
+    const std::vector<std::pair<const char*, std::function<QByteArray(QByteArray)>>> damages = {
+        {"a digit of a digest flipped",
+         [](QByteArray j) {
+             const qsizetype at = j.indexOf("ready\t") + 8;
+             j[at] = j[at] == '0' ? '1' : '0';
+             return j;
+         }},
+        {"a digit of the signature flipped",
+         [](QByteArray j) {
+             const qsizetype at = j.lastIndexOf('\t') + 3;
+             j[at] = j[at] == '0' ? '1' : '0';
+             return j;
+         }},
+        {"cut inside the record", [](QByteArray j) { return j.left(j.indexOf("ready\t") + 20); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        KillAt(program, 2); // a.txt and b.txt renamed
+        Write(program + kJournalName, damage(Read(program + kJournalName)));
+        const ChangeRecovery recovery = Start(program);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("cannot be read whole")))
+            << recovery.notice.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
+        // The copies from before the change are all there.
+        const QStringList kept =
+            QDir(program).entryList({QStringLiteral("a.txt.trellis-kept-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(Read(program + kept[0]), oldA);
+        EXPECT_EQ(QDir(program + QStringLiteral("sub"))
+                      .entryList({QStringLiteral("b.txt.trellis-kept-*")}, QDir::Files)
+                      .size(),
+                  1);
+        // No other change begins meanwhile.
+        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+        QDir(program).removeRecursively();
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("sub")));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        Reset(program);
+    }
+}
+
+// Two program folders changing the same new file outside them, one killed amid its
+// change: the other refuses, naming the killed one's mark, until the killed one's next
+// start has undone its change; neither ever removes what the other finished.
+TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChanges)
+{
+    const QString second = parent.path() + QStringLiteral("/second/");
+    ASSERT_TRUE(QDir().mkpath(second));
+    const QString shared = outside + QStringLiteral("shared.txt");
+    const auto save = [&](const QString& root, const QByteArray& bytes) {
+        FileChangeSet change(root + kJournalName, QStringLiteral("saving the shared file"));
+        change.WriteBytes(shared, bytes);
+        change.WriteBytes(outside + QStringLiteral("o.txt"), bytes);
+        change.Commit(Steps());
+    };
+    const QStringList points = PointsOf([&] { save(program, "first"); });
+    for (const QString& point : {QStringLiteral("kept o.txt"), QStringLiteral("renamed shared.txt")}) {
+        SCOPED_TRACE(point.toStdString());
+        QFile::remove(shared);
+        Reset(program);
+        ASSERT_EQ(RunCut([&] { save(program, "first"); }, {{int(points.indexOf(point)), Cut::Kill}}), 7);
+        try {
+            save(second, "second");
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("shared.txt.trellis-kept-"))) << e.what();
+        }
+        Start(program);
+        EXPECT_FALSE(QFileInfo::exists(shared));
+        save(second, "second");
+        EXPECT_EQ(Read(shared), "second");
+        Start(program);
+        EXPECT_EQ(Read(shared), "second");
+        EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "second");
+    }
+}
+
+// Without a key of this user's the record of a change outside the program folder could
+// not be trusted by the next start, so such a change does not begin: the error names the
+// key file and why, and nothing is touched. A key others may read is no key. A change
+// inside the program folder needs none.
+TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderNeedsAKeyOfTheUsersOwn)
+{
+    const QString blocker = parent.path() + QStringLiteral("/blocker");
+    Write(blocker, "a file where the key's folder would be");
+    const QString readable = parent.path() + QStringLiteral("/readable.key");
+    Write(readable, QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    const State before = Now(program);
+    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable}) {
+        SCOPED_TRACE(key.toStdString());
+        SetChangeKeyFile(key);
+        try {
+            Change(program);
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(key)) << e.what();
+        }
+        const State now = Now(program);
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        FileChangeSet inside(program + kJournalName, QStringLiteral("inside"));
+        inside.WriteBytes(program + QStringLiteral("a.txt"), "inside a");
+        inside.Commit(Steps());
+        EXPECT_EQ(Read(program + QStringLiteral("a.txt")), "inside a");
+        Write(program + QStringLiteral("a.txt"), "old a");
+    }
+}
+
+// A change that makes a folder (a project saved to a new name), cut short: the start
+// says the change did not happen or was undone, and the folder goes with it.
+TEST_F(FileChangeSetTest, AFolderAChangeMadeGoesWhenTheChangeIsCutShort)
+{
+    const QString made = outside + QStringLiteral("P");
+    const auto save = [&] {
+        FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+        change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
+        change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
+        change.WriteBytes(outside + QStringLiteral("P.pr2"), "project");
+        change.Commit(Steps());
+    };
+    const QStringList points = PointsOf([&] { save(); });
+    EXPECT_EQ(Read(made + QStringLiteral("/Tickets.Txt")), "tickets");
+    for (int at = 0; at < int(points.indexOf(QStringLiteral("done"))); ++at) {
+        SCOPED_TRACE(points[at].toStdString());
+        QDir(made).removeRecursively();
+        QFile::remove(outside + QStringLiteral("P.pr2"));
+        ASSERT_EQ(RunCut(save, {{at, Cut::Kill}}), 7);
+        const ChangeRecovery recovery = Start(program);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("saving the project P")))
+            << recovery.notice.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("P.pr2")));
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+    }
+}
+
+// Whether the closing step committed cannot be told (the database cannot be read now):
+// the start keeps the journal and every file, says why, and a later start finishes.
+TEST_F(FileChangeSetTest, AStepWhoseCommitCannotBeToldKeepsTheJournal)
+{
+    Roots() = {program};
+    Reset(program);
+    const State before = Now(program);
+    KillAt(program, 3);
+    const std::map<QString, QByteArray> killed = ProgramFiles(program);
+    ChangeSteps unknown = Steps();
+    unknown.committed = [](const QString&, const QByteArray&) -> bool {
+        throw EFileError(QStringLiteral("Cannot read file: main.db\nInput/output error"));
+    };
+    const ChangeRecovery waiting = FinishInterruptedChange(program + kJournalName, unknown);
+    EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Input/output error")))
+        << waiting.notice.toStdString();
+    EXPECT_EQ(ProgramFiles(program), killed);
+    Start(program);
+    const State now = Now(program);
+    EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+}
+
+// A change cut short once complete, or amid its renames, whose folder then turns
+// read-only (a stick's write switch): the start goes on, saying which folder it waits
+// for; once the folder is writable a later start finishes the change.
+TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
+{
+    Roots() = {program};
+    Reset(program);
+    const State before = Now(program);
+    const QStringList points = PointsOf([&] { Change(program); });
+    const State changed = Now(program);
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    const int done = int(points.indexOf(QStringLiteral("done")));
+    for (const int cut : {2, done - ready}) {
+        SCOPED_TRACE(points.value(ready + cut).toStdString());
+        KillAt(program, cut);
+        {
+            const FileMountPoint readOnly(outside, true);
+            if (!readOnly.Mounted())
+                GTEST_SKIP() << readOnly.Problem().toStdString();
+            const ChangeRecovery waiting = Start(program);
+            EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Read-only file system")))
+                << waiting.notice.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
+        }
+        Start(program);
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        const State& expected = cut < done - ready ? before : changed;
+        State now = Now(program);
+        EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
+    }
 }
 
 } // namespace
