@@ -2,8 +2,8 @@
 
 #include "platform/change_key.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
+#include "platform/scratch_files.h"
 
 #include <algorithm>
 #include <cerrno>

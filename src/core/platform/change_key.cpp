@@ -1,7 +1,7 @@
 #include "platform/change_key.h"
 
+#include "platform/durable_files.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 
 #include <cerrno>
 #include <fcntl.h>

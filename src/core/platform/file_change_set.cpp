@@ -1,9 +1,11 @@
 #include "platform/file_change_set.h"
 
 #include "platform/change_key.h"
+#include "platform/durable_files.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
+#include "platform/scratch_files.h"
 #include "platform/text_lines.h"
 
 #include <cerrno>
