@@ -10,6 +10,7 @@
 #include "app/lottery_switch.h"
 #include "bench_support.h"
 #include "filters/editing/filter_sets.h"
+#include "platform/durable_files.h"
 #include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "tickets/projects.h"

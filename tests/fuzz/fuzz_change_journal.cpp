@@ -9,7 +9,7 @@
 #include "platform/change_key.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
-#include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 
 #include <map>
 #include <QDir>

@@ -3,8 +3,9 @@
 #include "app/filter_set_copies.h"
 #include "app/lottery_switch.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/query.h"
+#include "platform/saves_record.h"
+#include "platform/scratch_files.h"
 #include "platform/sql_connection.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "app/program_lock.h"
 
+#include "platform/durable_files.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include "platform/change_key.h"
 #include "platform/content_digest.h"
 #include "platform/conversions.h"
-#include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 
 #include <algorithm>
 #include <QUrl>

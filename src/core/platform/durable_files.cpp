@@ -117,6 +117,14 @@ void AppendSynced(const QString& path, const QByteArray& bytes)
     const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         RaiseWriteError(path, errno);
+    const int error = AppendSyncedTo(fd, bytes);
+    ::close(fd);
+    if (error != 0)
+        RaiseWriteError(path, error);
+}
+
+int AppendSyncedTo(int fd, const QByteArray& bytes)
+{
     struct stat st
     {
     };
@@ -126,12 +134,11 @@ void AppendSynced(const QString& path, const QByteArray& bytes)
     if (error == 0 && SyncDescriptor(fd) != 0)
         error = errno;
     if (error != 0 && S_ISREG(st.st_mode)) {
+        // A torn record would run into the next one.
         if (::ftruncate(fd, st.st_size) == 0)
             SyncDescriptor(fd);
     }
-    ::close(fd);
-    if (error != 0)
-        RaiseWriteError(path, error);
+    return error;
 }
 
 bool RemoveIfPresent(const QString& path)

@@ -6,6 +6,7 @@
 #include "platform/durable_files.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 #include "platform/folder_path.h"
 #include "platform/mapped_file.h"
 

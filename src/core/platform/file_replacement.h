@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/durable_files.h"
-
 #include <cstddef>
 #include <QByteArray>
 #include <QString>
@@ -93,56 +91,3 @@ void CopyFileOver(const QString& source, const QString& target);
 
 // The file a save of target replaces: target with its symbolic links followed, absolute.
 QString ReplacedPathOf(const QString& target);
-
-// The kinds of scratch file, each with a name of its own so that what a kill left can be
-// told apart: the new content of a save, the kept copy of an old file during a change
-// of several files, and a work copy of a database staged for such a change.
-enum class ScratchKind
-{
-    NewContent,
-    KeptCopy,
-    Staged,
-};
-
-// A fresh scratch name for target (not yet created; another may take it first, so it
-// is created exclusively). The start-up clean-up passes it by until
-// ReleaseScratchFile(name).
-QString NewScratchName(const QString& target, ScratchKind kind = ScratchKind::NewContent);
-void ReleaseScratchFile(const QString& scratch);
-// The clean-up passes path by too, until released (the files of a change whose record
-// has to stay).
-void KeepScratchFile(const QString& path);
-
-// The scratch name of target's file name, of one kind: the file name, the kind's mark
-// (".trellis-save-", ".trellis-kept-", ".trellis-stage-") and six random letters and
-// digits. No user names a file so, which makes the clean-up exact.
-bool IsScratchName(const QString& targetName, const QString& name, ScratchKind kind);
-// Any kind of scratch name for target.
-bool IsUnfinishedSaveName(const QString& target, const QString& name);
-
-// Removes the scratch files that killed saves left in folder and in its direct
-// subfolders (the program folder: its ini files, "Data/" with the tickets file and the
-// databases, "Drawings/", the lottery folders): the new content of a save and the staged
-// copy of a database (with SQLite's "-journal" beside it). Kept copies of old files stay:
-// only the journal of their change removes them, for one whose journal was moved aside
-// may be the only copy of a file's old bytes. Run at start, once this copy of the program
-// holds the program folder.
-void RemoveUnfinishedSavesUnder(const QString& folder);
-
-// The saves record: "trellisgram.saves" in the program folder names the scratch files of
-// this process's saves under way that lie outside what RemoveUnfinishedSavesUnder sweeps
-// (a folder the user picked for an export or a tickets file), so that the next start
-// finds what a kill left there. Each name is made durable before its scratch file is
-// made, and the record is removed once no save it names is under way. Every line is
-// signed with the user's key (ChangeKey), so a record that arrives with a program folder
-// from elsewhere makes no start remove a file. A record that cannot be written leaves the
-// save unrecorded rather than failing it: the user's file matters more than a tidy folder.
-//
-// Records the saves of this process from now on in appFolder's record; empty stops.
-void SetSavesRecord(const QString& appFolder);
-// At start, before SetSavesRecord: removes the scratch files appFolder's record names
-// under a line signed with this user's key, when each is still a regular file of a save's
-// new-content name (a symbolic link is not followed), syncs their folders, then removes
-// the record. A record that is no regular file of this user's, or larger than any the
-// program writes, is left alone unread.
-void RemoveRecordedSaves(const QString& appFolder);

@@ -4,7 +4,7 @@
 #include "filters/editing/filter_sets.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
-#include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/removable_disk.h"

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 #include "support/change_points.h"
 #include "support/small_file_system.h"
 

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "platform/ini_file.h"
+#include "platform/scratch_files.h"
 #include "platform/text_lines.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"

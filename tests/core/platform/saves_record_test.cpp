@@ -1,10 +1,16 @@
 #include "app/program_changes.h"
 #include "platform/change_key.h"
+#include "platform/durable_files.h"
 #include "platform/file_replacement.h"
+#include "platform/saves_record.h"
+#include "platform/scratch_files.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/pipe_rescue.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,6 +19,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +156,41 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
     EXPECT_EQ(syncsOf([&] { FileReplacement second(outside.File(QStringLiteral("b.txt"))); }), 1u);
     EXPECT_EQ(syncsOf([&] { first->Commit(); }), 2u);
     EXPECT_FALSE(QFileInfo::exists(Record()));
+}
+
+// A named pipe under the record's name holds no save: the record is passed by and the
+// save goes on, unrecorded.
+TEST_F(SavesRecordTest, ANamedPipeUnderTheRecordsNameHoldsNoSave)
+{
+    SetSavesRecord(app.Path());
+    const QByteArray pipe = QFile::encodeName(Record());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // A save that waited for a reader is let go after a while, and counted.
+    std::atomic<bool> done{false};
+    std::atomic<int> rescues{0};
+    std::thread reader([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!done) {
+            const int fd = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ++rescues;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    EXPECT_NO_THROW(ReplaceFileBytes(outside.File(QStringLiteral("a.txt")), "new"));
+    done = true;
+    reader.join();
+    EXPECT_EQ(rescues, 0);
+    EXPECT_EQ(outside.Read(QStringLiteral("a.txt")), "new");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(pipe.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A record that arrives with a program folder names what it likes: the start removes only

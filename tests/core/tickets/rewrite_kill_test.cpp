@@ -1,4 +1,4 @@
-#include "platform/file_replacement.h"
+#include "platform/scratch_files.h"
 #include "support/core_fixture.h"
 
 #include <algorithm>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The saves record: "trellisgram.saves" in the program folder names the scratch files of
+// this process's saves under way that lie outside what RemoveUnfinishedSavesUnder sweeps
+// (a folder the user picked for an export or a tickets file), so that the next start
+// finds what a kill left there. Each name is made durable before its scratch file is
+// made, and the record is removed once no save it names is under way. Every line is
+// signed with the user's key (ChangeKey), so a record that arrives with a program folder
+// from elsewhere makes no start remove a file. A record that cannot be written leaves the
+// save unrecorded rather than failing it: the user's file matters more than a tidy folder.
+
+// Records the saves of this process from now on in appFolder's record; empty stops.
+void SetSavesRecord(const QString& appFolder);
+
+// At start, before SetSavesRecord: removes the scratch files appFolder's record names
+// under a line signed with this user's key, when each is still a regular file of a save's
+// new-content name (a symbolic link is not followed), syncs their folders, then removes
+// the record. A record that is no regular file of this user's, or larger than any the
+// program writes, is left alone unread.
+void RemoveRecordedSaves(const QString& appFolder);
+
+// Names the scratch file of a save in the record when it lies outside what the start
+// sweeps; once this returns, the line is on the disk (and a record just made is in the
+// program folder's names), so the caller may create the file. False when it needs no
+// line, no record is kept, or the record cannot take one.
+bool RecordSaveUnderWay(const QString& scratch);
+// scratch, which RecordSaveUnderWay named, is gone for good (renamed, or removed): the
+// record goes with the last save it names.
+void ForgetSaveUnderWay(const QString& scratch) noexcept;
