@@ -833,6 +833,16 @@ Outcome CutPowerEverywhere(const Command& c)
     if (r.points.isEmpty())
         return o;
     const change_points::State after = c.now();
+    // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there.
+    if (qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE")) {
+        for (int at = 0; at < r.points.size(); ++at) {
+            QStringList unsynced;
+            for (const Difference& d : DifferencesAt(r, r.points[at]))
+                unsynced << d.about;
+            std::fprintf(stderr, "%d %s\n    unsynced: %s\n", at, qPrintable(r.points[at].what),
+                         qPrintable(unsynced.join(QStringLiteral(", "))));
+        }
+    }
     o.unsyncedAtEnd = UnsyncedAtEnd(r);
     o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
     const std::vector<DiskState> states = StatesOf(r);
