@@ -796,21 +796,46 @@ QStringList RenamesOfUnsyncedBytes(const Recording& r)
 
 namespace {
 
-// The scratch files and journals left anywhere under folder.
+// The scratch files and change journals left anywhere under folder. A "-journal" beside
+// a database that is there and is no scratch file is SQLite's own record for rolling
+// back a commit a power cut interrupted, which the next opening of that database uses:
+// only one whose database is gone or was scratch is left over.
 void AddLeftovers(const QString& folder, QStringList& left)
 {
+    const auto scratch = [](const QString& name) {
+        return name.contains(QLatin1String(".trellis-save-")) ||
+               name.contains(QLatin1String(".trellis-kept-")) ||
+               name.contains(QLatin1String(".trellis-stage-"));
+    };
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         const QString name = e.fileName();
-        if (name.contains(QLatin1String(".trellis-save-")) ||
-            name.contains(QLatin1String(".trellis-kept-")) ||
-            name.contains(QLatin1String(".trellis-stage-")) || name.endsWith(QLatin1String("-journal")) ||
-            name == QLatin1String("trellisgram.journal"))
+        bool leftOver = scratch(name) || name == QLatin1String("trellisgram.journal");
+        if (name.endsWith(QLatin1String("-journal"))) {
+            const QString database = name.chopped(int(qstrlen("-journal")));
+            leftOver = scratch(database) || !QFileInfo::exists(folder + QLatin1Char('/') + database);
+        }
+        if (leftOver)
             left << e.filePath();
         if (e.isDir() && !e.isSymLink())
             AddLeftovers(e.filePath(), left);
     }
+}
+
+// The state without the rollback journals of databases the test compares by their rows
+// (and so leaves out of the files): those belong to the database.
+change_points::State WithoutDatabaseJournals(change_points::State s)
+{
+    for (auto it = s.files.begin(); it != s.files.end();) {
+        const QString& name = it->first;
+        if (name.endsWith(QLatin1String("-journal")) &&
+            !s.files.count(name.chopped(int(qstrlen("-journal")))))
+            it = s.files.erase(it);
+        else
+            ++it;
+    }
+    return s;
 }
 
 QString Mismatch(const change_points::State& now, const change_points::State& expected)
@@ -827,12 +852,12 @@ Outcome CutPowerEverywhere(const Command& c)
 {
     Outcome o;
     c.reset();
-    const change_points::State before = c.now();
+    const change_points::State before = WithoutDatabaseJournals(c.now());
     const Recording r = RecordInChild(c.roots, c.change);
     o.error = r.error;
     if (r.points.isEmpty())
         return o;
-    const change_points::State after = c.now();
+    const change_points::State after = WithoutDatabaseJournals(c.now());
     // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there.
     if (qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE")) {
         for (int at = 0; at < r.points.size(); ++at) {
@@ -860,7 +885,7 @@ Outcome CutPowerEverywhere(const Command& c)
             AddLeftovers(root, left);
         if (!left.isEmpty())
             wrong << QStringLiteral("left %1").arg(left.join(QStringLiteral(", ")));
-        const change_points::State now = c.now();
+        const change_points::State now = WithoutDatabaseJournals(c.now());
         if (!(now == before) && !(now == after))
             wrong << QStringLiteral("a mix: differs from before in %1, from after in %2")
                          .arg(Mismatch(now, before), Mismatch(now, after));

@@ -114,8 +114,10 @@ struct Outcome
 
 // Records the command, and for every state it can leave after a power cut: materializes
 // it, runs the start and requires the state from before the command or the one after it
-// whole, no scratch file (".trellis-save-", ".trellis-kept-", ".trellis-stage-",
-// "-journal") and no change journal left in any root, and a start that raised nothing.
+// whole, no scratch file (".trellis-save-", ".trellis-kept-", ".trellis-stage-", a
+// "-journal" of a scratch database or of none) and no change journal left in any root,
+// and a start that raised nothing. A database now leaves out of its files is compared by
+// its rows, and its rollback journal goes with it.
 Outcome CutPowerEverywhere(const Command& command);
 
 // "N of M states fail; the first: ...", for a test's failure message.
