@@ -794,6 +794,21 @@ QStringList RenamesOfUnsyncedBytes(const Recording& r)
     return renames;
 }
 
+QStringList RecordsOverUnsyncedNames(const Recording& r, const QString& journalName)
+{
+    QStringList found;
+    for (int at = 0; at < r.points.size(); ++at) {
+        const Point& p = r.points[at];
+        if (p.synced.isEmpty() || !QFileInfo(p.synced).fileName().startsWith(journalName))
+            continue;
+        for (const Difference& d : DifferencesAt(r, p)) {
+            if (d.name && QFileInfo(p.synced).fileName() != d.entry)
+                found << QStringLiteral("at point %1 (%2): %3").arg(at).arg(p.what, d.about);
+        }
+    }
+    return found;
+}
+
 namespace {
 
 // The scratch files and change journals left anywhere under folder. A "-journal" beside
@@ -870,6 +885,7 @@ Outcome CutPowerEverywhere(const Command& c)
     }
     o.unsyncedAtEnd = UnsyncedAtEnd(r);
     o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
+    o.recordsOverUnsyncedNames = RecordsOverUnsyncedNames(r, c.journalName);
     const std::vector<DiskState> states = StatesOf(r);
     o.states = int(states.size());
     for (const DiskState& s : states) {

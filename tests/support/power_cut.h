@@ -92,6 +92,11 @@ QStringList UnsyncedAtEnd(const Recording& recording);
 // /x/a".
 QStringList RenamesOfUnsyncedBytes(const Recording& recording);
 
+// Every sync of a record of a change journal (a file whose name begins with journalName)
+// while a name other than the journal's own is unsynced under the roots: "before fsync of
+// /x/trellisgram.journal: the new name /x/a.trellis-save-Q1w2e3".
+QStringList RecordsOverUnsyncedNames(const Recording& recording, const QString& journalName);
+
 // A command the power-cut tables run: reset puts the state from before it on the disk,
 // change runs it, start is what the next start does, now reads what must be wholly
 // before or wholly after (the files change_points compares, the working filters).
@@ -100,6 +105,7 @@ struct Command
     QStringList roots;
     std::function<void()> reset, change, start;
     std::function<change_points::State()> now;
+    QString journalName = QStringLiteral("trellisgram.journal");
 };
 
 struct Outcome
@@ -109,6 +115,7 @@ struct Outcome
     QStringList failures;
     QStringList unsyncedAtEnd;
     QStringList renamesOfUnsyncedBytes;
+    QStringList recordsOverUnsyncedNames;
     QString error; // the change's own, uncut
 };
 

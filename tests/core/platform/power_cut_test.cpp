@@ -138,6 +138,24 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
     }
 }
 
+// A journal's record synced while a scratch file's new name is not is told, with the
+// name; once the folder is synced, the next record is not.
+TEST(PowerCut, ARecordSyncedOverAnUnsyncedNameIsTold)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const Recording r = Record({d}, [&] {
+        WriteFile(d + "/a.new", "a", true);
+        WriteFile(d + "/x.journal", "first", true);
+        SyncFolder(d);
+        WriteFile(d + "/x.journal", "second", true);
+    });
+    const QStringList found = RecordsOverUnsyncedNames(r, QStringLiteral("x.journal"));
+    ASSERT_EQ(found.size(), 1) << found.join(", ").toStdString();
+    EXPECT_TRUE(found.first().endsWith(QStringLiteral("the new name ") + d + "/a.new"))
+        << found.first().toStdString();
+}
+
 // SQLite reaches the harness through Qt's plugin: a commit with synchronous=EXTRA
 // (which every connection of the program uses) syncs its journal, removes it and syncs
 // the folder, and leaves nothing unsynced.

@@ -404,6 +404,8 @@ TEST_F(ProjectChangeTest, APowerCutAtAnyPointLeavesTheWholeOldStateOrTheWholeNew
         EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
         EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
         EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
+            << o.recordsOverUnsyncedNames.join(", ").toStdString();
     }
     SetSavesRecord(QString());
 }
