@@ -873,8 +873,10 @@ Outcome CutPowerEverywhere(const Command& c)
     if (r.points.isEmpty())
         return o;
     const change_points::State after = WithoutDatabaseJournals(c.now());
-    // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there.
-    if (qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE")) {
+    // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there, and every
+    // failing state.
+    const bool trace = qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE");
+    if (trace) {
         for (int at = 0; at < r.points.size(); ++at) {
             QStringList unsynced;
             for (const Difference& d : DifferencesAt(r, r.points[at]))
@@ -905,8 +907,11 @@ Outcome CutPowerEverywhere(const Command& c)
         if (!(now == before) && !(now == after))
             wrong << QStringLiteral("a mix: differs from before in %1, from after in %2")
                          .arg(Mismatch(now, before), Mismatch(now, after));
-        if (!wrong.isEmpty())
+        if (!wrong.isEmpty()) {
             o.failures << s.about + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+            if (trace)
+                std::fprintf(stderr, "failing: %s\n", qPrintable(o.failures.last()));
+        }
     }
     return o;
 }

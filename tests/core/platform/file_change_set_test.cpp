@@ -219,21 +219,27 @@ TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
 
 // A power cut at any point of the change: every state a disk keeping only synced bytes
 // and names can be left in starts into the whole old files or the whole new ones, with
-// no scratch file or journal left in either folder, and nothing stays unsynced.
+// no scratch file or journal left in either folder, and nothing stays unsynced. Without
+// hard links too, where every kept copy is a file of its own whose bytes must be synced.
 TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
 {
     Roots() = {program};
-    const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
-                                                                [this] { Reset(program); },
-                                                                [this] { Change(program); },
-                                                                [this] { Start(program); },
-                                                                [this] { return Now(program); },
-                                                                kJournalName});
-    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
-    EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
-    EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
-    EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
-    EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty()) << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    for (const bool byLink : {true, false}) {
+        SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
+        SetKeptCopiesByLink(byLink);
+        const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
+                                                                    [this] { Reset(program); },
+                                                                    [this] { Change(program); },
+                                                                    [this] { Start(program); },
+                                                                    [this] { return Now(program); },
+                                                                    kJournalName});
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+        EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
+        EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+        EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
+            << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    }
 }
 
 // A change whose new files are byte for byte the old ones (a project saved again with
