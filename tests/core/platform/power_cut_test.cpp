@@ -122,6 +122,18 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
          {"f"},
          0,
          false},
+        // The file system soon gives a freed inode number to a new file, which must not
+        // come back with the removed file's durable bytes.
+        {"a file removed and a new one made",
+         [](const QString& dir) {
+             ASSERT_EQ(::unlink(Native(dir + "/target").constData()), 0);
+             WriteFile(dir + "/other", "x", false);
+         },
+         "other",
+         {"(none)", "", "x"},
+         {"(none)", "", "x"},
+         3,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
