@@ -5,6 +5,10 @@
 // syncs per change ("syncs": files and folders flushed to the disk) beside a baseline:
 // the same files written one by one through the program's single-file save, which keeps
 // no promise across several files. Tickets: 10 thousand and 1 million.
+// "syncs whole" counts every fsync and fdatasync of the process, SQLite's included: the
+// executable exports its own, counting, and the libraries it loads call them. The
+// project and the set are saved in the program folder's "user/" and, as a user's
+// usually lie, in a folder outside it.
 #include "app/data_module.h"
 #include "app/filter_set_copies.h"
 #include "app/lottery_switch.h"
@@ -15,9 +19,41 @@
 #include "support/core_fixture.h"
 #include "tickets/projects.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+std::atomic<quint64> g_wholeSyncs{0};
+
+template <typename F> F RealOf(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" {
+
+int fsync(int fd)
+{
+    static const auto real = RealOf<int (*)(int)>("fsync");
+    ++g_wholeSyncs;
+    return real(fd);
+}
+
+int fdatasync(int fd)
+{
+    static const auto real = RealOf<int (*)(int)>("fdatasync");
+    ++g_wholeSyncs;
+    return real(fd);
+}
+
+} // extern "C"
 
 namespace {
 
@@ -42,10 +78,19 @@ struct Program
     QString Project() const { return App() + QStringLiteral("user/P.pr2"); }
 };
 
-void Report(benchmark::State& state, quint64 syncsBefore)
+// The syncs since before: the program's own count and the whole process's.
+struct Syncs
+{
+    quint64 counted = SyncsSoFar();
+    quint64 whole = g_wholeSyncs.load();
+};
+
+void Report(benchmark::State& state, const Syncs& before)
 {
     state.counters["syncs"] =
-        benchmark::Counter(double(SyncsSoFar() - syncsBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(SyncsSoFar() - before.counted), benchmark::Counter::kAvgIterations);
+    state.counters["syncs whole"] =
+        benchmark::Counter(double(g_wholeSyncs.load() - before.whole), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FilterSetSave(benchmark::State& state)
@@ -53,12 +98,25 @@ void BM_FilterSetSave(benchmark::State& state)
     Program p(10000);
     const QString marker = p.App() + QStringLiteral("user/Mine.FLT");
     SaveFilterSetFiles(p.data, p.App(), marker);
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     for (auto _ : state)
         SaveFilterSetFiles(p.data, p.App(), marker);
     Report(state, before);
 }
 BENCHMARK(BM_FilterSetSave)->Unit(benchmark::kMillisecond);
+
+void BM_FilterSetSaveOutside(benchmark::State& state)
+{
+    Program p(10000);
+    const QTemporaryDir user;
+    const QString marker = user.path() + QStringLiteral("/Mine.FLT");
+    SaveFilterSetFiles(p.data, p.App(), marker);
+    const Syncs before;
+    for (auto _ : state)
+        SaveFilterSetFiles(p.data, p.App(), marker);
+    Report(state, before);
+}
+BENCHMARK(BM_FilterSetSaveOutside)->Unit(benchmark::kMillisecond);
 
 void BM_FilterSetSaveBaseline(benchmark::State& state)
 {
@@ -66,7 +124,7 @@ void BM_FilterSetSaveBaseline(benchmark::State& state)
     const QString folder = p.App() + QStringLiteral("user/Mine/");
     QDir().mkpath(folder);
     StageFilters(p.data, p.Sources().FilterStaging);
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     for (auto _ : state) {
         StageFilters(p.data, p.Sources().FilterStaging);
         CopyFileOver(p.Sources().FilterStaging, folder + QStringLiteral("Filters_Data.mdb"));
@@ -80,19 +138,32 @@ void BM_SaveProject(benchmark::State& state)
 {
     Program p(state.range(0));
     SaveProjectFiles(p.data, p.App(), p.Project(), {QStringLiteral("[LotteryParam]")}, p.Sources());
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     for (auto _ : state)
         SaveProjectFiles(p.data, p.App(), p.Project(), {QStringLiteral("[LotteryParam]")}, p.Sources());
     Report(state, before);
 }
 BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+void BM_SaveProjectOutside(benchmark::State& state)
+{
+    Program p(state.range(0));
+    const QTemporaryDir user;
+    const QString project = user.path() + QStringLiteral("/P.pr2");
+    SaveProjectFiles(p.data, p.App(), project, {QStringLiteral("[LotteryParam]")}, p.Sources());
+    const Syncs before;
+    for (auto _ : state)
+        SaveProjectFiles(p.data, p.App(), project, {QStringLiteral("[LotteryParam]")}, p.Sources());
+    Report(state, before);
+}
+BENCHMARK(BM_SaveProjectOutside)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_SaveProjectBaseline(benchmark::State& state)
 {
     Program p(state.range(0));
     const QString folder = p.App() + QStringLiteral("user/P/");
     QDir().mkpath(folder);
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     for (auto _ : state) {
         CopyFileOver(p.Sources().TicketsFile, folder + QStringLiteral("Tickets.Txt"));
         StageFilters(p.data, p.Sources().FilterStaging);
@@ -110,7 +181,7 @@ void BM_OpenProject(benchmark::State& state)
     const ProjectTargets targets{p.App() + QStringLiteral("Sample Pick-4/Current_Set.ini"),
                                  p.App() + QStringLiteral("Data/Tickets.Txt"),
                                  p.App() + QStringLiteral("randomlines.txt")};
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     for (auto _ : state)
         OpenProjectFiles(p.App(), p.Project(), targets);
     Report(state, before);
@@ -120,7 +191,7 @@ BENCHMARK(BM_OpenProject)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecon
 void BM_LotterySwitch(benchmark::State& state)
 {
     Program p(10000);
-    const quint64 before = SyncsSoFar();
+    const Syncs before;
     bool three = true;
     for (auto _ : state) {
         CommitLotterySwitch(

@@ -5,9 +5,11 @@
 #include "platform/file_replacement.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "support/small_file_system.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -117,6 +119,33 @@ TEST_F(FilterSetSaveTest, ARefusedRenameLeavesTheOldSet)
     EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
     const State now = Now();
     EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+}
+
+// A power cut at any point of a save over an existing set or under a new name: every
+// state the disk can be left in starts into the whole old set (or none) or the whole
+// new one, with no scratch file or journal left, and nothing stays unsynced.
+TEST_F(FilterSetSaveTest, APowerCutAtAnyPointLeavesTheWholeOldSetOrTheWholeNewOne)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over an existing set" : "a new set");
+        const power_cut::Outcome o = power_cut::CutPowerEverywhere(
+            {{program.Path(), sets.Path()},
+             [&] {
+                 Reset(existing);
+                 if (!existing)
+                     QDir(sets.File(QStringLiteral("Mine"))).removeRecursively();
+             },
+             [this] { Save(); },
+             [this] { TidyProgramFolderAtStart(program.Path()); },
+             [this] { return Now(); }});
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+        EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
+        EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+        EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
+            << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    }
+    SetSavesRecord(QString());
 }
 
 } // namespace

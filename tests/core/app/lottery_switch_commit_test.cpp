@@ -8,6 +8,7 @@
 #include "platform/sql_connection.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "support/small_file_system.h"
 
 #include <functional>
@@ -153,6 +154,43 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden,
                       QDirIterator::Subdirectories);
     EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+}
+
+// A power cut at any point of the switch: every state the disk can be left in starts
+// into the old lottery with its working filters and results, or the whole new one, with
+// no scratch file or journal left, and nothing stays unsynced.
+TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
+{
+    TempProgramFolder folder;
+    const QString app = folder.Path();
+    MakeChosenSet(app);
+    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere(
+        {{app},
+         [&] {
+             folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
+             folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+         },
+         [&] {
+             TDataMod data;
+             data.DataModuleCreate(app);
+             CommitLotterySwitch(data, ToPick3(app));
+         },
+         [&] { TidyProgramFolderAtStart(app); },
+         [&] {
+             change_points::State state;
+             state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
+             state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
+                             << Results(app);
+             return state;
+         }});
+    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
+    EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+    EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+    EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty()) << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    SetSavesRecord(QString());
 }
 
 // The closing step of a switch fails while it copies the filters (the main database

@@ -6,6 +6,7 @@
 #include "platform/file_replacement.h"
 #include "platform/scratch_files.h"
 #include "support/change_points.h"
+#include "support/power_cut.h"
 #include "support/small_file_system.h"
 
 #include <cstdlib>
@@ -72,12 +73,16 @@ protected:
     }
 
     // Every file of the program folder root and of the folder outside ("step.id", where
-    // the step records its change, differs from change to change).
+    // the step records its change, differs from change to change, and so does the id
+    // after step.txt's output).
     State Now(const QString& root) const
     {
         State s;
         AddFiles(s.files, QStringLiteral("program"), root, {QStringLiteral("step.id")});
         AddFiles(s.files, QStringLiteral("outside"), outside);
+        const auto step = s.files.find(QStringLiteral("program/step.txt"));
+        if (step != s.files.end() && step->second.contains('\0'))
+            step->second.truncate(step->second.indexOf('\0'));
         return s;
     }
 
@@ -94,7 +99,10 @@ protected:
             if (!f.open(QIODevice::ReadOnly))
                 throw EFileError(QStringLiteral("Cannot read file: ") + staged);
             const QString root = QFileInfo(staged).absolutePath() + QLatin1Char('/');
-            ReplaceFileBytes(root + QStringLiteral("step.txt"), f.readAll() + args.value(0).toUtf8());
+            // The output carries the id too: the step commits at one instant, as a
+            // database transaction does, a power cut between the two files included.
+            ReplaceFileBytes(root + QStringLiteral("step.txt"),
+                             f.readAll() + args.value(0).toUtf8() + '\0' + id);
             ReplaceFileBytes(root + QStringLiteral("step.id"), id);
             ++stepRuns;
         };
@@ -107,8 +115,12 @@ protected:
     static QByteArrayList CommittedIds()
     {
         QByteArrayList ids;
-        for (const QString& root : Roots())
+        for (const QString& root : Roots()) {
             ids << Read(root + QStringLiteral("step.id"));
+            const QByteArray step = Read(root + QStringLiteral("step.txt"));
+            if (step.contains('\0'))
+                ids << step.mid(step.indexOf('\0') + 1);
+        }
         return ids;
     }
     static QStringList& Roots()
@@ -205,6 +217,31 @@ TEST_F(FileChangeSetTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
             "prepared a.txt, prepared b.txt, prepared new.txt, prepared o.txt, ready, renamed a.txt, renamed "
             "b.txt, "
             "renamed new.txt, removed gone.txt, renamed o.txt, closing step, done, tidied");
+    }
+}
+
+// A power cut at any point of the change: every state a disk keeping only synced bytes
+// and names can be left in starts into the whole old files or the whole new ones, with
+// no scratch file or journal left in either folder, and nothing stays unsynced. Without
+// hard links too, where every kept copy is a file of its own whose bytes must be synced.
+TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
+{
+    Roots() = {program};
+    for (const bool byLink : {true, false}) {
+        SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
+        SetKeptCopiesByLink(byLink);
+        const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
+                                                                    [this] { Reset(program); },
+                                                                    [this] { Change(program); },
+                                                                    [this] { Start(program); },
+                                                                    [this] { return Now(program); },
+                                                                    kJournalName});
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+        EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
+        EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+        EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
+            << o.recordsOverUnsyncedNames.join(", ").toStdString();
     }
 }
 

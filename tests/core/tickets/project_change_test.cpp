@@ -4,10 +4,12 @@
 #include "platform/file_replacement.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "support/small_file_system.h"
 #include "tickets/projects.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -363,6 +365,49 @@ TEST_F(ProjectChangeTest, ARefusedRenameUndoesTheRenamesBeforeIt)
         const State now = Now(c.skipped);
         EXPECT_TRUE(now == before) << Differences(now.files, before.files);
     }
+}
+
+// ---- power cuts ----
+
+// A power cut keeps only what was synced: at every point of a save over an earlier save,
+// of a save under a new name and of an opening, every state the disk can be left in
+// starts into the whole old project and lottery files or the whole new ones, with no
+// scratch file or journal left, and the change ends with nothing unsynced.
+TEST_F(ProjectChangeTest, APowerCutAtAnyPointLeavesTheWholeOldStateOrTheWholeNewOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> reset, change;
+        QStringList skipped;
+    };
+    const std::vector<Case> cases = {
+        {"save over an earlier save", [&] { ResetForSave(); }, [&] { Save(); }, kSaveSkips},
+        {"save under a new name",
+         [&] {
+             ResetForSave();
+             QFile::remove(outside.File(QStringLiteral("Saved.pr2")));
+             QDir(outside.File(QStringLiteral("Saved"))).removeRecursively();
+         },
+         [&] { Save(); }, kSaveSkips},
+        {"open", [&] { ResetForOpen(); }, [&] { Open(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const power_cut::Outcome o =
+            power_cut::CutPowerEverywhere({{program.Path(), outside.Path()},
+                                           c.reset,
+                                           c.change,
+                                           [this] { TidyProgramFolderAtStart(program.Path()); },
+                                           [this, &c] { return Now(c.skipped); }});
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+        EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
+        EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+        EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
+            << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    }
+    SetSavesRecord(QString());
 }
 
 } // namespace

@@ -1,0 +1,929 @@
+#include "support/power_cut.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace power_cut {
+
+QDataStream& operator<<(QDataStream& s, const View& v)
+{
+    return s << v.listings << v.bytes;
+}
+QDataStream& operator>>(QDataStream& s, View& v)
+{
+    return s >> v.listings >> v.bytes;
+}
+QDataStream& operator<<(QDataStream& s, const Point& p)
+{
+    return s << p.what << p.renamed << p.synced << p.current << p.durable;
+}
+QDataStream& operator>>(QDataStream& s, Point& p)
+{
+    return s >> p.what >> p.renamed >> p.synced >> p.current >> p.durable;
+}
+QDataStream& operator<<(QDataStream& s, const Object& o)
+{
+    return s << o.folder << o.mode;
+}
+QDataStream& operator>>(QDataStream& s, Object& o)
+{
+    return s >> o.folder >> o.mode;
+}
+
+namespace {
+
+QByteArray KeyOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+const QByteArray& EmptyKey()
+{
+    static const QByteArray key = KeyOf(QByteArray());
+    return key;
+}
+
+QString PathOfDescriptor(int fd)
+{
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QStringLiteral("descriptor %1").arg(fd);
+}
+
+QString PathAt(int dirfd, const char* path)
+{
+    const QString name = QFile::decodeName(path);
+    if (name.startsWith(QLatin1Char('/')) || dirfd == AT_FDCWD)
+        return QFileInfo(name).absoluteFilePath();
+    return PathOfDescriptor(dirfd) + QLatin1Char('/') + name;
+}
+
+// An object is known by its device, inode and birth time: an inode number a removed file
+// freed is soon given to a new file, which must not inherit the old one's durable bytes.
+using Identity = std::tuple<quint64, quint64, qint64, quint32>;
+
+bool StatOf(int dirfd, const char* path, int flags, struct statx* st)
+{
+    return ::statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, st) == 0;
+}
+
+Identity IdentityOf(const struct statx& st)
+{
+    const bool born = (st.stx_mask & STATX_BTIME) != 0;
+    return {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, born ? st.stx_btime.tv_sec : 0,
+            born ? st.stx_btime.tv_nsec : 0};
+}
+
+qint64 Nanoseconds(const struct statx_timestamp& t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+qint64 NowNanoseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// What the recording knows of the disk while a change runs.
+class Recorder
+{
+public:
+    explicit Recorder(const QStringList& roots)
+    {
+        for (const QString& root : roots)
+            m_out.roots << QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+        Snapshot(true);
+        for (const QString& root : m_out.roots) {
+            struct statx st
+            {
+            };
+            if (!StatOf(AT_FDCWD, QFile::encodeName(root).constData(), 0, &st))
+                throw std::runtime_error("a root of the recording cannot be read");
+            m_out.rootObjects << m_ids.at(IdentityOf(st));
+        }
+    }
+
+    void TakePoint(const QString& what, const QString& renamed = QString(), const QString& synced = QString())
+    {
+        Snapshot(false);
+        m_out.points.append(Point{what, renamed, synced, m_current, m_durable});
+    }
+
+    // After a sync of fd succeeded: its bytes, or a folder's names, as the point before
+    // the sync saw them are durable.
+    void Synced(int fd)
+    {
+        struct statx st
+        {
+        };
+        if (!StatOf(fd, "", AT_EMPTY_PATH, &st))
+            return;
+        const auto id = m_ids.find(IdentityOf(st));
+        if (id == m_ids.end() || !m_present.contains(id->second))
+            return; // not under the roots
+        const quint64 object = id->second;
+        if (m_out.objects.value(object).folder)
+            m_durable.listings[object] = m_current.listings.value(object);
+        else
+            m_durable.bytes[object] = m_current.bytes.value(object, EmptyKey());
+    }
+
+    Recording& Out() { return m_out; }
+
+private:
+    struct Seen
+    {
+        quint64 size = 0;
+        qint64 modified = 0, changed = 0, readAt = 0;
+        QByteArray key;
+    };
+
+    void Snapshot(bool initial)
+    {
+        m_current.listings.clear();
+        m_present.clear();
+        m_initial = initial;
+        for (const QString& root : m_out.roots)
+            Walk(QFile::encodeName(root));
+    }
+
+    // The object at path (already stat'ed), made known when new.
+    quint64 ObjectOf(const struct statx& st, bool folder)
+    {
+        const Identity identity = IdentityOf(st);
+        auto found = m_ids.find(identity);
+        if (found != m_ids.end())
+            return found->second;
+        const quint64 object = ++m_lastObject;
+        m_ids[identity] = object;
+        m_out.objects[object] = Object{folder, quint32(st.stx_mode & 07777)};
+        // A new folder holds no durable name until it is synced; a new file's bytes are
+        // durable only once synced. What was there when the recording began is durable.
+        if (!m_initial) {
+            if (folder)
+                m_durable.listings[object] = {};
+            else
+                m_durable.bytes[object] = EmptyKey();
+        }
+        return object;
+    }
+
+    quint64 Walk(const QByteArray& path)
+    {
+        struct statx st
+        {
+        };
+        if (!StatOf(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, &st))
+            return 0;
+        const quint64 folder = ObjectOf(st, true);
+        m_present.insert(folder);
+        QMap<QString, quint64> listing;
+        if (DIR* dir = ::opendir(path.constData())) {
+            while (const dirent* e = ::readdir(dir)) {
+                const QByteArray name(e->d_name);
+                if (name == "." || name == "..")
+                    continue;
+                const QByteArray child = path + '/' + name;
+                struct statx cs
+                {
+                };
+                if (!StatOf(AT_FDCWD, child.constData(), AT_SYMLINK_NOFOLLOW, &cs))
+                    continue;
+                quint64 object = 0;
+                if (S_ISDIR(cs.stx_mode))
+                    object = Walk(child);
+                else if (S_ISREG(cs.stx_mode))
+                    object = File(child, cs);
+                if (object != 0)
+                    listing[QFile::decodeName(name)] = object;
+            }
+            ::closedir(dir);
+        }
+        m_current.listings[folder] = listing;
+        if (m_initial)
+            m_durable.listings[folder] = listing;
+        return folder;
+    }
+
+    quint64 File(const QByteArray& path, const struct statx& st)
+    {
+        const quint64 object = ObjectOf(st, false);
+        m_present.insert(object);
+        Seen& seen = m_seen[object];
+        const qint64 modified = Nanoseconds(st.stx_mtime), changed = Nanoseconds(st.stx_ctime);
+        // File times move in coarse ticks: a file changed within a tick of the last read
+        // may have changed after it with the same times, so it is read again, as git does
+        // with a racily clean index.
+        const bool unchanged = !seen.key.isEmpty() && seen.size == st.stx_size && seen.modified == modified &&
+                               seen.changed == changed && changed < seen.readAt - 50'000'000;
+        if (!unchanged) {
+            seen.readAt = NowNanoseconds();
+            QByteArray bytes;
+            QFile f(QFile::decodeName(path));
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+            seen.key = KeyOf(bytes);
+            seen.size = st.stx_size;
+            seen.modified = modified;
+            seen.changed = changed;
+            if (!m_out.contents.contains(seen.key))
+                m_out.contents.insert(seen.key, bytes);
+        }
+        m_current.bytes[object] = seen.key;
+        if (m_initial)
+            m_durable.bytes[object] = seen.key;
+        return object;
+    }
+
+    Recording m_out;
+    View m_current, m_durable;
+    std::map<Identity, quint64> m_ids;
+    QSet<quint64> m_present;
+    QHash<quint64, Seen> m_seen;
+    quint64 m_lastObject = 0;
+    bool m_initial = false;
+};
+
+std::mutex g_mutex;
+Recorder* g_recorder = nullptr;
+thread_local bool t_inside = false;
+
+// Held while a call takes its point: the point's own reads and writes are not points.
+class Taking
+{
+public:
+    Taking() : m_lock(g_mutex, std::defer_lock)
+    {
+        if (t_inside)
+            return;
+        m_lock.lock();
+        if (!g_recorder) {
+            m_lock.unlock();
+            return;
+        }
+        t_inside = true;
+        m_active = true;
+    }
+    ~Taking()
+    {
+        if (m_active)
+            t_inside = false;
+    }
+    explicit operator bool() const { return m_active; }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+    bool m_active = false;
+};
+
+template <typename Call> int AtSync(int fd, const char* name, Call call)
+{
+    const int saved = errno;
+    Taking taking;
+    if (!taking)
+        return call();
+    const QString path = PathOfDescriptor(fd);
+    g_recorder->TakePoint(QStringLiteral("before %1 of %2").arg(QLatin1String(name), path), QString(), path);
+    errno = saved;
+    const int result = call();
+    const int error = errno;
+    if (result == 0)
+        g_recorder->Synced(fd);
+    errno = error;
+    return result;
+}
+
+template <typename Call> int AtName(const std::function<QString()>& what, const QString& renamed, Call call)
+{
+    const int saved = errno;
+    {
+        Taking taking;
+        if (taking)
+            g_recorder->TakePoint(what(), renamed);
+    }
+    errno = saved;
+    return call();
+}
+
+template <typename F> F RealOf(const char* name)
+{
+    void* real = ::dlsym(RTLD_NEXT, name);
+    if (!real)
+        ::abort();
+    return reinterpret_cast<F>(real);
+}
+
+#define REAL(name) static const auto real = power_cut::RealOf<decltype(&::name)>(#name)
+
+} // namespace
+
+} // namespace power_cut
+
+// The libc calls a change makes durable or changes names with, standing in for libc's
+// own in this executable and, since it exports them, in the libraries it loads (SQLite
+// through Qt's plugin). Outside Record they only pass the call on.
+extern "C" {
+
+int fsync(int fd)
+{
+    REAL(fsync);
+    return power_cut::AtSync(fd, "fsync", [&] { return real(fd); });
+}
+
+int fdatasync(int fd)
+{
+    REAL(fdatasync);
+    return power_cut::AtSync(fd, "fdatasync", [&] { return real(fd); });
+}
+
+int rename(const char* from, const char* to)
+{
+    REAL(rename);
+    return power_cut::AtName(
+        [&] {
+            return QStringLiteral("before rename of %1 over %2")
+                .arg(power_cut::PathAt(AT_FDCWD, from), power_cut::PathAt(AT_FDCWD, to));
+        },
+        power_cut::PathAt(AT_FDCWD, from), [&] { return real(from, to); });
+}
+
+int renameat(int fromFd, const char* from, int toFd, const char* to)
+{
+    REAL(renameat);
+    return power_cut::AtName(
+        [&] {
+            return QStringLiteral("before rename of %1 over %2")
+                .arg(power_cut::PathAt(fromFd, from), power_cut::PathAt(toFd, to));
+        },
+        power_cut::PathAt(fromFd, from), [&] { return real(fromFd, from, toFd, to); });
+}
+
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags)
+{
+    REAL(renameat2);
+    return power_cut::AtName(
+        [&] {
+            return QStringLiteral("before rename of %1 to %2")
+                .arg(power_cut::PathAt(fromFd, from), power_cut::PathAt(toFd, to));
+        },
+        power_cut::PathAt(fromFd, from), [&] { return real(fromFd, from, toFd, to, flags); });
+}
+
+int link(const char* from, const char* to)
+{
+    REAL(link);
+    return power_cut::AtName(
+        [&] {
+            return QStringLiteral("before link of %1 as %2")
+                .arg(power_cut::PathAt(AT_FDCWD, from), power_cut::PathAt(AT_FDCWD, to));
+        },
+        QString(), [&] { return real(from, to); });
+}
+
+int linkat(int fromFd, const char* from, int toFd, const char* to, int flags)
+{
+    REAL(linkat);
+    return power_cut::AtName(
+        [&] {
+            return QStringLiteral("before link of %1 as %2")
+                .arg(power_cut::PathAt(fromFd, from), power_cut::PathAt(toFd, to));
+        },
+        QString(), [&] { return real(fromFd, from, toFd, to, flags); });
+}
+
+int unlink(const char* path)
+{
+    REAL(unlink);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before unlink of %1").arg(power_cut::PathAt(AT_FDCWD, path)); },
+        QString(), [&] { return real(path); });
+}
+
+int unlinkat(int dirFd, const char* path, int flags)
+{
+    REAL(unlinkat);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before unlink of %1").arg(power_cut::PathAt(dirFd, path)); }, QString(),
+        [&] { return real(dirFd, path, flags); });
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    REAL(mkdir);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before mkdir of %1").arg(power_cut::PathAt(AT_FDCWD, path)); },
+        QString(), [&] { return real(path, mode); });
+}
+
+int mkdirat(int dirFd, const char* path, mode_t mode)
+{
+    REAL(mkdirat);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before mkdir of %1").arg(power_cut::PathAt(dirFd, path)); }, QString(),
+        [&] { return real(dirFd, path, mode); });
+}
+
+int rmdir(const char* path)
+{
+    REAL(rmdir);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before rmdir of %1").arg(power_cut::PathAt(AT_FDCWD, path)); },
+        QString(), [&] { return real(path); });
+}
+
+int ftruncate(int fd, off_t length)
+{
+    REAL(ftruncate);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before ftruncate of %1").arg(power_cut::PathOfDescriptor(fd)); },
+        QString(), [&] { return real(fd, length); });
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+    REAL(ftruncate64);
+    return power_cut::AtName(
+        [&] { return QStringLiteral("before ftruncate of %1").arg(power_cut::PathOfDescriptor(fd)); },
+        QString(), [&] { return real(fd, length); });
+}
+
+} // extern "C"
+
+namespace power_cut {
+
+Recording Record(const QStringList& roots, const std::function<void()>& change)
+{
+    std::unique_ptr<Recorder> recorder;
+    {
+        const std::lock_guard<std::mutex> lock(g_mutex);
+        t_inside = true;
+        recorder = std::make_unique<Recorder>(roots);
+        t_inside = false;
+        g_recorder = recorder.get();
+    }
+    QString error;
+    try {
+        change();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("an exception that is no std::exception");
+    }
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    t_inside = true;
+    recorder->TakePoint(QStringLiteral("at the end"));
+    t_inside = false;
+    g_recorder = nullptr;
+    recorder->Out().error = error;
+    return recorder->Out();
+}
+
+Recording RecordInChild(const QStringList& roots, const std::function<void()>& change)
+{
+    QTemporaryDir folder;
+    const QString file = folder.path() + QStringLiteral("/recording");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        try {
+            const Recording r = Record(roots, change);
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                ::_exit(3);
+            QDataStream s(&out);
+            s << r.roots << r.rootObjects << r.objects << r.contents << r.points << r.error;
+            out.close();
+            code = out.error() == QFileDevice::NoError ? 0 : 3;
+        } catch (...) {
+            code = 4;
+        }
+        ::_exit(code);
+    }
+    Recording r;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        r.error = QStringLiteral("the recording child did not end well (status %1)").arg(status);
+        return r;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("the recording child left no recording");
+        return r;
+    }
+    QDataStream s(&in);
+    s >> r.roots >> r.rootObjects >> r.objects >> r.contents >> r.points >> r.error;
+    return r;
+}
+
+namespace {
+
+// A listing or a file's bytes that a power cut may lose.
+struct Difference
+{
+    bool name = false;
+    quint64 object = 0; // the folder holding the name, or the file
+    QString entry;
+    quint64 was = 0, now = 0; // a name's durable and current object (0: none)
+    QString about;
+};
+
+QMap<QString, quint64> CurrentListing(const Point& p, quint64 folder)
+{
+    const auto found = p.current.listings.constFind(folder);
+    return found != p.current.listings.cend() ? *found : p.durable.listings.value(folder);
+}
+
+// Paths of objects as the current names give them, else as the durable ones do.
+QHash<quint64, QString> PathsOf(const Recording& r, const Point& p)
+{
+    QHash<quint64, QString> paths;
+    for (const bool current : {true, false}) {
+        std::function<void(quint64, const QString&, int)> walk = [&](quint64 folder, const QString& path,
+                                                                     int depth) {
+            const QMap<QString, quint64> listing =
+                current ? CurrentListing(p, folder) : p.durable.listings.value(folder);
+            for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
+                const QString child = path + QLatin1Char('/') + it.key();
+                if (!paths.contains(it.value()))
+                    paths.insert(it.value(), child);
+                if (r.objects.value(it.value()).folder && depth < 40)
+                    walk(it.value(), child, depth + 1);
+            }
+        };
+        for (int i = 0; i < r.roots.size(); ++i) {
+            paths.insert(r.rootObjects[i], r.roots[i]);
+            walk(r.rootObjects[i], r.roots[i], 0);
+        }
+    }
+    return paths;
+}
+
+std::vector<Difference> DifferencesAt(const Recording& r, const Point& p)
+{
+    // Every object a state can reach, by durable names or current ones.
+    QSet<quint64> reachable;
+    QList<quint64> queue(r.rootObjects.cbegin(), r.rootObjects.cend());
+    while (!queue.isEmpty()) {
+        const quint64 object = queue.takeLast();
+        if (reachable.contains(object))
+            continue;
+        reachable.insert(object);
+        if (!r.objects.value(object).folder)
+            continue;
+        for (const quint64 child : p.durable.listings.value(object))
+            queue << child;
+        for (const quint64 child : CurrentListing(p, object))
+            queue << child;
+    }
+    const QHash<quint64, QString> paths = PathsOf(r, p);
+    std::vector<Difference> differences;
+    QList<quint64> objects(reachable.cbegin(), reachable.cend());
+    std::sort(objects.begin(), objects.end());
+    for (const quint64 object : objects) {
+        if (r.objects.value(object).folder) {
+            const QMap<QString, quint64> was = p.durable.listings.value(object);
+            const QMap<QString, quint64> now = CurrentListing(p, object);
+            QStringList names = was.keys() + now.keys();
+            names.removeDuplicates();
+            names.sort();
+            for (const QString& name : names) {
+                Difference d{true, object, name, was.value(name), now.value(name), QString()};
+                if (d.was == d.now)
+                    continue;
+                const QString path = paths.value(object) + QLatin1Char('/') + name;
+                d.about = d.was == 0   ? QStringLiteral("the new name %1").arg(path)
+                          : d.now == 0 ? QStringLiteral("the removal of %1").arg(path)
+                                       : QStringLiteral("the replacement of %1").arg(path);
+                differences.push_back(d);
+            }
+        } else {
+            const QByteArray was = p.durable.bytes.value(object, EmptyKey());
+            if (p.current.bytes.value(object, was) != was)
+                differences.push_back({false, object, QString(), 0, 0,
+                                       QStringLiteral("the bytes of %1").arg(paths.value(object))});
+        }
+    }
+    return differences;
+}
+
+DiskState Build(const Recording& r, const Point& p, const std::vector<Difference>& differences,
+                const std::vector<bool>& kept, const QString& about)
+{
+    QHash<quint64, QMap<QString, quint64>> listings;
+    QHash<quint64, bool> currentBytes;
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        const Difference& d = differences[i];
+        if (!kept[i])
+            continue;
+        if (!d.name) {
+            currentBytes[d.object] = true;
+            continue;
+        }
+        if (!listings.contains(d.object))
+            listings[d.object] = p.durable.listings.value(d.object);
+        if (d.now == 0)
+            listings[d.object].remove(d.entry);
+        else
+            listings[d.object][d.entry] = d.now;
+    }
+    DiskState state;
+    state.about = about;
+    std::function<void(quint64, const QString&, int)> add = [&](quint64 folder, const QString& path,
+                                                                int depth) {
+        const QMap<QString, quint64> listing =
+            listings.contains(folder) ? listings.value(folder) : p.durable.listings.value(folder);
+        for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
+            const QString child = path + QLatin1Char('/') + it.key();
+            DiskState::Entry e;
+            e.object = it.value();
+            e.folder = r.objects.value(e.object).folder;
+            if (!e.folder) {
+                const QByteArray durable = p.durable.bytes.value(e.object, EmptyKey());
+                e.content = currentBytes.value(e.object) ? p.current.bytes.value(e.object, durable) : durable;
+            }
+            state.entries.insert(child, e);
+            if (e.folder && depth < 40)
+                add(e.object, child, depth + 1);
+        }
+    };
+    for (int i = 0; i < r.roots.size(); ++i)
+        add(r.rootObjects[i], r.roots[i], 0);
+    return state;
+}
+
+QByteArray Fingerprint(const DiskState& s)
+{
+    QByteArray text;
+    QHash<quint64, int> links;
+    for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it) {
+        if (!links.contains(it->object))
+            links.insert(it->object, int(links.size()));
+        const int group = links.value(it->object);
+        text += QFile::encodeName(it.key()) + '\0' + (it->folder ? "d" : "f") + it->content + '\0' +
+                QByteArray::number(group) + '\n';
+    }
+    return KeyOf(text);
+}
+
+} // namespace
+
+std::vector<DiskState> StatesAt(const Recording& r, int at)
+{
+    const Point& p = r.points[at];
+    const QString where = QStringLiteral("at point %1 (%2)").arg(at).arg(p.what);
+    const std::vector<Difference> differences = DifferencesAt(r, p);
+    const std::size_t n = differences.size();
+    std::vector<DiskState> states;
+    states.push_back(
+        Build(r, p, differences, std::vector<bool>(n, true), where + QStringLiteral(", nothing lost")));
+    if (n == 0)
+        return states;
+    states.push_back(Build(r, p, differences, std::vector<bool>(n, false),
+                           where + QStringLiteral(", everything unsynced lost")));
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<bool> kept(n, true);
+        kept[i] = false;
+        states.push_back(
+            Build(r, p, differences, kept, where + QStringLiteral(", lost: ") + differences[i].about));
+        std::vector<bool> lost(n, false);
+        lost[i] = true;
+        states.push_back(Build(r, p, differences, lost,
+                               where + QStringLiteral(", all unsynced lost but: ") + differences[i].about));
+    }
+    return states;
+}
+
+std::vector<DiskState> StatesOf(const Recording& r)
+{
+    std::vector<DiskState> states;
+    QSet<QByteArray> seen;
+    for (int at = 0; at < r.points.size(); ++at) {
+        for (DiskState& s : StatesAt(r, at)) {
+            const QByteArray fingerprint = Fingerprint(s);
+            if (seen.contains(fingerprint))
+                continue;
+            seen.insert(fingerprint);
+            states.push_back(std::move(s));
+        }
+    }
+    return states;
+}
+
+void Materialize(const Recording& r, const DiskState& state)
+{
+    for (const QString& root : r.roots) {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(QFile::encodeName(root).toStdString(), error))
+            std::filesystem::remove_all(entry.path(), error);
+        if (error)
+            throw std::runtime_error("cannot empty " + root.toStdString() + ": " + error.message());
+    }
+    QHash<quint64, QByteArray> written;
+    for (auto it = state.entries.cbegin(); it != state.entries.cend(); ++it) {
+        const QByteArray path = QFile::encodeName(it.key());
+        const quint32 mode = r.objects.value(it->object).mode;
+        if (it->folder) {
+            if (::mkdir(path.constData(), mode | 0700) != 0)
+                throw std::runtime_error("cannot make the folder " + path.toStdString());
+            continue;
+        }
+        if (written.contains(it->object)) {
+            if (::link(written.value(it->object).constData(), path.constData()) != 0)
+                throw std::runtime_error("cannot link " + path.toStdString());
+            continue;
+        }
+        const QByteArray bytes = r.contents.value(it->content);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode | 0600);
+        if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
+            throw std::runtime_error("cannot write " + path.toStdString());
+        ::close(fd);
+        written.insert(it->object, path);
+    }
+}
+
+QStringList UnsyncedAtEnd(const Recording& r)
+{
+    QStringList names;
+    if (r.points.isEmpty())
+        return names;
+    for (const Difference& d : DifferencesAt(r, r.points.last()))
+        names << d.about;
+    return names;
+}
+
+QStringList RenamesOfUnsyncedBytes(const Recording& r)
+{
+    QStringList renames;
+    for (const Point& p : r.points) {
+        if (p.renamed.isEmpty())
+            continue;
+        const QHash<quint64, QString> paths = PathsOf(r, p);
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            if (it.value() != p.renamed || r.objects.value(it.key()).folder)
+                continue;
+            const QByteArray durable = p.durable.bytes.value(it.key(), EmptyKey());
+            if (p.current.bytes.value(it.key(), durable) != durable)
+                renames << p.what;
+        }
+    }
+    return renames;
+}
+
+QStringList RecordsOverUnsyncedNames(const Recording& r, const QString& journalName)
+{
+    QStringList found;
+    for (int at = 0; at < r.points.size(); ++at) {
+        const Point& p = r.points[at];
+        if (p.synced.isEmpty() || !QFileInfo(p.synced).fileName().startsWith(journalName))
+            continue;
+        for (const Difference& d : DifferencesAt(r, p)) {
+            if (d.name && QFileInfo(p.synced).fileName() != d.entry)
+                found << QStringLiteral("at point %1 (%2): %3").arg(at).arg(p.what, d.about);
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// The scratch files and change journals left anywhere under folder. A "-journal" beside
+// a database that is there and is no scratch file is SQLite's own record for rolling
+// back a commit a power cut interrupted, which the next opening of that database uses:
+// only one whose database is gone or was scratch is left over.
+void AddLeftovers(const QString& folder, QStringList& left)
+{
+    const auto scratch = [](const QString& name) {
+        return name.contains(QLatin1String(".trellis-save-")) ||
+               name.contains(QLatin1String(".trellis-kept-")) ||
+               name.contains(QLatin1String(".trellis-stage-"));
+    };
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        bool leftOver = scratch(name) || name == QLatin1String("trellisgram.journal");
+        if (name.endsWith(QLatin1String("-journal"))) {
+            const QString database = name.chopped(int(qstrlen("-journal")));
+            leftOver = scratch(database) || !QFileInfo::exists(folder + QLatin1Char('/') + database);
+        }
+        if (leftOver)
+            left << e.filePath();
+        if (e.isDir() && !e.isSymLink())
+            AddLeftovers(e.filePath(), left);
+    }
+}
+
+// The state without the rollback journals of databases the test compares by their rows
+// (and so leaves out of the files): those belong to the database.
+change_points::State WithoutDatabaseJournals(change_points::State s)
+{
+    for (auto it = s.files.begin(); it != s.files.end();) {
+        const QString& name = it->first;
+        if (name.endsWith(QLatin1String("-journal")) &&
+            !s.files.count(name.chopped(int(qstrlen("-journal")))))
+            it = s.files.erase(it);
+        else
+            ++it;
+    }
+    return s;
+}
+
+QString Mismatch(const change_points::State& now, const change_points::State& expected)
+{
+    QString text = QString::fromStdString(change_points::Differences(now.files, expected.files));
+    if (now.filters != expected.filters)
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("the working filters");
+    return text;
+}
+
+} // namespace
+
+Outcome CutPowerEverywhere(const Command& c)
+{
+    Outcome o;
+    c.reset();
+    const change_points::State before = WithoutDatabaseJournals(c.now());
+    const Recording r = RecordInChild(c.roots, c.change);
+    o.error = r.error;
+    if (r.points.isEmpty())
+        return o;
+    const change_points::State after = WithoutDatabaseJournals(c.now());
+    // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there, and every
+    // failing state.
+    const bool trace = qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE");
+    if (trace) {
+        for (int at = 0; at < r.points.size(); ++at) {
+            QStringList unsynced;
+            for (const Difference& d : DifferencesAt(r, r.points[at]))
+                unsynced << d.about;
+            std::fprintf(stderr, "%d %s\n    unsynced: %s\n", at, qPrintable(r.points[at].what),
+                         qPrintable(unsynced.join(QStringLiteral(", "))));
+        }
+    }
+    o.unsyncedAtEnd = UnsyncedAtEnd(r);
+    o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
+    o.recordsOverUnsyncedNames = RecordsOverUnsyncedNames(r, c.journalName);
+    const std::vector<DiskState> states = StatesOf(r);
+    o.states = int(states.size());
+    for (const DiskState& s : states) {
+        Materialize(r, s);
+        QStringList wrong;
+        try {
+            c.start();
+        } catch (const std::exception& e) {
+            wrong << QStringLiteral("the start raised \"%1\"").arg(QString::fromUtf8(e.what()));
+        }
+        QStringList left;
+        for (const QString& root : r.roots)
+            AddLeftovers(root, left);
+        if (!left.isEmpty())
+            wrong << QStringLiteral("left %1").arg(left.join(QStringLiteral(", ")));
+        const change_points::State now = WithoutDatabaseJournals(c.now());
+        if (!(now == before) && !(now == after))
+            wrong << QStringLiteral("a mix: differs from before in %1, from after in %2")
+                         .arg(Mismatch(now, before), Mismatch(now, after));
+        if (!wrong.isEmpty()) {
+            o.failures << s.about + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+            if (trace)
+                std::fprintf(stderr, "failing: %s\n", qPrintable(o.failures.last()));
+        }
+    }
+    return o;
+}
+
+std::string Summary(const Outcome& o)
+{
+    QString text = QStringLiteral("%1 of %2 states fail").arg(o.failures.size()).arg(o.states);
+    if (!o.failures.isEmpty())
+        text += QStringLiteral("; the first:\n  ") + o.failures.first();
+    if (o.failures.size() > 1)
+        text += QStringLiteral("\nthe last:\n  ") + o.failures.last();
+    return text.toStdString();
+}
+
+} // namespace power_cut
