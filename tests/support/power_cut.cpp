@@ -802,6 +802,10 @@ QStringList RecordsOverUnsyncedNames(const Recording& r, const QString& journalN
         if (p.synced.isEmpty() || !QFileInfo(p.synced).fileName().startsWith(journalName))
             continue;
         for (const Difference& d : DifferencesAt(r, p)) {
+            // A work copy's name is one no record relies on: the database step only runs
+            // in the process that made it, and a start takes a missing one for removed.
+            if (d.entry.contains(QLatin1String(".trellis-stage-")))
+                continue;
             if (d.name && QFileInfo(p.synced).fileName() != d.entry)
                 found << QStringLiteral("at point %1 (%2): %3").arg(at).arg(p.what, d.about);
         }

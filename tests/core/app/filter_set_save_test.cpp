@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
 #include "filters/editing/filter_sets.h"
+#include "platform/saves_record.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "support/change_points.h"

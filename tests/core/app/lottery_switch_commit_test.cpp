@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 #include "app/lottery_switch.h"
 #include "app/program_changes.h"
+#include "platform/saves_record.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"

@@ -1,5 +1,6 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
+#include "platform/saves_record.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
 #include "support/change_points.h"
