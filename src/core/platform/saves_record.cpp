@@ -103,7 +103,14 @@ public:
             if (it.value() == file)
                 return;
         // Any error passed by: this runs where a save is dropped, which raises nothing.
-        ::unlink(QFile::encodeName(file).constData());
+        // Synced so that the save ends with every name it changed on the disk (a record
+        // a power cut brought back would name only files that are gone).
+        if (::unlink(QFile::encodeName(file).constData()) == 0) {
+            try {
+                SyncFolderHolding(file);
+            } catch (const EFileError&) {
+            }
+        }
     }
 
 private:

@@ -139,7 +139,7 @@ TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 }
 
 // A save costs a sync of its file and one of its folder; one the record names costs a
-// sync of its line more, and of the program folder when it makes the record.
+// sync of its line more, and of the program folder when it makes or removes the record.
 TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 {
     SetSavesRecord(app.Path());
@@ -154,7 +154,7 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
         syncsOf([&] { first = std::make_unique<FileReplacement>(outside.File(QStringLiteral("a.txt"))); }),
         2u);
     EXPECT_EQ(syncsOf([&] { FileReplacement second(outside.File(QStringLiteral("b.txt"))); }), 1u);
-    EXPECT_EQ(syncsOf([&] { first->Commit(); }), 2u);
+    EXPECT_EQ(syncsOf([&] { first->Commit(); }), 3u);
     EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 
