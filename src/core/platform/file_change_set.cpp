@@ -6,9 +6,9 @@
 #include "platform/durable_files.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
-#include "platform/scratch_files.h"
 #include "platform/folder_path.h"
 #include "platform/mapped_file.h"
+#include "platform/scratch_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,28 +53,6 @@ void RequireReadable(const QString& source)
 {
     if (const QString reason = UnreadableFileReason(source); !reason.isEmpty())
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, reason));
-}
-
-// Writes source's bytes into out and their digest into digest.
-void CopyInto(FileReplacement& out, const QString& source, ContentDigest& digest)
-{
-    struct stat info
-    {
-    };
-    FileAccessFailure failure;
-    const int fd = OpenRegularFile(source, info, &failure);
-    if (fd < 0)
-        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, failure.Reason()));
-    try {
-        ReadInPieces(fd, source, [&](const char* bytes, std::size_t size) {
-            digest.Add(bytes, size);
-            out.Write(bytes, size);
-        });
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
 }
 
 } // namespace
@@ -381,7 +359,8 @@ void FileChangeSet::WriteNewFiles()
             digest.Add(m_contents[i].bytes);
             out.Write(m_contents[i].bytes);
         } else {
-            CopyInto(out, m_contents[i].source, digest);
+            WriteFileContents(out, m_contents[i].source,
+                              [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
         }
         out.Release();
         e.fresh = digest.Hex();

@@ -1,5 +1,6 @@
 #include "platform/file_replacement.h"
 
+#include "platform/content_digest.h"
 #include "platform/durable_files.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
@@ -231,7 +232,8 @@ namespace {
 
 } // namespace
 
-void WriteFileContents(FileReplacement& out, const QString& source)
+void WriteFileContents(FileReplacement& out, const QString& source,
+                       const std::function<void(const char*, std::size_t)>& seen)
 {
     // Only a regular file is read: a named pipe would hold the copy waiting for a writer.
     struct stat info
@@ -240,20 +242,17 @@ void WriteFileContents(FileReplacement& out, const QString& source)
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)
         CannotRead(source, UnreadableFileReason(source));
-    QFile in;
-    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    try {
+        ReadInPieces(fd, source, [&](const char* bytes, std::size_t size) {
+            if (seen)
+                seen(bytes, size);
+            out.Write(bytes, size);
+        });
+    } catch (...) {
         ::close(fd);
-        CannotRead(source, in.errorString());
+        throw;
     }
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = in.read(chunk.data(), chunk.size());
-        if (read < 0)
-            CannotRead(source, in.errorString());
-        if (read == 0)
-            break;
-        out.Write(chunk.constData(), static_cast<std::size_t>(read));
-    }
+    ::close(fd);
 }
 
 void CopyFileOver(const QString& source, const QString& target)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <QByteArray>
 #include <QString>
 #include <string_view>
@@ -82,7 +83,9 @@ void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QStrin
 
 // Writes the whole of source into out. EFileError "Cannot read file: " + source, then the
 // system's reason on a line of its own, when source cannot be read or is no regular file.
-void WriteFileContents(FileReplacement& out, const QString& source);
+// seen, when given, is handed every piece as it is written (a digest of the copy).
+void WriteFileContents(FileReplacement& out, const QString& source,
+                       const std::function<void(const char*, std::size_t)>& seen = {});
 
 // Copies source over target through a FileReplacement. WriteFileContents' EFileError
 // when source cannot be read (the target is then untouched), else the FileReplacement's
