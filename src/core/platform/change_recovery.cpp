@@ -216,7 +216,8 @@ namespace {
     throw EFileError(
         QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
                        "change of several files under this name, and cannot use this one: it has "
-                       "touched no file. Move the file out of the program folder, then start the "
+                       "touched no file, and no other change of several files can begin while it "
+                       "is there. Move the file out of the program folder, then start the "
                        "program again. Any file from before such a change stays beside its file "
                        "under a name with \".trellis-kept-\"; the program never removes those "
                        "without a record of its own.")
