@@ -132,6 +132,7 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
     try {
         const QString connection = QStringLiteral("lottery-switch-staged");
         const ScopedSqliteConnection open(connection, staged);
+        UseAsWorkCopy(connection);
         FitPositionsToGame(connection, fittedFrom, change.toPositions);
     } catch (const EDatabaseError& e) {
         // The copy's scratch name means nothing to the user: the error names the set.

@@ -66,6 +66,12 @@ QSqlDatabase OpenSqliteConnection(const QString& connectionName, const QString& 
     return db;
 }
 
+void UseAsWorkCopy(const QString& connectionName)
+{
+    QSqlQuery pragma(QSqlDatabase::database(connectionName, false));
+    pragma.exec(QStringLiteral("pragma synchronous=OFF"));
+}
+
 void CloseSqliteConnection(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

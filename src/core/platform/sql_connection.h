@@ -38,6 +38,11 @@ QString ConnectionTarget(const QString& connectionName);
 EDatabaseError SqlFailure(const QString& connectionName, const QString& what, const QString& reason);
 
 // Closes and forgets the named connection; nothing happens when it does not exist.
+// A database that is only a work copy under a scratch name, of no use after any stop and
+// removed by the next start: its commits skip the syncs that make them last. (A file the
+// program opens again later must not: a power cut could leave it unreadable.)
+void UseAsWorkCopy(const QString& connectionName);
+
 void CloseSqliteConnection(const QString& connectionName);
 
 // A connection name of the calling thread for the given database file, so that each
