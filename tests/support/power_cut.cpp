@@ -762,11 +762,13 @@ std::vector<DiskState> StatesAt(const Recording& r, int at)
     return states;
 }
 
-std::vector<DiskState> StatesOf(const Recording& r)
+namespace {
+
+std::vector<DiskState> StatesFrom(const Recording& r, int first)
 {
     std::vector<DiskState> states;
     QSet<QByteArray> seen;
-    for (int at = 0; at < r.points.size(); ++at) {
+    for (int at = first; at < r.points.size(); ++at) {
         for (DiskState& s : StatesAt(r, at)) {
             const QByteArray fingerprint = Fingerprint(s);
             if (seen.contains(fingerprint))
@@ -776,6 +778,13 @@ std::vector<DiskState> StatesOf(const Recording& r)
         }
     }
     return states;
+}
+
+} // namespace
+
+std::vector<DiskState> StatesOf(const Recording& r)
+{
+    return StatesFrom(r, 0);
 }
 
 void Materialize(const Recording& r, const DiskState& state)
@@ -917,6 +926,9 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync)
     Outcome o;
     c.reset();
     const change_points::State before = WithoutDatabaseJournals(c.now());
+    // The roots as the command finds them, put back at the end: a failing state left on
+    // the disk (a mark of a change, say) would stop the next run of the command.
+    const Recording initial = Record(c.roots, [] {});
     const Recording r = RecordInChild(c.roots, c.change, dropSync);
     o.error = r.error;
     o.syncs = r.syncs;
@@ -939,7 +951,10 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync)
     o.unsyncedAtEnd = UnsyncedAtEnd(r);
     o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
     o.recordsOverUnsyncedNames = RecordsOverUnsyncedNames(r, c.journalName);
-    const std::vector<DiskState> states = StatesOf(r);
+    // With a sync dropped, the points before it are those of the command with every
+    // sync, whose states its own test tries: only the ones from that sync on are new.
+    const int first = dropSync >= 0 && dropSync < r.syncs.size() ? r.syncs[dropSync].point : 0;
+    const std::vector<DiskState> states = StatesFrom(r, first);
     o.states = int(states.size());
     for (const DiskState& s : states) {
         Materialize(r, s);
@@ -964,6 +979,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync)
                 std::fprintf(stderr, "failing: %s\n", qPrintable(o.failures.last()));
         }
     }
+    Materialize(initial, StatesAt(initial, 0).front());
     return o;
 }
 
@@ -1047,6 +1063,10 @@ QStringList Described(const QStringList& roots, const QStringList& rootNames, co
 SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, int to)
 {
     SyncAudit audit;
+    // Run once before the run whose syncs count: a command's first run may make what is
+    // made once and for all (the user's change key), with syncs no later run makes.
+    c.reset();
+    RecordInChild(c.roots, c.change);
     c.reset();
     const Recording whole = RecordInChild(c.roots, c.change);
     if (!whole.error.isEmpty()) {
@@ -1076,9 +1096,16 @@ SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, i
         // the run says nothing of this sync.
         if (!o.error.isEmpty() || Described(o.roots, rootNames, o.syncs) != described) {
             need.because = QStringLiteral("the run without it synced otherwise");
-            audit.error += QStringLiteral("without sync %1 the command ran otherwise%2\n")
+            const QStringList otherwise = Described(o.roots, rootNames, o.syncs);
+            QString first;
+            for (int i = 0; first.isEmpty() && i < std::max(otherwise.size(), described.size()); ++i)
+                if (otherwise.value(i) != described.value(i))
+                    first = QStringLiteral("sync %1 was %2, is %3")
+                                .arg(i)
+                                .arg(described.value(i), otherwise.value(i));
+            audit.error += QStringLiteral("without sync %1 the command ran otherwise: %2\n")
                                .arg(k)
-                               .arg(o.error.isEmpty() ? QString() : QStringLiteral(": ") + o.error);
+                               .arg(o.error.isEmpty() ? first : o.error);
             continue;
         }
         need.judged = true;
@@ -1111,7 +1138,7 @@ QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit)
     return unneeded;
 }
 
-void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit)
+void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer)
 {
     const QString all = Lines(audit).join(QLatin1Char('\n'));
     std::printf("%s\n", qPrintable(all));
@@ -1120,7 +1147,9 @@ void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit)
         return n.judged && n.who == QLatin1String("program");
     });
     EXPECT_GT(judged, 0) << "no sync of the program's was judged:\n" << all.toStdString();
-    const QStringList unneeded = UnneededSyncsOfTheProgram(audit);
+    QStringList unneeded = UnneededSyncsOfTheProgram(audit);
+    for (const QString& other : notChangeLayer)
+        EXPECT_TRUE(unneeded.removeOne(other)) << "no longer unneeded: " << other.toStdString();
     EXPECT_TRUE(unneeded.isEmpty()) << unneeded.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -180,7 +180,8 @@ QStringList Lines(const SyncAudit& audit);
 // no state needed it".
 QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit);
 // Prints every sync with its verdict, and fails the test when the audit ran otherwise,
-// judged no sync of the program's, or found one of the program's no state needed.
-void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit);
+// judged no sync of the program's, or found one of the program's no state needed other
+// than those of notChangeLayer (syncs a test's own stand-in for a database step makes).
+void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer = {});
 
 } // namespace power_cut
