@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -48,6 +50,14 @@ QDataStream& operator<<(QDataStream& s, const Object& o)
 QDataStream& operator>>(QDataStream& s, Object& o)
 {
     return s >> o.folder >> o.mode;
+}
+QDataStream& operator<<(QDataStream& s, const Sync& y)
+{
+    return s << y.point << y.path << y.folder << y.caller << y.dropped;
+}
+QDataStream& operator>>(QDataStream& s, Sync& y)
+{
+    return s >> y.point >> y.path >> y.folder >> y.caller >> y.dropped;
 }
 
 namespace {
@@ -107,11 +117,26 @@ qint64 NowNanoseconds()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Who called a sync, by the file its code lies in: "program" for this executable (the
+// program's code is linked into it), "SQLite" for the library SQLite is, else the
+// library's file name.
+QString CallerOf(const void* address)
+{
+    Dl_info here{}, there{};
+    if (::dladdr(reinterpret_cast<const void*>(&CallerOf), &here) == 0 || ::dladdr(address, &there) == 0 ||
+        !there.dli_fname)
+        return QStringLiteral("unknown");
+    if (there.dli_fbase == here.dli_fbase)
+        return QStringLiteral("program");
+    const QString file = QFileInfo(QFile::decodeName(there.dli_fname)).fileName();
+    return file.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ? QStringLiteral("SQLite") : file;
+}
+
 // What the recording knows of the disk while a change runs.
 class Recorder
 {
 public:
-    explicit Recorder(const QStringList& roots)
+    explicit Recorder(const QStringList& roots, int dropSync) : m_dropSync(dropSync)
     {
         for (const QString& root : roots)
             m_out.roots << QDir::cleanPath(QFileInfo(root).absoluteFilePath());
@@ -149,6 +174,22 @@ public:
             m_durable.listings[object] = m_current.listings.value(object);
         else
             m_durable.bytes[object] = m_current.bytes.value(object, EmptyKey());
+    }
+
+    // Notes a sync of fd about to be made, after its point; whether it is the one to drop.
+    bool NoteSync(int fd, const QString& path, const QString& caller)
+    {
+        struct statx st
+        {
+        };
+        Sync sync;
+        sync.point = int(m_out.points.size()) - 1;
+        sync.path = path;
+        sync.folder = StatOf(fd, "", AT_EMPTY_PATH, &st) && S_ISDIR(st.stx_mode);
+        sync.caller = caller;
+        sync.dropped = int(m_out.syncs.size()) == m_dropSync;
+        m_out.syncs.append(sync);
+        return sync.dropped;
     }
 
     Recording& Out() { return m_out; }
@@ -265,6 +306,7 @@ private:
     QHash<quint64, Seen> m_seen;
     quint64 m_lastObject = 0;
     bool m_initial = false;
+    int m_dropSync = -1;
 };
 
 std::mutex g_mutex;
@@ -299,7 +341,7 @@ private:
     bool m_active = false;
 };
 
-template <typename Call> int AtSync(int fd, const char* name, Call call)
+template <typename Call> int AtSync(int fd, const char* name, const void* caller, Call call)
 {
     const int saved = errno;
     Taking taking;
@@ -307,7 +349,10 @@ template <typename Call> int AtSync(int fd, const char* name, Call call)
         return call();
     const QString path = PathOfDescriptor(fd);
     g_recorder->TakePoint(QStringLiteral("before %1 of %2").arg(QLatin1String(name), path), QString(), path);
+    const bool drop = g_recorder->NoteSync(fd, path, CallerOf(caller));
     errno = saved;
+    if (drop)
+        return 0; // succeeds, and makes nothing durable
     const int result = call();
     const int error = errno;
     if (result == 0)
@@ -350,13 +395,13 @@ extern "C" {
 int fsync(int fd)
 {
     REAL(fsync);
-    return power_cut::AtSync(fd, "fsync", [&] { return real(fd); });
+    return power_cut::AtSync(fd, "fsync", __builtin_return_address(0), [&] { return real(fd); });
 }
 
 int fdatasync(int fd)
 {
     REAL(fdatasync);
-    return power_cut::AtSync(fd, "fdatasync", [&] { return real(fd); });
+    return power_cut::AtSync(fd, "fdatasync", __builtin_return_address(0), [&] { return real(fd); });
 }
 
 int rename(const char* from, const char* to)
@@ -474,13 +519,13 @@ int ftruncate64(int fd, off64_t length)
 
 namespace power_cut {
 
-Recording Record(const QStringList& roots, const std::function<void()>& change)
+Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync)
 {
     std::unique_ptr<Recorder> recorder;
     {
         const std::lock_guard<std::mutex> lock(g_mutex);
         t_inside = true;
-        recorder = std::make_unique<Recorder>(roots);
+        recorder = std::make_unique<Recorder>(roots, dropSync);
         t_inside = false;
         g_recorder = recorder.get();
     }
@@ -501,7 +546,7 @@ Recording Record(const QStringList& roots, const std::function<void()>& change)
     return recorder->Out();
 }
 
-Recording RecordInChild(const QStringList& roots, const std::function<void()>& change)
+Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync)
 {
     QTemporaryDir folder;
     const QString file = folder.path() + QStringLiteral("/recording");
@@ -509,12 +554,12 @@ Recording RecordInChild(const QStringList& roots, const std::function<void()>& c
     if (child == 0) {
         int code = 0;
         try {
-            const Recording r = Record(roots, change);
+            const Recording r = Record(roots, change, dropSync);
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly))
                 ::_exit(3);
             QDataStream s(&out);
-            s << r.roots << r.rootObjects << r.objects << r.contents << r.points << r.error;
+            s << r.roots << r.rootObjects << r.objects << r.contents << r.points << r.syncs << r.error;
             out.close();
             code = out.error() == QFileDevice::NoError ? 0 : 3;
         } catch (...) {
@@ -535,7 +580,7 @@ Recording RecordInChild(const QStringList& roots, const std::function<void()>& c
         return r;
     }
     QDataStream s(&in);
-    s >> r.roots >> r.rootObjects >> r.objects >> r.contents >> r.points >> r.error;
+    s >> r.roots >> r.rootObjects >> r.objects >> r.contents >> r.points >> r.syncs >> r.error;
     return r;
 }
 
@@ -717,11 +762,13 @@ std::vector<DiskState> StatesAt(const Recording& r, int at)
     return states;
 }
 
-std::vector<DiskState> StatesOf(const Recording& r)
+namespace {
+
+std::vector<DiskState> StatesFrom(const Recording& r, int first)
 {
     std::vector<DiskState> states;
     QSet<QByteArray> seen;
-    for (int at = 0; at < r.points.size(); ++at) {
+    for (int at = first; at < r.points.size(); ++at) {
         for (DiskState& s : StatesAt(r, at)) {
             const QByteArray fingerprint = Fingerprint(s);
             if (seen.contains(fingerprint))
@@ -731,6 +778,13 @@ std::vector<DiskState> StatesOf(const Recording& r)
         }
     }
     return states;
+}
+
+} // namespace
+
+std::vector<DiskState> StatesOf(const Recording& r)
+{
+    return StatesFrom(r, 0);
 }
 
 void Materialize(const Recording& r, const DiskState& state)
@@ -867,13 +921,18 @@ QString Mismatch(const change_points::State& now, const change_points::State& ex
 
 } // namespace
 
-Outcome CutPowerEverywhere(const Command& c)
+Outcome CutPowerEverywhere(const Command& c, int dropSync)
 {
     Outcome o;
     c.reset();
     const change_points::State before = WithoutDatabaseJournals(c.now());
-    const Recording r = RecordInChild(c.roots, c.change);
+    // The roots as the command finds them, put back at the end: a failing state left on
+    // the disk (a mark of a change, say) would stop the next run of the command.
+    const Recording initial = Record(c.roots, [] {});
+    const Recording r = RecordInChild(c.roots, c.change, dropSync);
     o.error = r.error;
+    o.syncs = r.syncs;
+    o.roots = r.roots;
     if (r.points.isEmpty())
         return o;
     const change_points::State after = WithoutDatabaseJournals(c.now());
@@ -892,7 +951,10 @@ Outcome CutPowerEverywhere(const Command& c)
     o.unsyncedAtEnd = UnsyncedAtEnd(r);
     o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
     o.recordsOverUnsyncedNames = RecordsOverUnsyncedNames(r, c.journalName);
-    const std::vector<DiskState> states = StatesOf(r);
+    // With a sync dropped, the points before it are those of the command with every
+    // sync, whose states its own test tries: only the ones from that sync on are new.
+    const int first = dropSync >= 0 && dropSync < r.syncs.size() ? r.syncs[dropSync].point : 0;
+    const std::vector<DiskState> states = StatesFrom(r, first);
     o.states = int(states.size());
     for (const DiskState& s : states) {
         Materialize(r, s);
@@ -917,7 +979,14 @@ Outcome CutPowerEverywhere(const Command& c)
                 std::fprintf(stderr, "failing: %s\n", qPrintable(o.failures.last()));
         }
     }
+    Materialize(initial, StatesAt(initial, 0).front());
     return o;
+}
+
+bool Outcome::Broken() const
+{
+    return !failures.isEmpty() || !unsyncedAtEnd.isEmpty() || !renamesOfUnsyncedBytes.isEmpty() ||
+           !recordsOverUnsyncedNames.isEmpty();
 }
 
 std::string Summary(const Outcome& o)
@@ -928,6 +997,160 @@ std::string Summary(const Outcome& o)
     if (o.failures.size() > 1)
         text += QStringLiteral("\nthe last:\n  ") + o.failures.last();
     return text.toStdString();
+}
+
+namespace {
+
+// A sync as the audit names it: its path relative to the root it lies under, that root
+// by its name, a scratch file's random part left out (it differs from run to run).
+QString Describe(const QStringList& roots, const QStringList& rootNames, const Sync& sync)
+{
+    static const QRegularExpression random(QStringLiteral("(\\.trellis-(?:save|kept|stage)-)[A-Za-z0-9]{6}"));
+    QString path = sync.path;
+    path.replace(random, QStringLiteral("\\1??????"));
+    const QString kind = sync.folder ? QStringLiteral("folder") : QStringLiteral("file");
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString& root = roots[i];
+        if (path != root && !path.startsWith(root + QLatin1Char('/')))
+            continue;
+        QString relative = path.mid(root.size() + 1);
+        if (sync.folder && !relative.isEmpty())
+            relative += QLatin1Char('/');
+        const QString name = rootNames.value(i);
+        const QString shown = !name.isEmpty()      ? name + QLatin1Char('/') + relative
+                              : relative.isEmpty() ? QStringLiteral("./")
+                                                   : relative;
+        return QStringLiteral("%1 (%2)").arg(shown, kind);
+    }
+    return QStringLiteral("%1 (%2, outside the roots)").arg(path, kind);
+}
+
+bool UnderRoots(const QStringList& roots, const QString& path)
+{
+    for (const QString& root : roots)
+        if (path == root || path.startsWith(root + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
+// What broke first in an outcome: a failing state, else the first rule broken.
+QString FirstBreak(const Outcome& o)
+{
+    if (!o.failures.isEmpty())
+        return QStringLiteral("%1 of %2 states fail, the first %3")
+            .arg(o.failures.size())
+            .arg(o.states)
+            .arg(o.failures.first());
+    if (!o.unsyncedAtEnd.isEmpty())
+        return QStringLiteral("unsynced at the end: ") + o.unsyncedAtEnd.join(QStringLiteral(", "));
+    if (!o.renamesOfUnsyncedBytes.isEmpty())
+        return QStringLiteral("a rename of unsynced bytes: ") + o.renamesOfUnsyncedBytes.first();
+    if (!o.recordsOverUnsyncedNames.isEmpty())
+        return QStringLiteral("a record synced over an unsynced name: ") + o.recordsOverUnsyncedNames.first();
+    return QString();
+}
+
+QStringList Described(const QStringList& roots, const QStringList& rootNames, const QList<Sync>& syncs)
+{
+    QStringList described;
+    for (const Sync& sync : syncs)
+        described << Describe(roots, rootNames, sync) + QLatin1Char(' ') + sync.caller;
+    return described;
+}
+
+} // namespace
+
+SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, int to)
+{
+    SyncAudit audit;
+    // Run once before the run whose syncs count: a command's first run may make what is
+    // made once and for all (the user's change key), with syncs no later run makes.
+    c.reset();
+    RecordInChild(c.roots, c.change);
+    c.reset();
+    const Recording whole = RecordInChild(c.roots, c.change);
+    if (!whole.error.isEmpty()) {
+        audit.error = whole.error;
+        return audit;
+    }
+    const QStringList described = Described(whole.roots, rootNames, whole.syncs);
+    for (int i = 0; i < whole.syncs.size(); ++i) {
+        const Sync& sync = whole.syncs[i];
+        SyncNeed need;
+        need.index = i;
+        need.what = Describe(whole.roots, rootNames, sync);
+        need.who = sync.caller;
+        need.because = QStringLiteral("not dropped");
+        audit.syncs << need;
+    }
+    const int last = to < 0 ? int(whole.syncs.size()) - 1 : std::min(to, int(whole.syncs.size()) - 1);
+    for (int k = std::max(from, 0); k <= last; ++k) {
+        SyncNeed& need = audit.syncs[k];
+        // Nothing outside the roots is recorded: no state there can show a sync missing.
+        if (!UnderRoots(whole.roots, whole.syncs[k].path)) {
+            need.because = QStringLiteral("outside the roots, which the recording does not follow");
+            continue;
+        }
+        const Outcome o = CutPowerEverywhere(c, k);
+        // A dropped sync returns as a made one does: the command must sync as before, or
+        // the run says nothing of this sync.
+        if (!o.error.isEmpty() || Described(o.roots, rootNames, o.syncs) != described) {
+            need.because = QStringLiteral("the run without it synced otherwise");
+            const QStringList otherwise = Described(o.roots, rootNames, o.syncs);
+            QString first;
+            for (int i = 0; first.isEmpty() && i < std::max(otherwise.size(), described.size()); ++i)
+                if (otherwise.value(i) != described.value(i))
+                    first = QStringLiteral("sync %1 was %2, is %3")
+                                .arg(i)
+                                .arg(described.value(i), otherwise.value(i));
+            audit.error += QStringLiteral("without sync %1 the command ran otherwise: %2\n")
+                               .arg(k)
+                               .arg(o.error.isEmpty() ? first : o.error);
+            continue;
+        }
+        need.judged = true;
+        need.needed = o.Broken();
+        need.because = need.needed ? FirstBreak(o) : QStringLiteral("no state needed it");
+    }
+    return audit;
+}
+
+QStringList Lines(const SyncAudit& audit)
+{
+    QStringList lines;
+    for (const SyncNeed& n : audit.syncs) {
+        const QString verdict = !n.judged  ? QStringLiteral("not judged")
+                                : n.needed ? QStringLiteral("needed")
+                                           : QStringLiteral("unneeded");
+        lines << QStringLiteral("sync %1 of %2, %3: %4 (%5)")
+                     .arg(n.index)
+                     .arg(n.what, n.who, verdict, n.because);
+    }
+    return lines;
+}
+
+QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit)
+{
+    QStringList unneeded;
+    for (const SyncNeed& n : audit.syncs)
+        if (n.judged && !n.needed && n.who == QLatin1String("program"))
+            unneeded << QStringLiteral("sync %1 of %2, no state needed it").arg(n.index).arg(n.what);
+    return unneeded;
+}
+
+void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer)
+{
+    const QString all = Lines(audit).join(QLatin1Char('\n'));
+    std::printf("%s\n", qPrintable(all));
+    EXPECT_TRUE(audit.error.isEmpty()) << audit.error.toStdString();
+    const auto judged = std::count_if(audit.syncs.cbegin(), audit.syncs.cend(), [](const SyncNeed& n) {
+        return n.judged && n.who == QLatin1String("program");
+    });
+    EXPECT_GT(judged, 0) << "no sync of the program's was judged:\n" << all.toStdString();
+    QStringList unneeded = UnneededSyncsOfTheProgram(audit);
+    for (const QString& other : notChangeLayer)
+        EXPECT_TRUE(unneeded.removeOne(other)) << "no longer unneeded: " << other.toStdString();
+    EXPECT_TRUE(unneeded.isEmpty()) << unneeded.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace power_cut

@@ -44,6 +44,16 @@ struct Object
     quint32 mode = 0600;
 };
 
+// One fsync or fdatasync the change made while recorded, the program's or a library's.
+struct Sync
+{
+    int point = 0;        // the point taken just before it
+    QString path;         // what it synced, absolute
+    bool folder = false;  // a folder's names rather than a file's bytes
+    QString caller;       // the file of the code that called it: the test executable, libsqlite3...
+    bool dropped = false; // made a no-op that made nothing durable
+};
+
 struct Recording
 {
     QStringList roots; // absolute, without a trailing "/"
@@ -51,6 +61,7 @@ struct Recording
     QMap<quint64, Object> objects;
     QHash<QByteArray, QByteArray> contents; // bytes by key
     QList<Point> points;                    // the last is "at the end"
+    QList<Sync> syncs;                      // in the order they were made
     QString error;                          // what the change raised, if anything
 };
 
@@ -70,11 +81,13 @@ struct DiskState
 
 // Runs change in this process and records it over roots (existing folders). Everything
 // under the roots counts as durable when it starts. What change raises is kept as the
-// recording's error.
-Recording Record(const QStringList& roots, const std::function<void()>& change);
+// recording's error. With dropSync >= 0 the sync of that index (counting every fsync and
+// fdatasync made while recording, SQLite's too) returns 0 without syncing anything: the
+// recording takes nothing as durable by it, as a program that left it out would have it.
+Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync = -1);
 // The same in a child process, so that no SQLite connection of this one is used on both
 // sides of a fork; the recording comes back through a file.
-Recording RecordInChild(const QStringList& roots, const std::function<void()>& change);
+Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync = -1);
 
 // Every distinct state the recording's points can leave: with every unsynced difference
 // (a name added, removed or replaced in a folder, a file's unsynced bytes) lost, kept, each
@@ -116,7 +129,12 @@ struct Outcome
     QStringList unsyncedAtEnd;
     QStringList renamesOfUnsyncedBytes;
     QStringList recordsOverUnsyncedNames;
-    QString error; // the change's own, uncut
+    QString error;     // the change's own, uncut
+    QList<Sync> syncs; // the recording's, the dropped one marked
+    QStringList roots; // the recording's, absolute
+
+    // Whether a state fails or a rule is broken.
+    bool Broken() const;
 };
 
 // Records the command, and for every state it can leave after a power cut: materializes
@@ -125,9 +143,45 @@ struct Outcome
 // "-journal" of a scratch database or of none) and no change journal left in any root,
 // and a start that raised nothing. A database now leaves out of its files is compared by
 // its rows, and its rollback journal goes with it.
-Outcome CutPowerEverywhere(const Command& command);
+// With dropSync >= 0 the command runs with that sync made a no-op (see Record).
+Outcome CutPowerEverywhere(const Command& command, int dropSync = -1);
 
 // "N of M states fail; the first: ...", for a test's failure message.
 std::string Summary(const Outcome& outcome);
+
+// Whether each sync of a command is needed: the command is run again with that sync made
+// a no-op, and the sync is needed when a state then fails or a rule (nothing unsynced at
+// the end, no rename of unsynced bytes, no record synced over an unsynced name) is
+// broken. A sync no state needs costs a command time and buys nothing.
+struct SyncNeed
+{
+    int index = 0;
+    QString what;        // "Data/ (folder)", "outside/Saved.pr2 (file)": relative to the named roots
+    QString who;         // "program", "SQLite", or the file of the library that called it
+    bool judged = false; // false: not dropped (out of the range asked for), or out of the roots
+    bool needed = false;
+    QString because; // what broke without it, or why it was not judged
+};
+
+struct SyncAudit
+{
+    QList<SyncNeed> syncs; // every sync of the command, in order
+    QString error;         // the command's own, or a run that synced otherwise than the first
+};
+
+// Audits the syncs of index from .. to (every sync when to < 0). rootNames name the
+// command's roots in the descriptions ("program", "outside"); an empty name leaves the
+// paths under that root bare.
+SyncAudit AuditSyncs(const Command& command, const QStringList& rootNames, int from = 0, int to = -1);
+
+// "sync 7 of Data/ (folder), program: needed (at point 12 ...)", one line a sync.
+QStringList Lines(const SyncAudit& audit);
+// The judged syncs of the program's own that no state needed: "sync 7 of Data/ (folder),
+// no state needed it".
+QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit);
+// Prints every sync with its verdict, and fails the test when the audit ran otherwise,
+// judged no sync of the program's, or found one of the program's no state needed other
+// than those of notChangeLayer (syncs a test's own stand-in for a database step makes).
+void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer = {});
 
 } // namespace power_cut

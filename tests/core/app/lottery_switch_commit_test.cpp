@@ -194,6 +194,40 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
     SetSavesRecord(QString());
 }
 
+// Every sync of the program's in a switch is one a power cut needs: made a no-op in
+// turn, each leaves some state failing or something unsynced. SQLite's syncs of the
+// main database and its journal are listed, and are SQLite's to judge.
+TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
+{
+    TempProgramFolder folder;
+    const QString app = folder.Path();
+    MakeChosenSet(app);
+    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+    const power_cut::SyncAudit audit = power_cut::AuditSyncs(
+        {{app},
+         [&] {
+             folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
+             folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+         },
+         [&] {
+             TDataMod data;
+             data.DataModuleCreate(app);
+             CommitLotterySwitch(data, ToPick3(app));
+         },
+         [&] { TidyProgramFolderAtStart(app); },
+         [&] {
+             change_points::State state;
+             state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
+             state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
+                             << Results(app);
+             return state;
+         }},
+        {QString()});
+    power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
+    SetSavesRecord(QString());
+}
+
 // The closing step of a switch fails while it copies the filters (the main database
 // refuses their rows): it is one transaction, so the old lottery's results, their owner
 // and the working filters all stay.

@@ -245,6 +245,26 @@ TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
     }
 }
 
+// Every sync of the change is one a power cut needs: made a no-op in turn, each leaves
+// some state failing or something unsynced. The test's closing step stands in for a
+// database transaction: its replacement of step.id syncs the program folder, which the
+// tidying syncs again, and step.txt carries the id too, so that one sync is the step's
+// to spare, not the change's.
+TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
+{
+    Roots() = {program};
+    const power_cut::SyncAudit audit =
+        power_cut::AuditSyncs({{program, outside},
+                               [this] { Reset(program); },
+                               [this] { Change(program); },
+                               [this] { Start(program); },
+                               [this] { return Now(program); },
+                               kJournalName},
+                              {QStringLiteral("program"), QStringLiteral("outside")});
+    power_cut::ExpectEverySyncOfTheProgramNeeded(
+        audit, {QStringLiteral("sync 16 of program/ (folder), no state needed it")});
+}
+
 // A change whose new files are byte for byte the old ones (a project saved again with
 // the same tickets) finishes, on a disk without hard links too: nothing waits for the
 // clock or needs a file's times to differ.

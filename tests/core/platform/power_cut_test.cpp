@@ -231,4 +231,72 @@ TEST(PowerCut, MaterializeWritesBackFilesFoldersAndLinks)
     EXPECT_EQ(a.st_ino, b.st_ino);
 }
 
+// A file replaced by a rename, then synced again under its new name: leaving out the
+// sync of the new bytes or of the folder breaks something, leaving out the last breaks
+// nothing; the audit tells which, names each sync by what it synced, and judges only the
+// range it is given.
+TEST(PowerCut, AnAuditTellsTheSyncsNoStateNeeds)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const auto syncFile = [&](const QString& path) {
+        const int fd = ::open(Native(path).constData(), O_WRONLY);
+        ASSERT_GE(fd, 0) << path.toStdString();
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+    };
+    const Command command{
+        {d},
+        [&] {
+            QFile::remove(d + "/a.new");
+            WriteFile(d + "/a", "old", false);
+        },
+        [&] {
+            WriteFile(d + "/a.new", "new", false);
+            syncFile(d + "/a.new");
+            ASSERT_EQ(::rename(Native(d + "/a.new").constData(), Native(d + "/a").constData()), 0);
+            SyncFolder(d);
+            syncFile(d + "/a");
+        },
+        [&] { QFile::remove(d + "/a.new"); },
+        [&] {
+            change_points::State s;
+            change_points::AddFiles(s.files, QStringLiteral("d"), d);
+            return s;
+        }};
+    struct Case
+    {
+        int from, to;
+        const char* verdicts;
+        const char* unneeded;
+    };
+    const std::vector<Case> cases = {
+        {0, -1,
+         "sync 0 of a.new (file), program: needed\n"
+         "sync 1 of ./ (folder), program: needed\n"
+         "sync 2 of a (file), program: unneeded",
+         "sync 2 of a (file), no state needed it"},
+        {1, 1,
+         "sync 0 of a.new (file), program: not judged\n"
+         "sync 1 of ./ (folder), program: needed\n"
+         "sync 2 of a (file), program: not judged",
+         ""},
+        {2, 9,
+         "sync 0 of a.new (file), program: not judged\n"
+         "sync 1 of ./ (folder), program: not judged\n"
+         "sync 2 of a (file), program: unneeded",
+         "sync 2 of a (file), no state needed it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const SyncAudit audit = AuditSyncs(command, {}, c.from, c.to);
+        EXPECT_TRUE(audit.error.isEmpty()) << audit.error.toStdString();
+        QStringList verdicts;
+        for (const QString& line : Lines(audit))
+            verdicts << line.left(line.indexOf(QLatin1String(" ("), line.indexOf(QLatin1Char(':'))));
+        EXPECT_EQ(verdicts.join("\n").toStdString(), c.verdicts) << Lines(audit).join("\n").toStdString();
+        EXPECT_EQ(UnneededSyncsOfTheProgram(audit).join("\n").toStdString(), c.unneeded);
+    }
+}
+
 } // namespace

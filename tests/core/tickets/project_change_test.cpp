@@ -411,4 +411,20 @@ TEST_F(ProjectChangeTest, APowerCutAtAnyPointLeavesTheWholeOldStateOrTheWholeNew
     SetSavesRecord(QString());
 }
 
+// Every sync of the program's in a save over an earlier save is one a power cut needs:
+// made a no-op in turn, each leaves some state failing or something unsynced. SQLite's
+// syncs of the project's filters are listed, and are SQLite's to judge.
+TEST_F(ProjectChangeTest, EverySyncOfASaveIsNeededByAPowerCut)
+{
+    const power_cut::SyncAudit audit =
+        power_cut::AuditSyncs({{program.Path(), outside.Path()},
+                               [&] { ResetForSave(); },
+                               [&] { Save(); },
+                               [this] { TidyProgramFolderAtStart(program.Path()); },
+                               [this] { return Now(kSaveSkips); }},
+                              {QStringLiteral("program"), QStringLiteral("outside")});
+    power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
+    SetSavesRecord(QString());
+}
+
 } // namespace
