@@ -1,9 +1,9 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
 #include "filters/editing/filter_sets.h"
-#include "platform/saves_record.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/saves_record.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/power_cut.h"
@@ -30,7 +30,11 @@ protected:
         m_mainDb = program.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
         m_staging = program.Read(QStringLiteral("Data/Filters_Data.mdb"));
     }
-    void TearDown() override { SetChangeCheckpoint(nullptr); }
+    void TearDown() override
+    {
+        SetChangeCheckpoint(nullptr);
+        SetSavesRecord(QString());
+    }
 
     QString Marker() const { return sets.File(QStringLiteral("Mine.FLT")); }
     QString Database() const { return sets.File(QStringLiteral("Mine/Filters_Data.mdb")); }
@@ -54,12 +58,21 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("main-db"));
     }
-    void Save() const
+    // A set of a name no set has yet: the save makes its folder.
+    void ResetNew() const
+    {
+        Reset(false);
+        QDir(sets.File(QStringLiteral("Mine"))).removeRecursively();
+    }
+    void Save() const { SaveFrom(program); }
+    void SaveFrom(const TempProgramFolder& from) const
     {
         TDataMod data;
-        data.DataModuleCreate(program.Path());
-        SaveFilterSetFiles(data, program.Path(), Marker());
+        data.DataModuleCreate(from.Path());
+        SaveFilterSetFiles(data, from.Path(), Marker());
     }
+    QString Journal() const { return ProgramChangeJournal(program.Path()); }
+    QString Start() const { return TidyProgramFolderAtStart(program.Path()); }
     // The staging database is the program's scratch database, written before the change.
     State Now() const
     {
@@ -147,6 +160,92 @@ TEST_F(FilterSetSaveTest, APowerCutAtAnyPointLeavesTheWholeOldSetOrTheWholeNewOn
             << o.recordsOverUnsyncedNames.join(", ").toStdString();
     }
     SetSavesRecord(QString());
+}
+
+// A journal that comes back after the save was cut short at its first rename, undone at
+// the next start and run again to its end (a backup of the program folder restored): the
+// start removes nothing of the second save's, neither its marker nor its database.
+TEST_F(FilterSetSaveTest, AJournalThatComesBackAfterTheSaveRanAgainActsOnNothing)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a new set", [&] { ResetNew(); }},
+        {"over an existing set", [&] { Reset(true); }},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        reset();
+        const QStringList points = PointsOf([this] { Save(); });
+        const int firstRename = int(points.indexOf(QStringLiteral("ready"))) + 1;
+        ASSERT_TRUE(points.value(firstRename).startsWith(QStringLiteral("renamed ")))
+            << points.join(", ").toStdString();
+        reset();
+        ASSERT_EQ(RunCut([this] { Save(); }, {{firstRename, Cut::Kill}}), 7);
+        const QByteArray stale = program.Read(kProgramJournalName);
+        ASSERT_FALSE(stale.isEmpty());
+        ASSERT_NO_THROW(Start());
+        ASSERT_FALSE(QFileInfo::exists(Journal()));
+
+        Save();
+        const State finished = Now();
+        program.Write(kProgramJournalName, stale);
+        ASSERT_NO_THROW(Start());
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        const State now = Now();
+        EXPECT_TRUE(now == finished) << Differences(now.files, finished.files)
+                                     << (now.filters == finished.filters ? "" : " (filters differ)");
+    }
+}
+
+// Two program folders save one new set, and the first is killed amid its save: the
+// second's save is refused, naming the first's mark, until the first's next start has
+// undone its change; the second's set then goes in whole, and a further start of the
+// first changes nothing of it.
+TEST_F(FilterSetSaveTest, TwoProgramFoldersSavingOneNewSetWaitForTheKilledOne)
+{
+    TempProgramFolder second;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-db"));
+        db.setDatabaseName(second.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("update Filters set Condition = 'the second set'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("second-db"));
+    const auto saveSecond = [&] {
+        second.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
+        SaveFrom(second);
+    };
+    ResetNew();
+    saveSecond();
+    std::map<QString, QByteArray> secondsSet;
+    AddFiles(secondsSet, QStringLiteral("sets"), sets.Path());
+    ASSERT_TRUE(FiltersRows(Database()).first().contains(QStringLiteral("|the second set|")));
+
+    ResetNew();
+    const QStringList points = PointsOf([this] { Save(); });
+    const int marked = int(points.indexOf(QStringLiteral("kept Mine.FLT")));
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    ASSERT_TRUE(marked > 0 && ready > marked) << points.join(", ").toStdString();
+    for (const int at : {marked, ready, ready + 1}) {
+        SCOPED_TRACE("the first killed at \"" + points.value(at).toStdString() + "\"");
+        ResetNew();
+        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
+        try {
+            saveSecond();
+            ADD_FAILURE() << "the second save went on over an unfinished change";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
+        }
+
+        EXPECT_FALSE(Start().isEmpty());
+        ASSERT_NO_THROW(saveSecond());
+        std::map<QString, QByteArray> now;
+        AddFiles(now, QStringLiteral("sets"), sets.Path());
+        EXPECT_EQ(now, secondsSet) << Differences(now, secondsSet);
+        EXPECT_TRUE(Start().isEmpty());
+        now.clear();
+        AddFiles(now, QStringLiteral("sets"), sets.Path());
+        EXPECT_EQ(now, secondsSet) << Differences(now, secondsSet);
+    }
 }
 
 } // namespace

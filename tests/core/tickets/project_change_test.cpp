@@ -1,8 +1,9 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
-#include "platform/saves_record.h"
+#include "platform/change_key.h"
 #include "platform/errors.h"
 #include "platform/file_replacement.h"
+#include "platform/saves_record.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/power_cut.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -30,7 +33,12 @@ protected:
         m_mainDb = program.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
         m_staging = program.Read(QStringLiteral("Data/Filters_Data.mdb"));
     }
-    void TearDown() override { SetChangeCheckpoint(nullptr); }
+    void TearDown() override
+    {
+        SetChangeCheckpoint(nullptr);
+        SetChangeKeyFile(QString());
+        SetSavesRecord(QString());
+    }
 
     QString MainDb() const { return program.File(QStringLiteral("Data/Corvandrel_data.mdb")); }
 
@@ -141,6 +149,15 @@ protected:
                           from.File(QStringLiteral("randomlines.txt")),
                           from.File(QStringLiteral("Data/Filters_Data.mdb"))});
     }
+    // A save under a name no project has yet: the change makes the project folder.
+    void ResetForNewSave() const
+    {
+        ResetForSave();
+        QFile::remove(outside.File(QStringLiteral("Saved.pr2")));
+        QDir(outside.File(QStringLiteral("Saved"))).removeRecursively();
+    }
+    QString Journal() const { return ProgramChangeJournal(program.Path()); }
+    QString Start() const { return TidyProgramFolderAtStart(program.Path()); }
     // The staging database is the program's scratch database, which a save writes
     // before its change.
     const QStringList kSaveSkips = {QStringLiteral("Data/Filters_Data.mdb")};
@@ -425,6 +442,259 @@ TEST_F(ProjectChangeTest, EverySyncOfASaveIsNeededByAPowerCut)
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
+}
+
+// ---- a journal that comes back, or comes back damaged ----
+
+// Every file of the program folder and the project's folder whose name carries a
+// scratch mark, and the journal: what a kept journal leaves for the user to move aside.
+void RemoveChangeLeftovers(const QStringList& folders, const QString& journal)
+{
+    QFile::remove(journal);
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName().contains(QStringLiteral(".trellis-")))
+                QFile::remove(path);
+        }
+    }
+}
+
+// A journal that comes back after the command was cut short, undone at the next start
+// and run again to its end (a backup of the program folder restored, a synced folder
+// bringing back a file it had deleted): the marks it would act through are gone, so the
+// start puts back and deletes nothing of what the second run made.
+TEST_F(ProjectChangeTest, AJournalThatComesBackAfterTheCommandRanAgainActsOnNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> reset, change;
+        QStringList skipped;
+    };
+    const std::vector<Case> cases = {
+        {"save under a new name", [&] { ResetForNewSave(); }, [&] { Save(); }, kSaveSkips},
+        {"save over an earlier save", [&] { ResetForSave(); }, [&] { Save(); }, kSaveSkips},
+        {"open", [&] { ResetForOpen(); }, [&] { Open(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reset();
+        const QStringList points = PointsOf(c.change);
+        const int firstRename = int(points.indexOf(QStringLiteral("ready"))) + 1;
+        ASSERT_TRUE(points.value(firstRename).startsWith(QStringLiteral("renamed ")))
+            << points.join(", ").toStdString();
+        c.reset();
+        ASSERT_EQ(RunCut(c.change, {{firstRename, Cut::Kill}}), 7);
+        const QByteArray stale = program.Read(kProgramJournalName);
+        ASSERT_FALSE(stale.isEmpty());
+        ASSERT_NO_THROW(Start());
+        ASSERT_FALSE(QFileInfo::exists(Journal()));
+
+        c.change();
+        const State finished = Now(c.skipped);
+        program.Write(kProgramJournalName, stale);
+        ASSERT_NO_THROW(Start());
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        const State now = Now(c.skipped);
+        EXPECT_TRUE(now == finished) << Differences(now.files, finished.files)
+                                     << (now.filters == finished.filters ? "" : " (filters differ)");
+    }
+}
+
+// A journal damaged on the disk after a kill amid the renames (a digit of a digest or of
+// the ready record's signature flipped, the file cut inside that record): the start
+// cannot tell how far the command went, so it keeps the journal, says so, and starts;
+// every old file is still there, in its place or as the kept copy beside it.
+TEST_F(ProjectChangeTest, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
+{
+    // Where the ready record lies in a journal: its first byte and its line's end.
+    const auto readyLine = [](const QByteArray& j) {
+        const qsizetype at = j.indexOf("\nready\t") + 1;
+        return std::pair{at, j.indexOf('\n', at)};
+    };
+    const auto flip = [](QByteArray j, qsizetype at) {
+        j[at] = j[at] == '0' ? '1' : '0';
+        return j;
+    };
+    const std::vector<std::pair<const char*, std::function<QByteArray(const QByteArray&)>>> damages = {
+        {"a digit of a digest flipped", [&](const QByteArray& j) { return flip(j, readyLine(j).first + 8); }},
+        {"a digit of the record's signature flipped",
+         [&](const QByteArray& j) {
+             const auto [at, end] = readyLine(j);
+             return flip(j, j.lastIndexOf('\t', end) + 3);
+         }},
+        {"cut inside the record", [&](const QByteArray& j) { return j.left(readyLine(j).first + 20); }},
+    };
+    struct Command
+    {
+        const char* name;
+        std::function<void()> reset, change;
+        QStringList skipped;
+    };
+    const std::vector<Command> commands = {
+        {"save over an earlier save", [&] { ResetForSave(); }, [&] { Save(); }, kSaveSkips},
+        {"open", [&] { ResetForOpen(); }, [&] { Open(); }, {}},
+    };
+    for (const Command& c : commands) {
+        c.reset();
+        const QStringList points = PointsOf(c.change);
+        int secondRename = -1;
+        for (int at = int(points.indexOf(QStringLiteral("ready"))) + 1, renames = 0;
+             at > 0 && at < points.size() && secondRename < 0; ++at) {
+            if (points[at].startsWith(QStringLiteral("renamed ")) && ++renames == 2)
+                secondRename = at;
+        }
+        ASSERT_GT(secondRename, 0) << points.join(", ").toStdString();
+        for (const auto& [damage, damaged] : damages) {
+            SCOPED_TRACE(std::string(c.name) + ", " + damage);
+            c.reset();
+            const State before = Now(c.skipped);
+            ASSERT_EQ(RunCut(c.change, {{secondRename, Cut::Kill}}), 7);
+            const QByteArray journal = program.Read(kProgramJournalName);
+            ASSERT_GT(journal.indexOf("\nready\t"), 0);
+            program.Write(kProgramJournalName, damaged(journal));
+
+            QString notice;
+            EXPECT_NO_THROW(notice = Start());
+            EXPECT_FALSE(notice.isEmpty());
+            EXPECT_TRUE(QFileInfo::exists(Journal()));
+            const State now = Now(c.skipped);
+            EXPECT_TRUE(now.filters == before.filters);
+            int onlyKept = 0; // old files whose place holds new bytes
+            for (const auto& [name, bytes] : before.files) {
+                const auto here = now.files.find(name);
+                const bool inPlace = here != now.files.end() && here->second == bytes;
+                bool kept = false;
+                for (const auto& [other, otherBytes] : now.files)
+                    kept = kept ||
+                           (other.startsWith(name + QStringLiteral(".trellis-kept-")) && otherBytes == bytes);
+                EXPECT_TRUE(inPlace || kept) << "the old bytes of " << name.toStdString() << " are gone";
+                onlyKept += !inPlace && kept;
+            }
+            // Else the kill came before any rename, and the case shows nothing.
+            EXPECT_GE(onlyKept, 1);
+            // As the user would, once the old files are safe: the journal and the copies
+            // moved aside.
+            RemoveChangeLeftovers({program.Path(), outside.Path()}, Journal());
+        }
+    }
+}
+
+// ---- two program folders, one new project ----
+
+// Two program folders save one project under a new name, and the first is killed amid
+// its save: the second's save is refused, naming the first's mark, even once the second
+// has started again, until the first's next start has undone its change; the second's
+// save then goes through whole, and a further start of the first changes nothing of it.
+TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneNewProjectWaitForTheKilledOne)
+{
+    TempProgramFolder second;
+    second.Write(QStringLiteral("Data/Tickets.Txt"), "the second folder's tickets");
+    second.Write(QStringLiteral("randomlines.txt"), "the second folder's lines");
+    const auto saveSecond = [&] {
+        second.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
+        SaveFrom(second);
+    };
+    ResetForNewSave();
+    saveSecond();
+    std::map<QString, QByteArray> secondsSave;
+    AddFiles(secondsSave, QStringLiteral("outside"), outside.Path());
+
+    ResetForNewSave();
+    const QStringList points = PointsOf([this] { Save(); });
+    const int marked = int(points.indexOf(QStringLiteral("kept Saved.pr2")));
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    ASSERT_TRUE(marked > 0 && ready > marked) << points.join(", ").toStdString();
+    for (const int at : {marked, ready, ready + 1}) {
+        SCOPED_TRACE("the first killed at \"" + points.value(at).toStdString() + "\"");
+        ResetForNewSave();
+        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
+        for (const bool secondStarted : {false, true}) {
+            if (secondStarted) {
+                EXPECT_TRUE(TidyProgramFolderAtStart(second.Path()).isEmpty());
+            }
+            try {
+                saveSecond();
+                ADD_FAILURE() << "the second save went on over an unfinished change";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
+            }
+        }
+
+        EXPECT_FALSE(Start().isEmpty());
+        ASSERT_NO_THROW(saveSecond());
+        std::map<QString, QByteArray> now;
+        AddFiles(now, QStringLiteral("outside"), outside.Path());
+        EXPECT_EQ(now, secondsSave) << Differences(now, secondsSave);
+        EXPECT_TRUE(Start().isEmpty());
+        now.clear();
+        AddFiles(now, QStringLiteral("outside"), outside.Path());
+        EXPECT_EQ(now, secondsSave) << Differences(now, secondsSave);
+    }
+}
+
+// ---- without a key of the user's own ----
+
+// The key the record of a save outside the program folder is signed with cannot be made
+// (a file stands where its folder would be): the save is refused before it makes
+// anything, naming the key file, and the next start has nothing to say.
+TEST_F(ProjectChangeTest, WithoutAKeyASaveOutsideTheProgramFolderMakesNothing)
+{
+    QTemporaryDir keyPlace;
+    ASSERT_TRUE(keyPlace.isValid());
+    const QString blocker = keyPlace.filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a file where the key's folder would be");
+    }
+    const QString key = blocker + QStringLiteral("/trellisgram/change.key");
+    SetChangeKeyFile(key);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"under a new name", [&] { ResetForNewSave(); }},
+        {"over an earlier save", [&] { ResetForSave(); }},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        reset();
+        const State before = Now(kSaveSkips);
+        try {
+            Save();
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(key)) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        const State now = Now(kSaveSkips);
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+        EXPECT_TRUE(Start().isEmpty());
+    }
+    SetChangeKeyFile(QString());
+}
+
+// ---- a new project cut short ----
+
+// A save under a new name killed at any point before it commits: the next start tells
+// the user the save of the project did not happen or was undone, and the project folder
+// the save made is gone with it.
+TEST_F(ProjectChangeTest, ASaveUnderANewNameCutShortIsToldAndLeavesNoProjectFolder)
+{
+    ResetForNewSave();
+    const QStringList points = PointsOf([this] { Save(); });
+    const int done = int(points.indexOf(QStringLiteral("done")));
+    ASSERT_GT(done, 0) << points.join(", ").toStdString();
+    for (int at = 0; at < done; ++at) {
+        SCOPED_TRACE(points[at].toStdString());
+        ResetForNewSave();
+        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
+        const QString notice = Start();
+        EXPECT_TRUE(notice.contains(QStringLiteral("saving the project"))) << notice.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved"))));
+        EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved.pr2"))));
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+    }
 }
 
 } // namespace
