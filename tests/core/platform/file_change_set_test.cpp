@@ -416,11 +416,16 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
 TEST_F(FileChangeSetTest, AJournalCutShortBeforeTheChangeMadeAnyFileGoes)
 {
     const State before = Now(program);
-    Write(program + kJournalName, "trellisgram change 4\nid\taaaa");
-    const ChangeRecovery recovery = Start(program);
-    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file"))) << recovery.notice.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-    EXPECT_TRUE(Now(program) == before);
+    for (const QByteArray& cut :
+         {QByteArray(), QByteArray("trellisgram ch"), QByteArray("trellisgram change 4\nid\taaaa")}) {
+        SCOPED_TRACE(cut.toStdString());
+        Write(program + kJournalName, cut);
+        const ChangeRecovery recovery = Start(program);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file")))
+            << recovery.notice.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        EXPECT_TRUE(Now(program) == before);
+    }
 }
 
 // A journal that is no regular file (a named pipe would hang a reading start) or does
