@@ -1138,6 +1138,15 @@ QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit)
     return unneeded;
 }
 
+void ExpectWholeAfterEveryPowerCut(const Outcome& o)
+{
+    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_TRUE(o.failures.isEmpty()) << Summary(o);
+    EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
+    EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
+    EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty()) << o.recordsOverUnsyncedNames.join(", ").toStdString();
+}
+
 void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer)
 {
     const QString all = Lines(audit).join(QLatin1Char('\n'));

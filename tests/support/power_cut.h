@@ -149,6 +149,11 @@ Outcome CutPowerEverywhere(const Command& command, int dropSync = -1);
 // "N of M states fail; the first: ...", for a test's failure message.
 std::string Summary(const Outcome& outcome);
 
+// Expects an outcome with no failing state, no error of the command's own, and every rule
+// kept: nothing unsynced at the end, no rename of unsynced bytes, no record synced over an
+// unsynced name.
+void ExpectWholeAfterEveryPowerCut(const Outcome& outcome);
+
 // Whether each sync of a command is needed: the command is run again with that sync made
 // a no-op, and the sync is needed when a state then fails or a rule (nothing unsynced at
 // the end, no rename of unsynced bytes, no record synced over an unsynced name) is

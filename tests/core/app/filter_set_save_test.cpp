@@ -152,12 +152,7 @@ TEST_F(FilterSetSaveTest, APowerCutAtAnyPointLeavesTheWholeOldSetOrTheWholeNewOn
              [this] { Save(); },
              [this] { TidyProgramFolderAtStart(program.Path()); },
              [this] { return Now(); }});
-        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
-        EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
-        EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
-        EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
-        EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty())
-            << o.recordsOverUnsyncedNames.join(", ").toStdString();
+        power_cut::ExpectWholeAfterEveryPowerCut(o);
     }
     SetSavesRecord(QString());
 }

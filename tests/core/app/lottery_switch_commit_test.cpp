@@ -1,11 +1,11 @@
 #include "app/data_module.h"
 #include "app/lottery_switch.h"
 #include "app/program_changes.h"
-#include "platform/saves_record.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
 #include "platform/file_replacement.h"
 #include "platform/query.h"
+#include "platform/saves_record.h"
 #include "platform/sql_connection.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
@@ -157,40 +157,43 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }
 
+// The switch to Pick-3 as a power-cut test runs it: reset, the command, the start, and
+// the state (the lottery choice, the working filters and the results).
+power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder)
+{
+    const QString app = folder.Path();
+    MakeChosenSet(app);
+    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
+    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+    return {{app},
+            [&folder, app, ini, mainDb] {
+                folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
+                folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+            },
+            [app] {
+                TDataMod data;
+                data.DataModuleCreate(app);
+                CommitLotterySwitch(data, ToPick3(app));
+            },
+            [app] { TidyProgramFolderAtStart(app); },
+            [&folder, app] {
+                change_points::State state;
+                state.files[QStringLiteral("Lottery_Set.ini")] =
+                    folder.Read(QStringLiteral("Lottery_Set.ini"));
+                state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
+                                << Results(app);
+                return state;
+            }};
+}
+
 // A power cut at any point of the switch: every state the disk can be left in starts
 // into the old lottery with its working filters and results, or the whole new one, with
 // no scratch file or journal left, and nothing stays unsynced.
 TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 {
     TempProgramFolder folder;
-    const QString app = folder.Path();
-    MakeChosenSet(app);
-    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
-    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
-    const power_cut::Outcome o = power_cut::CutPowerEverywhere(
-        {{app},
-         [&] {
-             folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
-             folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
-         },
-         [&] {
-             TDataMod data;
-             data.DataModuleCreate(app);
-             CommitLotterySwitch(data, ToPick3(app));
-         },
-         [&] { TidyProgramFolderAtStart(app); },
-         [&] {
-             change_points::State state;
-             state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
-             state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
-                             << Results(app);
-             return state;
-         }});
-    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
-    EXPECT_TRUE(o.failures.isEmpty()) << power_cut::Summary(o);
-    EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
-    EXPECT_TRUE(o.renamesOfUnsyncedBytes.isEmpty()) << o.renamesOfUnsyncedBytes.join(", ").toStdString();
-    EXPECT_TRUE(o.recordsOverUnsyncedNames.isEmpty()) << o.recordsOverUnsyncedNames.join(", ").toStdString();
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder));
+    power_cut::ExpectWholeAfterEveryPowerCut(o);
     SetSavesRecord(QString());
 }
 
@@ -200,30 +203,7 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
 TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
 {
     TempProgramFolder folder;
-    const QString app = folder.Path();
-    MakeChosenSet(app);
-    const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
-    const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
-    const power_cut::SyncAudit audit = power_cut::AuditSyncs(
-        {{app},
-         [&] {
-             folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
-             folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
-         },
-         [&] {
-             TDataMod data;
-             data.DataModuleCreate(app);
-             CommitLotterySwitch(data, ToPick3(app));
-         },
-         [&] { TidyProgramFolderAtStart(app); },
-         [&] {
-             change_points::State state;
-             state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
-             state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
-                             << Results(app);
-             return state;
-         }},
-        {QString()});
+    const power_cut::SyncAudit audit = power_cut::AuditSyncs(SwitchUnderPowerCut(folder), {QString()});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
 }
