@@ -1002,7 +1002,7 @@ std::string Summary(const Outcome& o)
 namespace {
 
 // A sync as the audit names it: its path relative to the root it lies under, that root
-// by its name, a scratch file's random part left out (it differs from run to run).
+// by its name, a scratch file's random suffix left out (it differs from run to run).
 QString Describe(const QStringList& roots, const QStringList& rootNames, const Sync& sync)
 {
     static const QRegularExpression random(QStringLiteral("(\\.trellis-(?:save|kept|stage)-)[A-Za-z0-9]{6}"));

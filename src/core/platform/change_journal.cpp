@@ -240,7 +240,7 @@ QByteArray ChangeJournal::DoneRecord(const QByteArray& key) const
 ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, const QByteArray& key,
                                               ChangeJournal* journal, QString* problem)
 {
-    // Nothing or part of the first line: a journal cut short as it was begun.
+    // Nothing, or only the start of the first line: a journal cut short as it was begun.
     if ((kHeader + '\n').startsWith(bytes))
         return ReadResult::CutShort;
     if (!bytes.startsWith(kAnyHeader)) {

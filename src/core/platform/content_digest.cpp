@@ -76,7 +76,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-void ReadInPieces(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each)
+void ReadInChunks(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each)
 {
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (;;) {
@@ -94,7 +94,7 @@ QByteArray ContentDigest::OfFile(const QString& path)
         return {};
     ContentDigest digest;
     try {
-        ReadInPieces(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+        ReadInChunks(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
     } catch (...) {
         ::close(fd);
         throw;

@@ -29,10 +29,10 @@ private:
     void* m_state;
 };
 
-// Reads the open file fd to its end in large pieces, handing each to each (an empty
-// file hands one empty piece). EFileError naming path and the reason on a read error;
+// Reads the open file fd to its end in large chunks, handing each to each (an empty
+// file hands one empty chunk). EFileError naming path and the reason on a read error;
 // fd stays open for the caller to close.
-void ReadInPieces(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each);
+void ReadInChunks(int fd, const QString& path, const std::function<void(const char*, std::size_t)>& each);
 
 // Whether the regular files a and b hold the same bytes. EFileError naming the file
 // that cannot be read, with the reason.

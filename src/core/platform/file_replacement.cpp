@@ -243,7 +243,7 @@ void WriteFileContents(FileReplacement& out, const QString& source,
     if (fd < 0)
         CannotRead(source, UnreadableFileReason(source));
     try {
-        ReadInPieces(fd, source, [&](const char* bytes, std::size_t size) {
+        ReadInChunks(fd, source, [&](const char* bytes, std::size_t size) {
             if (seen)
                 seen(bytes, size);
             out.Write(bytes, size);

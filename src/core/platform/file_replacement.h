@@ -83,7 +83,7 @@ void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QStrin
 
 // Writes the whole of source into out. EFileError "Cannot read file: " + source, then the
 // system's reason on a line of its own, when source cannot be read or is no regular file.
-// seen, when given, is handed every piece as it is written (a digest of the copy).
+// seen, when given, is handed every chunk as it is written (a digest of the copy).
 void WriteFileContents(FileReplacement& out, const QString& source,
                        const std::function<void(const char*, std::size_t)>& seen = {});
 
