@@ -124,10 +124,9 @@ void RemoveLeftoverWorkFiles(const QString& appFolder)
 
 QString TidyProgramFolderAtStart(const QString& appFolder)
 {
-    // A journal the start refuses (not this program's for this user, or damaged) touches
-    // nothing and keeps the program from no work but another change of several files,
-    // which waits, saying why, until the file is moved aside.
-    // The scratch files such a journal may name stay until it is moved aside.
+    // A journal the start refuses (not one this program can finish) touches nothing and
+    // keeps the program from no work but another change of several files, which waits,
+    // saying why, until the file is moved aside. The files it may name stay.
     ChangeRecovery recovery;
     try {
         recovery = FinishInterruptedProgramChange(appFolder);
@@ -135,9 +134,20 @@ QString TidyProgramFolderAtStart(const QString& appFolder)
         SetSavesRecord(appFolder);
         return refused.Message();
     }
-    RemoveUnfinishedSavesUnder(appFolder);
+    // A journal that stays (it waits, or it is damaged) may name any scratch file or copy
+    // of the program folder: nothing of them is swept or settled until it is gone.
+    const QString journal = ProgramChangeJournal(appFolder);
+    const bool journalStays = QFileInfo::exists(journal) || QFileInfo(journal).isSymLink();
+    if (!journalStays)
+        RemoveUnfinishedSavesUnder(appFolder);
     RemoveRecordedSaves(appFolder);
     SetSavesRecord(appFolder);
     RemoveLeftoverWorkFiles(appFolder);
-    return recovery.notice;
+    QString notice = recovery.notice;
+    if (!journalStays) {
+        const QStringList left = SettleLeftoverMarks(QDir::cleanPath(appFolder));
+        if (!left.isEmpty())
+            notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + left.join(QLatin1Char('\n'));
+    }
+    return notice;
 }

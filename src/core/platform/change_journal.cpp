@@ -6,6 +6,7 @@
 #include "platform/scratch_files.h"
 
 #include <algorithm>
+#include <QCryptographicHash>
 #include <QUrl>
 
 namespace {
@@ -13,10 +14,12 @@ namespace {
 using Entry = ChangeJournal::Entry;
 using Kind = ChangeJournal::Entry::Kind;
 
-const QByteArray kHeader = "trellisgram change 4";
+const QByteArray kHeader = "trellisgram change 5";
+// The version before signed its records with the user's key instead of a plain digest.
+const QByteArray kKeyedHeader = "trellisgram change 4";
 const QByteArray kAnyHeader = "trellisgram change ";
-constexpr std::size_t kMostEntries = 64;
-constexpr qsizetype kMostFolders = 8;
+constexpr std::size_t kMostEntries = ChangeJournal::kMostEntries;
+constexpr qsizetype kMostFolders = ChangeJournal::kMostFolders;
 
 QByteArray Encoded(const QString& text)
 {
@@ -72,26 +75,29 @@ bool IsHex(const QByteArray& text, qsizetype size)
            });
 }
 
-QByteArray BodyCheck(const QByteArray& body, const QByteArray& key)
+QByteArray Digest(const QByteArray& bytes)
 {
-    const QByteArray check = KeyedCheck(key, body);
-    return check.isEmpty() ? QByteArray("-") : check;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// A record's check: under the key, bound to its body; without one, a digest that tells
-// a torn record.
-QByteArray RecordCheck(const QByteArray& content, const QByteArray& bodyCheck, const QByteArray& key)
+// How a body and its records are checked: by a digest, or (the earlier version) under
+// the user's key.
+struct Checker
 {
-    if (!key.isEmpty())
-        return KeyedCheck(key, bodyCheck + '\n' + content);
-    ContentDigest digest;
-    digest.Add(content);
-    return "x" + digest.Hex();
-}
+    QByteArray key; // empty: by digest
 
-QByteArray Record(const ChangeJournal& j, const QByteArray& content, const QByteArray& key)
+    QByteArray Body(const QByteArray& body) const { return key.isEmpty() ? Digest(body) : KeyedCheck(key, body); }
+    // A record's check, bound to its body's.
+    QByteArray Record(const QByteArray& content, const QByteArray& bodyCheck) const
+    {
+        const QByteArray bound = bodyCheck + '\n' + content;
+        return key.isEmpty() ? Digest(bound) : KeyedCheck(key, bound);
+    }
+};
+
+QByteArray Record(const ChangeJournal& j, const QByteArray& content)
 {
-    return content + '\t' + RecordCheck(content, j.bodyCheck, key) + '\n';
+    return content + '\t' + Checker().Record(content, j.bodyCheck) + '\n';
 }
 
 // One entry line's fields after its kind; empty with *problem set when it is refused.
@@ -134,52 +140,62 @@ bool ReadEntry(Kind kind, const QList<QByteArray>& f, Entry* e, QString* problem
     return true;
 }
 
-// The body's lines between the header and the check; false with *problem set when refused.
-bool ReadBody(const QByteArray& body, ChangeJournal* j, QString* problem)
+// One line of the body; false with *problem set when it cannot be taken.
+bool ReadBodyLine(const QByteArray& line, ChangeJournal* j, QString* problem)
+{
+    const QList<QByteArray> f = line.split('\t');
+    const QByteArray& tag = f[0];
+    if (tag == "id" && f.size() == 2 && j->id.isEmpty()) {
+        if (!IsHex(f[1], 32)) {
+            *problem = QStringLiteral("Its id is damaged.");
+            return false;
+        }
+        j->id = f[1];
+    } else if (tag == "about" && f.size() == 2) {
+        j->about = Decoded(f[1]);
+    } else if (tag == "folder" && f.size() == 2 && j->folders.size() < kMostFolders) {
+        const QString folder = Decoded(f[1]);
+        if (!IsCleanFolder(folder) || folder == QLatin1String(".")) {
+            *problem = QStringLiteral("It names a folder that is not the program's own kind of path: %1")
+                           .arg(OneLine(folder, 200));
+            return false;
+        }
+        j->folders << folder;
+    } else if ((tag == "replace" || tag == "remove" || tag == "stage") && f.size() == 6 &&
+               j->entries.size() < kMostEntries) {
+        Entry e;
+        const Kind kind = tag == "replace" ? Kind::Replace : tag == "remove" ? Kind::Remove : Kind::Stage;
+        if (!ReadEntry(kind, f, &e, problem))
+            return false;
+        j->entries.push_back(e);
+    } else if (tag == "step" && f.size() == 2 && j->stepKind.isEmpty()) {
+        j->stepKind = Decoded(f[1]);
+        if (j->stepKind.isEmpty()) {
+            *problem = QStringLiteral("Its closing step is damaged.");
+            return false;
+        }
+    } else {
+        *problem = QStringLiteral("A line of it cannot be read: %1")
+                       .arg(OneLine(QString::fromUtf8(line.left(80)), 80));
+        return false;
+    }
+    return true;
+}
+
+// The body's lines between the header and the check; false with *problem set when one
+// cannot be taken. Not strict (a damaged body, read only to name what it concerns):
+// every line that reads is taken, the others passed by.
+bool ReadBody(const QByteArray& body, ChangeJournal* j, QString* problem, bool strict = true)
 {
     const QList<QByteArray> lines = body.split('\n');
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        const QList<QByteArray> f = lines[i].split('\t');
-        const QByteArray& tag = f[0];
-        if (tag == "id" && f.size() == 2 && j->id.isEmpty()) {
-            if (!IsHex(f[1], 32)) {
-                *problem = QStringLiteral("Its id is damaged.");
-                return false;
-            }
-            j->id = f[1];
-        } else if (tag == "about" && f.size() == 2) {
-            j->about = Decoded(f[1]);
-        } else if (tag == "folder" && f.size() == 2 && j->folders.size() < kMostFolders) {
-            const QString folder = Decoded(f[1]);
-            if (!IsCleanFolder(folder) || folder == QLatin1String(".")) {
-                *problem = QStringLiteral("It names a folder that is not the program's own kind of path: %1")
-                               .arg(OneLine(folder, 200));
-                return false;
-            }
-            j->folders << folder;
-        } else if ((tag == "replace" || tag == "remove" || tag == "stage") && f.size() == 6) {
-            Entry e;
-            const Kind kind = tag == "replace" ? Kind::Replace : tag == "remove" ? Kind::Remove : Kind::Stage;
-            if (!ReadEntry(kind, f, &e, problem))
-                return false;
-            j->entries.push_back(e);
-            if (j->entries.size() > kMostEntries) {
-                *problem = QStringLiteral("It names more files than a change of the program has.");
-                return false;
-            }
-        } else if (tag == "step" && f.size() == 2 && j->stepKind.isEmpty()) {
-            j->stepKind = Decoded(f[1]);
-            if (j->stepKind.isEmpty()) {
-                *problem = QStringLiteral("Its closing step is damaged.");
-                return false;
-            }
-        } else {
-            *problem = QStringLiteral("A line of it cannot be read: %1")
-                           .arg(OneLine(QString::fromUtf8(lines[i].left(80)), 80));
+    for (qsizetype i = 1; i + 1 < lines.size() || (!strict && i < lines.size()); ++i) {
+        QString unread;
+        if (!ReadBodyLine(lines[i], j, &unread) && strict) {
+            *problem = unread;
             return false;
         }
     }
-    if (j->id.isEmpty()) {
+    if (strict && j->id.isEmpty()) {
         *problem = QStringLiteral("The record is incomplete.");
         return false;
     }
@@ -206,7 +222,7 @@ bool ReadReady(const QByteArray& field, ChangeJournal* j)
 
 } // namespace
 
-QByteArray ChangeJournal::BodyBytes(const QByteArray& key)
+QByteArray ChangeJournal::BodyBytes()
 {
     QByteArray out = kHeader + '\n';
     out += "id\t" + id + '\n';
@@ -220,65 +236,79 @@ QByteArray ChangeJournal::BodyBytes(const QByteArray& key)
     }
     if (!stepKind.isEmpty())
         out += "step\t" + Encoded(stepKind) + '\n';
-    bodyCheck = BodyCheck(out, key);
+    bodyCheck = Checker().Body(out);
     return out + "check\t" + bodyCheck + '\n';
 }
 
-QByteArray ChangeJournal::ReadyRecord(const QByteArray& key) const
+QByteArray ChangeJournal::ReadyRecord() const
 {
     QByteArrayList digests;
     for (const Entry& e : entries)
         digests << (e.fresh.isEmpty() ? QByteArray("-") : e.fresh);
-    return Record(*this, "ready\t" + digests.join(' '), key);
+    return Record(*this, "ready\t" + digests.join(' '));
 }
 
-QByteArray ChangeJournal::DoneRecord(const QByteArray& key) const
+QByteArray ChangeJournal::DoneRecord() const
 {
-    return Record(*this, "done", key);
+    return Record(*this, "done");
 }
 
-ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, const QByteArray& key,
-                                              ChangeJournal* journal, QString* problem)
+ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, ChangeJournal* journal,
+                                              QString* problem, const std::function<QByteArray()>& earlierKey)
 {
-    // Nothing, or only the start of the first line: a journal cut short as it was begun.
-    if ((kHeader + '\n').startsWith(bytes))
-        return ReadResult::CutShort;
-    if (!bytes.startsWith(kAnyHeader)) {
-        *problem = QStringLiteral("It is not the record of a change by this program.");
-        return ReadResult::Refused;
-    }
-    if (!bytes.startsWith(kHeader + '\n')) {
-        *problem = QStringLiteral("It is the record of an earlier version of the program, which this one "
+    *journal = ChangeJournal();
+    const auto damaged = [&](const QString& why) {
+        *problem = why;
+        return ReadResult::Damaged;
+    };
+    if (bytes.isEmpty())
+        return damaged(QStringLiteral("It is empty."));
+    if (!bytes.startsWith(kAnyHeader))
+        return damaged(QStringLiteral("It does not begin as the program's records do."));
+    Checker checker;
+    if (bytes.startsWith(kKeyedHeader + '\n')) {
+        checker.key = earlierKey ? earlierKey() : QByteArray();
+        if (checker.key.isEmpty()) {
+            *problem = QStringLiteral("It is the record of an earlier version of the program, signed with a "
+                                      "key this program cannot find.");
+            return ReadResult::Refused;
+        }
+    } else if (!bytes.startsWith(kHeader + '\n')) {
+        *problem = QStringLiteral("It is the record of another version of the program, which this one "
                                   "cannot finish.");
         return ReadResult::Refused;
     }
-    // The body ends with its check; a body without one was never written whole, and the
-    // change makes no file before it is.
+    // The body ends with its check. It came into place whole, so one without its check,
+    // or whose check does not fit, is damaged: read only to name what it concerns.
     const qsizetype checkAt = bytes.indexOf("\ncheck\t");
     const qsizetype bodyEnd = checkAt < 0 ? -1 : bytes.indexOf('\n', checkAt + 1);
-    if (bodyEnd < 0)
-        return ReadResult::CutShort;
+    if (bodyEnd < 0) {
+        QString unused;
+        ReadBody(bytes, journal, &unused, false);
+        return damaged(QStringLiteral("It ends inside its first part."));
+    }
     const QByteArray body = bytes.left(checkAt + 1);
+    const QByteArray bodyCheck = bytes.mid(checkAt + 7, bodyEnd - checkAt - 7);
+    if (bodyCheck != checker.Body(body)) {
+        QString unused;
+        ReadBody(body, journal, &unused, false);
+        return damaged(QStringLiteral("Its first part is not what the program wrote."));
+    }
     ChangeJournal j;
     if (!ReadBody(body, &j, problem))
         return ReadResult::Refused;
-    j.bodyCheck = bytes.mid(checkAt + 7, bodyEnd - checkAt - 7);
-    j.signedForUser = !key.isEmpty() && j.bodyCheck == BodyCheck(body, key);
-    // Records are checked under the key only when the body is signed by it; unsigned for
-    // this user (no key, or another's), a record still has to be whole.
-    const QByteArray recordKey = j.signedForUser ? key : QByteArray();
+    j.bodyCheck = bodyCheck;
+    *journal = j;
 
-    // The records after the body, in their order, up to the first that does not read.
-    const QByteArray rest = bytes.mid(bodyEnd + 1);
-    QList<QByteArray> records = rest.split('\n');
-    const bool lastEnded = records.last().isEmpty();
+    // The records after the body, each whole and in its order. Only the last may be torn:
+    // an append a power cut stopped before its sync returned, which nothing relied on.
+    QList<QByteArray> records = bytes.mid(bodyEnd + 1).split('\n');
+    j.tornTail = !records.last().isEmpty();
     records.removeLast();
     for (const QByteArray& line : std::as_const(records)) {
         const qsizetype tab = line.lastIndexOf('\t');
         const QByteArray content = line.left(std::max<qsizetype>(tab, 0));
-        const QByteArray check = line.mid(tab + 1);
-        bool ok = tab > 0 && (check == RecordCheck(content, j.bodyCheck, recordKey) ||
-                              (!j.signedForUser && IsHex(check, 64)));
+        bool ok = tab > 0 && line.mid(tab + 1) == checker.Record(content, j.bodyCheck);
         const QList<QByteArray> f = content.split('\t');
         if (ok && f[0] == "ready" && f.size() == 2 && !j.ready)
             ok = j.ready = ReadReady(f[1], &j);
@@ -286,13 +316,9 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, const QBy
             j.done = true;
         else
             ok = false;
-        if (!ok) {
-            j.unreadTail = true;
-            break;
-        }
+        if (!ok)
+            return damaged(QStringLiteral("A record after its first part is not what the program wrote."));
     }
-    if (!lastEnded)
-        j.unreadTail = true;
     *journal = j;
     return ReadResult::Usable;
 }

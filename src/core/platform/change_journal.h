@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,11 @@
 // A journal acts on a target only while its mark is there, and the marks go before the
 // journal does, so a journal that comes back later (a restored backup) acts on nothing.
 //
-// The body and every record carry a signature under this user's key (ChangeKey), so a
-// record the program did not make for this user is told apart. Every file of the change
+// The body and every record carry a check (a SHA-256 digest, each record's bound to the
+// body's), so a record that is not exactly what the program wrote is told apart as
+// damaged: it never acts. Trust does not come from the record: outside the program
+// folder a start acts on a target only where a mark of this user's own lies beside it
+// (a stranger who could plant one there could as well replace the file). Every file of the change
 // lies in a folder named relative to the program folder (the journal's own folder), so
 // a copied or moved program folder undoes or tidies its own change, or by its absolute
 // path (a project or filter-set folder of the user's).
@@ -45,7 +49,7 @@ struct ChangeJournal
     };
 
     QByteArray id;        // 32 hex digits, also recorded by the step's transaction
-    QByteArray bodyCheck; // the body's signature, which every record is bound to
+    QByteArray bodyCheck; // the body's check, which every record is bound to
     QString about;        // what the change is, in the user's words
     QStringList folders;  // folders the change makes (removed again when it is undone)
     std::vector<Entry> entries;
@@ -53,28 +57,39 @@ struct ChangeJournal
 
     bool ready = false;
     bool done = false;
-    // After Read: bytes after the body that do not read as records (a record torn by a
-    // power cut, or damage): what they said is unknown.
-    bool unreadTail = false;
-    // After Read: the body and its records carry this user's signature.
-    bool signedForUser = false;
+    // After Read: the last record was torn by a power cut amid its append (bytes after
+    // the last whole record, without the line's end): that record was never relied on.
+    bool tornTail = false;
 
-    // The body, signed under key (sets bodyCheck).
-    QByteArray BodyBytes(const QByteArray& key);
-    QByteArray ReadyRecord(const QByteArray& key) const;
-    QByteArray DoneRecord(const QByteArray& key) const;
+    // The most entries and made folders a change has; a writer never goes beyond what a
+    // reader takes.
+    static constexpr std::size_t kMostEntries = 64;
+    static constexpr qsizetype kMostFolders = 8;
+
+    // The body with its check (sets bodyCheck).
+    QByteArray BodyBytes();
+    QByteArray ReadyRecord() const;
+    QByteArray DoneRecord() const;
 
     enum class ReadResult
     {
         Usable,
-        CutShort, // the body was never written whole: the change made no file yet
+        // Not exactly what the program wrote (cut, changed, a record whose check does not
+        // fit): nothing of it may act. *journal holds what the body says, as far as it
+        // reads, so the start can name the files it may concern.
+        Damaged,
+        // Whole, but not a record this program writes or can finish (another program's,
+        // an earlier version's, one naming files the program never names).
         Refused,
     };
     // Reads bytes written by the calls above and checks every entry: the folders are
     // clean relative or absolute paths, every scratch file and mark carries the program's
     // scratch name of its own kind for its target, and a Stage entry lies in the program
-    // folder. Records are read up to the first one that does not read whole (unreadTail).
-    // Refused: *problem says why.
-    static ReadResult Read(const QByteArray& bytes, const QByteArray& key, ChangeJournal* journal,
-                           QString* problem);
+    // folder. Only the last record may be torn (an append a power cut cut short, which
+    // nothing relied on); any other flaw makes the whole record Damaged.
+    // earlierKey: the key an earlier version signed its records with, asked for only
+    // when the record is one of that version's (empty when there is none).
+    // Damaged and Refused: *problem says why.
+    static ReadResult Read(const QByteArray& bytes, ChangeJournal* journal, QString* problem,
+                           const std::function<QByteArray()>& earlierKey = {});
 };

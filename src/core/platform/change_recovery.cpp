@@ -109,16 +109,19 @@ void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QS
 
 // ---- undoing and tidying ----
 
-void RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes)
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes)
 {
+    int marked = 0;
     for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
         if (e->kind == Kind::Stage)
             continue;
         // Without its mark the target is not this change's to touch: the change never
-        // got that far, or it was tidied and this is a record that came back.
+        // got that far, or it was tidied and this is a record that came back. A mark
+        // another user made proves nothing: only this user's own is a mark.
         const QString mark = p.Path(*e, e->mark);
-        if (!NameExists(mark))
+        if (!OwnFileExists(mark))
             continue;
+        ++marked;
         const QString target = p.Path(*e, e->name);
         const QByteArray now = ContentDigest::OfFile(target);
         const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
@@ -147,6 +150,7 @@ void RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& 
         PassChangePoint(QStringLiteral("restored ") + e->name);
     }
     p.SyncFolders(j);
+    return marked;
 }
 
 namespace {
@@ -172,7 +176,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         if (e.kind == Kind::Stage)
             files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
         const QString mark = p.Path(e, e.mark);
-        if (!e.mark.isEmpty() && NameExists(mark)) {
+        if (!e.mark.isEmpty() && OwnFileExists(mark)) {
             if (!e.old || !checkKept || KeptCopyMayGo(e, p))
                 files << e.mark;
             else if (notes)
@@ -180,10 +184,14 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                                          "new one, so the copy from before it stays beside it as %2.")
                               .arg(p.Path(e, e.name), e.mark);
         }
+        // Outside the program folder only a file of this user's own is removed: a record
+        // that came from elsewhere takes nothing from the user's folders.
+        const bool outside = e.folder.startsWith(QLatin1Char('/'));
         for (const QString& file : std::as_const(files)) {
             const QString path = p.Path(e, file);
             ReleaseScratchFile(path);
-            RemoveIfPresent(path);
+            if (!outside || OwnFileExists(path))
+                RemoveIfPresent(path);
         }
     }
     p.SyncFolders(j);
@@ -211,24 +219,24 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
 
 namespace {
 
+// A journal that is whole but not one this program writes or can finish: it acts on
+// nothing, and the user is told.
 [[noreturn]] void Refuse(const QString& journal, const QString& reason)
 {
     throw EFileError(
         QStringLiteral("Cannot read file: %1\n%2\nThe program keeps the record of an unfinished "
-                       "change of several files under this name, and cannot use this one: it has "
-                       "touched no file, and no other change of several files can begin while it "
-                       "is there. Move the file out of the program folder, then start the "
-                       "program again. Any file from before such a change stays beside its file "
-                       "under a name with \".trellis-kept-\"; the program never removes those "
-                       "without a record of its own.")
+                       "change of several files under this name, and this is not a record it can "
+                       "finish, so it has changed no file by it. No other change of several files "
+                       "can begin while it is there. If it came with the program folder from "
+                       "elsewhere (an archive, another computer), move it out of the program folder.")
             .arg(journal, reason));
 }
 
 enum class Found
 {
     Nothing,
-    CutShort, // removed: the change made no file
     Unreadable,
+    Damaged,
     Usable,
 };
 
@@ -237,12 +245,11 @@ struct Loaded
     ChangeJournal journal;
     ChangePlaces places;
     QString waitFor; // a folder that cannot be reached now, or the journal when unreadable
-    QString reason;  // why
+    QString reason;  // why (or, Damaged, what is wrong with the record)
 };
 
 // Reads and checks the journal at path: a regular file of this user's, read without
-// waiting on a pipe, signed for this user or naming nothing outside the program folder,
-// every folder reached without a symbolic link.
+// waiting on a pipe, every folder reached without a symbolic link.
 Found LoadJournal(const QString& journal, Loaded* loaded)
 {
     struct stat st
@@ -272,31 +279,18 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
     }
     ChangeJournal& j = loaded->journal;
     ChangePlaces& places = loaded->places;
+    places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
     QString problem;
-    switch (ChangeJournal::Read(bytes, ChangeKey(), &j, &problem)) {
+    // Only a record of the earlier version asks for the key it was signed with.
+    const auto earlierKey = [] { return ChangeKey(); };
+    switch (ChangeJournal::Read(bytes, &j, &problem, earlierKey)) {
     case ChangeJournal::ReadResult::Refused:
         Refuse(journal, problem);
-    case ChangeJournal::ReadResult::CutShort:
-        RemoveIfPresent(journal);
-        SyncFolderHolding(journal);
-        return Found::CutShort;
+    case ChangeJournal::ReadResult::Damaged:
+        loaded->reason = problem;
+        return Found::Damaged;
     case ChangeJournal::ReadResult::Usable:
         break;
-    }
-    places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
-    QStringList folders = j.folders;
-    for (const Entry& e : j.entries)
-        folders << e.folder;
-    if (!j.signedForUser) {
-        // Inside its own folder a record can do nothing the folder's files do not already
-        // let anyone do; outside it, only a change this program made for this user acts.
-        for (const QString& folder : std::as_const(folders))
-            if (folder.startsWith(QLatin1Char('/')))
-                Refuse(journal,
-                       QStringLiteral("It was not made by this program for this user (it does not carry "
-                                      "this user's signature), and it names a file outside the program "
-                                      "folder: %1")
-                           .arg(OneLine(folder, 300)));
     }
     for (const Entry& e : j.entries) {
         const QString folder = places.Folder(e);
@@ -326,43 +320,98 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
     return Found::Usable;
 }
 
-// What the change was, in the words of a record the program can vouch for.
 QString AboutOf(const ChangeJournal& j)
 {
-    if (!j.signedForUser)
-        return QStringLiteral("a change whose record does not carry this user's signature");
-    return OneLine(j.about, 300);
+    const QString about = OneLine(j.about, 300);
+    return about.isEmpty() ? QStringLiteral("its description cannot be read") : about;
 }
 
-QString Waiting(const ChangeJournal& j, const QString& journal, const QString& what, const QString& reason)
+QString Waiting(const ChangeJournal& j, const QString& journal, const QString& what, const QString& todo)
 {
     return QStringLiteral(
-               "A change of several files (%1) was cut short, and it cannot be finished now: %2\n%3\n"
-               "No file was lost: the record of the change stays in %4, and the program "
-               "finishes the change at a later start. Until then no other change of several "
-               "files can begin; everything else works.")
-        .arg(AboutOf(j), what, reason, journal);
+               "A change of several files (%1) was cut short, and the program cannot finish it now: %2\n"
+               "No file was lost: the record of the change stays in %3 with every file it names, and "
+               "a later start finishes the change. %4Until then no other change of several files can "
+               "begin; everything else works.")
+        .arg(AboutOf(j), what, journal, todo.isEmpty() ? QString() : todo + QLatin1Char(' '));
 }
 
-QString WithNotes(QString text, const QStringList& notes)
+// What a folder that cannot be written now needs of the user.
+QString MakeWritable(const QString& folder)
 {
-    if (!notes.isEmpty())
-        text += QStringLiteral("\n") + notes.join(QLatin1Char('\n'));
-    return text;
+    return QStringLiteral("Make %1 writable again (or the disk it is on), then start the program again.")
+        .arg(folder);
 }
 
-// Whether every target still holds what it held before the change, where the record
-// cannot tell how far the change went.
-bool Untouched(const ChangeJournal& j, const ChangePlaces& p)
+// The first folder of the change this user cannot write now, with the reason: where a
+// failure to finish the change most likely lies.
+bool UnwritableFolder(const ChangeJournal& j, const ChangePlaces& p, QString* folder, QString* reason)
 {
-    for (const Entry& e : j.entries) {
-        if (e.kind == Kind::Stage || !NameExists(p.Path(e, e.mark)))
-            continue;
-        const QString target = p.Path(e, e.name);
-        if (e.old ? !NameExists(target) || !SameBytes(target, p.Path(e, e.mark)) : NameExists(target))
-            return false;
+    QStringList folders{p.programFolder};
+    for (const Entry& e : j.entries)
+        folders << p.Folder(e);
+    for (const QString& f : std::as_const(folders)) {
+        if (::access(Native(f).constData(), W_OK | X_OK) != 0 && errno != ENOENT) {
+            *folder = f;
+            *reason = SystemErrorText(errno);
+            return true;
+        }
     }
-    return true;
+    return false;
+}
+
+// How each target stands beside the copy kept from before the change, compared byte
+// for byte: one line a target that has a copy of this user's.
+struct Evidence
+{
+    int compared = 0;   // targets with a copy
+    int different = 0;  // of those, holding something else than before the change
+    QStringList lines;
+    // Whether the one target that differs is the last one with a copy, which is a kept
+    // copy: a copy a power cut cut short while it was made (on a disk without hard
+    // links) differs from its file as a replaced file would, but the change makes its
+    // copies one by one before it may replace any file.
+    bool onlyLastCopyDiffers = false;
+};
+
+Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
+{
+    Evidence evidence;
+    int lastDiffering = -1;
+    int last = -1;
+    for (const Entry& e : j.entries) {
+        if (e.kind == Kind::Stage || e.mark.isEmpty())
+            continue;
+        const QString mark = p.Path(e, e.mark);
+        const QString target = p.Path(e, e.name);
+        try {
+            if (!OwnFileExists(mark))
+                continue;
+            ++evidence.compared;
+            last = int(&e - j.entries.data());
+            const bool exists = NameExists(target);
+            const bool same = e.old ? exists && SameBytes(target, mark) : !exists;
+            if (same) {
+                evidence.lines << QStringLiteral("%1: as it was before the change.").arg(target);
+                continue;
+            }
+            ++evidence.different;
+            lastDiffering = e.old ? last : -2;
+            evidence.lines << (e.old ? QStringLiteral("%1: changed; the file from before the change is %2 "
+                                                      "beside it.")
+                                           .arg(target, e.mark)
+                                     : QStringLiteral("%1: made by the change (there was no such file "
+                                                      "before it).")
+                                           .arg(target));
+        } catch (const EFileError& unreadable) {
+            ++evidence.compared;
+            ++evidence.different;
+            lastDiffering = -2;
+            evidence.lines << OneLine(unreadable.Message(), 300);
+        }
+    }
+    evidence.onlyLastCopyDiffers = evidence.different == 1 && lastDiffering == last;
+    return evidence;
 }
 
 // The files a journal that stays names: no sweep of the start removes them.
@@ -374,37 +423,75 @@ void KeepFilesOf(const ChangeJournal& j, const ChangePlaces& p)
                 KeepScratchFile(p.Path(e, file));
 }
 
+// A record the start cannot act on, with what it found of every file it names.
+QString KeptDamaged(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, const QString& why,
+                    const Evidence& evidence)
+{
+    KeepFilesOf(j, p);
+    QString text =
+        QStringLiteral("A change of several files (%1) was cut short, and its record %2 is damaged: %3\n"
+                       "The program cannot tell from it how far the change went, so it has changed no "
+                       "file by it: the record stays, and so does every copy of a file from before the "
+                       "change, beside its file under a name with \".trellis-kept-\".")
+            .arg(AboutOf(j), journal, why);
+    if (!evidence.lines.isEmpty())
+        text += QStringLiteral("\nWhat it names, compared with those copies:\n") + evidence.lines.join('\n');
+    text += QStringLiteral("\nUntil the record is moved out of the program folder no other change of several "
+                           "files can begin; everything else works. Moving it changes no file: the copies "
+                           "stay until you remove them.");
+    return text;
+}
+
 } // namespace
 
 void SettleEarlierChange(const QString& journal)
 {
-    Loaded left;
     const auto unfinished = [&](const QString& why) {
-        return EFileError(QStringLiteral("Cannot write file: %1\nAn earlier change of several files is not "
-                                         "finished, and this is its record%2. Start the program again: every "
-                                         "start finishes such a change, or says what keeps it from doing so.")
-                              .arg(journal, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+        return EFileError(QStringLiteral("This change of several files cannot begin: an earlier one is not "
+                                         "finished, and its record is %1.\n%2")
+                              .arg(journal, why));
     };
+    const QString restart = QStringLiteral("Start the program again: the start finishes it, or says what keeps "
+                                           "it from doing so and what you can do.");
+    Loaded left;
     Found found;
     try {
         found = LoadJournal(journal, &left);
-    } catch (const EFileError& e) {
-        throw unfinished(OneLine(e.Message(), 300));
+    } catch (const EFileError&) {
+        throw unfinished(QStringLiteral("It is not a record this program can finish. ") + restart);
     }
-    if (found == Found::Nothing || found == Found::CutShort)
-        return;
     const ChangeJournal& j = left.journal;
-    if (found == Found::Unreadable || !left.waitFor.isEmpty())
-        throw unfinished(left.waitFor + QStringLiteral(": ") + left.reason);
+    switch (found) {
+    case Found::Nothing:
+        return;
+    case Found::Unreadable:
+        throw unfinished(QStringLiteral("It cannot be read now: %1\n%2").arg(left.reason, restart));
+    case Found::Damaged:
+        throw unfinished(QStringLiteral("It is damaged, so the program changes nothing by it. ") + restart);
+    case Found::Usable:
+        break;
+    }
+    if (!left.waitFor.isEmpty())
+        throw unfinished(QStringLiteral("The folder %1 cannot be reached now: %2\nMake it reachable again, "
+                                        "then start the program again.")
+                             .arg(left.waitFor, left.reason));
+    // Only what needs no more than tidying is settled here; an undo is the start's.
+    if (!j.done) {
+        const Evidence evidence = CompareWithCopies(j, left.places);
+        if (j.ready || (evidence.different > 0 && !evidence.onlyLastCopyDiffers))
+            throw unfinished(restart);
+    }
     try {
         if (j.done)
             TidyChange(j, left.places, journal, ChangeEnd::Committed, true);
-        else if (!j.ready && !j.unreadTail)
-            TidyChange(j, left.places, journal, ChangeEnd::Untouched, false);
         else
-            throw unfinished(QString());
+            TidyChange(j, left.places, journal, ChangeEnd::Untouched, false);
     } catch (const EFileError& e) {
-        throw unfinished(OneLine(e.Message(), 300));
+        QString folder, reason;
+        if (UnwritableFolder(j, left.places, &folder, &reason))
+            throw unfinished(QStringLiteral("The folder %1 cannot be written now: %2\n%3")
+                                 .arg(folder, reason, MakeWritable(folder)));
+        throw unfinished(e.Message());
     }
 }
 
@@ -417,16 +504,36 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
     switch (LoadJournal(journal, &loaded)) {
     case Found::Nothing:
         return {};
-    case Found::CutShort:
-        return {true, QStringLiteral("A change of several files was cut short before it began: it changed no "
-                                     "file, and its unfinished record %1 is removed.")
-                          .arg(journal)};
     case Found::Unreadable:
         return {true,
                 QStringLiteral("A change of several files was cut short, and its record %1 cannot be read "
-                               "now.\n%2\nIt has touched no file, and tries again at its next start. "
-                               "Until then no other change of several files can begin.")
+                               "now.\n%2\nThe start has changed no file by it, and tries again at the next "
+                               "start. Until then no other change of several files can begin.")
                     .arg(journal, loaded.reason)};
+    case Found::Damaged: {
+        // A record that is not exactly what the program wrote never acts. Only where its
+        // first part is whole (it names the files truly) and every file it names holds
+        // what it held before, compared byte for byte, is there nothing to keep.
+        const Evidence evidence = CompareWithCopies(j, places);
+        const bool bodyWhole = !j.bodyCheck.isEmpty();
+        if (!bodyWhole || evidence.different > 0)
+            return {true, KeptDamaged(j, places, journal, loaded.reason, evidence)};
+        try {
+            TidyChange(j, places, journal, ChangeEnd::Untouched, false);
+        } catch (const EFileError&) {
+            return {true, KeptDamaged(j, places, journal, loaded.reason, evidence)};
+        }
+        if (evidence.compared == 0)
+            return {true, QStringLiteral("The record %1 of a change of several files (%2) was damaged, and no "
+                                         "copy that change made of a file is left, so it could act on nothing; "
+                                         "the record is removed.")
+                              .arg(journal, AboutOf(j))};
+        return {true, QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
+                                     "and its record was damaged afterwards. Every file it names holds what it "
+                                     "held before it (each was compared with its copy), so the change did not "
+                                     "happen; its record and copies are removed.")
+                          .arg(AboutOf(j))};
+    }
     case Found::Usable:
         break;
     }
@@ -435,9 +542,10 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
                QStringLiteral("It names a step this program does not know: %1").arg(OneLine(j.stepKind, 80)));
     if (!loaded.waitFor.isEmpty()) {
         KeepFilesOf(j, places);
-        return {true,
-                Waiting(j, journal, QStringLiteral("the folder %1 cannot be reached.").arg(loaded.waitFor),
-                        loaded.reason)};
+        return {true, Waiting(j, journal,
+                              QStringLiteral("the folder %1 cannot be reached.\n%2").arg(loaded.waitFor, loaded.reason),
+                              QStringLiteral("Make it reachable again (plug in its disk), then start the program "
+                                             "again."))};
     }
 
     // Whether the change committed: recorded "done", or its step's transaction committed
@@ -448,50 +556,110 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             committed = steps.committed && steps.committed(j.stepKind, j.id);
         } catch (const std::exception& e) {
             KeepFilesOf(j, places);
-            return {true, Waiting(j, journal, QStringLiteral("whether it was made cannot be told."),
-                                  QString::fromUtf8(e.what()))};
+            return {true, Waiting(j, journal,
+                                  QStringLiteral("whether it was made cannot be told.\n%1")
+                                      .arg(QString::fromUtf8(e.what())),
+                                  QString())};
         }
     }
     QStringList notes;
     try {
         if (committed) {
             TidyChange(j, places, journal, ChangeEnd::Committed, true, &notes);
-            return {true, WithNotes(QString(), notes).trimmed()};
+            return {true, notes.join(QLatin1Char('\n'))};
         }
         if (j.ready) {
-            RollBackChange(j, places, notes);
+            const int marked = RollBackChange(j, places, notes);
             PassChangePoint(QStringLiteral("undone"));
             TidyChange(j, places, journal, ChangeEnd::Undone, true, &notes);
-            return {true,
-                    WithNotes(QStringLiteral("A change of several files (%1) was cut short before it was "
-                                             "complete, so it has been undone: every file is as it was "
-                                             "before it.\nWhy it was undone:\nThe program stopped before "
-                                             "the change was complete (it was ended by force, or the "
-                                             "power went).")
-                                  .arg(AboutOf(j)),
-                              notes)};
+            if (marked == 0 && notes.isEmpty())
+                return {true, QStringLiteral("A change of several files (%1) was cut short before it was "
+                                             "complete; no file it names was still its own to put back, so "
+                                             "its record is removed and every file stays as it is.")
+                                  .arg(AboutOf(j))};
+            const QString cut = QStringLiteral("A change of several files (%1) was cut short before it was "
+                                               "complete (the program was ended by force, or the power "
+                                               "went), so it has been undone")
+                                    .arg(AboutOf(j));
+            if (notes.isEmpty())
+                return {true, cut + QStringLiteral(": every file is as it was before it.")};
+            return {true, cut + QStringLiteral(", but not every file could be put back:\n") +
+                              notes.join(QLatin1Char('\n'))};
         }
-        if (j.unreadTail && !Untouched(j, places)) {
-            KeepFilesOf(j, places);
-            return {true,
-                    QStringLiteral("A change of several files (%1) was cut short, and its record %2 cannot "
-                                   "be read whole (it was damaged on the disk), so the program cannot "
-                                   "tell which files it changed. It has touched no file: every file from "
-                                   "before the change stays beside its file under a name with "
-                                   "\".trellis-kept-\". Until the record is moved out of the program "
-                                   "folder no other change of several files can begin.")
-                        .arg(AboutOf(j), journal)};
-        }
+        // Not ready: no target was to change yet. Whether none did is checked, not taken
+        // from the record: a record that lost its later part reads like this one.
+        const Evidence evidence = CompareWithCopies(j, places);
+        if (evidence.different > 0 && !evidence.onlyLastCopyDiffers)
+            return {true, KeptDamaged(j, places, journal,
+                                      QStringLiteral("It says the change had not begun, but a file it names "
+                                                     "has changed."),
+                                      evidence)};
         TidyChange(j, places, journal, ChangeEnd::Untouched, false, &notes);
-        return {true,
-                WithNotes(QStringLiteral("A change of several files (%1) was cut short before it changed "
-                                         "any file, so it did not happen: every file is as it was before "
-                                         "it.")
-                              .arg(AboutOf(j)),
-                          notes)};
+        QString text = QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
+                                      "so it did not happen")
+                           .arg(AboutOf(j));
+        text += evidence.compared > evidence.different ? QStringLiteral(": every file it names is as it was before it.")
+                                                       : QStringLiteral(".");
+        return {true, text};
     } catch (const std::exception& e) {
         KeepFilesOf(j, places);
-        return {true, Waiting(j, journal, QStringLiteral("a file of it cannot be changed now."),
-                              QString::fromUtf8(e.what()))};
+        QString folder, reason;
+        if (UnwritableFolder(j, places, &folder, &reason))
+            return {true, Waiting(j, journal,
+                                  QStringLiteral("the folder %1 cannot be written.\n%2").arg(folder, reason),
+                                  MakeWritable(folder))};
+        return {true, Waiting(j, journal,
+                              QStringLiteral("a file of it cannot be changed now.\n%1").arg(QString::fromUtf8(e.what())),
+                              QString())};
     }
+}
+
+QStringList SettleLeftoverMarks(const QString& programFolder)
+{
+    QStringList notes;
+    QStringList folders{programFolder};
+    const QFileInfoList subfolders =
+        QDir(programFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& sub : subfolders)
+        if (!sub.isSymLink())
+            folders << sub.filePath();
+    const QString kept = QStringLiteral(".trellis-kept-");
+    for (const QString& folder : std::as_const(folders)) {
+        const QDir dir(folder);
+        const QStringList names =
+            dir.entryList({QStringLiteral("*.trellis-kept-??????")},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+        bool removed = false;
+        for (const QString& name : names) {
+            const QString target = name.left(name.size() - kept.size() - 6);
+            const QString path = dir.filePath(name);
+            if (!IsScratchName(target, name, ScratchKind::KeptCopy) || IsScratchFileInUse(path))
+                continue;
+            const QString targetPath = dir.filePath(target);
+            try {
+                if (!OwnFileExists(path))
+                    continue;
+                const bool same = NameExists(targetPath) ? SameBytes(targetPath, path) : QFileInfo(path).size() == 0;
+                if (same) {
+                    removed = RemoveIfPresent(path) || removed;
+                    continue;
+                }
+            } catch (const EFileError& e) {
+                notes << OneLine(e.Message(), 300);
+                continue;
+            }
+            notes << QStringLiteral("%1 is the copy of %2 from before a change of several files whose record "
+                                    "is gone, and %2 has changed since. The program keeps both: the copy "
+                                    "stands in no command's way. Remove it once %2 holds what you want.")
+                         .arg(path, targetPath);
+        }
+        if (removed) {
+            try {
+                SyncFolder(folder);
+            } catch (const EFileError& e) {
+                notes << OneLine(e.Message(), 300);
+            }
+        }
+    }
+    return notes;
 }

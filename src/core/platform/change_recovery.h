@@ -37,11 +37,20 @@ struct ChangeRecovery
 // its marks show it changed a file, then tidied; each step durable before the next.
 // A change that cannot be finished now keeps its journal and says why (notice): the
 // program starts all the same, and a later start finishes it.
-// Refuses, touching nothing, a journal that is not a regular file of this user's, is
-// damaged, or names any file that is not the program's own scratch beside its target,
-// and one not signed for this user (ChangeKey) that names a file outside the program
-// folder: EFileError naming the journal, the reason and what the user can do.
+// A record that is not exactly what the program wrote (ChangeJournal::Damaged) never
+// acts: it stays with every copy, and the notice says how each file it names compares
+// with its copy. Outside the program folder the start acts on a target only where a mark
+// of this user's own lies beside it. Refuses, touching nothing, a journal that is not a
+// regular file of this user's or names any file that is not the program's own scratch
+// beside its target: EFileError naming the journal, the reason and what the user can do.
 ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps);
+
+// At start, with no journal left in the program folder (no change of its is unfinished):
+// each copy a change left beside a file in the program folder or a folder directly in it
+// (its record moved aside or lost) goes when its file holds the same bytes (or, for an
+// empty mark of a file that was not there, when the file is still not there). The
+// others stay, one note each for the user.
+QStringList SettleLeftoverMarks(const QString& programFolder);
 
 // ---- shared with the running change (file_change_set.cpp) ----
 
@@ -70,7 +79,8 @@ enum class ChangeEnd
 // put back: a target holding the change's new file (known by its digest) or missing gets
 // its kept copy back, made anew under the entry's scratch name, and a new file that had
 // no old one goes. A target another program has changed since is left as it is (notes).
-void RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes);
+// Returns how many targets had their mark.
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes);
 // Removes what the change left (its scratch files, its marks, its work copy, the
 // folders it made when it did not commit), syncs their folders, then removes the journal
 // and syncs its folder. checkKept: a kept copy stays (notes) unless its target holds the

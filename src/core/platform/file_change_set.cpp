@@ -10,6 +10,7 @@
 #include "platform/mapped_file.h"
 #include "platform/scratch_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <QDir>
@@ -152,6 +153,9 @@ void FileChangeSet::MakeFolder(const QString& folder, const QString& failure)
     if (errno != ENOENT)
         fail(SystemErrorText(errno));
     const QFileInfo info(clean);
+    if (m_record.folders.size() >= ChangeJournal::kMostFolders)
+        fail(QStringLiteral("A change of several files makes at most %1 folders at once.")
+                 .arg(ChangeJournal::kMostFolders));
     if (const QString reason = MakeFolderPath(info.absolutePath()); !reason.isEmpty())
         fail(reason);
     const QString above = QFileInfo(info.absolutePath()).canonicalFilePath();
@@ -163,6 +167,10 @@ void FileChangeSet::MakeFolder(const QString& folder, const QString& failure)
 std::size_t FileChangeSet::Add(Kind kind, const QString& target)
 {
     const QString path = ReplacedPathOf(target);
+    // The start reads no more than this; a change it could not read would stay half made.
+    if (m_record.entries.size() >= ChangeJournal::kMostEntries)
+        RaiseWriteError(path, QStringLiteral("A change of several files changes at most %1 files at once.")
+                                  .arg(ChangeJournal::kMostEntries));
     const QFileInfo info(path);
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty()) {
@@ -238,26 +246,6 @@ void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, c
     throw EFileError(QStringLiteral("Cannot find file:  ") + staged);
 }
 
-QByteArray FileChangeSet::KeyForChange() const
-{
-    QString problem;
-    const QByteArray key = ChangeKey(&problem);
-    if (!key.isEmpty())
-        return key;
-    // Unsigned, the record of a change outside the program folder is one no start acts
-    // on: a kill would leave the change half made.
-    QStringList folders = m_record.folders;
-    for (const Entry& e : m_record.entries)
-        folders << e.folder;
-    for (const QString& folder : std::as_const(folders))
-        if (folder.startsWith(QLatin1Char('/')))
-            throw EFileError(QStringLiteral("Cannot write file: %1\nThe program signs the record of a change "
-                                            "of files outside its folder with this key, and does not begin "
-                                            "such a change without it: no file was touched.")
-                                 .arg(problem));
-    return key;
-}
-
 void FileChangeSet::CheckTargets()
 {
     for (Entry& e : m_record.entries) {
@@ -281,13 +269,13 @@ void FileChangeSet::CheckTargets()
     }
 }
 
-void FileChangeSet::WriteJournal(const QByteArray& key)
+void FileChangeSet::WriteJournal()
 {
     // Written whole and synced under a scratch name first: under its own name a journal
     // is never empty or half written, whenever the program or the power stops.
     const QString scratch = NewScratchName(m_journalPath);
     try {
-        WriteNewFileSynced(scratch, m_record.BodyBytes(key));
+        WriteNewFileSynced(scratch, m_record.BodyBytes());
         RenameOver(scratch, m_journalPath);
     } catch (...) {
         ::unlink(Native(scratch).constData());
@@ -296,7 +284,19 @@ void FileChangeSet::WriteJournal(const QByteArray& key)
     }
     ReleaseScratchFile(scratch);
     m_journalWritten = true;
-    SyncFolderHolding(m_journalPath);
+    // The journal's name must be durable before a mark is made where a start that lost it
+    // would not find and settle that mark: outside the program folder. A change of the
+    // program folder's files alone makes it durable with its own names before "ready"
+    // (Prepare), and a start settles the marks a lost journal left there (each file holds
+    // its old bytes then).
+    const auto outside = [](const QString& folder) { return folder.startsWith(QLatin1Char('/')); };
+    const bool marksOutside =
+        std::any_of(m_record.entries.cbegin(), m_record.entries.cend(),
+                    [&](const Entry& e) { return outside(e.folder); }) ||
+        std::any_of(m_record.folders.cbegin(), m_record.folders.cend(), outside);
+    m_journalNameSynced = marksOutside;
+    if (marksOutside)
+        SyncFolderHolding(m_journalPath);
     PassChangePoint(QStringLiteral("journal"));
 }
 
@@ -304,11 +304,12 @@ void FileChangeSet::MakeMarks()
 {
     for (const QString& folder : std::as_const(m_record.folders)) {
         const QString path = m_places.Folder(folder);
-        if (::mkdir(Native(path).constData(), 0777) != 0) {
-            if (errno != EEXIST)
-                RaiseWriteError(path, errno);
-            continue;
-        }
+        // The journal names it as the change's own, to remove when the change does not
+        // commit: one that something else made meanwhile is not, and the change stops.
+        if (::mkdir(Native(path).constData(), 0777) != 0)
+            RaiseWriteError(path, errno == EEXIST ? QStringLiteral("It was made by another program while the "
+                                                                   "change was being prepared; try again.")
+                                                  : SystemErrorText(errno));
         // Its name is synced in the folder above with every new name, before "ready".
         m_madeFolders << path;
     }
@@ -324,25 +325,64 @@ void FileChangeSet::MakeMarks()
         m_made << mark;
         PassChangePoint(QStringLiteral("kept ") + e.name);
     }
-    // Another copy of the program (another program folder) killed amid a change of the
-    // same file puts it back at its next start, which would mix two changes if this one
-    // went on. Looked for once this change's own marks are there, so of two changes
-    // begun at once at least one sees the other.
-    for (const Entry& e : m_record.entries) {
-        if (e.kind == Kind::Stage)
+    // Another change's mark beside a target: another copy of the program (on another
+    // program folder) changing the same file, or a change whose record is gone. Looked
+    // for once this change's own marks are there, so of two changes begun at once at
+    // least one sees the other.
+    QStringList blocking, settled;
+    for (const Entry& e : m_record.entries)
+        if (e.kind != Kind::Stage)
+            blocking << OtherMarks(e, &settled);
+    if (!blocking.isEmpty())
+        throw EFileError(blocking.join(QLatin1Char('\n')));
+    // Only once nothing stands in the way: a change that stops here leaves them as it
+    // found them. Their removal is made durable with this change's own names, before any
+    // file changes.
+    for (const QString& mark : std::as_const(settled))
+        RemoveIfPresent(mark);
+}
+
+QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
+{
+    const QString target = PathOf(e, e.name);
+    const QStringList others = QDir(m_places.Folder(e))
+                                   .entryList({e.name + QStringLiteral(".trellis-kept-??????")},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    // In the program folder no other copy of the program works (its lock sees to that):
+    // a mark there is left by a change whose record is gone.
+    const bool programFolder = !e.folder.startsWith(QLatin1Char('/'));
+    QStringList blocking;
+    for (const QString& other : others) {
+        if (other == e.mark || !IsScratchName(e.name, other, ScratchKind::KeptCopy))
             continue;
-        const QStringList others = QDir(m_places.Folder(e))
-                                       .entryList({e.name + QStringLiteral(".trellis-kept-??????")},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& other : others)
-            if (other != e.mark && IsScratchName(e.name, other, ScratchKind::KeptCopy))
-                RaiseWriteError(PathOf(e, e.name),
-                                QStringLiteral("Another change of several files, by another copy of the "
-                                               "program, is unfinished here: %1 beside it is its mark. Start "
-                                               "that copy of the program first, so that it finishes its "
-                                               "change; if there is none, move %1 elsewhere.")
-                                    .arg(other));
+        const QString path = PathOf(e, other);
+        // A copy whose file holds the same bytes (or an empty mark of a file that is still
+        // not there) tells nothing the file does not: it may go, whoever left it.
+        bool same = false;
+        try {
+            const bool exists = NameExists(target);
+            const bool empty = QFileInfo(path).size() == 0;
+            same = exists ? SameBytes(target, path) : empty;
+        } catch (const EFileError&) {
+            same = false;
+        }
+        if (same && OwnFileExists(path)) {
+            *settled << path;
+            continue;
+        }
+        if (programFolder)
+            continue; // a copy of an earlier state: it stays, and no change needs it gone
+        blocking << QStringLiteral(
+                        "Cannot write file: %1\n%2 beside it is the copy of this file from before a change "
+                        "of several files that did not finish, and the file has changed since. If another "
+                        "program folder of this program was used on this file, start the program on that "
+                        "folder first: its start finishes that change and removes the copy. If there is "
+                        "none, the change's record is gone and the program cannot tell which of the two "
+                        "belongs with the files saved with it: keep the one you want under the name %3, "
+                        "remove the other, and try again.")
+                        .arg(target, other, e.name);
     }
+    return blocking;
 }
 
 void FileChangeSet::WriteNewFiles()
@@ -368,10 +408,10 @@ void FileChangeSet::WriteNewFiles()
     }
 }
 
-void FileChangeSet::Prepare(const QByteArray& key)
+void FileChangeSet::Prepare()
 {
     CheckTargets();
-    WriteJournal(key);
+    WriteJournal();
     MakeMarks();
     WriteNewFiles();
     // Every new file, mark, kept copy and made folder is durable under its name before
@@ -379,12 +419,14 @@ void FileChangeSet::Prepare(const QByteArray& key)
     QStringList above;
     for (const QString& folder : std::as_const(m_madeFolders))
         above << QFileInfo(folder).absolutePath();
+    if (!m_journalNameSynced)
+        above << m_places.programFolder;
     m_places.SyncFolders(m_record, false, above);
-    AppendSynced(m_journalPath, m_record.ReadyRecord(key));
+    AppendSynced(m_journalPath, m_record.ReadyRecord());
     m_record.ready = true;
 }
 
-void FileChangeSet::PutInPlace(const ChangeSteps& steps, const QByteArray& key)
+void FileChangeSet::PutInPlace(const ChangeSteps& steps)
 {
     PassChangePoint(QStringLiteral("ready"));
     for (const Entry& e : m_record.entries) {
@@ -400,7 +442,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps, const QByteArray& key)
     // Every target's new name is durable before the change commits.
     m_places.SyncFolders(m_record, false);
     if (m_record.stepKind.isEmpty()) {
-        AppendSynced(m_journalPath, m_record.DoneRecord(key));
+        AppendSynced(m_journalPath, m_record.DoneRecord());
         return;
     }
     for (const Entry& e : m_record.entries) {
@@ -434,9 +476,8 @@ void FileChangeSet::Fail(std::exception_ptr failure)
 
 void FileChangeSet::Commit(const ChangeSteps& steps)
 {
-    const QByteArray key = KeyForChange();
     try {
-        Prepare(key);
+        Prepare();
     } catch (...) {
         Discard();
         m_done = true;
@@ -444,7 +485,7 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
     }
     m_done = true;
     try {
-        PutInPlace(steps, key);
+        PutInPlace(steps);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         bool committed = false;

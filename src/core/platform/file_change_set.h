@@ -25,8 +25,13 @@
 //   old file back; after it, nothing is undone and the step never runs again;
 // - the marks and what else is left go, their folders are synced, then the journal goes
 //   and the program folder is synced.
-// A target with another change's mark beside it (another copy of the program, on
-// another program folder, killed amid a change of it) is refused, naming the mark.
+// Another change's mark beside a target (another copy of the program on another program
+// folder changing the same file, or a change whose record is gone) goes where its file
+// holds the same bytes: it tells nothing the file does not, and that change, finished at
+// its start, then leaves the file to the later save. One outside the program folder whose
+// file has changed since refuses the change, naming every such mark and what the user
+// can do. In the program folder, where no other copy works, such a copy stays and
+// stands in no change's way.
 // Only one change at a time: a change refuses to begin while a journal needs more than
 // tidying (and tidies one that needs no more).
 class FileChangeSet
@@ -61,8 +66,7 @@ public:
     // Puts the change in place as described above. Raises EFileError naming the file and
     // the system's reason, or the closing step's error; every target is then as before
     // (or, when even that fails, the journal stays and the next start undoes the change).
-    // A change of a file outside the program folder does not begin without this user's
-    // key (ChangeKey): the error names the key file. Once the change has committed
+    // Once the change has committed
     // nothing is raised: what is left to remove goes with the next change or start.
     void Commit(const ChangeSteps& steps);
 
@@ -74,13 +78,15 @@ private:
     };
     std::size_t Add(ChangeJournal::Entry::Kind kind, const QString& target);
     QString PathOf(const ChangeJournal::Entry& e, const QString& file) const;
-    QByteArray KeyForChange() const;
     void CheckTargets();
-    void WriteJournal(const QByteArray& key);
+    void WriteJournal();
     void MakeMarks();
     void WriteNewFiles();
-    void Prepare(const QByteArray& key);
-    void PutInPlace(const ChangeSteps& steps, const QByteArray& key);
+    // The marks of other changes beside e's target: those that may go (settled), and
+    // what stands in the change's way, one message a mark.
+    QStringList OtherMarks(const ChangeJournal::Entry& e, QStringList* settled);
+    void Prepare();
+    void PutInPlace(const ChangeSteps& steps);
     [[noreturn]] void Fail(std::exception_ptr failure);
     void Discard() noexcept;
 
@@ -92,5 +98,6 @@ private:
     QStringList m_madeFolders;       // the folders it made
     QStringList m_stepArgs;
     bool m_journalWritten = false;
+    bool m_journalNameSynced = false;
     bool m_done = false;
 };

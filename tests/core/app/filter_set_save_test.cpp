@@ -191,10 +191,11 @@ TEST_F(FilterSetSaveTest, AJournalThatComesBackAfterTheSaveRanAgainActsOnNothing
     }
 }
 
-// Two program folders save one new set, and the first is killed amid its save: the
-// second's save is refused, naming the first's mark, until the first's next start has
-// undone its change; the second's set then goes in whole, and a further start of the
-// first changes nothing of it.
+// Two program folders save one new set, and the first is killed amid its save: once the
+// first renamed a file, the second's save is refused, naming the first's mark, until the
+// first's next start has undone its change (before that, the first's marks tell nothing
+// and go); the second's set then goes in whole, and a further start of the first changes
+// nothing of it.
 TEST_F(FilterSetSaveTest, TwoProgramFoldersSavingOneNewSetWaitForTheKilledOne)
 {
     TempProgramFolder second;
@@ -224,11 +225,17 @@ TEST_F(FilterSetSaveTest, TwoProgramFoldersSavingOneNewSetWaitForTheKilledOne)
         SCOPED_TRACE("the first killed at \"" + points.value(at).toStdString() + "\"");
         ResetNew();
         ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
-        try {
-            saveSecond();
-            ADD_FAILURE() << "the second save went on over an unfinished change";
-        } catch (const EFileError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
+        // Before the first renamed a file its marks tell nothing the files do not: the
+        // second's save removes them and goes through. Once it renamed one, the second waits.
+        if (at > ready) {
+            try {
+                saveSecond();
+                ADD_FAILURE() << "the second save went on over an unfinished change";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
+            }
+        } else {
+            ASSERT_NO_THROW(saveSecond());
         }
 
         EXPECT_FALSE(Start().isEmpty());

@@ -21,17 +21,23 @@ TEST(StartTidying, RemovesWhatAKillLeftAndNothingOfTheUsers)
                               "Data/Tickets.Txt.trellis-save-a1B2c3",
                               "Data/Corvandrel_data.mdb.trellis-stage-Qq1w2e",
                               "Sample Pick-4/Filters_Data.mdb.trellis-save-Zz9yX8-journal"};
-    // A kept copy with no journal to tidy it is what a journal moved aside left: maybe the
-    // only copy of a file's old bytes.
+    // A kept copy with no journal to tidy it is what a journal moved aside left: one whose
+    // file holds the same bytes tells nothing and goes; one whose file changed may be the
+    // only copy of the file's old bytes, and stays, named.
     const QStringList kept = {"Sample Pick-4/tmp_print.Txt.old", "Data/Tickets.Txt", "my tmp.tmp",
                               "Data/Tickets.Txt.trellis-kept-a1B2c3"};
     for (const QString& name : left + kept)
         folder.Write(name, "x");
-    TidyProgramFolderAtStart(folder.Path());
+    folder.Write(QStringLiteral("randomlines.txt"), "changed since");
+    folder.Write(QStringLiteral("randomlines.txt.trellis-kept-Kk3lL4"), "from before");
+    const QString notice = TidyProgramFolderAtStart(folder.Path());
     for (const QString& name : left)
         EXPECT_FALSE(QFileInfo::exists(folder.File(name))) << name.toStdString();
-    for (const QString& name : kept)
+    for (const QString& name : kept.mid(0, 3))
         EXPECT_TRUE(QFileInfo::exists(folder.File(name))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Data/Tickets.Txt.trellis-kept-a1B2c3"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("randomlines.txt.trellis-kept-Kk3lL4"))));
+    EXPECT_TRUE(notice.contains(QStringLiteral("randomlines.txt.trellis-kept-Kk3lL4"))) << notice.toStdString();
 }
 
 // A journal the start cannot use is said, with what the user can do about it, before
@@ -44,7 +50,7 @@ TEST(StartTidying, ADamagedJournalIsSaidBeforeAnythingIsRemoved)
     folder.Write(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"), "new tickets");
     const QString notice = TidyProgramFolderAtStart(folder.Path());
     EXPECT_TRUE(notice.contains(folder.File(kProgramJournalName))) << notice.toStdString();
-    EXPECT_TRUE(notice.contains(QStringLiteral("Move the file out of the program folder"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("is damaged"))) << notice.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("Data/Tickets.Txt.trellis-save-a1B2c3"))));
 }
 

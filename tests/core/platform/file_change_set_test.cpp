@@ -1,5 +1,6 @@
 #include "platform/change_journal.h"
 #include "platform/change_key.h"
+#include "platform/change_recovery.h"
 #include "platform/content_digest.h"
 #include "platform/errors.h"
 #include "platform/file_change_set.h"
@@ -185,6 +186,21 @@ protected:
         return files;
     }
 
+    static ChangeJournal::Entry Entry(ChangeJournal::Entry::Kind kind, const QString& folder, const QString& name,
+                                      const QString& scratch, const QString& mark, bool old = false,
+                                      const QByteArray& fresh = {})
+    {
+        ChangeJournal::Entry e;
+        e.kind = kind;
+        e.folder = folder;
+        e.name = name;
+        e.scratch = scratch;
+        e.mark = mark;
+        e.old = old;
+        e.fresh = fresh;
+        return e;
+    }
+
     QTemporaryDir parent;
     QString program, outside;
     int stepRuns = 0;
@@ -311,80 +327,47 @@ TEST_F(FileChangeSetTest, ACommittedStepIsNeverUndoneOrRunAgain)
     EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
 }
 
-// Journals this program did not make for this user, or that name anything but its own
-// scratch files beside their targets: refused with a message naming the journal and
-// what to do; nothing is touched and the journal stays.
-TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
+// Journals that name anything but the program's own scratch files beside their targets,
+// or that this program cannot finish: refused with a message naming the journal and what
+// to do; nothing is touched and the journal stays.
+TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouchesNothing)
 {
     const QString victim = parent.path() + QStringLiteral("/victim");
     ASSERT_TRUE(QDir().mkpath(victim));
     Write(victim + QStringLiteral("/a.txt"), "the user's a");
     Write(victim + QStringLiteral("/b.txt"), "the user's b");
     Write(victim + QStringLiteral("/x.db.trellis-stage-AAAAAA"), "the user's look-alike");
-    Write(victim + QStringLiteral("/a.txt.trellis-kept-abc123"), "the user's other look-alike");
     ASSERT_TRUE(QFile::link(victim, program + QStringLiteral("linked")));
-    const QString otherKey = parent.path() + QStringLiteral("/other.key");
-    SetChangeKeyFile(otherKey);
-    ASSERT_FALSE(ChangeKey().isEmpty());
-    SetChangeKeyFile(parent.path() + QStringLiteral("/own.key"));
 
     using Kind = ChangeJournal::Entry::Kind;
-    // A journal of the program's own making, under the key file keyFile ("" for none).
-    const auto made = [&](std::vector<ChangeJournal::Entry> entries, const QString& keyFile, bool ready,
-                          const QString& step = QString()) {
-        if (!keyFile.isEmpty())
-            SetChangeKeyFile(keyFile);
-        const QByteArray key = keyFile == QLatin1String("-") ? QByteArray() : ChangeKey();
+    const auto made = [&](std::vector<ChangeJournal::Entry> entries, bool ready, const QString& step = QString()) {
         ChangeJournal j;
         j.id = QByteArray(32, 'a');
         j.about = QString(5000, QLatin1Char('x'));
         j.entries = entries;
         j.stepKind = step;
-        QByteArray bytes = j.BodyBytes(key);
+        QByteArray bytes = j.BodyBytes();
         if (ready)
-            bytes += j.ReadyRecord(key);
-        SetChangeKeyFile(parent.path() + QStringLiteral("/own.key"));
+            bytes += j.ReadyRecord();
         return bytes;
     };
     const QString v = QDir(victim).canonicalPath();
-    const auto entry = [](Kind kind, const QString& folder, const QString& name, const QString& scratch,
-                          const QString& kept, bool old = false, const QByteArray& fresh = {}) {
-        ChangeJournal::Entry e;
-        e.kind = kind;
-        e.folder = folder;
-        e.name = name;
-        e.scratch = scratch;
-        e.mark = kept;
-        e.old = old;
-        e.fresh = fresh;
-        return e;
-    };
     const QByteArray aDigest = ContentDigest::OfFile(victim + QStringLiteral("/a.txt"));
     const QString scratch = QStringLiteral("a.txt.trellis-save-abc123");
     const QString kept = QStringLiteral("a.txt.trellis-kept-abc123");
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"an earlier format", "trellisgram change 2\nway\tundoing\nend\n"},
-        {"unsigned, removing a file of the user's",
-         made({entry(Kind::Remove, v, "a.txt", scratch, kept, true)}, "-", true)},
-        {"signed by another user's key, undoing the user's file as if it were new",
-         made({entry(Kind::Replace, v, "a.txt", scratch, kept, false, aDigest)}, otherKey, true)},
-        {"unsigned, tidying the user's look-alikes",
-         made({entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, "-", false)},
         {"a stage outside the program folder",
-         made({entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, QString(), false,
-              QStringLiteral("mark"))},
-        {"a replacement by a file of the user's",
-         made({entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, QString(), true)},
-        {"a target in another folder",
-         made({entry(Kind::Replace, v, "../a.txt", scratch, kept)}, QString(), true)},
-        {"a folder through ..",
-         made({entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, QString(), true)},
+         made({Entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, false, QStringLiteral("mark"))},
+        {"a replacement by a file of the user's", made({Entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, true)},
+        {"a target in another folder", made({Entry(Kind::Replace, v, "../a.txt", scratch, kept)}, true)},
+        {"a folder through ..", made({Entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, true)},
         {"an absolute folder through ..",
-         made({entry(Kind::Replace, v + "/../victim", "a.txt", scratch, kept)}, QString(), true)},
+         made({Entry(Kind::Replace, v + "/../victim", "a.txt", scratch, kept)}, true)},
         {"a folder through a symbolic link",
-         made({entry(Kind::Replace, "linked", "a.txt", scratch, kept, false, aDigest)}, QString(), true)},
-        {"an unknown step", made({entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")},
-                                 QString(), true, QStringLiteral("rm"))},
+         made({Entry(Kind::Replace, "linked", "a.txt", scratch, kept, false, aDigest)}, true)},
+        {"an unknown step",
+         made({Entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")}, true, QStringLiteral("rm"))},
     };
     State before;
     AddFiles(before.files, QStringLiteral("victim"), victim);
@@ -396,7 +379,7 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
             ADD_FAILURE() << "not refused: " << recovery.notice.toStdString();
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("Move the file"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("move it out of the program folder"))) << e.what();
             EXPECT_LT(e.Message().size(), 1500) << e.what();
         }
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
@@ -406,21 +389,86 @@ TEST_F(FileChangeSetTest, AStrangersJournalIsRefusedAndTouchesNothing)
     }
 }
 
-// A journal whose body was never written whole (a kill or a power cut while it was
-// written) made no file: it goes, and nothing else is touched.
-TEST_F(FileChangeSetTest, AJournalCutShortBeforeTheChangeMadeAnyFileGoes)
+// A whole record that came from elsewhere (an archive, a shared stick) naming the user's
+// files outside the program folder acts on none of them: a start acts on a target only
+// through a mark of the user's own beside it, which no stranger can make. As root, a
+// mark planted under another user's name proves nothing either.
+TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
+{
+    const QString victim = parent.path() + QStringLiteral("/victim");
+    ASSERT_TRUE(QDir().mkpath(victim));
+    Write(victim + QStringLiteral("/a.txt"), "the user's a");
+    Write(victim + QStringLiteral("/b.txt"), "the user's b");
+    Write(victim + QStringLiteral("/b.txt.trellis-save-abc123"), "a stranger's new b");
+    if (::geteuid() == 0) {
+        for (const char* name : {"/b.txt.trellis-kept-abc123", "/a.txt.trellis-kept-abc123"}) {
+            const QString planted = victim + QLatin1String(name);
+            Write(planted, "");
+            ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 4242, 4242), 0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(victim + "/b.txt.trellis-save-abc123").constData(), 4242, 4242), 0);
+    }
+    using Kind = ChangeJournal::Entry::Kind;
+    const QString v = QDir(victim).canonicalPath();
+    const QByteArray aDigest = ContentDigest::OfFile(victim + QStringLiteral("/a.txt"));
+    ChangeJournal j;
+    j.id = QByteArray(32, 'b');
+    j.about = QStringLiteral("a stranger's change");
+    j.entries = {Entry(Kind::Replace, v, "a.txt", "a.txt.trellis-save-abc123", "a.txt.trellis-kept-abc123",
+                       false, aDigest),
+                 Entry(Kind::Replace, v, "b.txt", "b.txt.trellis-save-abc123", "b.txt.trellis-kept-abc123", true,
+                       ContentDigest::OfFile(victim + QStringLiteral("/b.txt.trellis-save-abc123")))};
+    State before;
+    AddFiles(before.files, QStringLiteral("victim"), victim);
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        QByteArray bytes = j.BodyBytes();
+        if (ready)
+            bytes += j.ReadyRecord();
+        Write(program + kJournalName, bytes);
+        Start(program);
+        State now;
+        AddFiles(now.files, QStringLiteral("victim"), victim);
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+    }
+}
+
+// A record that is not exactly what the program wrote (empty, cut inside its first
+// part, a first part whose check does not fit) never acts: the start keeps it, touches
+// no file, and says so; no other change begins meanwhile.
+TEST_F(FileChangeSetTest, ARecordThatIsNotWholeIsKeptAndActsOnNothing)
 {
     const State before = Now(program);
-    for (const QByteArray& cut :
-         {QByteArray(), QByteArray("trellisgram ch"), QByteArray("trellisgram change 4\nid\taaaa")}) {
-        SCOPED_TRACE(cut.toStdString());
-        Write(program + kJournalName, cut);
+    KillAt(program, 2); // a.txt and b.txt renamed
+    const QByteArray whole = Read(program + kJournalName);
+    const State killed = Now(program);
+    const qsizetype check = whole.indexOf("\ncheck\t");
+    QByteArray flipped = whole;
+    flipped[whole.indexOf("about\t") + 7] = 'Z';
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("trellisgram ch"), whole.left(check / 2),
+                                      whole.left(check + 3), flipped}) {
+        SCOPED_TRACE(damaged.left(40).toStdString());
+        Write(program + kJournalName, damaged);
         const ChangeRecovery recovery = Start(program);
-        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file")))
-            << recovery.notice.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-        EXPECT_TRUE(Now(program) == before);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
+        EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
+        EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
+        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+        // Every target and every copy from before the change as the kill left them.
+        const auto kept = [](std::map<QString, QByteArray> files) {
+            std::erase_if(files, [](const auto& file) {
+                return file.first.endsWith(kJournalName) || file.first.contains(QStringLiteral(".trellis-save-")) ||
+                       file.first.contains(QStringLiteral(".trellis-stage-"));
+            });
+            return files;
+        };
+        const auto now = kept(Now(program).files), then = kept(killed.files);
+        EXPECT_TRUE(now == then) << Differences(now, then);
     }
+    // Once whole again, the start finishes it.
+    Write(program + kJournalName, whole);
+    Start(program);
+    EXPECT_TRUE(Now(program) == before);
 }
 
 // A journal that is no regular file (a named pipe would hang a reading start) or does
@@ -432,7 +480,6 @@ TEST_F(FileChangeSetTest, AJournalThatIsNoRegularFileOrDoesNotReadIsRefused)
         {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0); }},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(journal)); }},
         {"a symbolic link", [&] { ASSERT_TRUE(QFile::link(program + QStringLiteral("a.txt"), journal)); }},
-        {"not a journal", [&] { Write(journal, "not a journal"); }},
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
@@ -670,7 +717,8 @@ TEST_F(FileChangeSetTest, AJournalThatComesBackAfterItsChangeFinishedActsOnNothi
 }
 
 // A journal damaged on the disk after a kill amid the renames (a digit of a digest or of
-// the signature flipped, the file cut inside the ready record): the start cannot tell how
+// a check flipped, the file cut inside the ready record or right before it, a mark's name
+// or a flag changed): the start cannot tell how
 // far the change went, so it keeps the journal and every copy from before the change, and
 // says so; no old file is lost.
 TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
@@ -690,14 +738,27 @@ TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
              return j;
          }},
         {"cut inside the record", [](QByteArray j) { return j.left(j.indexOf("ready\t") + 20); }},
+        {"cut right after its first part", [](QByteArray j) { return j.left(j.indexOf("ready\t")); }},
+        {"a letter of a mark's name changed",
+         [](QByteArray j) {
+             const qsizetype at = j.indexOf("a.txt.trellis-kept-") + 19;
+             j[at] = j[at] == 'a' ? 'b' : 'a';
+             return j;
+         }},
+        {"a flag changed",
+         [](QByteArray j) {
+             const qsizetype at = j.indexOf("\to\n");
+             j[at + 1] = 'n';
+             return j;
+         }},
     };
     for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
         KillAt(program, 2); // a.txt and b.txt renamed
         Write(program + kJournalName, damage(Read(program + kJournalName)));
         const ChangeRecovery recovery = Start(program);
-        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("cannot be read whole")))
-            << recovery.notice.toStdString();
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
+        EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
         // The copies from before the change are all there.
         const QStringList kept =
@@ -719,8 +780,9 @@ TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
 }
 
 // Two program folders changing the same new file outside them, one killed amid its
-// change: the other refuses, naming the killed one's mark, until the killed one's next
-// start has undone its change; neither ever removes what the other finished.
+// change: once it renamed a file, the other refuses, naming the killed one's mark, until
+// the killed one's next start has undone its change; neither ever removes what the other
+// finished.
 TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChanges)
 {
     const QString second = parent.path() + QStringLiteral("/second/");
@@ -738,14 +800,19 @@ TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChange
         QFile::remove(shared);
         Reset(program);
         ASSERT_EQ(RunCut([&] { save(program, "first"); }, {{int(points.indexOf(point)), Cut::Kill}}), 7);
-        try {
-            save(second, "second");
-            ADD_FAILURE() << "not refused";
-        } catch (const EFileError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("shared.txt.trellis-kept-"))) << e.what();
+        if (point == QStringLiteral("renamed shared.txt")) {
+            try {
+                save(second, "second");
+                ADD_FAILURE() << "not refused";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("shared.txt.trellis-kept-"))) << e.what();
+            }
+            Start(program);
+            EXPECT_FALSE(QFileInfo::exists(shared));
         }
-        Start(program);
-        EXPECT_FALSE(QFileInfo::exists(shared));
+        // Before the killed change renamed anything its marks tell nothing the files do
+        // not: the second folder's change removes them and goes on, and the killed one's
+        // start then acts on nothing.
         save(second, "second");
         EXPECT_EQ(Read(shared), "second");
         Start(program);
@@ -754,11 +821,11 @@ TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChange
     }
 }
 
-// Without a key of this user's the record of a change outside the program folder could
-// not be trusted by the next start, so such a change does not begin: the error names the
-// key file and why, and nothing is touched. A key others may read is no key. A change
-// inside the program folder needs none.
-TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderNeedsAKeyOfTheUsersOwn)
+// A change of files outside the program folder, killed amid its renames, finishes at the
+// next start whatever became of the user's key since (removed, replaced, made readable
+// by others, its folder unusable): the record needs no key, and the change needs none
+// to begin.
+TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOfTheKey)
 {
     const QString blocker = parent.path() + QStringLiteral("/blocker");
     Write(blocker, "a file where the key's folder would be");
@@ -767,23 +834,20 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderNeedsAKeyOfTheUsersOwn)
     ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadOther | QFileDevice::ReadGroup));
     const State before = Now(program);
-    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable}) {
+    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable,
+                               parent.path() + QStringLiteral("/another.key")}) {
         SCOPED_TRACE(key.toStdString());
+        KillAt(program, 3);
         SetChangeKeyFile(key);
-        try {
-            Change(program);
-            ADD_FAILURE() << "not refused";
-        } catch (const EFileError& e) {
-            EXPECT_TRUE(e.Message().contains(key)) << e.what();
-        }
+        const ChangeRecovery recovery = Start(program);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("every file is as it was"))) << recovery.notice.toStdString();
         const State now = Now(program);
         EXPECT_TRUE(now == before) << Differences(now.files, before.files);
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-        FileChangeSet inside(program + kJournalName, QStringLiteral("inside"));
-        inside.WriteBytes(program + QStringLiteral("a.txt"), "inside a");
-        inside.Commit(Steps());
-        EXPECT_EQ(Read(program + QStringLiteral("a.txt")), "inside a");
-        Write(program + QStringLiteral("a.txt"), "old a");
+        Change(program);
+        EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "new o");
+        SetChangeKeyFile(QString());
+        Reset(program);
     }
 }
 
@@ -870,3 +934,95 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
 }
 
 } // namespace
+
+// The journal of a change killed amid its renames is moved aside (or lost): its marks
+// never block a later change with a wrong cause. In the program folder, where no other
+// copy of the program works, a copy whose file holds the same bytes goes and one whose
+// file changed stays beside it, in no change's way, and the start names it. Outside, a
+// copy whose file changed refuses the change, saying what it is; one whose file holds
+// the same bytes goes.
+TEST_F(FileChangeSetTest, MarksOfAChangeWhoseRecordIsGoneNeverBlockWithAWrongCause)
+{
+    const auto kept = [](const QString& folder, const QString& name) {
+        return QDir(folder).entryList({name + QStringLiteral(".trellis-kept-*")},
+                                      QDir::Files | QDir::Hidden | QDir::System);
+    };
+    // Killed once a.txt and sub/b.txt were renamed: o.txt outside still holds its old bytes.
+    KillAt(program, 2);
+    ASSERT_TRUE(QFile::remove(program + kJournalName));
+    Start(program);
+    const QStringList left = SettleLeftoverMarks(QDir::cleanPath(program));
+    ASSERT_EQ(left.size(), 2) << left.join('\n').toStdString();
+    EXPECT_TRUE(left.join('\n').contains(QStringLiteral("a.txt.trellis-kept-"))) << left.join('\n').toStdString();
+    EXPECT_TRUE(kept(program, QStringLiteral("new.txt")).isEmpty());   // no file, still none: gone
+    EXPECT_TRUE(kept(program, QStringLiteral("gone.txt")).isEmpty());  // the same bytes: gone
+    ASSERT_EQ(kept(program, QStringLiteral("a.txt")).size(), 1);
+    EXPECT_EQ(Read(program + kept(program, QStringLiteral("a.txt"))[0]), "old a");
+    Write(program + QStringLiteral("a.txt"), "old a");
+    Write(program + QStringLiteral("sub/b.txt"), "old b");
+    ASSERT_NO_THROW(Change(program));
+    EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "new o");
+    EXPECT_TRUE(kept(outside, QStringLiteral("o.txt")).isEmpty());
+
+    // Killed once o.txt outside was renamed too: the copy there refuses, naming itself.
+    Reset(program);
+    KillAt(program, 5);
+    ASSERT_TRUE(QFile::remove(program + kJournalName));
+    try {
+        Change(program);
+        ADD_FAILURE() << "not refused";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("o.txt.trellis-kept-"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("did not finish"))) << e.what();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("is changing it now"))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+}
+
+// A change never goes beyond what a start reads back: more files than a record takes are
+// refused before anything is made, and a folder that something else made while the
+// change was prepared is not taken for the change's own.
+TEST_F(FileChangeSetTest, AChangeStaysWithinWhatItsRecordCanSay)
+{
+    const State before = Now(program);
+    {
+        FileChangeSet change(program + kJournalName, QStringLiteral("too many files"));
+        for (std::size_t i = 0; i < ChangeJournal::kMostEntries; ++i)
+            change.WriteBytes(program + QStringLiteral("f%1.txt").arg(i), "x");
+        EXPECT_THROW(change.WriteBytes(program + QStringLiteral("one-more.txt"), "x"), EFileError);
+    }
+    EXPECT_TRUE(Now(program) == before);
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+
+    const QString made = outside + QStringLiteral("P");
+    FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+    change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
+    change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
+    SetChangeCheckpoint([&](const QString& point) {
+        if (point == QStringLiteral("journal"))
+            QDir().mkdir(made);
+    });
+    EXPECT_THROW(change.Commit(Steps()), EFileError);
+    SetChangeCheckpoint(nullptr);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+}
+
+// While an earlier change waits (its record damaged), another change of several files
+// says why once, with what to do.
+TEST_F(FileChangeSetTest, AChangeThatMustWaitSaysWhyOnce)
+{
+    KillAt(program, 2);
+    QByteArray damaged = Read(program + kJournalName);
+    damaged[damaged.indexOf("about\t") + 7] = 'Z';
+    Write(program + kJournalName, damaged);
+    try {
+        FileChangeSet(program + kJournalName, QStringLiteral("another"));
+        ADD_FAILURE() << "not refused";
+    } catch (const EFileError& e) {
+        const QString text = e.Message();
+        EXPECT_EQ(text.count(program + kJournalName), 1) << e.what();
+        EXPECT_EQ(text.count(QStringLiteral("not finished")), 1) << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("Start the program again"))) << e.what();
+    }
+}

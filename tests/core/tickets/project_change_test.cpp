@@ -324,7 +324,9 @@ TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneProjectNeverMixTheirChanges)
         SaveFrom(second);
         ADD_FAILURE() << "the second save went on over an unfinished change";
     } catch (const EFileError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Another change of several files"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("from before a change of several files that did not "
+                                                        "finish")))
+            << e.what();
     }
     std::map<QString, QByteArray> now;
     AddFiles(now, QStringLiteral("outside"), outside.Path());
@@ -580,8 +582,9 @@ TEST_F(ProjectChangeTest, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
 // ---- two program folders, one new project ----
 
 // Two program folders save one project under a new name, and the first is killed amid
-// its save: the second's save is refused, naming the first's mark, even once the second
-// has started again, until the first's next start has undone its change; the second's
+// its save: once the first renamed a file, the second's save is refused, naming the
+// first's mark, even once the second has started again, until the first's next start has
+// undone its change (before that, the first's marks tell nothing and go); the second's
 // save then goes through whole, and a further start of the first changes nothing of it.
 TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneNewProjectWaitForTheKilledOne)
 {
@@ -606,16 +609,22 @@ TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneNewProjectWaitForTheKilledOn
         SCOPED_TRACE("the first killed at \"" + points.value(at).toStdString() + "\"");
         ResetForNewSave();
         ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
-        for (const bool secondStarted : {false, true}) {
-            if (secondStarted) {
-                EXPECT_TRUE(TidyProgramFolderAtStart(second.Path()).isEmpty());
+        // Before the first renamed a file its marks tell nothing the files do not: the
+        // second's save removes them and goes through. Once it renamed one, the second waits.
+        if (at > ready) {
+            for (const bool secondStarted : {false, true}) {
+                if (secondStarted) {
+                    EXPECT_TRUE(TidyProgramFolderAtStart(second.Path()).isEmpty());
+                }
+                try {
+                    saveSecond();
+                    ADD_FAILURE() << "the second save went on over an unfinished change";
+                } catch (const EFileError& e) {
+                    EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
+                }
             }
-            try {
-                saveSecond();
-                ADD_FAILURE() << "the second save went on over an unfinished change";
-            } catch (const EFileError& e) {
-                EXPECT_TRUE(e.Message().contains(QStringLiteral(".trellis-kept-"))) << e.what();
-            }
+        } else {
+            ASSERT_NO_THROW(saveSecond());
         }
 
         EXPECT_FALSE(Start().isEmpty());
@@ -630,43 +639,45 @@ TEST_F(ProjectChangeTest, TwoProgramFoldersSavingOneNewProjectWaitForTheKilledOn
     }
 }
 
-// ---- without a key of the user's own ----
+// ---- whatever became of the key ----
 
-// The key the record of a save outside the program folder is signed with cannot be made
-// (a file stands where its folder would be): the save is refused before it makes
-// anything, naming the key file, and the next start has nothing to say.
-TEST_F(ProjectChangeTest, WithoutAKeyASaveOutsideTheProgramFolderMakesNothing)
+// A save outside the program folder killed amid its renames finishes at the next start,
+// whole, whatever became of the user's key since (gone, another, readable by others, its
+// folder unusable), and a save begins without one.
+TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTheKey)
 {
     QTemporaryDir keyPlace;
     ASSERT_TRUE(keyPlace.isValid());
     const QString blocker = keyPlace.filePath(QStringLiteral("blocker"));
-    {
-        QFile f(blocker);
+    const QString readable = keyPlace.filePath(QStringLiteral("readable.key"));
+    for (const auto& [path, bytes] : {std::pair{blocker, QByteArray("a file where the key's folder would be")},
+                                      std::pair{readable, QByteArray(32, 'k')}}) {
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("a file where the key's folder would be");
+        f.write(bytes);
     }
-    const QString key = blocker + QStringLiteral("/trellisgram/change.key");
-    SetChangeKeyFile(key);
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"under a new name", [&] { ResetForNewSave(); }},
-        {"over an earlier save", [&] { ResetForSave(); }},
-    };
-    for (const auto& [name, reset] : cases) {
-        SCOPED_TRACE(name);
-        reset();
-        const State before = Now(kSaveSkips);
-        try {
-            Save();
-            ADD_FAILURE() << "not refused";
-        } catch (const EFileError& e) {
-            EXPECT_TRUE(e.Message().contains(key)) << e.what();
-        }
+    ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    ResetForSave();
+    std::map<QString, QByteArray> old;
+    AddFiles(old, QStringLiteral("outside"), outside.Path());
+    const QStringList points = PointsOf([this] { Save(); });
+    const int at = int(points.indexOf(QStringLiteral("ready"))) + 2;
+    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable,
+                               keyPlace.filePath(QStringLiteral("another.key"))}) {
+        SCOPED_TRACE(key.toStdString());
+        ResetForSave();
+        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
+        SetChangeKeyFile(key);
+        const QString notice = Start();
+        EXPECT_TRUE(notice.contains(QStringLiteral("every file is as it was"))) << notice.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Journal()));
-        const State now = Now(kSaveSkips);
-        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
-        EXPECT_TRUE(Start().isEmpty());
+        std::map<QString, QByteArray> now;
+        AddFiles(now, QStringLiteral("outside"), outside.Path());
+        EXPECT_EQ(now, old) << Differences(now, old);
+        EXPECT_NO_THROW(Save());
+        SetChangeKeyFile(QString());
     }
-    SetChangeKeyFile(QString());
 }
 
 // ---- a new project cut short ----
