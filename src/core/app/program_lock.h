@@ -9,10 +9,11 @@ class QLockFile;
 // settings would each undo what the other did. The lock is a file in the program folder
 // that names the holding process; a copy that was killed leaves it behind, and the next
 // start takes it over once that process is gone. A power cut can leave the file empty or
-// unreadable: one that names no process is taken over once it is a minute old and no
-// process holds it. A lock whose holder cannot be told (another user's file this user
-// may not read, a link) is never taken over. Nothing but a regular file is ever opened
-// under the lock's name or the names Qt guards its removal with.
+// unreadable: one that names no process is taken over at once when no process holds it,
+// since every start makes its lock file only while it holds a lock of the folder itself,
+// which no power cut leaves behind. A lock whose holder cannot be told (another user's
+// file this user may not read, a link) is never taken over. Nothing but a regular file is
+// ever opened under the lock's name or the names Qt guards its removal with.
 class ProgramFolderLock
 {
 public:
@@ -22,7 +23,8 @@ public:
     ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
 
     // Takes the lock of appFolder (ending with "/"); false when another running copy
-    // holds it or it cannot be made. Nothing else in the folder is read or written.
+    // holds it, another copy is taking it at this moment, or it cannot be made. Nothing
+    // else in the folder is read or written; the folder itself is locked meanwhile.
     bool TryLock(const QString& appFolder);
     bool Locked() const;
     // Why TryLock failed, for the user: names the folder and the lock file, says what

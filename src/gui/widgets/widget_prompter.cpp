@@ -2,14 +2,16 @@
 
 #include "widgets/screen_fit.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -18,6 +20,16 @@ QWidget* DialogParent()
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
+}
+
+// Whether no window of the program is open: a box then stands alone for the program (a
+// start's warning, before the main window), and one that opened behind another program's
+// window (one kept on top, or the one the user went on with while the program started)
+// would leave the program seemingly not started, waiting for an answer no one sees.
+bool NoWindowOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.cbegin(), windows.cend(), [](const QWidget* w) { return w->isVisible(); });
 }
 
 // Runs a file dialog. Qt's own dialog (where the desktop offers none) opens at a size
@@ -64,7 +76,17 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const QString& title, const 
 
 int WidgetPrompter::MessageBox(const QString& text, const QString& caption, int buttons, Icon icon)
 {
-    QMessageBox box(DialogParent());
+    QWidget* parent = DialogParent();
+    const bool alone = !parent && NoWindowOpen();
+    QMessageBox box(parent);
+    if (alone) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Once shown: raised and given the focus, where the window manager allows it.
+        QTimer::singleShot(0, &box, [&box] {
+            box.raise();
+            box.activateWindow();
+        });
+    }
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {

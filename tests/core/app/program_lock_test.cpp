@@ -1,8 +1,9 @@
 #include "app/program_lock.h"
 #include "support/core_fixture.h"
-#include "support/small_file_system.h"
 #include "support/pipe_rescue.h"
+#include "support/small_file_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -19,30 +20,22 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Starts a process that holds the lock of the file at path, as a running copy does, and
-// returns once it holds it (its pid; -1 when it could not). With afterPid, the file is
-// first written anew as a running copy writes it: its process id, then afterPid. The
-// caller kills it.
-pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray())
+// Starts a process that runs setUp, then waits to be killed, and returns once setUp
+// has succeeded (its pid; -1 when it failed). Whatever setUp opens stays open, and
+// locked, until the caller kills it.
+pid_t StartUntilKilled(const std::function<bool()>& setUp)
 {
-    const QByteArray name = QFile::encodeName(path);
     int ready[2];
     if (::pipe(ready) != 0)
         return -1;
     const pid_t child = ::fork();
     if (child == 0) {
-        const QByteArray content =
-            afterPid.isEmpty() ? QByteArray() : QByteArray::number(static_cast<qint64>(::getpid())) + afterPid;
-        const int fd = content.isEmpty() ? ::open(name.constData(), O_RDWR)
-                                         : ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
         const char byte = 1;
-        if (fd < 0 ||
-            (!content.isEmpty() && ::write(fd, content.constData(), static_cast<size_t>(content.size())) !=
-                                       content.size()) ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(ready[1], &byte, 1) != 1)
+        if (!setUp() || ::write(ready[1], &byte, 1) != 1)
             ::_exit(2);
         for (;;)
             ::pause();
@@ -56,6 +49,32 @@ pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray(
         ::waitpid(child, nullptr, 0);
     }
     return held ? child : -1;
+}
+
+void Kill(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// Starts a process that holds the lock of the file at path, as a running copy does, and
+// returns once it holds it (its pid; -1 when it could not). With afterPid, the file is
+// first written anew as a running copy writes it: its process id, then afterPid. The
+// caller kills it.
+pid_t HoldLockFile(const QString& path, const QByteArray& afterPid = QByteArray())
+{
+    const QByteArray name = QFile::encodeName(path);
+    return StartUntilKilled([&] {
+        const QByteArray content = afterPid.isEmpty()
+                                       ? QByteArray()
+                                       : QByteArray::number(static_cast<qint64>(::getpid())) + afterPid;
+        const int fd = content.isEmpty() ? ::open(name.constData(), O_RDWR)
+                                         : ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        return fd >= 0 &&
+               (content.isEmpty() ||
+                ::write(fd, content.constData(), static_cast<size_t>(content.size())) == content.size()) &&
+               ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
 }
 
 // What a lock file of this program holds after its process id, taken from a real one.
@@ -117,7 +136,8 @@ TEST(ProgramFolderLock, OneCopyPerFolderAndTheNextOneAfterIt)
         EXPECT_FALSE(second.Locked());
         EXPECT_TRUE(second.Problem().contains(folder.Path())) << second.Problem().toStdString();
         EXPECT_TRUE(second.Problem().contains(QStringLiteral("in use"))) << second.Problem().toStdString();
-        EXPECT_TRUE(second.Problem().contains(folder.File(kProgramLockName))) << second.Problem().toStdString();
+        EXPECT_TRUE(second.Problem().contains(folder.File(kProgramLockName)))
+            << second.Problem().toStdString();
         // Another program folder is another lock.
         ProgramFolderLock elsewhere;
         EXPECT_TRUE(elsewhere.TryLock(other.Path()));
@@ -159,9 +179,10 @@ TEST(ProgramFolderLock, TakesOverTheLockOfAKilledCopy)
     EXPECT_TRUE(next.Locked());
 }
 
-// What a power cut can leave: a lock file that names no process. It is taken over once
-// it is older than a copy needs to write its own, and never while a process holds it.
-TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
+// What a power cut can leave: a lock file that names no process, and that no process
+// holds. It is taken over at once, however new (the start after a power cut that fell
+// while a copy made its lock file), and never while a process holds it.
+TEST(ProgramFolderLock, TakesOverALockFileThatNamesNoProcessAndNoProcessHolds)
 {
     struct Case
     {
@@ -174,10 +195,12 @@ TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
     };
     const Case cases[] = {
         {"empty, an hour old", {}, 3600, false, false, true},
-        {"zeros, two minutes old", QByteArray(512, '\0'), 120, false, false, true},
+        {"empty, just written", {}, 0, false, false, true},
+        {"empty, dated an hour ahead", {}, -3600, false, false, true},
+        {"zeros, just written", QByteArray(512, '\0'), 0, false, false, true},
         {"garbage, an hour old", "not a process\n", 3600, false, false, true},
-        {"unreadable, an hour old", "x", 3600, true, false, true},
-        {"empty, just written", {}, 0, false, false, false},
+        {"unreadable, just written", "x", 0, true, false, true},
+        {"empty, just written, held", {}, 0, false, true, false},
         {"empty, an hour old, held", {}, 3600, false, true, false},
     };
     for (const Case& c : cases) {
@@ -201,10 +224,8 @@ TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
         }
         ProgramFolderLock lock;
         const bool locked = lock.TryLock(folder.Path());
-        if (holder > 0) {
-            ::kill(holder, SIGKILL);
-            ::waitpid(holder, nullptr, 0);
-        }
+        if (holder > 0)
+            Kill(holder);
         EXPECT_EQ(locked, c.takenOver) << lock.Problem().toStdString();
         if (c.takenOver) {
             // Now a lock of this copy's own: a second start is kept out.
@@ -215,6 +236,184 @@ TEST(ProgramFolderLock, TakesOverAnOldLockFileThatNamesNoProcess)
         } else {
             EXPECT_TRUE(lock.Problem().contains(QStringLiteral("in use"))) << lock.Problem().toStdString();
             EXPECT_TRUE(QFile::exists(path));
+        }
+    }
+}
+
+// A copy that is starting makes its lock file, then locks it: caught in between, its
+// file names no process and no process holds it, yet it is that copy's. It is never taken
+// over then; once that start is gone (a power cut), it is at once.
+TEST(ProgramFolderLock, NeverTakesOverTheLockFileOfACopyThatIsStarting)
+{
+    TempProgramFolder folder(false);
+    const QString path = folder.File(kProgramLockName);
+    const QByteArray folderName = QFile::encodeName(folder.Path());
+    const QByteArray name = QFile::encodeName(path);
+    // Every start makes its lock file while it holds the lock of the folder itself.
+    const pid_t starting = StartUntilKilled([&] {
+        const int folderFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+        return folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) == 0 &&
+               ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0;
+    });
+    ASSERT_GT(starting, 0);
+    ProgramFolderLock meanwhile;
+    const bool lockedMeanwhile = meanwhile.TryLock(folder.Path());
+    Kill(starting);
+    EXPECT_FALSE(lockedMeanwhile);
+    EXPECT_TRUE(meanwhile.Problem().contains(QStringLiteral("in use"))) << meanwhile.Problem().toStdString();
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    ProgramFolderLock after;
+    EXPECT_TRUE(after.TryLock(folder.Path())) << after.Problem().toStdString();
+}
+
+// A power cut while a start took over a stale lock can leave the guards Qt puts beside it
+// for the removal, empty and new: none of them keeps the next start out.
+TEST(ProgramFolderLock, TheGuardsOfAnInterruptedTakeOverNeverKeepTheNextStartOut)
+{
+    struct Case
+    {
+        const char* name;
+        bool killedCopy; // else an empty lock file
+        int guards;      // empty guards beside it, just written
+    };
+    const Case cases[] = {
+        {"a killed copy's lock and its guard", true, 1},
+        {"an empty lock and its guard", false, 1},
+        {"a killed copy's lock, its guard and the guard's guard", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder(false);
+        const QString path = folder.File(kProgramLockName);
+        const QByteArray afterPid = LockContentAfterPid(folder.Path());
+        ASSERT_FALSE(afterPid.isEmpty());
+        QFile::remove(folder.File(QStringLiteral("probe.lock")));
+        if (c.killedCopy)
+            WriteLockOfAKilledCopy(path, afterPid);
+        else
+            folder.Write(kProgramLockName, {});
+        QString guard = kProgramLockName;
+        for (int i = 0; i < c.guards; ++i) {
+            guard += QStringLiteral(".rmlock");
+            folder.Write(guard, {});
+        }
+        ProgramFolderLock start;
+        EXPECT_TRUE(start.TryLock(folder.Path())) << start.Problem().toStdString();
+    }
+}
+
+// Copies started together, over each state a folder can be left in: exactly one runs,
+// and every other says the folder is in use.
+TEST(ProgramFolderLock, CopiesStartedTogetherGiveOneRunningCopy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path, const QByteArray& afterPid)> leave;
+    };
+    const Case cases[] = {
+        {"no lock file", [](const QString&, const QByteArray&) {}},
+        {"an empty lock file, just written",
+         [](const QString& path, const QByteArray&) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"a killed copy's lock file", WriteLockOfAKilledCopy},
+    };
+    constexpr int kCopies = 6;
+    constexpr int kRounds = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < kRounds; ++round) {
+            TempProgramFolder folder(false);
+            const QByteArray afterPid = LockContentAfterPid(folder.Path());
+            ASSERT_FALSE(afterPid.isEmpty());
+            QFile::remove(folder.File(QStringLiteral("probe.lock")));
+            c.leave(folder.File(kProgramLockName), afterPid);
+            int go[2];
+            int said[2];
+            ASSERT_EQ(::pipe(go), 0);
+            ASSERT_EQ(::pipe(said), 0);
+            std::vector<pid_t> copies;
+            for (int i = 0; i < kCopies; ++i) {
+                const pid_t copy = ::fork();
+                if (copy == 0) {
+                    // Waits for the parent's go (the pipe's end), then starts, says how
+                    // it went, and runs on (holding its lock) until it is killed.
+                    ::close(go[1]);
+                    char byte = 0;
+                    (void)::read(go[0], &byte, 1);
+                    ProgramFolderLock lock;
+                    const bool locked = lock.TryLock(folder.Path());
+                    const char outcome = locked                                              ? 'r'
+                                         : lock.Problem().contains(QStringLiteral("in use")) ? 'u'
+                                                                                             : '?';
+                    if (::write(said[1], &outcome, 1) != 1)
+                        ::_exit(2);
+                    for (;;)
+                        ::pause();
+                }
+                if (copy > 0)
+                    copies.push_back(copy);
+            }
+            ::close(go[0]);
+            ::close(said[1]);
+            ::close(go[1]);
+            std::string outcomes;
+            char outcome = 0;
+            while (outcomes.size() < copies.size() && ::read(said[0], &outcome, 1) == 1)
+                outcomes += outcome;
+            ::close(said[0]);
+            for (const pid_t copy : copies)
+                Kill(copy);
+            ASSERT_EQ(copies.size(), static_cast<size_t>(kCopies));
+            std::sort(outcomes.begin(), outcomes.end());
+            EXPECT_EQ(outcomes, "r" + std::string(kCopies - 1, 'u')) << "round " << round;
+        }
+    }
+}
+
+// A start that cannot lock the folder itself (a folder this user may write but not read)
+// cannot know that no other copy is making its lock file: it never takes over one that
+// names no process, but still takes over a killed copy's.
+TEST(ProgramFolderLock, WithoutTheFoldersOwnLockOnlyAKilledCopysLockIsTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can start as a user who may not read the folder";
+    struct Case
+    {
+        const char* name;
+        bool killedCopy;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"an empty lock file, an hour old", false, false},
+        {"a killed copy's lock file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder(false);
+        const QString path = folder.File(kProgramLockName);
+        const QByteArray afterPid = LockContentAfterPid(folder.Path());
+        ASSERT_FALSE(afterPid.isEmpty());
+        QFile::remove(folder.File(QStringLiteral("probe.lock")));
+        if (c.killedCopy) {
+            WriteLockOfAKilledCopy(path, afterPid);
+        } else {
+            folder.Write(kProgramLockName, {});
+            MakeOld(path);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.Path()).constData(), 0333), 0);
+        ProgramFolderLock start;
+        ASSERT_EQ(::seteuid(65534), 0);
+        const bool locked = start.TryLock(folder.Path());
+        ASSERT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(locked, c.takenOver) << start.Problem().toStdString();
+        if (!c.takenOver) {
+            EXPECT_TRUE(start.Problem().contains(QStringLiteral("in use"))) << start.Problem().toStdString();
+            EXPECT_TRUE(QFileInfo(path).isFile());
         }
     }
 }
