@@ -429,7 +429,7 @@ QString KeptDamaged(const ChangeJournal& j, const ChangePlaces& p, const QString
 {
     KeepFilesOf(j, p);
     QString text =
-        QStringLiteral("A change of several files (%1) was cut short, and its record %2 is damaged: %3\n"
+        QStringLiteral("A change of several files (%1) was cut short, and its record %2 is damaged. %3\n"
                        "The program cannot tell from it how far the change went, so it has changed no "
                        "file by it: the record stays, and so does every copy of a file from before the "
                        "change, beside its file under a name with \".trellis-kept-\".")
