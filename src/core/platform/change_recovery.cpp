@@ -37,11 +37,6 @@ bool& KeptByLink()
     return byLink;
 }
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 QString ChangedSince(const QString& target)
 {
     return QStringLiteral("%1: it was changed by another program since, and is left as it is.").arg(target);
@@ -68,7 +63,7 @@ void SetKeptCopiesByLink(bool byLink)
 void MakeSecondName(const QString& from, const QString& target, const QString& copyName)
 {
     if (KeptByLink()) {
-        if (::link(Native(from).constData(), Native(copyName).constData()) == 0)
+        if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
             return;
         const int error = errno;
         if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
@@ -200,7 +195,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         std::set<QString> above;
         for (const QString& folder : j.folders) {
             const QString path = p.Folder(folder);
-            if (::rmdir(Native(path).constData()) == 0)
+            if (::rmdir(NativePath(path).constData()) == 0)
                 above.insert(QFileInfo(path).absolutePath());
             else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
                 RaiseWriteError(path, errno);
@@ -255,7 +250,7 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
     struct stat st
     {
     };
-    if (::lstat(Native(journal).constData(), &st) != 0) {
+    if (::lstat(NativePath(journal).constData(), &st) != 0) {
         if (errno == ENOENT)
             return Found::Nothing;
         loaded->waitFor = journal;
@@ -297,7 +292,7 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
         struct stat fs
         {
         };
-        if (::lstat(Native(folder).constData(), &fs) == 0 && S_ISLNK(fs.st_mode))
+        if (::lstat(NativePath(folder).constData(), &fs) == 0 && S_ISLNK(fs.st_mode))
             Refuse(journal, QStringLiteral("It names a folder through a symbolic link: %1").arg(folder));
         const QString resolved = QFileInfo(folder).canonicalFilePath();
         if (!resolved.isEmpty() && resolved != folder)
@@ -305,12 +300,12 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
         // A folder that can be read but not written is reached: what the change needs of
         // it may be nothing, and an attempt says why it cannot.
         QString reason;
-        if (::stat(Native(folder).constData(), &fs) != 0)
+        if (::stat(NativePath(folder).constData(), &fs) != 0)
             // A folder the change makes is not there before it is made, nor once undone.
             reason = errno == ENOENT && j.folders.contains(e.folder) ? QString() : SystemErrorText(errno);
         else if (!S_ISDIR(fs.st_mode))
             reason = SystemErrorText(ENOTDIR);
-        else if (::access(Native(folder).constData(), X_OK) != 0)
+        else if (::access(NativePath(folder).constData(), X_OK) != 0)
             reason = SystemErrorText(errno);
         if (!reason.isEmpty() && loaded->waitFor.isEmpty()) {
             loaded->waitFor = folder;
@@ -351,7 +346,7 @@ bool UnwritableFolder(const ChangeJournal& j, const ChangePlaces& p, QString* fo
     for (const Entry& e : j.entries)
         folders << p.Folder(e);
     for (const QString& f : std::as_const(folders)) {
-        if (::access(Native(f).constData(), W_OK | X_OK) != 0 && errno != ENOENT) {
+        if (::access(NativePath(f).constData(), W_OK | X_OK) != 0 && errno != ENOENT) {
             *folder = f;
             *reason = SystemErrorText(errno);
             return true;

@@ -15,9 +15,12 @@ namespace {
 
 std::atomic<quint64> g_syncs{0};
 
-QByteArray Native(const QString& path)
+QString FolderHolding(const QString& path)
 {
-    return QFile::encodeName(path);
+    // Not cleaned first: "/x/P/." would then name /x, and P's own names stay unsynced.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
 }
 
 // Writes bytes whole at offset; 0, or the error.
@@ -63,32 +66,41 @@ quint64 SyncsSoFar()
     return g_syncs.load();
 }
 
-void SyncFolder(const QString& folder)
+QByteArray NativePath(const QString& path)
 {
-    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES)
-            return; // a folder that may be written but not read: nothing more can be done
-        RaiseWriteError(folder, errno);
-    }
+    return QFile::encodeName(path);
+}
+
+int TrySyncFolder(const QString& folder)
+{
+    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? 0 : errno; // may be written but not read: nothing more can be done
     const int synced = SyncDescriptor(fd);
     const int error = errno;
     ::close(fd);
-    if (synced != 0 && error != EINVAL)
+    return synced == 0 || error == EINVAL ? 0 : error;
+}
+
+int TrySyncFolderHolding(const QString& path)
+{
+    return TrySyncFolder(FolderHolding(path));
+}
+
+void SyncFolder(const QString& folder)
+{
+    if (const int error = TrySyncFolder(folder); error != 0)
         RaiseWriteError(folder, error);
 }
 
 void SyncFolderHolding(const QString& path)
 {
-    // Not cleaned first: "/x/P/." would then name /x, and P's own names stay unsynced.
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
-    SyncFolder(slash <= 0 ? QStringLiteral("/") : absolute.left(slash));
+    SyncFolder(FolderHolding(path));
 }
 
 void WriteNewFileSynced(const QString& path, const QByteArray& bytes, int mode)
 {
-    const QByteArray native = Native(path);
+    const QByteArray native = NativePath(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         RaiseWriteError(path, errno);
@@ -106,7 +118,7 @@ void WriteNewFileSynced(const QString& path, const QByteArray& bytes, int mode)
 void MakeEmptyFile(const QString& path)
 {
     const int fd =
-        ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         RaiseWriteError(path, errno);
     ::close(fd);
@@ -114,7 +126,7 @@ void MakeEmptyFile(const QString& path)
 
 void AppendSynced(const QString& path, const QByteArray& bytes)
 {
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         RaiseWriteError(path, errno);
     const int error = AppendSyncedTo(fd, bytes);
@@ -143,7 +155,7 @@ int AppendSyncedTo(int fd, const QByteArray& bytes)
 
 bool RemoveIfPresent(const QString& path)
 {
-    if (::unlink(Native(path).constData()) == 0)
+    if (::unlink(NativePath(path).constData()) == 0)
         return true;
     if (errno == ENOENT)
         return false;
@@ -152,7 +164,7 @@ bool RemoveIfPresent(const QString& path)
 
 void RenameOver(const QString& from, const QString& to)
 {
-    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
+    if (::rename(NativePath(from).constData(), NativePath(to).constData()) != 0)
         RaiseWriteError(to, errno);
 }
 
@@ -161,7 +173,7 @@ bool NameExists(const QString& path)
     struct stat st
     {
     };
-    if (::lstat(Native(path).constData(), &st) == 0)
+    if (::lstat(NativePath(path).constData(), &st) == 0)
         return true;
     if (errno == ENOENT)
         return false;
@@ -173,7 +185,7 @@ bool OwnFileExists(const QString& path)
     struct stat st
     {
     };
-    if (::lstat(Native(path).constData(), &st) == 0)
+    if (::lstat(NativePath(path).constData(), &st) == 0)
         return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (errno == ENOENT || errno == ENOTDIR)
         return false;

@@ -15,12 +15,18 @@ int SyncDescriptor(int fd);
 // The syncs of files and folders this process has made so far through SyncDescriptor.
 quint64 SyncsSoFar();
 
+// A path as the system takes it.
+QByteArray NativePath(const QString& path);
+
 // Makes the names in folder itself durable (what was made, renamed or removed in it).
 // A file system that cannot sync a folder at all (EINVAL), or a folder this user may
 // write but not read, is passed by: nothing more can be done there.
 void SyncFolder(const QString& folder);
 // Makes the name path durable: syncs the folder that holds it.
 void SyncFolderHolding(const QString& path);
+// The same, for a caller that handles the error itself: 0, or the errno.
+int TrySyncFolder(const QString& folder);
+int TrySyncFolderHolding(const QString& path);
 
 // Creates path (it must not exist), writes bytes whole, and syncs the file: once this
 // returns the bytes are on the disk under path, but the name itself is durable only with

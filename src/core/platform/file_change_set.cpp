@@ -26,11 +26,6 @@ namespace {
 using Entry = ChangeJournal::Entry;
 using Kind = ChangeJournal::Entry::Kind;
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 QByteArray NewChangeId()
 {
     QByteArray id(16, '\0');
@@ -81,7 +76,7 @@ void FileChangeSet::Discard() noexcept
     bool clean = true;
     std::set<QString> folders;
     for (const QString& path : std::as_const(m_made)) {
-        if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        if (::unlink(NativePath(path).constData()) != 0 && errno != ENOENT)
             clean = false;
         ReleaseScratchFile(path);
         folders.insert(QFileInfo(path).absolutePath());
@@ -100,7 +95,7 @@ void FileChangeSet::Discard() noexcept
     }
     for (auto folder = m_madeFolders.crbegin(); folder != m_madeFolders.crend(); ++folder) {
         try {
-            if (::rmdir(Native(*folder).constData()) == 0)
+            if (::rmdir(NativePath(*folder).constData()) == 0)
                 SyncFolderHolding(*folder);
         } catch (const EFileError&) {
             clean = false;
@@ -109,7 +104,7 @@ void FileChangeSet::Discard() noexcept
     // A file that could not be removed is still named by the journal, which the next
     // change or start then tidies; the journal goes only once they are durably gone.
     if (m_journalWritten && clean) {
-        ::unlink(Native(m_journalPath).constData());
+        ::unlink(NativePath(m_journalPath).constData());
         try {
             SyncFolderHolding(m_journalPath);
         } catch (const EFileError&) {
@@ -145,7 +140,7 @@ void FileChangeSet::MakeFolder(const QString& folder, const QString& failure)
     struct stat st
     {
     };
-    if (::stat(Native(clean).constData(), &st) == 0) {
+    if (::stat(NativePath(clean).constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
             fail(SystemErrorText(EEXIST));
         return;
@@ -255,7 +250,7 @@ void FileChangeSet::CheckTargets()
         struct stat st
         {
         };
-        if (::lstat(Native(target).constData(), &st) != 0) {
+        if (::lstat(NativePath(target).constData(), &st) != 0) {
             if (errno != ENOENT && errno != ENOTDIR)
                 RaiseWriteError(target, errno);
             e.old = false;
@@ -278,7 +273,7 @@ void FileChangeSet::WriteJournal()
         WriteNewFileSynced(scratch, m_record.BodyBytes());
         RenameOver(scratch, m_journalPath);
     } catch (...) {
-        ::unlink(Native(scratch).constData());
+        ::unlink(NativePath(scratch).constData());
         ReleaseScratchFile(scratch);
         throw;
     }
@@ -306,7 +301,7 @@ void FileChangeSet::MakeMarks()
         const QString path = m_places.Folder(folder);
         // The journal names it as the change's own, to remove when the change does not
         // commit: one that something else made meanwhile is not, and the change stops.
-        if (::mkdir(Native(path).constData(), 0777) != 0)
+        if (::mkdir(NativePath(path).constData(), 0777) != 0)
             RaiseWriteError(path, errno == EEXIST ? QStringLiteral("It was made by another program while the "
                                                                    "change was being prepared; try again.")
                                                   : SystemErrorText(errno));

@@ -24,15 +24,7 @@ bool IsFolder(const QByteArray& name)
 // synced: 0, or the errno of that sync.
 int MadeDurable(const QString& path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QByteArray above = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : path.left(slash));
-    const int fd = ::open(above.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == EACCES ? 0 : errno;
-    const int synced = SyncDescriptor(fd);
-    const int error = errno;
-    ::close(fd);
-    return synced == 0 || error == EINVAL ? 0 : error;
+    return TrySyncFolderHolding(path);
 }
 
 // 0 or the errno of the folder that could not be made.
