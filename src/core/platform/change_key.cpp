@@ -27,6 +27,8 @@ struct KeyState
     QString file; // empty: the user's data folder
     QString loadedFrom;
     QByteArray key;
+    dev_t device = 0; // the key file read, told apart from one that replaced it
+    ino_t inode = 0;
 };
 
 KeyState& State()
@@ -120,14 +122,20 @@ QByteArray ChangeKey(QString* problem)
     KeyState& s = State();
     const std::lock_guard lock(s.mutex);
     const QString path = KeyFile(s);
-    if (s.loadedFrom == path && !s.key.isEmpty())
-        return s.key;
-    QString reason;
     struct stat st
     {
     };
+    const bool present = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    // Looked at again at every use: a key made readable by others, or replaced, since it
+    // was read signs nothing more.
+    if (s.loadedFrom == path && !s.key.isEmpty() && present && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) == 0 && st.st_dev == s.device && st.st_ino == s.inode)
+        return s.key;
+    s.loadedFrom.clear();
+    s.key.clear();
+    QString reason;
     QByteArray key;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT)
+    if (present || errno != ENOENT)
         key = ReadKey(path, &reason);
     else
         key = MakeKey(path, &reason);
@@ -138,6 +146,10 @@ QByteArray ChangeKey(QString* problem)
     }
     s.loadedFrom = path;
     s.key = key;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+    }
     return key;
 }
 

@@ -276,3 +276,30 @@ TEST_F(SavesRecordTest, StartLeavesARecordItCannotTrustAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The key is looked at again at every use: made readable by others, or replaced, while the
+// program runs, it signs nothing more until it is the user's own again.
+TEST_F(SavesRecordTest, AKeyChangedWhileTheProgramRunsIsLookedAtAgain)
+{
+    const QString file = keyFolder.filePath(QStringLiteral("change.key"));
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+    QString problem;
+    EXPECT_TRUE(ChangeKey(&problem).isEmpty());
+    EXPECT_TRUE(problem.contains(file)) << problem.toStdString();
+    ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+    EXPECT_EQ(ChangeKey(), key);
+
+    const QString other = keyFolder.filePath(QStringLiteral("other.key"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(32, 'o'));
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), native.constData()), 0);
+    EXPECT_EQ(ChangeKey(), QByteArray(32, 'o'));
+}
+
+} // namespace
