@@ -3,7 +3,7 @@
 // combination mode (each ticket becomes one ticket per number of a list of four).
 // Reports the output tickets per second besides time.
 #include "bench_support.h"
-#include "platform/file_replacement.h"
+#include "change/file_replacement.h"
 #include "platform/random_source.h"
 #include "tickets/bonus_numbers.h"
 #include "tickets/tickets_file.h"

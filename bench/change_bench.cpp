@@ -13,9 +13,9 @@
 #include "app/filter_set_copies.h"
 #include "app/lottery_switch.h"
 #include "bench_support.h"
+#include "change/durable_files.h"
+#include "change/file_replacement.h"
 #include "filters/editing/filter_sets.h"
-#include "platform/durable_files.h"
-#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "tickets/projects.h"
 

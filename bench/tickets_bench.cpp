@@ -6,7 +6,7 @@
 // prints the time of a safe copy of the same file (written beside, flushed, renamed),
 // measured first in the same run (copy_ms), and its own time as a multiple of it (x_copy).
 #include "bench_support.h"
-#include "platform/file_replacement.h"
+#include "change/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "tickets/tickets_file.h"

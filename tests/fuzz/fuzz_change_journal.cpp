@@ -6,15 +6,15 @@
 // beside it, and one further away, keep every file and byte). "%OUT%" and "%FAR%" in the
 // input stand for those two folders' paths, and a check field "*" for the check the
 // program would write there, so that whole records reach the recovery.
+#include "change/change_journal.h"
+#include "change/file_change_set.h"
+#include "change/scratch_files.h"
 #include "fuzz_support.h"
-#include "platform/change_journal.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
-#include "platform/scratch_files.h"
 
 #include <map>
-#include <QDir>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 
 namespace {

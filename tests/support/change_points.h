@@ -3,8 +3,8 @@
 // Helpers for the tests that cut a change of several files short at every point where
 // it can be (SetChangeCheckpoint): by a failure, and by a kill in a child process.
 
+#include "change/file_change_set.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
 
 #include <fcntl.h>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "app/filter_set_copies.h"
 
 #include "app/data_module.h"
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 

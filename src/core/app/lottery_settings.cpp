@@ -4,7 +4,7 @@
 #include "lottery/lottery_catalogue.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
+#include "change/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/mapped_file.h"
 

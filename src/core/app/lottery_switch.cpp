@@ -6,7 +6,7 @@
 #include "common/number_list.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
+#include "change/file_change_set.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"

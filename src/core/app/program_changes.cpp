@@ -2,10 +2,10 @@
 
 #include "app/filter_set_copies.h"
 #include "app/lottery_switch.h"
+#include "change/saves_record.h"
+#include "change/scratch_files.h"
 #include "platform/errors.h"
 #include "platform/query.h"
-#include "platform/saves_record.h"
-#include "platform/scratch_files.h"
 #include "platform/sql_connection.h"
 
 #include <cerrno>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/file_change_set.h"
+#include "change/change_recovery.h"
+#include "change/file_change_set.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/program_lock.h"
 
-#include "platform/durable_files.h"
+#include "change/durable_files.h"
 #include "platform/errors.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "common/grid_export.h"
 
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/prompter.h"
 
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #include "lottery/drawings_download.h"
 
+#include "change/file_replacement.h"
 #include "lottery/drawing_editing.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/folder_path.h"
 
-#include "platform/durable_files.h"
+#include "change/durable_files.h"
 #include "platform/errors.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "platform/ini_file.h"
 
+#include "change/file_replacement.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 

@@ -1,7 +1,7 @@
 #include "platform/text_lines.h"
 
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "prediction/drawings_trend.h"
 
+#include "change/file_replacement.h"
 #include "common/number_list.h"
 #include "lottery/drawing_history.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/text_lines.h"
 #include "prediction/digit_ranking.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/filter_set_copies.h"
 #include "app/program_changes.h"
+#include "change/file_change_set.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
 #include "platform/folder_path.h"
 #include "platform/text_lines.h"
 
@@ -37,7 +37,8 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
     if (folder == projectFile)
         throw EFileError(failure + QLatin1Char('\n') + SystemErrorText(EEXIST));
 
-    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the project %1").arg(projectFile));
+    FileChangeSet change(ProgramChangeJournal(appFolder),
+                         QStringLiteral("saving the project %1").arg(projectFile));
     // A save cut short on a new name leaves no empty project folder behind.
     change.MakeFolder(folder, failure);
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
@@ -66,7 +67,8 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     if (!QFileInfo::exists(filters))
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
 
-    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("opening the project %1").arg(projectFile));
+    FileChangeSet change(ProgramChangeJournal(appFolder),
+                         QStringLiteral("opening the project %1").arg(projectFile));
     change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
     // A project saved without tickets leaves the lottery's own tickets file as it is.
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");

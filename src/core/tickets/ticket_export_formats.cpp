@@ -1,7 +1,7 @@
 #include "tickets/ticket_export_formats.h"
 
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "tickets/tickets_reader.h"
 

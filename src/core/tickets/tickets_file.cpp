@@ -1,7 +1,7 @@
 #include "tickets/tickets_file.h"
 
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_replacement.h"
+#include "change/file_replacement.h"
 
 #include <memory>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/data_module.h"
 #include "app/filter_set_copies.h"
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "support/small_file_system.h"
 #include "tickets/drawings_as_tickets.h"

@@ -1,8 +1,8 @@
 #include "app/data_module.h"
 #include "app/lottery_settings.h"
+#include "change/file_replacement.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/query.h"
-#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 
 #include <gtest/gtest.h>

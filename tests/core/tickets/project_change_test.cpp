@@ -1,9 +1,9 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
-#include "platform/change_key.h"
+#include "change/change_key.h"
+#include "change/file_replacement.h"
+#include "change/saves_record.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
-#include "platform/saves_record.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/power_cut.h"
@@ -650,8 +650,9 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
     ASSERT_TRUE(keyPlace.isValid());
     const QString blocker = keyPlace.filePath(QStringLiteral("blocker"));
     const QString readable = keyPlace.filePath(QStringLiteral("readable.key"));
-    for (const auto& [path, bytes] : {std::pair{blocker, QByteArray("a file where the key's folder would be")},
-                                      std::pair{readable, QByteArray(32, 'k')}}) {
+    for (const auto& [path, bytes] :
+         {std::pair{blocker, QByteArray("a file where the key's folder would be")},
+          std::pair{readable, QByteArray(32, 'k')}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

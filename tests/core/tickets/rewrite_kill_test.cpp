@@ -1,4 +1,4 @@
-#include "platform/scratch_files.h"
+#include "change/scratch_files.h"
 #include "support/core_fixture.h"
 
 #include <algorithm>
@@ -45,7 +45,8 @@ protected:
         const QString third = QLatin1String(GetParam()) == QLatin1String("drawings")
                                   ? folder.File(QStringLiteral("Drawings/history.txt"))
                                   : folder.File(QStringLiteral("tmp.Txt"));
-        child.start(QStringLiteral(TRELLIS_REWRITE_CHILD), {QString::fromLatin1(GetParam()), Tickets(), third});
+        child.start(QStringLiteral(TRELLIS_REWRITE_CHILD),
+                    {QString::fromLatin1(GetParam()), Tickets(), third});
         ASSERT_TRUE(child.waitForStarted(10000));
         ASSERT_TRUE(child.waitForReadyRead(10000));
     }
@@ -64,8 +65,9 @@ TEST_P(RewriteKillTest, AKilledRewriteLeavesTheOldFileOrTheNew)
     if (QLatin1String(GetParam()) == QLatin1String("drawings")) {
         QByteArray history;
         for (int i = 0; i < 300000; ++i)
-            history += "1/1/2020 " + QByteArray::number(i % 10) + ' ' + QByteArray::number(i / 10 % 10) + ' ' +
-                       QByteArray::number(i / 100 % 10) + ' ' + QByteArray::number(i / 1000 % 10) + "\r\n";
+            history += "1/1/2020 " + QByteArray::number(i % 10) + ' ' + QByteArray::number(i / 10 % 10) +
+                       ' ' + QByteArray::number(i / 100 % 10) + ' ' + QByteArray::number(i / 1000 % 10) +
+                       "\r\n";
         folder.Write(QStringLiteral("Drawings/history.txt"), history);
     }
 

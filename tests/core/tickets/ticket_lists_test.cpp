@@ -1,5 +1,5 @@
+#include "change/file_replacement.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "support/core_fixture.h"
 #include "tickets/ticket_lists.h"
 

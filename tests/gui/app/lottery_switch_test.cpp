@@ -8,7 +8,7 @@
 #include "lottery/lottery_form.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
-#include "platform/file_change_set.h"
+#include "change/file_change_set.h"
 #include "prediction/prediction_form.h"
 #include "support/change_points.h"
 #include "support/failing_sqlite_writes.h"

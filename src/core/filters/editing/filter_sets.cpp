@@ -2,8 +2,8 @@
 
 #include "app/filter_set_copies.h"
 #include "app/program_changes.h"
+#include "change/file_change_set.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
 #include "platform/folder_path.h"
 
 #include <QFileInfo>
@@ -42,7 +42,8 @@ void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString&
     const QString folder = FilterSetFolder(marker);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     StageFilters(data, staging);
-    FileChangeSet change(ProgramChangeJournal(appFolder), QStringLiteral("saving the filter set %1").arg(marker));
+    FileChangeSet change(ProgramChangeJournal(appFolder),
+                         QStringLiteral("saving the filter set %1").arg(marker));
     // A save cut short on a new name leaves no empty folder behind.
     change.MakeFolder(folder, QStringLiteral("Cannot create ") + folder);
     change.CopyOver(staging, FilterSetDatabase(marker));

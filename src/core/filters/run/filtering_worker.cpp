@@ -1,9 +1,9 @@
 #include "filters/run/filtering_worker.h"
 
+#include "change/file_replacement.h"
 #include "filters/measures/filter_kinds.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"

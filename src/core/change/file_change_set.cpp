@@ -1,14 +1,14 @@
-#include "platform/file_change_set.h"
+#include "change/file_change_set.h"
 
-#include "platform/change_key.h"
-#include "platform/content_digest.h"
+#include "change/change_recovery.h"
+#include "change/content_digest.h"
+#include "change/durable_files.h"
+#include "change/file_replacement.h"
+#include "change/scratch_files.h"
 #include "platform/conversions.h"
-#include "platform/durable_files.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/folder_path.h"
 #include "platform/mapped_file.h"
-#include "platform/scratch_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -285,10 +285,9 @@ void FileChangeSet::WriteJournal()
     // (Prepare), and a start settles the marks a lost journal left there (each file holds
     // its old bytes then).
     const auto outside = [](const QString& folder) { return folder.startsWith(QLatin1Char('/')); };
-    const bool marksOutside =
-        std::any_of(m_record.entries.cbegin(), m_record.entries.cend(),
-                    [&](const Entry& e) { return outside(e.folder); }) ||
-        std::any_of(m_record.folders.cbegin(), m_record.folders.cend(), outside);
+    const bool marksOutside = std::any_of(m_record.entries.cbegin(), m_record.entries.cend(),
+                                          [&](const Entry& e) { return outside(e.folder); }) ||
+                              std::any_of(m_record.folders.cbegin(), m_record.folders.cend(), outside);
     m_journalNameSynced = marksOutside;
     if (marksOutside)
         SyncFolderHolding(m_journalPath);

@@ -1,9 +1,9 @@
-#include "platform/change_journal.h"
+#include "change/change_journal.h"
 
-#include "platform/change_key.h"
-#include "platform/content_digest.h"
+#include "change/change_key.h"
+#include "change/content_digest.h"
+#include "change/scratch_files.h"
 #include "platform/conversions.h"
-#include "platform/scratch_files.h"
 
 #include <algorithm>
 #include <QCryptographicHash>
@@ -86,7 +86,10 @@ struct Checker
 {
     QByteArray key; // empty: by digest
 
-    QByteArray Body(const QByteArray& body) const { return key.isEmpty() ? Digest(body) : KeyedCheck(key, body); }
+    QByteArray Body(const QByteArray& body) const
+    {
+        return key.isEmpty() ? Digest(body) : KeyedCheck(key, body);
+    }
     // A record's check, bound to its body's.
     QByteArray Record(const QByteArray& content, const QByteArray& bodyCheck) const
     {

@@ -1,12 +1,12 @@
-#include "platform/change_recovery.h"
+#include "change/change_recovery.h"
 
-#include "platform/change_key.h"
-#include "platform/content_digest.h"
+#include "change/change_key.h"
+#include "change/change_rollback.h"
+#include "change/content_digest.h"
+#include "change/durable_files.h"
+#include "change/scratch_files.h"
 #include "platform/conversions.h"
-#include "platform/durable_files.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
-#include "platform/scratch_files.h"
 #include "platform/mapped_file.h"
 #include "platform/text_lines.h"
 
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,190 +24,7 @@ using Kind = ChangeJournal::Entry::Kind;
 
 constexpr qint64 kLargestJournal = 1 << 20;
 
-std::function<void(const QString&)>& Checkpoint()
-{
-    static std::function<void(const QString&)> checkpoint;
-    return checkpoint;
-}
-
-bool& KeptByLink()
-{
-    static bool byLink = true;
-    return byLink;
-}
-
-QString ChangedSince(const QString& target)
-{
-    return QStringLiteral("%1: it was changed by another program since, and is left as it is.").arg(target);
-}
-
 } // namespace
-
-void PassChangePoint(const QString& point)
-{
-    if (Checkpoint())
-        Checkpoint()(point);
-}
-
-void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint)
-{
-    Checkpoint() = std::move(checkpoint);
-}
-
-void SetKeptCopiesByLink(bool byLink)
-{
-    KeptByLink() = byLink;
-}
-
-void MakeSecondName(const QString& from, const QString& target, const QString& copyName)
-{
-    if (KeptByLink()) {
-        if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
-            return;
-        const int error = errno;
-        if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
-            RaiseWriteError(target, error);
-    }
-    FileReplacement copy(target, QString(), copyName);
-    WriteFileContents(copy, from);
-    copy.Release();
-}
-
-// ---- where a journal's files lie ----
-
-QString ChangePlaces::Folder(const QString& folder) const
-{
-    if (folder == QLatin1String("."))
-        return programFolder;
-    return folder.startsWith(QLatin1Char('/')) ? folder : programFolder + QLatin1Char('/') + folder;
-}
-
-QString ChangePlaces::Path(const Entry& e, const QString& file) const
-{
-    return Folder(e) + QLatin1Char('/') + file;
-}
-
-void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QStringList& more) const
-{
-    std::set<QString> folders(more.cbegin(), more.cend());
-    for (const Entry& e : j.entries)
-        if (withStages || e.kind != Kind::Stage)
-            folders.insert(Folder(e));
-    // A folder the change makes holds nothing to sync before it is made.
-    for (const QString& made : j.folders)
-        if (!NameExists(Folder(made)))
-            folders.erase(Folder(made));
-    for (const QString& folder : folders)
-        SyncFolder(folder);
-}
-
-// ---- undoing and tidying ----
-
-int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes)
-{
-    int marked = 0;
-    for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
-        if (e->kind == Kind::Stage)
-            continue;
-        // Without its mark the target is not this change's to touch: the change never
-        // got that far, or it was tidied and this is a record that came back. A mark
-        // another user made proves nothing: only this user's own is a mark.
-        const QString mark = p.Path(*e, e->mark);
-        if (!OwnFileExists(mark))
-            continue;
-        ++marked;
-        const QString target = p.Path(*e, e->name);
-        const QByteArray now = ContentDigest::OfFile(target);
-        const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
-        if (!e->old) {
-            if (isNew) {
-                RemoveIfPresent(target);
-                PassChangePoint(QStringLiteral("restored ") + e->name);
-            } else if (!now.isEmpty()) {
-                notes << ChangedSince(target);
-            }
-            continue;
-        }
-        // The old bytes still (or the new ones are the same): nothing to do.
-        if (!now.isEmpty() && SameBytes(target, mark))
-            continue;
-        if (!now.isEmpty() && !isNew) {
-            notes << ChangedSince(target);
-            continue;
-        }
-        // From a copy made anew, so the kept copy stays until the tidying and a rollback
-        // cut short can simply run again.
-        const QString scratch = p.Path(*e, e->scratch);
-        RemoveIfPresent(scratch);
-        MakeSecondName(mark, target, scratch);
-        RenameOver(scratch, target);
-        PassChangePoint(QStringLiteral("restored ") + e->name);
-    }
-    p.SyncFolders(j);
-    return marked;
-}
-
-namespace {
-
-// Whether the kept copy of e may go: its target holds the change's new bytes (gone, for
-// a removal) or the old ones. Otherwise the copy may hold the only old bytes there are.
-bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
-{
-    const QString target = p.Path(e, e.name);
-    const QByteArray now = ContentDigest::OfFile(target);
-    if (now.isEmpty())
-        return e.kind == Kind::Remove;
-    return now == e.fresh || SameBytes(target, p.Path(e, e.mark));
-}
-
-} // namespace
-
-void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
-                bool checkKept, QStringList* notes)
-{
-    for (const Entry& e : j.entries) {
-        QStringList files{e.scratch};
-        if (e.kind == Kind::Stage)
-            files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
-        const QString mark = p.Path(e, e.mark);
-        if (!e.mark.isEmpty() && OwnFileExists(mark)) {
-            if (!e.old || !checkKept || KeptCopyMayGo(e, p))
-                files << e.mark;
-            else if (notes)
-                *notes << QStringLiteral("%1: it holds neither the file from before the change nor the "
-                                         "new one, so the copy from before it stays beside it as %2.")
-                              .arg(p.Path(e, e.name), e.mark);
-        }
-        // Outside the program folder only a file of this user's own is removed: a record
-        // that came from elsewhere takes nothing from the user's folders.
-        const bool outside = e.folder.startsWith(QLatin1Char('/'));
-        for (const QString& file : std::as_const(files)) {
-            const QString path = p.Path(e, file);
-            ReleaseScratchFile(path);
-            if (!outside || OwnFileExists(path))
-                RemoveIfPresent(path);
-        }
-    }
-    p.SyncFolders(j);
-    if (end != ChangeEnd::Committed) {
-        // A folder the change made goes with it, when nothing else came into it.
-        std::set<QString> above;
-        for (const QString& folder : j.folders) {
-            const QString path = p.Folder(folder);
-            if (::rmdir(NativePath(path).constData()) == 0)
-                above.insert(QFileInfo(path).absolutePath());
-            else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
-                RaiseWriteError(path, errno);
-        }
-        for (const QString& folder : above)
-            SyncFolder(folder);
-    }
-    PassChangePoint(QStringLiteral("tidied"));
-    // Every mark is durably gone before the journal is: a journal a power cut brings back
-    // then acts on nothing, while a mark without its journal would stay for good.
-    RemoveIfPresent(journal);
-    SyncFolderHolding(journal);
-}
 
 // ---- reading a journal ----
 
@@ -359,8 +175,8 @@ bool UnwritableFolder(const ChangeJournal& j, const ChangePlaces& p, QString* fo
 // for byte: one line a target that has a copy of this user's.
 struct Evidence
 {
-    int compared = 0;   // targets with a copy
-    int different = 0;  // of those, holding something else than before the change
+    int compared = 0;  // targets with a copy
+    int different = 0; // of those, holding something else than before the change
     QStringList lines;
     // Whether the one target that differs is the last one with a copy, which is a kept
     // copy: a copy a power cut cut short while it was made (on a disk without hard
@@ -446,8 +262,9 @@ void SettleEarlierChange(const QString& journal)
                                          "finished, and its record is %1.\n%2")
                               .arg(journal, why));
     };
-    const QString restart = QStringLiteral("Start the program again: the start finishes it, or says what keeps "
-                                           "it from doing so and what you can do.");
+    const QString restart =
+        QStringLiteral("Start the program again: the start finishes it, or says what keeps "
+                       "it from doing so and what you can do.");
     Loaded left;
     Found found;
     try {
@@ -519,15 +336,17 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, KeptDamaged(j, places, journal, loaded.reason, evidence)};
         }
         if (evidence.compared == 0)
-            return {true, QStringLiteral("The record %1 of a change of several files (%2) was damaged, and no "
-                                         "copy that change made of a file is left, so it could act on nothing; "
-                                         "the record is removed.")
-                              .arg(journal, AboutOf(j))};
-        return {true, QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
-                                     "and its record was damaged afterwards. Every file it names holds what it "
-                                     "held before it (each was compared with its copy), so the change did not "
-                                     "happen; its record and copies are removed.")
-                          .arg(AboutOf(j))};
+            return {true,
+                    QStringLiteral("The record %1 of a change of several files (%2) was damaged, and no "
+                                   "copy that change made of a file is left, so it could act on nothing; "
+                                   "the record is removed.")
+                        .arg(journal, AboutOf(j))};
+        return {true,
+                QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
+                               "and its record was damaged afterwards. Every file it names holds what it "
+                               "held before it (each was compared with its copy), so the change did not "
+                               "happen; its record and copies are removed.")
+                    .arg(AboutOf(j))};
     }
     case Found::Usable:
         break;
@@ -537,10 +356,12 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
                QStringLiteral("It names a step this program does not know: %1").arg(OneLine(j.stepKind, 80)));
     if (!loaded.waitFor.isEmpty()) {
         KeepFilesOf(j, places);
-        return {true, Waiting(j, journal,
-                              QStringLiteral("the folder %1 cannot be reached.\n%2").arg(loaded.waitFor, loaded.reason),
-                              QStringLiteral("Make it reachable again (plug in its disk), then start the program "
-                                             "again."))};
+        return {
+            true,
+            Waiting(j, journal,
+                    QStringLiteral("the folder %1 cannot be reached.\n%2").arg(loaded.waitFor, loaded.reason),
+                    QStringLiteral("Make it reachable again (plug in its disk), then start the program "
+                                   "again."))};
     }
 
     // Whether the change committed: recorded "done", or its step's transaction committed
@@ -590,11 +411,13 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
                                                      "has changed."),
                                       evidence)};
         TidyChange(j, places, journal, ChangeEnd::Untouched, false, &notes);
-        QString text = QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
-                                      "so it did not happen")
-                           .arg(AboutOf(j));
-        text += evidence.compared > evidence.different ? QStringLiteral(": every file it names is as it was before it.")
-                                                       : QStringLiteral(".");
+        QString text =
+            QStringLiteral("A change of several files (%1) was cut short before it changed any file, "
+                           "so it did not happen")
+                .arg(AboutOf(j));
+        text += evidence.compared > evidence.different
+                    ? QStringLiteral(": every file it names is as it was before it.")
+                    : QStringLiteral(".");
         return {true, text};
     } catch (const std::exception& e) {
         KeepFilesOf(j, places);
@@ -603,9 +426,12 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, Waiting(j, journal,
                                   QStringLiteral("the folder %1 cannot be written.\n%2").arg(folder, reason),
                                   MakeWritable(folder))};
-        return {true, Waiting(j, journal,
-                              QStringLiteral("a file of it cannot be changed now.\n%1").arg(QString::fromUtf8(e.what())),
-                              QString())};
+        return {
+            true,
+            Waiting(
+                j, journal,
+                QStringLiteral("a file of it cannot be changed now.\n%1").arg(QString::fromUtf8(e.what())),
+                QString())};
     }
 }
 
@@ -634,7 +460,8 @@ QStringList SettleLeftoverMarks(const QString& programFolder)
             try {
                 if (!OwnFileExists(path))
                     continue;
-                const bool same = NameExists(targetPath) ? SameBytes(targetPath, path) : QFileInfo(path).size() == 0;
+                const bool same =
+                    NameExists(targetPath) ? SameBytes(targetPath, path) : QFileInfo(path).size() == 0;
                 if (same) {
                     removed = RemoveIfPresent(path) || removed;
                     continue;

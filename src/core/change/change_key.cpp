@@ -1,6 +1,6 @@
-#include "platform/change_key.h"
+#include "change/change_key.h"
 
-#include "platform/durable_files.h"
+#include "change/durable_files.h"
 #include "platform/errors.h"
 #include "platform/folder_path.h"
 
@@ -128,8 +128,8 @@ QByteArray ChangeKey(QString* problem)
     const bool present = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
     // Looked at again at every use: a key made readable by others, or replaced, since it
     // was read signs nothing more.
-    if (s.loadedFrom == path && !s.key.isEmpty() && present && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) == 0 && st.st_dev == s.device && st.st_ino == s.inode)
+    if (s.loadedFrom == path && !s.key.isEmpty() && present && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_dev == s.device && st.st_ino == s.inode)
         return s.key;
     s.loadedFrom.clear();
     s.key.clear();

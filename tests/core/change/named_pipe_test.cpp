@@ -1,6 +1,6 @@
+#include "change/file_replacement.h"
 #include "lottery/drawing_editing.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/text_lines.h"
 #include "support/core_fixture.h"

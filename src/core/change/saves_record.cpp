@@ -1,10 +1,10 @@
 // The saves record: which scratch files outside the swept folders a kill may leave.
-#include "platform/saves_record.h"
+#include "change/saves_record.h"
 
-#include "platform/change_key.h"
-#include "platform/durable_files.h"
+#include "change/change_key.h"
+#include "change/durable_files.h"
+#include "change/scratch_files.h"
 #include "platform/errors.h"
-#include "platform/scratch_files.h"
 
 #include <cerrno>
 #include <fcntl.h>

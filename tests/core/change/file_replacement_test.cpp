@@ -1,9 +1,10 @@
 #include "app/data_module.h"
+#include "change/change_recovery.h"
+#include "change/file_replacement.h"
+#include "change/scratch_files.h"
 #include "lottery/drawing_editing.h"
 #include "platform/errors.h"
-#include "platform/file_replacement.h"
 #include "platform/ini_file.h"
-#include "platform/scratch_files.h"
 #include "platform/text_lines.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
@@ -14,11 +15,11 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
 #include <random>
 #include <sys/stat.h>
 
@@ -114,7 +115,10 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
     } else if (op == QLatin1String("ini")) {
         disk.Write(QStringLiteral("Current_Set.ini"), IniText(Scale(5830, 60000)));
         named = disk.File(QStringLiteral("Current_Set.ini"));
-        run = [&] { IniFile(named).WriteString(QStringLiteral("AddBouns"), QStringLiteral("Count"), QStringLiteral("2")); };
+        run = [&] {
+            IniFile(named).WriteString(QStringLiteral("AddBouns"), QStringLiteral("Count"),
+                                       QStringLiteral("2"));
+        };
     } else if (op == QLatin1String("sort") || op == QLatin1String("duplicates")) {
         disk.Write(QStringLiteral("Data/Tickets.Txt"), Tickets(Scale(1000, 20000)));
         named = disk.File(QStringLiteral("Data/Tickets.Txt"));
@@ -129,7 +133,8 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         run = [&] { ImportDrawings(named, outside.File(QStringLiteral("import.txt")), 3, 9); };
     } else if (op == QLatin1String("project save")) {
         // An earlier save of the project, replaced by a new one from the program folder.
-        for (const char* name : {"Saved.pr2", "Saved/Tickets.Txt", "Saved/randomlines.txt", "Saved/Filters_Data.mdb"})
+        for (const char* name :
+             {"Saved.pr2", "Saved/Tickets.Txt", "Saved/randomlines.txt", "Saved/Filters_Data.mdb"})
             disk.Write(QString::fromLatin1(name), QByteArray("old ") + name);
         program = std::make_unique<TempProgramFolder>();
         program->Write(QStringLiteral("Data/Tickets.Txt"), Tickets(Scale(1000, 20000)));
@@ -157,7 +162,8 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
         named = disk.File(QStringLiteral("Data/Filters_Data.mdb"));
         run = [&] {
             OpenProjectFiles(disk.Path(), outside.File(QStringLiteral("P.pr2")),
-                             {disk.File(QStringLiteral("Lotto/Current_Set.ini")), disk.File(QStringLiteral("Data/Tickets.Txt")),
+                             {disk.File(QStringLiteral("Lotto/Current_Set.ini")),
+                              disk.File(QStringLiteral("Data/Tickets.Txt")),
                               disk.File(QStringLiteral("randomlines.txt"))});
         };
     } else {
@@ -179,7 +185,8 @@ TEST_P(FullDiskTest, AFailedWriteRaisesNamingTheFileAndKeepsTheOldBytes)
     // Every old file exactly as it was, and nothing beside them: no scratch file stays.
     ASSERT_EQ(disk.Files(), files);
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(disk.Read(files[static_cast<int>(i)]), before[i]) << files[static_cast<int>(i)].toStdString();
+        EXPECT_EQ(disk.Read(files[static_cast<int>(i)]), before[i])
+            << files[static_cast<int>(i)].toStdString();
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FullDiskCase>& info)
@@ -236,8 +243,10 @@ TEST(FileReplacement, ReplacesKeepingPermissionsAndLinks)
 TEST(FileReplacement, StartRemovesLeftoverScratchFilesOnly)
 {
     TempProgramFolder folder(false);
-    const QStringList users = {QStringLiteral("Data/Tickets.Txt"), QStringLiteral("Data/Tickets.Txt.backup"),
-                               QStringLiteral("Data/Tickets.Txt.abcdef"), QStringLiteral("Data/Tickets.Txt.aB3xY9"),
+    const QStringList users = {QStringLiteral("Data/Tickets.Txt"),
+                               QStringLiteral("Data/Tickets.Txt.backup"),
+                               QStringLiteral("Data/Tickets.Txt.abcdef"),
+                               QStringLiteral("Data/Tickets.Txt.aB3xY9"),
                                QStringLiteral("Data/Tickets.Txt.trellis-save-ab"),
                                QStringLiteral("Data/Tickets.Txt.trellis-save-ab-123"),
                                QStringLiteral("Data/Tickets.Txt.trellis-save-aB3xY9z"),

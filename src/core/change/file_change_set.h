@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/change_journal.h"
-#include "platform/change_recovery.h"
+#include "change/change_journal.h"
+#include "change/change_rollback.h"
+#include "change/change_steps.h"
 
 #include <QByteArray>
 #include <QString>

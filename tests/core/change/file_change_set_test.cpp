@@ -1,11 +1,11 @@
-#include "platform/change_journal.h"
-#include "platform/change_key.h"
-#include "platform/change_recovery.h"
-#include "platform/content_digest.h"
+#include "change/change_journal.h"
+#include "change/change_key.h"
+#include "change/change_recovery.h"
+#include "change/content_digest.h"
+#include "change/file_change_set.h"
+#include "change/file_replacement.h"
+#include "change/scratch_files.h"
 #include "platform/errors.h"
-#include "platform/file_change_set.h"
-#include "platform/file_replacement.h"
-#include "platform/scratch_files.h"
 #include "support/change_points.h"
 #include "support/power_cut.h"
 #include "support/small_file_system.h"
@@ -186,9 +186,9 @@ protected:
         return files;
     }
 
-    static ChangeJournal::Entry Entry(ChangeJournal::Entry::Kind kind, const QString& folder, const QString& name,
-                                      const QString& scratch, const QString& mark, bool old = false,
-                                      const QByteArray& fresh = {})
+    static ChangeJournal::Entry Entry(ChangeJournal::Entry::Kind kind, const QString& folder,
+                                      const QString& name, const QString& scratch, const QString& mark,
+                                      bool old = false, const QByteArray& fresh = {})
     {
         ChangeJournal::Entry e;
         e.kind = kind;
@@ -340,7 +340,8 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
     ASSERT_TRUE(QFile::link(victim, program + QStringLiteral("linked")));
 
     using Kind = ChangeJournal::Entry::Kind;
-    const auto made = [&](std::vector<ChangeJournal::Entry> entries, bool ready, const QString& step = QString()) {
+    const auto made = [&](std::vector<ChangeJournal::Entry> entries, bool ready,
+                          const QString& step = QString()) {
         ChangeJournal j;
         j.id = QByteArray(32, 'a');
         j.about = QString(5000, QLatin1Char('x'));
@@ -358,16 +359,18 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"an earlier format", "trellisgram change 2\nway\tundoing\nend\n"},
         {"a stage outside the program folder",
-         made({Entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, false, QStringLiteral("mark"))},
-        {"a replacement by a file of the user's", made({Entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, true)},
+         made({Entry(Kind::Stage, v, "x.db", "x.db.trellis-stage-AAAAAA", "")}, false,
+              QStringLiteral("mark"))},
+        {"a replacement by a file of the user's",
+         made({Entry(Kind::Replace, v, "a.txt", "b.txt", kept)}, true)},
         {"a target in another folder", made({Entry(Kind::Replace, v, "../a.txt", scratch, kept)}, true)},
         {"a folder through ..", made({Entry(Kind::Replace, "../victim", "a.txt", scratch, kept)}, true)},
         {"an absolute folder through ..",
          made({Entry(Kind::Replace, v + "/../victim", "a.txt", scratch, kept)}, true)},
         {"a folder through a symbolic link",
          made({Entry(Kind::Replace, "linked", "a.txt", scratch, kept, false, aDigest)}, true)},
-        {"an unknown step",
-         made({Entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")}, true, QStringLiteral("rm"))},
+        {"an unknown step", made({Entry(Kind::Stage, "sub", "b.txt", "b.txt.trellis-stage-abc123", "")}, true,
+                                 QStringLiteral("rm"))},
     };
     State before;
     AddFiles(before.files, QStringLiteral("victim"), victim);
@@ -379,7 +382,8 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
             ADD_FAILURE() << "not refused: " << recovery.notice.toStdString();
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("move it out of the program folder"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("move it out of the program folder")))
+                << e.what();
             EXPECT_LT(e.Message().size(), 1500) << e.what();
         }
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
@@ -406,7 +410,8 @@ TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
             Write(planted, "");
             ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 4242, 4242), 0);
         }
-        ASSERT_EQ(::chown(QFile::encodeName(victim + "/b.txt.trellis-save-abc123").constData(), 4242, 4242), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(victim + "/b.txt.trellis-save-abc123").constData(), 4242, 4242),
+                  0);
     }
     using Kind = ChangeJournal::Entry::Kind;
     const QString v = QDir(victim).canonicalPath();
@@ -416,8 +421,8 @@ TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
     j.about = QStringLiteral("a stranger's change");
     j.entries = {Entry(Kind::Replace, v, "a.txt", "a.txt.trellis-save-abc123", "a.txt.trellis-kept-abc123",
                        false, aDigest),
-                 Entry(Kind::Replace, v, "b.txt", "b.txt.trellis-save-abc123", "b.txt.trellis-kept-abc123", true,
-                       ContentDigest::OfFile(victim + QStringLiteral("/b.txt.trellis-save-abc123")))};
+                 Entry(Kind::Replace, v, "b.txt", "b.txt.trellis-save-abc123", "b.txt.trellis-kept-abc123",
+                       true, ContentDigest::OfFile(victim + QStringLiteral("/b.txt.trellis-save-abc123")))};
     State before;
     AddFiles(before.files, QStringLiteral("victim"), victim);
     for (const bool ready : {false, true}) {
@@ -457,7 +462,8 @@ TEST_F(FileChangeSetTest, ARecordThatIsNotWholeIsKeptAndActsOnNothing)
         // Every target and every copy from before the change as the kill left them.
         const auto kept = [](std::map<QString, QByteArray> files) {
             std::erase_if(files, [](const auto& file) {
-                return file.first.endsWith(kJournalName) || file.first.contains(QStringLiteral(".trellis-save-")) ||
+                return file.first.endsWith(kJournalName) ||
+                       file.first.contains(QStringLiteral(".trellis-save-")) ||
                        file.first.contains(QStringLiteral(".trellis-stage-"));
             });
             return files;
@@ -840,7 +846,8 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
         KillAt(program, 3);
         SetChangeKeyFile(key);
         const ChangeRecovery recovery = Start(program);
-        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("every file is as it was"))) << recovery.notice.toStdString();
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("every file is as it was")))
+            << recovery.notice.toStdString();
         const State now = Now(program);
         EXPECT_TRUE(now == before) << Differences(now.files, before.files);
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
@@ -953,9 +960,10 @@ TEST_F(FileChangeSetTest, MarksOfAChangeWhoseRecordIsGoneNeverBlockWithAWrongCau
     Start(program);
     const QStringList left = SettleLeftoverMarks(QDir::cleanPath(program));
     ASSERT_EQ(left.size(), 2) << left.join('\n').toStdString();
-    EXPECT_TRUE(left.join('\n').contains(QStringLiteral("a.txt.trellis-kept-"))) << left.join('\n').toStdString();
-    EXPECT_TRUE(kept(program, QStringLiteral("new.txt")).isEmpty());   // no file, still none: gone
-    EXPECT_TRUE(kept(program, QStringLiteral("gone.txt")).isEmpty());  // the same bytes: gone
+    EXPECT_TRUE(left.join('\n').contains(QStringLiteral("a.txt.trellis-kept-")))
+        << left.join('\n').toStdString();
+    EXPECT_TRUE(kept(program, QStringLiteral("new.txt")).isEmpty());  // no file, still none: gone
+    EXPECT_TRUE(kept(program, QStringLiteral("gone.txt")).isEmpty()); // the same bytes: gone
     ASSERT_EQ(kept(program, QStringLiteral("a.txt")).size(), 1);
     EXPECT_EQ(Read(program + kept(program, QStringLiteral("a.txt"))[0]), "old a");
     Write(program + QStringLiteral("a.txt"), "old a");

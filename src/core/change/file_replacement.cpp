@@ -1,11 +1,11 @@
-#include "platform/file_replacement.h"
+#include "change/file_replacement.h"
 
-#include "platform/content_digest.h"
-#include "platform/durable_files.h"
+#include "change/content_digest.h"
+#include "change/durable_files.h"
+#include "change/saves_record.h"
+#include "change/scratch_files.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
-#include "platform/saves_record.h"
-#include "platform/scratch_files.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/durable_files.h"
+#include "change/durable_files.h"
 
 #include "platform/errors.h"
 

@@ -1,5 +1,5 @@
 // Scratch names, the scratch files in use, and the start's sweep of the rest.
-#include "platform/scratch_files.h"
+#include "change/scratch_files.h"
 
 #include <algorithm>
 #include <mutex>

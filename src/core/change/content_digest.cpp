@@ -1,4 +1,4 @@
-#include "platform/content_digest.h"
+#include "change/content_digest.h"
 
 #include "platform/errors.h"
 #include "platform/mapped_file.h"

@@ -1,0 +1,202 @@
+#include "change/change_rollback.h"
+
+#include "change/content_digest.h"
+#include "change/durable_files.h"
+#include "change/file_replacement.h"
+#include "change/scratch_files.h"
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <QFileInfo>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+using Entry = ChangeJournal::Entry;
+using Kind = ChangeJournal::Entry::Kind;
+
+std::function<void(const QString&)>& Checkpoint()
+{
+    static std::function<void(const QString&)> checkpoint;
+    return checkpoint;
+}
+
+bool& KeptByLink()
+{
+    static bool byLink = true;
+    return byLink;
+}
+
+QString ChangedSince(const QString& target)
+{
+    return QStringLiteral("%1: it was changed by another program since, and is left as it is.").arg(target);
+}
+
+} // namespace
+
+void PassChangePoint(const QString& point)
+{
+    if (Checkpoint())
+        Checkpoint()(point);
+}
+
+void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint)
+{
+    Checkpoint() = std::move(checkpoint);
+}
+
+void SetKeptCopiesByLink(bool byLink)
+{
+    KeptByLink() = byLink;
+}
+
+void MakeSecondName(const QString& from, const QString& target, const QString& copyName)
+{
+    if (KeptByLink()) {
+        if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
+            return;
+        const int error = errno;
+        if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
+            RaiseWriteError(target, error);
+    }
+    FileReplacement copy(target, QString(), copyName);
+    WriteFileContents(copy, from);
+    copy.Release();
+}
+
+// ---- where a journal's files lie ----
+
+QString ChangePlaces::Folder(const QString& folder) const
+{
+    if (folder == QLatin1String("."))
+        return programFolder;
+    return folder.startsWith(QLatin1Char('/')) ? folder : programFolder + QLatin1Char('/') + folder;
+}
+
+QString ChangePlaces::Path(const Entry& e, const QString& file) const
+{
+    return Folder(e) + QLatin1Char('/') + file;
+}
+
+void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QStringList& more) const
+{
+    std::set<QString> folders(more.cbegin(), more.cend());
+    for (const Entry& e : j.entries)
+        if (withStages || e.kind != Kind::Stage)
+            folders.insert(Folder(e));
+    // A folder the change makes holds nothing to sync before it is made.
+    for (const QString& made : j.folders)
+        if (!NameExists(Folder(made)))
+            folders.erase(Folder(made));
+    for (const QString& folder : folders)
+        SyncFolder(folder);
+}
+
+// ---- undoing and tidying ----
+
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes)
+{
+    int marked = 0;
+    for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
+        if (e->kind == Kind::Stage)
+            continue;
+        // Without its mark the target is not this change's to touch: the change never
+        // got that far, or it was tidied and this is a record that came back. A mark
+        // another user made proves nothing: only this user's own is a mark.
+        const QString mark = p.Path(*e, e->mark);
+        if (!OwnFileExists(mark))
+            continue;
+        ++marked;
+        const QString target = p.Path(*e, e->name);
+        const QByteArray now = ContentDigest::OfFile(target);
+        const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
+        if (!e->old) {
+            if (isNew) {
+                RemoveIfPresent(target);
+                PassChangePoint(QStringLiteral("restored ") + e->name);
+            } else if (!now.isEmpty()) {
+                notes << ChangedSince(target);
+            }
+            continue;
+        }
+        // The old bytes still (or the new ones are the same): nothing to do.
+        if (!now.isEmpty() && SameBytes(target, mark))
+            continue;
+        if (!now.isEmpty() && !isNew) {
+            notes << ChangedSince(target);
+            continue;
+        }
+        // From a copy made anew, so the kept copy stays until the tidying and a rollback
+        // cut short can simply run again.
+        const QString scratch = p.Path(*e, e->scratch);
+        RemoveIfPresent(scratch);
+        MakeSecondName(mark, target, scratch);
+        RenameOver(scratch, target);
+        PassChangePoint(QStringLiteral("restored ") + e->name);
+    }
+    p.SyncFolders(j);
+    return marked;
+}
+
+namespace {
+
+// Whether the kept copy of e may go: its target holds the change's new bytes (gone, for
+// a removal) or the old ones. Otherwise the copy may hold the only old bytes there are.
+bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
+{
+    const QString target = p.Path(e, e.name);
+    const QByteArray now = ContentDigest::OfFile(target);
+    if (now.isEmpty())
+        return e.kind == Kind::Remove;
+    return now == e.fresh || SameBytes(target, p.Path(e, e.mark));
+}
+
+} // namespace
+
+void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
+                bool checkKept, QStringList* notes)
+{
+    for (const Entry& e : j.entries) {
+        QStringList files{e.scratch};
+        if (e.kind == Kind::Stage)
+            files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
+        const QString mark = p.Path(e, e.mark);
+        if (!e.mark.isEmpty() && OwnFileExists(mark)) {
+            if (!e.old || !checkKept || KeptCopyMayGo(e, p))
+                files << e.mark;
+            else if (notes)
+                *notes << QStringLiteral("%1: it holds neither the file from before the change nor the "
+                                         "new one, so the copy from before it stays beside it as %2.")
+                              .arg(p.Path(e, e.name), e.mark);
+        }
+        // Outside the program folder only a file of this user's own is removed: a record
+        // that came from elsewhere takes nothing from the user's folders.
+        const bool outside = e.folder.startsWith(QLatin1Char('/'));
+        for (const QString& file : std::as_const(files)) {
+            const QString path = p.Path(e, file);
+            ReleaseScratchFile(path);
+            if (!outside || OwnFileExists(path))
+                RemoveIfPresent(path);
+        }
+    }
+    p.SyncFolders(j);
+    if (end != ChangeEnd::Committed) {
+        // A folder the change made goes with it, when nothing else came into it.
+        std::set<QString> above;
+        for (const QString& folder : j.folders) {
+            const QString path = p.Folder(folder);
+            if (::rmdir(NativePath(path).constData()) == 0)
+                above.insert(QFileInfo(path).absolutePath());
+            else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
+                RaiseWriteError(path, errno);
+        }
+        for (const QString& folder : above)
+            SyncFolder(folder);
+    }
+    PassChangePoint(QStringLiteral("tidied"));
+    // Every mark is durably gone before the journal is: a journal a power cut brings back
+    // then acts on nothing, while a mark without its journal would stay for good.
+    RemoveIfPresent(journal);
+    SyncFolderHolding(journal);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "change/change_journal.h"
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+// Undoing and tidying a change of several files: shared by the running change, which
+// undoes itself when it fails before it commits, and by the start, which finishes a change
+// a kill or a power cut interrupted.
+
+// Where the files of a journal lie.
+struct ChangePlaces
+{
+    QString programFolder; // as the system resolves it, without a trailing "/"
+
+    QString Folder(const QString& folder) const;
+    QString Folder(const ChangeJournal::Entry& e) const { return Folder(e.folder); }
+    QString Path(const ChangeJournal::Entry& e, const QString& file) const;
+    // Syncs every folder an entry lies in (withStages false: but for work copies, which
+    // are of no use after any stop), and those of more.
+    void SyncFolders(const ChangeJournal& j, bool withStages = true, const QStringList& more = {}) const;
+};
+
+// How a change ended, for its tidying.
+enum class ChangeEnd
+{
+    Committed, // every target holds its new file
+    Undone,    // every target is back as it was
+    Untouched, // no target changed
+};
+
+// Puts every target back as it was where the change's mark shows it is this change's to
+// put back: a target holding the change's new file (known by its digest) or missing gets
+// its kept copy back, made anew under the entry's scratch name, and a new file that had
+// no old one goes. A target another program has changed since is left as it is (notes).
+// Returns how many targets had their mark.
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes);
+// Removes what the change left (its scratch files, its marks, its work copy, the
+// folders it made when it did not commit), syncs their folders, then removes the journal
+// and syncs its folder. checkKept: a kept copy stays (notes) unless its target holds the
+// change's new bytes or the old ones.
+void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
+                bool checkKept, QStringList* notes = nullptr);
+
+// A second name for from under copyName beside target: a hard link, or a synced copy on a
+// disk without them.
+void MakeSecondName(const QString& from, const QString& target, const QString& copyName);
+
+// Test hooks. checkpoint is called with each point's name (such as "ready", "renamed
+// Tickets.Txt", "restored Tickets.Txt", "done") where a change, its undoing or the
+// start's recovery can be cut short; null in the program. byLink false makes every kept
+// copy a copy, as on a disk without hard links (FAT, exFAT).
+void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint);
+void SetKeptCopiesByLink(bool byLink);
+void PassChangePoint(const QString& point);
