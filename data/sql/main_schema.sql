@@ -21,7 +21,9 @@ CREATE TABLE lottery (
     Lottery_File  TEXT
 );
 
--- The page of the tickets file shown in the main window (at most 100 rows).
+-- A page of the tickets file (at most 100 rows). The main window's connection
+-- shows its page in a temporary table of this shape and name, which hides this
+-- one from it: a page is filled again at every show and needs no durable commit.
 CREATE TABLE Tickets (
     ID      INTEGER,
     Tickets TEXT,

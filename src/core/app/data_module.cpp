@@ -3,6 +3,8 @@
 #include "platform/sql_connection.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TDataMod* DataMod = nullptr;
 
@@ -50,6 +52,20 @@ void TDataMod::DataModuleCreate(const QString& appFolder)
 {
     m_mainPath = appFolder + QStringLiteral("Data/Corvandrel_data.mdb");
     OpenSqliteConnection(daConnect, m_mainPath);
+    // The page of the tickets file the main window shows is filled again from the file at
+    // every show: nothing in it needs to outlast the program. Its rows live in the
+    // connection's own temporary schema, which shadows the main file's table of that name
+    // and whose commits make no sync; in the main file each show would be two durable
+    // commits (and turning their syncs off there could cost the whole file in a power
+    // cut). Only this connection shows the page.
+    QSqlQuery page(QSqlDatabase::database(daConnect, false));
+    if (!page.exec(QStringLiteral("create temp table if not exists Tickets (ID INTEGER, Tickets TEXT, Tag TEXT)"))) {
+        const EDatabaseError failure =
+            SqlFailure(daConnect, QStringLiteral("Cannot make the table Tickets"), page.lastError().text());
+        page = QSqlQuery();
+        CloseSqliteConnection(daConnect);
+        throw failure;
+    }
 }
 
 bool TDataMod::MainConnected() const

@@ -1,7 +1,9 @@
+#include "app/data_module.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_page_index.h"
 #include "tickets/tickets_reader.h"
@@ -281,6 +283,31 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
               QStringLiteral("File read error!\n%1\nIs a directory").arg(folderPath));
     EXPECT_EQ(message([&] { LoadTicketsPage(1, query.get(), folderPath, QStringLiteral("Tickets")); }),
               QStringLiteral("File error!\n%1\nIs a directory").arg(folderPath));
+}
+
+// The main window's page is filled again from the file at every show: showing one makes
+// no sync, SQLite's included, and leaves the main database file as it was.
+TEST(TicketsPageShow, MakesNoSyncAndLeavesTheMainDatabaseAsItWas)
+{
+    TempProgramFolder folder;
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), Numbered(250));
+    TDataMod data;
+    data.DataModuleCreate(folder.Path());
+    const QString mainDatabase = QStringLiteral("Data/Corvandrel_data.mdb");
+    const QByteArray before = folder.Read(mainDatabase);
+    const power_cut::Recording r = power_cut::Record({folder.File(QStringLiteral("Data"))}, [&] {
+        for (int page : {1, 3}) {
+            Query* q = data.QueTickets;
+            q->Close();
+            q->SetSQL(QStringLiteral("delete from Tickets"));
+            q->ExecSQL();
+            LoadTicketsPage(page, q, folder.File(QStringLiteral("Data/Tickets.Txt")), QStringLiteral("Tickets"));
+        }
+    });
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.syncs.size(), 0);
+    EXPECT_EQ(data.QueTickets->RecordCount(), 50);
+    EXPECT_EQ(folder.Read(mainDatabase), before);
 }
 
 } // namespace
