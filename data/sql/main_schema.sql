@@ -111,7 +111,9 @@ CREATE TABLE perdiction (
 );
 
 -- Analysis tables of the statistics window. Every one starts with the drawing's
--- label and its numbers text, written before the analysis fills the rest.
+-- label and its numbers text, written before the analysis fills the rest. Like
+-- the page of tickets, a page is filled again at every show: the main connection
+-- keeps its rows in temporary tables of these shapes and names.
 
 -- "Base" page: the measures of the filter kinds "Units (0) number count" to
 -- "Units (9) number count", then "Odd" to "Same Last Drawn".

@@ -1,6 +1,7 @@
 #include "app/data_module.h"
 
 #include "platform/sql_connection.h"
+#include "statistics/statistic_pages.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,17 +53,24 @@ void TDataMod::DataModuleCreate(const QString& appFolder)
 {
     m_mainPath = appFolder + QStringLiteral("Data/Corvandrel_data.mdb");
     OpenSqliteConnection(daConnect, m_mainPath);
-    // The page of the tickets file the main window shows is filled again from the file at
-    // every show: nothing in it needs to outlast the program. Its rows live in the
-    // connection's own temporary schema, which shadows the main file's table of that name
-    // and whose commits make no sync; in the main file each show would be two durable
-    // commits (and turning their syncs off there could cost the whole file in a power
-    // cut). Only this connection shows the page.
-    QSqlQuery page(QSqlDatabase::database(daConnect, false));
-    if (!page.exec(QStringLiteral("create temp table if not exists Tickets (ID INTEGER, Tickets TEXT, Tag TEXT)"))) {
+    // The tables the windows fill again at every show (the page of the tickets file, the
+    // statistics pages) hold nothing that needs to outlast the program. Their rows live in
+    // the connection's own temporary schema, whose commits make no sync, in tables of the
+    // main file's shape that hide the main file's own from this connection; in the main
+    // file each show would be durable commits (and turning their syncs off there could
+    // cost the whole file in a power cut). Every window reads them through this connection.
+    QStringList tables = {QStringLiteral("Tickets")};
+    for (int page = 0; page < kStatisticPageCount; ++page)
+        if (const QString table = StatisticPageTable(page); !table.isEmpty())
+            tables << table;
+    QSqlQuery make(QSqlDatabase::database(daConnect, false));
+    for (const QString& table : std::as_const(tables)) {
+        if (make.exec(QStringLiteral("create temp table if not exists %1 as select * from main.%1 where 0")
+                          .arg(table)))
+            continue;
         const EDatabaseError failure =
-            SqlFailure(daConnect, QStringLiteral("Cannot make the table Tickets"), page.lastError().text());
-        page = QSqlQuery();
+            SqlFailure(daConnect, QStringLiteral("Cannot make the table ") + table, make.lastError().text());
+        make = QSqlQuery();
         CloseSqliteConnection(daConnect);
         throw failure;
     }

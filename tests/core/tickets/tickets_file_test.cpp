@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
+#include "statistics/statistic_pages.h"
 #include "support/core_fixture.h"
 #include "support/power_cut.h"
 #include "tickets/tickets_file.h"
@@ -285,9 +286,10 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
               QStringLiteral("File error!\n%1\nIs a directory").arg(folderPath));
 }
 
-// The main window's page is filled again from the file at every show: showing one makes
-// no sync, SQLite's included, and leaves the main database file as it was.
-TEST(TicketsPageShow, MakesNoSyncAndLeavesTheMainDatabaseAsItWas)
+// What a window fills again at every show, the main window's page of tickets and the
+// statistics pages, is written without a sync, SQLite's included, and leaves the main
+// database file as it was.
+TEST(ShownTables, AreFilledWithoutASyncAndLeaveTheMainDatabaseAsItWas)
 {
     TempProgramFolder folder;
     folder.Write(QStringLiteral("Data/Tickets.Txt"), Numbered(250));
@@ -295,6 +297,11 @@ TEST(TicketsPageShow, MakesNoSyncAndLeavesTheMainDatabaseAsItWas)
     data.DataModuleCreate(folder.Path());
     const QString mainDatabase = QStringLiteral("Data/Corvandrel_data.mdb");
     const QByteArray before = folder.Read(mainDatabase);
+    QStringList statistics;
+    for (int page = 0; page < kStatisticPageCount; ++page)
+        if (!StatisticPageTable(page).isEmpty())
+            statistics << StatisticPageTable(page);
+    ASSERT_FALSE(statistics.isEmpty());
     const power_cut::Recording r = power_cut::Record({folder.File(QStringLiteral("Data"))}, [&] {
         for (int page : {1, 3}) {
             Query* q = data.QueTickets;
@@ -303,10 +310,21 @@ TEST(TicketsPageShow, MakesNoSyncAndLeavesTheMainDatabaseAsItWas)
             q->ExecSQL();
             LoadTicketsPage(page, q, folder.File(QStringLiteral("Data/Tickets.Txt")), QStringLiteral("Tickets"));
         }
+        for (const QString& table : std::as_const(statistics)) {
+            SqlTransaction transaction(TDataMod::daConnect);
+            Query q(TDataMod::daConnect);
+            q.SetSQL(QStringLiteral("insert into %1 default values").arg(table));
+            q.ExecSQL();
+            transaction.Commit();
+        }
     });
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.syncs.size(), 0);
     EXPECT_EQ(data.QueTickets->RecordCount(), 50);
+    Query q(TDataMod::daConnect);
+    q.SetSQL(QStringLiteral("select * from ") + statistics.last());
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(folder.Read(mainDatabase), before);
 }
 
