@@ -21,7 +21,9 @@ CREATE TABLE lottery (
     Lottery_File  TEXT
 );
 
--- The page of the tickets file shown in the main window (at most 100 rows).
+-- A page of the tickets file (at most 100 rows). The main window's connection
+-- shows its page in a temporary table of this shape and name, which hides this
+-- one from it: a page is filled again at every show and needs no durable commit.
 CREATE TABLE Tickets (
     ID      INTEGER,
     Tickets TEXT,
@@ -109,7 +111,9 @@ CREATE TABLE perdiction (
 );
 
 -- Analysis tables of the statistics window. Every one starts with the drawing's
--- label and its numbers text, written before the analysis fills the rest.
+-- label and its numbers text, written before the analysis fills the rest. Like
+-- the page of tickets, a page is filled again at every show: the main connection
+-- keeps its rows in temporary tables of these shapes and names.
 
 -- "Base" page: the measures of the filter kinds "Units (0) number count" to
 -- "Units (9) number count", then "Odd" to "Same Last Drawn".

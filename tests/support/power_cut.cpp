@@ -341,8 +341,21 @@ private:
     bool m_active = false;
 };
 
+std::mutex g_failingMutex;
+QStringList g_failing; // FailingSyncs
+
+bool SyncFails(int fd)
+{
+    const std::lock_guard<std::mutex> lock(g_failingMutex);
+    return !g_failing.isEmpty() && g_failing.contains(PathOfDescriptor(fd));
+}
+
 template <typename Call> int AtSync(int fd, const char* name, const void* caller, Call call)
 {
+    if (SyncFails(fd)) {
+        errno = EIO;
+        return -1;
+    }
     const int saved = errno;
     Taking taking;
     if (!taking)
@@ -518,6 +531,18 @@ int ftruncate64(int fd, off64_t length)
 } // extern "C"
 
 namespace power_cut {
+
+FailingSyncs::FailingSyncs(const QString& path) : m_path(path)
+{
+    const std::lock_guard<std::mutex> lock(g_failingMutex);
+    g_failing << m_path;
+}
+
+FailingSyncs::~FailingSyncs()
+{
+    const std::lock_guard<std::mutex> lock(g_failingMutex);
+    g_failing.removeOne(m_path);
+}
 
 Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync)
 {

@@ -79,6 +79,20 @@ struct DiskState
     QMap<QString, Entry> entries;
 };
 
+// While it lives, every fsync and fdatasync of path (absolute, without links; a file or a
+// folder) fails with EIO, recorded or not: a disk that cannot make it durable.
+class FailingSyncs
+{
+public:
+    explicit FailingSyncs(const QString& path);
+    ~FailingSyncs();
+    FailingSyncs(const FailingSyncs&) = delete;
+    FailingSyncs& operator=(const FailingSyncs&) = delete;
+
+private:
+    QString m_path;
+};
+
 // Runs change in this process and records it over roots (existing folders). Everything
 // under the roots counts as durable when it starts. What change raises is kept as the
 // recording's error. With dropSync >= 0 the sync of that index (counting every fsync and

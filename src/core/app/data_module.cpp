@@ -1,8 +1,11 @@
 #include "app/data_module.h"
 
 #include "platform/sql_connection.h"
+#include "statistics/statistic_pages.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TDataMod* DataMod = nullptr;
 
@@ -50,6 +53,27 @@ void TDataMod::DataModuleCreate(const QString& appFolder)
 {
     m_mainPath = appFolder + QStringLiteral("Data/Corvandrel_data.mdb");
     OpenSqliteConnection(daConnect, m_mainPath);
+    // The tables the windows fill again at every show (the page of the tickets file, the
+    // statistics pages) hold nothing that needs to outlast the program. Their rows live in
+    // the connection's own temporary schema, whose commits make no sync, in tables of the
+    // main file's shape that hide the main file's own from this connection; in the main
+    // file each show would be durable commits (and turning their syncs off there could
+    // cost the whole file in a power cut). Every window reads them through this connection.
+    QStringList tables = {QStringLiteral("Tickets")};
+    for (int page = 0; page < kStatisticPageCount; ++page)
+        if (const QString table = StatisticPageTable(page); !table.isEmpty())
+            tables << table;
+    QSqlQuery make(QSqlDatabase::database(daConnect, false));
+    for (const QString& table : std::as_const(tables)) {
+        if (make.exec(QStringLiteral("create temp table if not exists %1 as select * from main.%1 where 0")
+                          .arg(table)))
+            continue;
+        const EDatabaseError failure =
+            SqlFailure(daConnect, QStringLiteral("Cannot make the table ") + table, make.lastError().text());
+        make = QSqlQuery();
+        CloseSqliteConnection(daConnect);
+        throw failure;
+    }
 }
 
 bool TDataMod::MainConnected() const

@@ -16,7 +16,9 @@ public:
     explicit TDataMod(QObject* parent = nullptr);
     ~TDataMod() override;
 
-    // Connects daConnect to appFolder + "Data/Corvandrel_data.mdb"; raises
+    // Connects daConnect to appFolder + "Data/Corvandrel_data.mdb", with the tables every
+    // show fills again (the page of tickets, the statistics pages) in temporary tables of
+    // the connection's own; raises
     // EDatabaseError when the file is missing or is no database, leaving the
     // connection closed (every later query on it fails the same way).
     void DataModuleCreate(const QString& appFolder);

@@ -92,25 +92,27 @@ public:
         return true;
     }
 
-    // Not synced: a record a power cut brings back names only files that are gone.
+    // Not synced: a record a power cut brings back names only scratch files that are gone
+    // for good (their folders were synced) or that the start removes anyway, and the
+    // start passes by a line whose file is gone. A record that still names an earlier
+    // run's scratch files (KeepEarlierLines) stays for the next start.
     void Remove(const QString& scratch)
     {
         const std::lock_guard lock(m_mutex);
         const QString file = m_live.take(scratch);
-        if (file.isEmpty())
+        if (file.isEmpty() || m_earlier.contains(file))
             return;
         for (auto it = m_live.cbegin(); it != m_live.cend(); ++it)
             if (it.value() == file)
                 return;
         // Any error passed by: this runs where a save is dropped, which raises nothing.
-        // Synced so that the save ends with every name it changed on the disk (a record
-        // a power cut brought back would name only files that are gone).
-        if (::unlink(QFile::encodeName(file).constData()) == 0) {
-            try {
-                SyncFolderHolding(file);
-            } catch (const EFileError&) {
-            }
-        }
+        ::unlink(QFile::encodeName(file).constData());
+    }
+
+    void KeepEarlierLines(const QString& record)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_earlier.insert(QDir::cleanPath(record));
     }
 
 private:
@@ -128,6 +130,7 @@ private:
     QString m_file;                 // empty: not recording
     QString m_folder;               // the program folder, resolved
     QHash<QString, QString> m_live; // scratch file -> the record naming it
+    QSet<QString> m_earlier;        // records whose removals of an earlier run's files may not last
 };
 
 SavesRecord& Records()
@@ -222,13 +225,19 @@ void RemoveRecordedSaves(const QString& appFolder)
             folders.insert(QFileInfo(path).absolutePath());
     }
     // The removals last before the record goes, so no power cut leaves a scratch file
-    // that no record names.
+    // that no record names. A folder that could not be synced keeps the record, lines
+    // and all, for the next start to try again: until then nothing of this run removes it.
+    bool synced = true;
     for (const QString& folder : std::as_const(folders)) {
         try {
             SyncFolder(folder);
         } catch (const EFileError&) {
-            // Nothing more to be done for that folder; the others still count.
+            synced = false; // the other folders still count
         }
+    }
+    if (!synced) {
+        Records().KeepEarlierLines(QFile::decodeName(record));
+        return;
     }
     ::unlink(record.constData());
 }

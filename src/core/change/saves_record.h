@@ -16,9 +16,11 @@ void SetSavesRecord(const QString& appFolder);
 
 // At start, before SetSavesRecord: removes the scratch files appFolder's record names
 // under a line signed with this user's key, when each is still a regular file of a save's
-// new-content name (a symbolic link is not followed), syncs their folders, then removes
-// the record. A record that is no regular file of this user's, or larger than any the
-// program writes, is left alone unread.
+// new-content name (a symbolic link is not followed; a line whose file is gone is passed
+// by), syncs their folders, then removes the record. When a folder cannot be synced the
+// record stays for the next start, and no save of this run removes it. A record that is
+// no regular file of this user's, or larger than any the program writes, is left alone
+// unread.
 void RemoveRecordedSaves(const QString& appFolder);
 
 // Names the scratch file of a save in the record when it lies outside what the start

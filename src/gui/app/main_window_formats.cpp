@@ -219,55 +219,58 @@ void TfrmMaim::BtnSaveClick()
 void TfrmMaim::BtnOpenClick()
 {
     const QString chosen = prompter().OpenFileName(QStringLiteral("Open"), kProjectFilter, QString());
-    if (!chosen.isEmpty()) {
-        // A name that is no project file would replace the lottery's state by nothing; one
-        // that is there but cannot be read (a named pipe, a folder) is said with its reason.
-        if (!QFileInfo::exists(chosen))
-            throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
-        if (const QString reason = UnreadableFileReason(chosen); !reason.isEmpty())
-            throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(chosen, reason));
-        // The members and the working filters change as one: a project that fails part-way
-        // leaves the lottery as it was, and one killed part-way is finished or undone at
-        // the next start. The filters change through a connection of their own, so the
-        // grids' query is closed now and read again after, whatever the outcome.
-        const auto showFilters = [this] {
-            RzPageControl2Change();
-            // "Advanced 2" keeps the selection it showed last, read again.
-            if (DataMod && !DataMod->QueFilters->Active())
-                DataMod->QueFilters->Open();
-        };
-        ProjectOpening opening;
-        if (DataMod) {
-            if (DataMod->QueFilters->Editing())
-                DataMod->QueFilters->Post();
-            DataMod->QueFilters->Close();
-        }
-        try {
-            opening = OpenProjectFiles(g_AppFolder, chosen,
-                                       {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")});
-        } catch (...) {
-            try {
-                showFilters();
-            } catch (const std::exception&) {
-                // The open's own error says more than a database that cannot show them.
-            }
-            throw;
-        }
-        // A set saved for a game with more positions must not name positions this one
-        // does not have.
-        const int positions = g_Match + g_Bouns;
-        m_filtersGamePositions = positions;
-        if (DataMod && DataMod->MainConnected())
-            FitPositionsToGame(TDataMod::daConnect, positions, positions);
-        showFilters();
-        RefreshTicketTotals();
-        g_iCurrentPage = 1;
-        ShowTicketsPage();
-        if (opening.HasRandomLines) {
-            randomRzListBox->clear();
-            randomRzListBox->addItems(opening.RandomLines);
-        }
-        Tip(QStringLiteral("Project has been open from: ") + chosen);
+    if (chosen.isEmpty()) {
+        FormShow();
+        return;
     }
+    // A name that is no project file would replace the lottery's state by nothing; one
+    // that is there but cannot be read (a named pipe, a folder) is said with its reason.
+    if (!QFileInfo::exists(chosen))
+        throw EFileError(QStringLiteral("Cannot find file:  ") + chosen);
+    if (const QString reason = UnreadableFileReason(chosen); !reason.isEmpty())
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(chosen, reason));
+    // The members and the working filters change as one: a project that fails part-way
+    // leaves the lottery as it was, and one killed part-way is finished or undone at
+    // the next start. The filters change through a connection of their own, so the
+    // grids' query is closed now and read again after, whatever the outcome.
+    const auto showFilters = [this] {
+        RzPageControl2Change();
+        // "Advanced 2" keeps the selection it showed last, read again.
+        if (DataMod && !DataMod->QueFilters->Active())
+            DataMod->QueFilters->Open();
+    };
+    ProjectOpening opening;
+    if (DataMod) {
+        if (DataMod->QueFilters->Editing())
+            DataMod->QueFilters->Post();
+        DataMod->QueFilters->Close();
+    }
+    try {
+        opening = OpenProjectFiles(g_AppFolder, chosen,
+                                   {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")});
+    } catch (...) {
+        try {
+            showFilters();
+        } catch (const std::exception&) {
+            // The open's own error says more than a database that cannot show them.
+        }
+        throw;
+    }
+    // A set saved for a game with more positions must not name positions this one
+    // does not have.
+    const int positions = g_Match + g_Bouns;
+    m_filtersGamePositions = positions;
+    if (DataMod && DataMod->MainConnected())
+        FitPositionsToGame(TDataMod::daConnect, positions, positions);
+    showFilters();
+    // The show reads the project's state and shows its page of tickets, once, before
+    // the tip is up over the window: a page shown here as well would be filled only
+    // to be filled again.
+    g_iCurrentPage = 1;
     FormShow();
+    if (opening.HasRandomLines) {
+        randomRzListBox->clear();
+        randomRzListBox->addItems(opening.RandomLines);
+    }
+    Tip(QStringLiteral("Project has been open from: ") + chosen);
 }

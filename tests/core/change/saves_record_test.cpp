@@ -7,6 +7,7 @@
 #include "support/change_points.h"
 #include "support/core_fixture.h"
 #include "support/pipe_rescue.h"
+#include "support/power_cut.h"
 
 #include <atomic>
 #include <chrono>
@@ -139,7 +140,8 @@ TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 }
 
 // A save costs a sync of its file and one of its folder; one the record names costs a
-// sync of its line more, and of the program folder when it makes or removes the record.
+// sync of its line more, and of the program folder when it makes the record. Its removal
+// is not synced: a start passes by a line whose file is gone.
 TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 {
     SetSavesRecord(app.Path());
@@ -154,8 +156,16 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
         syncsOf([&] { first = std::make_unique<FileReplacement>(outside.File(QStringLiteral("a.txt"))); }),
         2u);
     EXPECT_EQ(syncsOf([&] { FileReplacement second(outside.File(QStringLiteral("b.txt"))); }), 1u);
-    EXPECT_EQ(syncsOf([&] { first->Commit(); }), 3u);
+    const QString firstScratch = first->ScratchPath();
+    EXPECT_EQ(syncsOf([&] { first->Commit(); }), 2u);
     EXPECT_FALSE(QFileInfo::exists(Record()));
+
+    // The record a power cut brings back names a file that is gone: the start removes
+    // the record and nothing else.
+    app.Write(QStringLiteral("trellisgram.saves"), Line(firstScratch, key));
+    RemoveRecordedSaves(app.Path());
+    EXPECT_FALSE(QFileInfo::exists(Record()));
+    EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
 
 // A named pipe under the record's name holds no save: the record is passed by and the
@@ -241,6 +251,30 @@ TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesThisUsersKeyVouchesFor)
         EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name;
     }
     EXPECT_EQ(outside.Read(QStringLiteral("victim.txt")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(Record()));
+}
+
+// A start whose removals cannot be made durable (a folder that fails to sync) keeps the
+// record: a power cut could bring the scratch files back, and only the record names them.
+// No save of that run takes the record either; the next start that syncs removes it.
+TEST_F(SavesRecordTest, AFolderThatFailsToSyncKeepsTheRecordForTheNextStart)
+{
+    outside.Write(QStringLiteral("a.txt.trellis-save-Aa1Bb2"), "scratch");
+    const QString scratch = outside.File(QStringLiteral("a.txt.trellis-save-Aa1Bb2"));
+    app.Write(QStringLiteral("trellisgram.saves"), Line(scratch, key));
+    {
+        const power_cut::FailingSyncs failing(QFileInfo(outside.Path()).canonicalFilePath());
+        RemoveRecordedSaves(app.Path());
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    ASSERT_EQ(RecordedPaths(), QStringList{scratch});
+
+    SetSavesRecord(app.Path());
+    ReplaceFileBytes(outside.File(QStringLiteral("b.txt")), "new");
+    EXPECT_EQ(RecordedPaths().size(), 2);
+    SetSavesRecord(QString());
+
+    RemoveRecordedSaves(app.Path());
     EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 

@@ -1,7 +1,10 @@
+#include "app/data_module.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
+#include "statistics/statistic_pages.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_page_index.h"
 #include "tickets/tickets_reader.h"
@@ -281,6 +284,48 @@ TEST_F(TicketsFileTest, FailuresKeepTheFilesAndSayWhy)
               QStringLiteral("File read error!\n%1\nIs a directory").arg(folderPath));
     EXPECT_EQ(message([&] { LoadTicketsPage(1, query.get(), folderPath, QStringLiteral("Tickets")); }),
               QStringLiteral("File error!\n%1\nIs a directory").arg(folderPath));
+}
+
+// What a window fills again at every show, the main window's page of tickets and the
+// statistics pages, is written without a sync, SQLite's included, and leaves the main
+// database file as it was.
+TEST(ShownTables, AreFilledWithoutASyncAndLeaveTheMainDatabaseAsItWas)
+{
+    TempProgramFolder folder;
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), Numbered(250));
+    TDataMod data;
+    data.DataModuleCreate(folder.Path());
+    const QString mainDatabase = QStringLiteral("Data/Corvandrel_data.mdb");
+    const QByteArray before = folder.Read(mainDatabase);
+    QStringList statistics;
+    for (int page = 0; page < kStatisticPageCount; ++page)
+        if (!StatisticPageTable(page).isEmpty())
+            statistics << StatisticPageTable(page);
+    ASSERT_FALSE(statistics.isEmpty());
+    const power_cut::Recording r = power_cut::Record({folder.File(QStringLiteral("Data"))}, [&] {
+        for (int page : {1, 3}) {
+            Query* q = data.QueTickets;
+            q->Close();
+            q->SetSQL(QStringLiteral("delete from Tickets"));
+            q->ExecSQL();
+            LoadTicketsPage(page, q, folder.File(QStringLiteral("Data/Tickets.Txt")), QStringLiteral("Tickets"));
+        }
+        for (const QString& table : std::as_const(statistics)) {
+            SqlTransaction transaction(TDataMod::daConnect);
+            Query q(TDataMod::daConnect);
+            q.SetSQL(QStringLiteral("insert into %1 default values").arg(table));
+            q.ExecSQL();
+            transaction.Commit();
+        }
+    });
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.syncs.size(), 0);
+    EXPECT_EQ(data.QueTickets->RecordCount(), 50);
+    Query q(TDataMod::daConnect);
+    q.SetSQL(QStringLiteral("select * from ") + statistics.last());
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(folder.Read(mainDatabase), before);
 }
 
 } // namespace

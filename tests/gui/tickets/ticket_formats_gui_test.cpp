@@ -347,7 +347,13 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     EXPECT_EQ(Bytes(name + QStringLiteral("/Tickets.Txt")), tickets);
 
     program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+    // The project's page is shown once: each row comes in one time.
+    int rowsIn = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(DataMod->QueTickets, &Query::RowInserted, [&rowsIn] { ++rowsIn; });
     w->BtnOpen->click();
+    QObject::disconnect(counting);
+    EXPECT_EQ(rowsIn, 2);
     EXPECT_EQ(Last().text, QStringLiteral("Project has been open from: ") + name + QStringLiteral(".pr2"));
     EXPECT_EQ(Bytes(g_TicketsFile), tickets);
     EXPECT_EQ(Rows(), (QStringList{"1|1 2 3| ", "2|12 5 7|x"}));

@@ -2,10 +2,8 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "platform/query.h"
-#include "printing/print_form.h"
 #include "support/gui_fixture.h"
 #include "support/small_file_system.h"
-#include "support/when_modal.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
@@ -32,10 +30,10 @@ QByteArray ThreePagesOfTickets()
 
 } // namespace
 
-// The main database's disk is full at start: the page of tickets cannot be stored, but the
-// tickets file is intact. The window tells the file's totals, each command that works from
-// the page says why it cannot run while the disk stays full, and runs once there is room.
-TEST(TicketsPageStore, AfterAStartOnAFullDiskCommandsSayWhyAndLaterRebuildThePage)
+// The main database's disk is full at start: the page of tickets is shown all the same,
+// since it needs no room there (it lives in the connection's temporary tables), and the
+// commands that work from the page run once there is room for what they write.
+TEST(TicketsPageStore, AStartOnAFullDiskShowsThePageAndItsCommandsRunOnceThereIsRoom)
 {
     const SmallFileSystem disk(4096);
     if (!disk.Mounted())
@@ -49,7 +47,6 @@ TEST(TicketsPageStore, AfterAStartOnAFullDiskCommandsSayWhyAndLaterRebuildThePag
     const QByteArray tickets = ThreePagesOfTickets();
     folder.Write(QStringLiteral("Data/Tickets.Txt"), tickets);
 
-    // A first session leaves its page in the Tickets table.
     ProgramHarness program{folder};
     TfrmMaim* w = program.Start();
     ASSERT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 250 Tickets."));
@@ -60,45 +57,18 @@ TEST(TicketsPageStore, AfterAStartOnAFullDiskCommandsSayWhyAndLaterRebuildThePag
     program.Prompts().Clear();
     w = program.Start();
     const auto& log = program.Prompts().Log();
-    const QString database = folder.File(QStringLiteral("Data/Corvandrel_data.mdb"));
-    const auto saysWhy = [&](const ScriptedPrompter::Asked& asked) {
-        return asked.caption == QStringLiteral("Error") &&
-               asked.text.contains(QStringLiteral("cannot be stored in the table Tickets of the database ") +
-                                   database) &&
-               asked.text.contains(QStringLiteral("database or disk is full"));
-    };
+    EXPECT_TRUE(log.empty()) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 250 Tickets."));
     EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 3 Pages."));
-    ASSERT_EQ(log.size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
-    EXPECT_TRUE(saysWhy(log[0])) << log[0].text.toStdString();
-    EXPECT_FALSE(DataMod->QueTickets->Active() && !DataMod->QueTickets->IsEmpty());
-
-    // While the disk stays full, each command that works from the page says why it
-    // cannot run, and the file stays as it is. The popup offers them.
-    w->PopupMenu3Popup();
-    EXPECT_TRUE(w->DeleteTagX1->isEnabled());
-    EXPECT_TRUE(w->DeleteTag1->isEnabled());
-    for (QAction* command : {w->DeleteTagX2, w->DeleteTag2, w->FilteringNow2}) {
-        program.Prompts().Clear();
-        command->trigger();
-        ASSERT_EQ(log.size(), 1u) << command->objectName().toStdString();
-        EXPECT_TRUE(saysWhy(log[0])) << command->objectName().toStdString() << ": " << log[0].text.toStdString();
-        EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), tickets);
-    }
-    // Printing reads the file, not the page: it is no "empty" set.
-    bool printing = false;
-    WhenModal<TprintForm>([&](TprintForm* form) {
-        printing = true;
-        form->close();
-    });
-    program.Prompts().Clear();
-    w->BitBtnPrint->click();
-    EXPECT_TRUE(printing);
+    EXPECT_EQ(DataMod->QueTickets->RecordCount(), 100);
+    // Paging needs no room either.
+    w->BitBtnNextClick();
+    EXPECT_EQ(g_iCurrentPage, 2);
+    EXPECT_EQ(DataMod->QueTickets->RecordCount(), 100);
     EXPECT_TRUE(log.empty()) << program.Prompts().Texts().join(u'|').toStdString();
 
-    // With room again, the command loads the page and runs.
+    // With room again, a command that rewrites the file runs and shows its first page.
     ASSERT_TRUE(QFile::remove(disk.File(QStringLiteral("filler"))));
-    program.Prompts().Clear();
     w->DeleteTagX2->trigger();
     EXPECT_TRUE(log.empty()) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(CountTickets(g_TicketsFile), 200);
