@@ -7,28 +7,23 @@
 #include "change/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/mapped_file.h"
+#include "platform/text_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-ChosenLottery ReadChosenLottery(const QString& appFolder)
+namespace {
+
+const QString kDefaultLotteryName = QStringLiteral("Delaware Midday Pick-4");
+
+ChosenLottery ChosenLotteryIn(const QString& appFolder, const QByteArray& lotterySetIni, QStringList problems)
 {
-    const IniFile ini(appFolder + kLotterySetIni);
+    const IniFile ini = IniFile::OfBytes(lotterySetIni);
     const QString section = QStringLiteral("PlayLottery");
     const ChosenLottery defaults;
-    const QString defaultName = QStringLiteral("Delaware Midday Pick-4");
+    const QString defaultName = kDefaultLotteryName;
     const QString defaultFile = QStringLiteral("Delaware_Midday_Pick-4.dat");
     ChosenLottery c;
-    QStringList problems;
-    // A file that is there but cannot be read is not a missing one: the defaults are
-    // used, and the user is told why the chosen lottery is not. The check never opens a
-    // named pipe, which would wait for a writer.
-    const QString iniPath = appFolder + kLotterySetIni;
-    if (QFileInfo::exists(iniPath)) {
-        if (const QString reason = UnreadableFileReason(iniPath); !reason.isEmpty())
-            problems << QStringLiteral("The settings file %1 cannot be read (%2), so the lottery %3 is used.")
-                            .arg(iniPath, reason, defaultName);
-    }
     c.name = ini.ReadString(section, QStringLiteral("LotteryName"), defaultName);
     c.lotteryFile = ini.ReadString(section, QStringLiteral("LotteryFile"), defaultFile);
     const bool nameUsable = IsSafeLotteryName(c.name) && !TrimText(c.name).isEmpty();
@@ -67,6 +62,32 @@ ChosenLottery ReadChosenLottery(const QString& appFolder)
     return c;
 }
 
+} // namespace
+
+ChosenLottery ReadChosenLottery(const QString& appFolder)
+{
+    // Read once, and every key taken from those bytes: a read that fails half-way through
+    // the keys would give one lottery's name with another's game.
+    const QString iniPath = appFolder + kLotterySetIni;
+    QByteArray bytes;
+    QStringList problems;
+    // A file that is there but cannot be read is not a missing one: the defaults are
+    // used, and the user is told why the chosen lottery is not. The read never opens a
+    // named pipe, which would wait for a writer.
+    FileAccessFailure failure;
+    if (!ReadFileBytes(iniPath, bytes, &failure) && !failure.Missing()) {
+        bytes.clear();
+        problems << QStringLiteral("The settings file %1 cannot be read (%2), so the lottery %3 is used.")
+                        .arg(iniPath, failure.Reason(), kDefaultLotteryName);
+    }
+    return ChosenLotteryIn(appFolder, bytes, problems);
+}
+
+ChosenLottery ChosenLotteryOf(const QString& appFolder, const QByteArray& lotterySetIni)
+{
+    return ChosenLotteryIn(appFolder, lotterySetIni, {});
+}
+
 void SetProgramPaths(const QString& appFolder, const ChosenLottery& chosen)
 {
     g_AppFolder = appFolder;
@@ -97,13 +118,10 @@ bool EnsureLotteryStateFile(const QString& appFolder, const QString& lotteryFold
     const QString target = lotteryFolder + kCurrentSetIni;
     if (QFileInfo::exists(target))
         return true;
-    if (!QFileInfo(lotteryFolder).isDir())
+    const QString templateFile = appFolder + kCurrentSetIni;
+    if (!QFileInfo(lotteryFolder).isDir() || !QFileInfo::exists(templateFile))
         return false;
     // Copied whole and synced, or not at all: a cut template would be read as settings.
-    try {
-        CopyFileOver(appFolder + kCurrentSetIni, target);
-    } catch (const EFileError&) {
-        return false;
-    }
+    CopyFileOver(templateFile, target);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The chosen lottery as "Lottery_Set.ini" names it, with the paths derived from it.
@@ -29,7 +30,11 @@ struct ChosenLottery
 // to Match gives that key's default. A file that is there but cannot be read (a named
 // pipe, a folder, no right to read it) gives the defaults too, without waiting on a pipe.
 // Each refusal is told in `problem`, an unreadable file with the system's reason.
+// The file is read once and every key is taken from those bytes.
 ChosenLottery ReadChosenLottery(const QString& appFolder);
+// The same from the bytes of a "Lottery_Set.ini" already in hand (the file a change of
+// lottery has just written), without reading the file again.
+ChosenLottery ChosenLotteryOf(const QString& appFolder, const QByteArray& lotterySetIni);
 
 // Sets the program-wide paths and game parameters (g_AppFolder, g_TicketsFile,
 // g_LotteryName, g_LotteryFolder, g_DrawingsFile, g_From, g_Match, g_Bouns) from the
@@ -42,7 +47,9 @@ void SetProgramPaths(const QString& appFolder, const ChosenLottery& chosen);
 bool CreateLotteryFolderIfMissing(const QString& lotteryFolder);
 
 // Copies the template state file into the lottery folder when the folder has none.
-// Returns whether the lottery now has a state file.
+// Returns whether the lottery now has a state file: false without a lottery folder or
+// without a template. A copy that fails raises CopyFileOver's EFileError naming the file and the system's
+// reason; the lottery then has no state file, as before, and the next load copies again.
 bool EnsureLotteryStateFile(const QString& appFolder, const QString& lotteryFolder);
 
 inline const QString kLotterySetIni = QStringLiteral("Lottery_Set.ini");

@@ -16,15 +16,20 @@
 
 namespace {
 
-bool LoadIni(const QString& path, CSimpleIniA& ini)
+bool LoadIniBytes(const QByteArray& bytes, CSimpleIniA& ini)
 {
     ini.SetUnicode(true);
     ini.SetMultiKey(false);
     ini.SetSpaces(false);
+    return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+}
+
+bool LoadIni(const QString& path, CSimpleIniA& ini)
+{
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes))
         return false;
-    return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+    return LoadIniBytes(bytes, ini);
 }
 
 bool IsIniSpace(char c)
@@ -210,10 +215,17 @@ QByteArray WithIniValue(const QByteArray& bytes, const QByteArray& section, cons
 
 } // namespace
 
+IniFile IniFile::OfBytes(const QByteArray& bytes)
+{
+    IniFile ini;
+    ini.m_bytes = bytes;
+    return ini;
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const
 {
     CSimpleIniA ini;
-    if (!LoadIni(m_path, ini))
+    if (m_bytes ? !LoadIniBytes(*m_bytes, ini) : !LoadIni(m_path, ini))
         return fallback;
     const char* value = ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
     if (!value)

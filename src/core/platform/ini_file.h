@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <QByteArray>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -15,7 +17,16 @@ public:
     IniFile() = default;
     explicit IniFile(const QString& path) : m_path(path) {}
 
-    void SetPath(const QString& path) { m_path = path; }
+    // Reads the given bytes as the file's, without touching any file: settings read once
+    // and then asked for several keys, or a file's bytes before they are written. Only
+    // the reads serve such a store.
+    static IniFile OfBytes(const QByteArray& bytes);
+
+    void SetPath(const QString& path)
+    {
+        m_path = path;
+        m_bytes.reset();
+    }
     const QString& Path() const { return m_path; }
 
     QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
@@ -58,4 +69,5 @@ private:
     static QByteArray WithValuesIn(QByteArray bytes, const std::vector<IniValue>& values);
 
     QString m_path;
+    std::optional<QByteArray> m_bytes; // the bytes read in place of the file's (OfBytes)
 };

@@ -220,13 +220,19 @@ void TfrmMaim::FormShow()
 
 void TfrmMaim::LoadChosenLottery()
 {
-    const ChosenLottery chosen = ReadChosenLottery(m_appFolder);
+    LoadChosenLottery(ReadChosenLottery(m_appFolder));
+}
+
+void TfrmMaim::LoadChosenLottery(const ChosenLottery& chosen)
+{
+    AllSteps steps;
+    const QString shownBefore = g_LotteryName;
     SetProgramPaths(m_appFolder, chosen);
     RzRegIniFile.SetPath(m_appFolder + kLotterySetIni);
     if (!chosen.problem.isEmpty())
         prompter().MessageBox(chosen.problem, QStringLiteral("Warning"), Prompter::Ok,
                               Prompter::Icon::Warning);
-    LeaveOtherLotteryBehind();
+    steps.Run([this] { LeaveOtherLotteryBehind(); });
 
     // The layout follows the game list; keep the list on the chosen lottery's game so
     // a four-position lottery gets its fourth row.
@@ -251,7 +257,9 @@ void TfrmMaim::LoadChosenLottery()
     sdtRzComboBox->setCurrentIndex(0);
 
     LabelLotteryName->setText(QStringLiteral("Lottery  Name: ") + g_LotteryName);
-    FillDrawnIndexCombo();
+    if (g_LotteryName != shownBefore)
+        g_LastDrawingDigits.clear(); // the other lottery's drawing, whatever this one's history holds
+    steps.Run([this] { FillDrawnIndexCombo(); });
     for (int p = 0; p < (four ? 4 : 3); ++p)
         PositionLabels[p]->setText(QStringLiteral("Position %1:").arg(p + 1));
     for (TRzCheckBox* box : findChildren<TRzCheckBox*>()) {
@@ -280,7 +288,10 @@ void TfrmMaim::LoadChosenLottery()
         if (stored)
             CreateLotteryFolderIfMissing(g_LotteryFolder);
     }
-    EnsureLotteryStateFile(m_appFolder, g_LotteryFolder);
+    // A state file that cannot be copied is told, and the lottery loads on the defaults;
+    // the next load copies again.
+    RunReportingErrors([this] { EnsureLotteryStateFile(m_appFolder, g_LotteryFolder); });
+    steps.RaiseFirst();
 }
 
 void TfrmMaim::ReadResultQueriesAgain()
@@ -331,12 +342,17 @@ void TfrmMaim::FillDrawnIndexCombo()
         g_LastDrawingDigits.clear();
         return;
     }
+    // Emptied before the history is read: one that cannot be read leaves no list behind
+    // that may be another lottery's.
+    {
+        const QSignalBlocker block(ComboDrawndata);
+        ComboDrawndata->clear();
+    }
     const QStringList lines = LoadDrawingLines(g_DrawingsFile);
     if (lines.isEmpty())
         g_LastDrawingDigits.clear();
     {
         const QSignalBlocker block(ComboDrawndata);
-        ComboDrawndata->clear();
         for (const QString& line : lines)
             ComboDrawndata->addItem(DrawingLabel(line));
         ComboDrawndata->setCurrentIndex(static_cast<int>(lines.size()) - 1);

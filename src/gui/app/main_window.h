@@ -14,6 +14,7 @@ class QTimer;
 class QToolBar;
 class QueryModel;
 struct CatalogueChoice;
+struct ChosenLottery;
 struct LotteryRow;
 class TDBGridEh;
 class TLabel;
@@ -42,11 +43,18 @@ public:
 
     // Start-up and lottery loading.
     void FormShow();
+    // Loads the lottery "Lottery_Set.ini" names (LoadChosenLottery(const ChosenLottery&)).
     void LoadChosenLottery();
+    // Makes `chosen` the lottery of the program and the window. Every step runs whatever
+    // an earlier one met, so that nothing of the lottery shown before stays (its game's
+    // rows, its drawings); the first failure is raised once all have run.
+    void LoadChosenLottery(const ChosenLottery& chosen);
     // Makes the catalogue's row the current lottery, with its own filter set when its
-    // folder holds one: written as one change (CommitLotterySwitch), then loaded. On any
-    // failure the program, "Lottery_Set.ini" and the working filters stay on the old
-    // lottery.
+    // folder holds one: written as one change (CommitLotterySwitch), then loaded. Until
+    // the change commits, a failure leaves the program, "Lottery_Set.ini" and the working
+    // filters on the old lottery and is raised; once it has, the session is loaded wholly
+    // on the new lottery as the next start would load it, and a failure of that loading is
+    // shown, not raised: the lottery is chosen.
     void SwitchLottery(const LotteryRow& row, const CatalogueChoice& choice);
     // On a change of lottery: empties the result tables every lottery shares and fits
     // the working filters' positions to the game (FitPositionsToGame).

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "statistics/statistic_form.h"
+#include "widgets/application.h"
 #include "widgets/command_connect.h"
 
 #include <QAction>
@@ -68,13 +69,22 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
     try {
         CommitLotterySwitch(*DataMod, change);
     } catch (...) {
+        // Not switched: nothing of the session has changed but the closed query.
         RzPageControl2Change(); // the grids show the unchanged filters again
         throw;
     }
+    // Switched: the files and the database hold the new lottery, and so must the whole
+    // session, as the next start would load it. So the lottery is taken from the bytes
+    // just written, not read again, and every step of loading it runs whatever an earlier
+    // one met: a step left out would leave the old lottery's game, drawings or results
+    // beside the new one's filters, and a filter set saved later would keep that mix.
     // The filters now fit the chosen game and the old lottery's results are gone:
     // loading it has nothing left to fit or to forget.
     m_filtersGamePositions = positions;
-    ReadResultQueriesAgain();
-    RzPageControl2Change(); // the grids, and a first visit's default conditions, read the new rows
-    LoadChosenLottery();
+    AllSteps steps;
+    steps.Run([this] { ReadResultQueriesAgain(); });
+    steps.Run([this] { RzPageControl2Change(); }); // the grids, and a first visit's default conditions, read the new rows
+    steps.Run([&] { LoadChosenLottery(ChosenLotteryOf(m_appFolder, change.lotterySetIni)); });
+    // Told once, and the lottery window closes on the lottery now chosen.
+    RunReportingErrors([&steps] { steps.RaiseFirst(); });
 }

@@ -32,3 +32,29 @@ template <class Step> void RunReportingErrors(Step&& step)
         ShowUnknownException();
     }
 }
+
+// The steps of a load that must all run (a step left out would leave the window showing
+// part of what it showed before): each runs whatever an earlier one met, and the first
+// failure is kept for the caller to raise once every step has run.
+class AllSteps
+{
+public:
+    template <class Step> void Run(Step&& step)
+    {
+        try {
+            step();
+        } catch (...) {
+            if (!m_first)
+                m_first = std::current_exception();
+        }
+    }
+    // Raises the first failure, if any.
+    void RaiseFirst() const
+    {
+        if (m_first)
+            std::rethrow_exception(m_first);
+    }
+
+private:
+    std::exception_ptr m_first;
+};

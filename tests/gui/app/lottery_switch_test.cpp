@@ -1,5 +1,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
+#include "app/lottery_settings.h"
+#include "app/program_changes.h"
 #include "app/main_window.h"
 #include "checking/check_form.h"
 #include "common/number_list.h"
@@ -12,6 +14,7 @@
 #include "prediction/prediction_form.h"
 #include "support/change_points.h"
 #include "support/failing_sqlite_writes.h"
+#include "support/failing_system_calls.h"
 #include "support/gui_fixture.h"
 #include "widgets/control_kit.h"
 
@@ -160,6 +163,57 @@ protected:
         const FilteringOutcome outcome = RunFilteringPass(
             QStringLiteral("AND"), {*record}, folder.File(QStringLiteral("Data/Tickets.Txt")), abort);
         return outcome.Completed ? outcome.TicketsPassed : -1;
+    }
+
+    // What the running program holds of its lottery: the program-wide values and the
+    // window's game, the drawings it offers, the working filters and shared results of
+    // the main database, and the filter rows the grids show (none: the query is closed).
+    struct Session
+    {
+        QStringList lottery, drawings, filters, shown;
+        bool operator==(const Session&) const = default;
+    };
+    static Session SessionOf(const TfrmMaim* in, const TempProgramFolder& at)
+    {
+        Session s;
+        s.lottery << g_LotteryName << QDir(at.Path()).relativeFilePath(g_LotteryFolder)
+                  << QDir(at.Path()).relativeFilePath(g_DrawingsFile)
+                  << QStringLiteral("%1 %2 %3").arg(g_From).arg(g_Match).arg(g_Bouns)
+                  << in->LabelLotteryName->text() << QString::number(in->ballsRzComboBox->currentIndex())
+                  << QString::number(in->sdtRzComboBox->count());
+        for (int i = 0; i < in->ComboDrawndata->count(); ++i)
+            s.drawings << in->ComboDrawndata->itemText(i);
+        for (int digit : g_LastDrawingDigits)
+            s.drawings << QString::number(digit);
+        s.filters = change_points::FiltersRows(at.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+        s.filters << QStringLiteral("results: %1").arg(Rows(QStringLiteral("CheckWinning")));
+        Query* q = DataMod->QueFilters;
+        if (q->Active()) {
+            for (q->First(); !q->Eof(); q->Next()) {
+                QStringList fields;
+                for (int i = 0; i < q->FieldCount(); ++i)
+                    fields << q->Field(i);
+                s.shown << fields.join(QLatin1Char('|'));
+            }
+            q->First();
+        }
+        return s;
+    }
+    // Chooses the row as Choose does, with the system calls on the program folder from
+    // the click on OK to the end of the command counted, and the failAt-th failed.
+    static void ChooseFailing(TfrmMaim* in, int row, const TempProgramFolder& at, int failAt)
+    {
+        QTimer::singleShot(0, [row, &at, failAt] {
+            auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->DBGridEhFBase->setCurrentIndex(form->LotterySource->index(row, 2));
+            failing_system_calls::Arm(at.Path(), failAt);
+            form->RzBitBtn2->click();
+            if (form->isVisible())
+                form->RzBitBtn3->click();
+        });
+        in->MnuWelcome->trigger();
+        failing_system_calls::Disarm();
     }
 
     TempProgramFolder folder;
@@ -472,6 +526,188 @@ TEST_F(LotterySwitchTest, DefaultConditionsOfAFirstVisitAreWrittenWholeOrTriedAg
             EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("Sample Pick-4"))).isDir());
         }
         EXPECT_GT(failed, 2) << c.reason;
+    }
+}
+
+// A switch whose disk fails one system call (an I/O error at each call on the program
+// folder in turn, from the click on OK to the end of the command): the running program
+// holds wholly the old lottery or wholly the new one, as the next start finds it, in its
+// program-wide values and window, in the working filters and results of the main
+// database and in the rows the grids show. A list the failure kept from being read may
+// stay empty (never the other lottery's) once the failure has been told. A switch that
+// did not happen is always told.
+TEST_F(LotterySwitchTest, AFailedSwitchLeavesTheSessionWhollyOnOneLottery)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TempProgramFolder&)> prepare;
+        int row; // the lottery chosen
+    } cases[] = {
+        {"Pick-4 to Pick-3 with its own set, without a history or a state file",
+         [](TempProgramFolder& at) {
+             QDir().mkpath(at.File(QStringLiteral("Sample Pick-3")));
+             QFile::copy(at.File(QStringLiteral("Data/Filters_Data.mdb")),
+                         at.File(QStringLiteral("Sample Pick-3/Filters_Data.mdb")));
+         },
+         0},
+        {"Pick-3 with a history to Pick-4 with its own set and its history",
+         [](TempProgramFolder& at) {
+             OnPickThree(at);
+             at.Write(QStringLiteral("Drawings/Sample_Pick-3.dat"), "9/1/2025 1 2 3\r\n9/2/2025 4 5 6\r\n");
+             QDir().mkpath(at.File(QStringLiteral("Sample Pick-3")));
+             QDir().mkpath(at.File(QStringLiteral("Sample Pick-4")));
+             QFile::copy(at.File(QStringLiteral("Data/Filters_Data.mdb")),
+                         at.File(QStringLiteral("Sample Pick-4/Filters_Data.mdb")));
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program on the old lottery, with results and a condition of its own.
+        const auto start = [&](TempProgramFolder& at, ProgramHarness& on) {
+            WriteHistories(at);
+            c.prepare(at);
+            TfrmMaim* w = on.Start();
+            AddRow(QStringLiteral("CheckWinning"), {"1", "7", "1 2 3 4 "});
+            SetCondition(QStringLiteral("Odd"), QStringLiteral("2"));
+            on.Window()->RzPageControl2Change();
+            on.Prompts().Clear();
+            return w;
+        };
+        // Without a failure: the old session, the new one, and the calls of the switch.
+        Session old, fresh;
+        QStringList calls;
+        {
+            TempProgramFolder at;
+            ProgramHarness on{at};
+            TfrmMaim* w = start(at, on);
+            old = SessionOf(w, at);
+            ChooseFailing(w, c.row, at, 0);
+            calls = failing_system_calls::Calls();
+            fresh = SessionOf(w, at);
+            ASSERT_TRUE(on.Prompts().Log().empty()) << on.Prompts().Texts().join("\n").toStdString();
+            ASSERT_NE(old.lottery, fresh.lottery);
+            ASSERT_NE(old.filters, fresh.filters);
+            ASSERT_FALSE(fresh.shown.isEmpty());
+            w = on.Start();
+            EXPECT_TRUE(SessionOf(w, at) == fresh) << "the next start loads what the switch loaded";
+        }
+        ASSERT_GT(calls.size(), 50);
+
+        int oldOnes = 0, newOnes = 0;
+        for (int failAt = 1; failAt <= calls.size(); ++failAt) {
+            SCOPED_TRACE(QStringLiteral("an I/O error at call %1: %2").arg(failAt).arg(calls[failAt - 1]).toStdString());
+            TempProgramFolder at;
+            ProgramHarness on{at};
+            TfrmMaim* w = start(at, on);
+            ChooseFailing(w, c.row, at, failAt);
+            if (failing_system_calls::Failed().isEmpty())
+                continue; // the switch took another way to here
+            const Session now = SessionOf(w, at);
+            const bool told = std::any_of(on.Prompts().Log().begin(), on.Prompts().Log().end(),
+                                          [](const ScriptedPrompter::Asked& a) { return a.caption == "Error"; });
+            const bool onOld = now.lottery == old.lottery;
+            const Session& whole = onOld ? old : fresh;
+            (onOld ? oldOnes : newOnes)++;
+            EXPECT_TRUE(now.lottery == whole.lottery) << now.lottery.join(", ").toStdString();
+            EXPECT_TRUE(now.filters == whole.filters) << "the working filters or results of neither lottery";
+            EXPECT_TRUE(now.drawings == whole.drawings || (told && now.drawings.isEmpty()))
+                << now.drawings.join(", ").toStdString();
+            EXPECT_TRUE(now.shown == whole.shown || (told && now.shown.isEmpty()))
+                << "the grids show " << now.shown.size() << " rows of neither lottery";
+            EXPECT_TRUE(told || !onOld) << "a choice that did not take, and nothing said";
+
+            // The next start finds the same lottery in the files and the database.
+            on.Stop();
+            TidyProgramFolderAtStart(at.Path());
+            EXPECT_EQ(ReadChosenLottery(at.Path()).name, now.lottery.first());
+            EXPECT_TRUE(change_points::FiltersRows(at.File(QStringLiteral("Data/Corvandrel_data.mdb"))) ==
+                        whole.filters.mid(0, whole.filters.size() - 1));
+        }
+        EXPECT_GT(oldOnes, 10);
+        EXPECT_GT(newOnes, 10);
+    }
+}
+
+// The chosen lottery has no state file yet: the template's copy is written in its folder
+// as the switch loads it. A failure of any call that writes it is told, naming the file
+// and the system's reason, and leaves no state file but a whole one; the lottery is
+// chosen all the same.
+TEST_F(LotterySwitchTest, AStateFileThatCannotBeCopiedFromTheTemplateIsTold)
+{
+    const auto prepare = [](TempProgramFolder& at) {
+        WriteHistories(at);
+        QDir().mkpath(at.File(QStringLiteral("Sample Pick-3")));
+    };
+    const QString state = QStringLiteral("Sample Pick-3/Current_Set.ini");
+    QStringList calls;
+    {
+        TempProgramFolder at;
+        prepare(at);
+        ProgramHarness on{at};
+        ChooseFailing(on.Start(), 0, at, 0);
+        calls = failing_system_calls::Calls();
+        ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+        ASSERT_EQ(at.Read(state), at.Read(kCurrentSetIni));
+    }
+    // The calls that write it: on its scratch copy, its rename, and the sync of its folder.
+    const auto writesState = [](const QString& call) {
+        return call.contains(QStringLiteral("/Sample Pick-3/Current_Set.ini.trellis")) ||
+               call.endsWith(QStringLiteral("/Sample Pick-3")) ||
+               (call.startsWith(QStringLiteral("rename of")) &&
+                call.endsWith(QStringLiteral("/Sample Pick-3/Current_Set.ini")));
+    };
+    int failed = 0;
+    for (int failAt = 1; failAt <= calls.size(); ++failAt) {
+        const QString& call = calls[failAt - 1];
+        if (!writesState(call))
+            continue;
+        SCOPED_TRACE(call.toStdString());
+        ++failed;
+        TempProgramFolder at;
+        prepare(at);
+        ProgramHarness on{at};
+        TfrmMaim* w = on.Start();
+        on.Prompts().Clear();
+        ChooseFailing(w, 0, at, failAt);
+        ASSERT_TRUE(writesState(failing_system_calls::Failed())) << failing_system_calls::Failed().toStdString();
+        EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+        const QStringList said = on.Prompts().Texts();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(on.Prompts().Log()[0].caption, QStringLiteral("Error"));
+        EXPECT_TRUE(said[0].contains(at.File(state))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QStringLiteral("Input/output error"))) << said[0].toStdString();
+        EXPECT_TRUE(!QFileInfo::exists(at.File(state)) || at.Read(state) == at.Read(kCurrentSetIni))
+            << "a state file cut short";
+    }
+    EXPECT_GE(failed, 3) << calls.join("\n").toStdString();
+}
+
+// "Lottery_Set.ini" read while the disk fails one call of the read, at each call in
+// turn: the program takes the chosen lottery whole, or the default one whole and says
+// why, never one lottery's name with another's game.
+TEST(LotteryChoiceRead, AFailedReadGivesTheWholeChoiceOrTheDefaults)
+{
+    TempProgramFolder at;
+    ChooseLottery(at, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+    failing_system_calls::Arm(at.Path(), 0);
+    ReadChosenLottery(at.Path());
+    const int calls = failing_system_calls::Counted();
+    failing_system_calls::Disarm();
+    ASSERT_GT(calls, 1);
+    for (int failAt = 1; failAt <= calls; ++failAt) {
+        failing_system_calls::Arm(at.Path(), failAt);
+        const ChosenLottery c = ReadChosenLottery(at.Path());
+        failing_system_calls::Disarm();
+        SCOPED_TRACE(failing_system_calls::Failed().toStdString());
+        const QString read = QStringLiteral("%1|%2|%3 %4 %5").arg(c.name, c.lotteryFile).arg(c.from).arg(c.match).arg(c.bouns);
+        if (c.problem.isEmpty()) {
+            EXPECT_EQ(read.toStdString(), "Sample Pick-3|Sample_Pick-3.dat|9 3 0");
+        } else {
+            EXPECT_EQ(read.toStdString(), "Delaware Midday Pick-4|Delaware_Midday_Pick-4.dat|9 4 1");
+            EXPECT_TRUE(c.problem.contains(QStringLiteral("Input/output error"))) << c.problem.toStdString();
+        }
     }
 }
 
