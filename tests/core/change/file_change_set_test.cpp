@@ -930,6 +930,11 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
             const ChangeRecovery waiting = Start(program);
             EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Read-only file system")))
                 << waiting.notice.toStdString();
+            // The folder, not a scratch file of it, with what to do, once.
+            EXPECT_TRUE(waiting.notice.contains(QDir::cleanPath(outside) + QStringLiteral(" cannot be written")))
+                << waiting.notice.toStdString();
+            EXPECT_EQ(waiting.notice.count(QStringLiteral("writable again")), 1) << waiting.notice.toStdString();
+            EXPECT_FALSE(waiting.notice.contains(QStringLiteral(".trellis-"))) << waiting.notice.toStdString();
             EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
         }
         Start(program);
