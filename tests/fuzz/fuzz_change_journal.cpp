@@ -7,6 +7,7 @@
 // input stand for those two folders' paths, and a check field "*" for the check the
 // program would write there, so that whole records reach the recovery.
 #include "change/change_journal.h"
+#include "change/change_recovery.h"
 #include "change/file_change_set.h"
 #include "change/scratch_files.h"
 #include "fuzz_support.h"
