@@ -4,6 +4,7 @@
 #include "change/durable_files.h"
 #include "change/saves_record.h"
 #include "change/scratch_files.h"
+#include "common/pass_progress.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 
@@ -242,17 +243,24 @@ void WriteFileContents(FileReplacement& out, const QString& source,
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)
         CannotRead(source, UnreadableFileReason(source));
+    // A copy of a large file (a tickets file of millions) is a pass over it: whoever shows
+    // this thread's passes shows how far it has come.
+    PassProgress progress(static_cast<std::int64_t>(info.st_size));
+    std::int64_t copied = 0;
     try {
         ReadInChunks(fd, source, [&](const char* bytes, std::size_t size) {
             if (seen)
                 seen(bytes, size);
             out.Write(bytes, size);
+            copied += static_cast<std::int64_t>(size);
+            progress.At(copied);
         });
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+    progress.Done();
 }
 
 void CopyFileOver(const QString& source, const QString& target)

@@ -210,9 +210,14 @@ void TfrmMaim::BtnSaveClick()
         return;
     if (!DataMod)
         throw EDatabaseError(QStringLiteral("The data module is not ready."));
-    SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
-                     {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
-                      g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")});
+    {
+        // A project of millions of tickets on a slow stick takes seconds: it shows how far
+        // it has come.
+        const DelayedProgressScope progress(this, QStringLiteral("Saving the project ") + chosen);
+        SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
+                         {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
+                          g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")});
+    }
     Tip(QStringLiteral("Project has been saved to: ") + chosen);
 }
 

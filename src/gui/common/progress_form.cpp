@@ -175,3 +175,23 @@ void ProgressScope::Step()
 {
     m_form->Step();
 }
+
+std::chrono::milliseconds DelayedProgressScope::ShowAfter{500};
+
+DelayedProgressScope::DelayedProgressScope(QWidget* owner, const QString& text) : m_owner(owner), m_text(text)
+{
+    m_since.start();
+}
+
+DelayedProgressScope::~DelayedProgressScope() = default;
+
+void DelayedProgressScope::PassAdvanced(std::int64_t done, std::int64_t total)
+{
+    if (!m_shown) {
+        if (m_since.elapsed() < ShowAfter.count())
+            return;
+        // The window follows every later pass itself; the one under way reaches it here.
+        m_shown = std::make_unique<ProgressScope>(m_owner, 0, m_text);
+    }
+    m_shown->Form()->FollowPass(done, total);
+}

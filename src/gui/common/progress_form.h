@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -31,6 +32,8 @@ public:
     // Shows the window and lets the window system map and expose it, so that it is
     // painted before the work starts.
     void ShowPainted();
+    // Shows a pass that began before the window was made as it goes on.
+    void FollowPass(std::int64_t done, std::int64_t total) { PassAdvanced(done, total); }
 
     // The least time between two updates of the bar shown by Advance and by the passes.
     static std::chrono::milliseconds RepaintInterval;
@@ -71,6 +74,29 @@ public:
 
 private:
     TprogresForm* m_form;
+};
+
+// The progress window of an operation that is most often quick (a save): it follows the
+// passes over files that run on this thread and shows the window only once the operation
+// has taken ShowAfter, so a quick save shows nothing and a long one shows how far it is.
+class DelayedProgressScope final : private PassProgressListener
+{
+public:
+    DelayedProgressScope(QWidget* owner, const QString& text);
+    ~DelayedProgressScope() override;
+    DelayedProgressScope(const DelayedProgressScope&) = delete;
+    DelayedProgressScope& operator=(const DelayedProgressScope&) = delete;
+
+    static std::chrono::milliseconds ShowAfter;
+
+private:
+    void PassAdvanced(std::int64_t done, std::int64_t total) override;
+
+    QWidget* m_owner;
+    QString m_text;
+    QElapsedTimer m_since;
+    std::unique_ptr<ProgressScope> m_shown;
+    PassProgressScope m_passes{this};
 };
 
 // The dialog shown at the moment, null between operations.

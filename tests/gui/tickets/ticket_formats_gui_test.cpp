@@ -1,7 +1,9 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "change/change_rollback.h"
 #include "common/number_list.h"
+#include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/query.h"
@@ -399,3 +401,33 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
         << program.Prompts().Log()[1].text.toStdString();
     EXPECT_EQ(Bytes(g_LotteryFolder + QStringLiteral("Current_Set.ini")), state);
 }
+
+namespace {
+
+// A save of a project shows its progress once it has taken ShowAfter (half a second in
+// the program), following the copy of the tickets file; a save quicker than that shows
+// no window at all.
+TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
+{
+    Load({{{1, 2, 3}, false}, {{12, 5, 7}, true}});
+    const auto showAfter = DelayedProgressScope::ShowAfter;
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow" : "quick");
+        DelayedProgressScope::ShowAfter = slow ? std::chrono::milliseconds(0) : std::chrono::hours(1);
+        bool shown = false;
+        SetChangeCheckpoint([&](const QString& point) {
+            if (point.startsWith(QStringLiteral("prepared")) && progresForm && progresForm->isVisible())
+                shown = true;
+        });
+        const QString name = folder.File(slow ? QStringLiteral("slow") : QStringLiteral("quick"));
+        program.Prompts().QueueFile(name);
+        w->BtnSave->click();
+        SetChangeCheckpoint(nullptr);
+        EXPECT_EQ(shown, slow);
+        EXPECT_EQ(progresForm, nullptr);
+        EXPECT_EQ(Last().text, QStringLiteral("Project has been saved to: ") + name);
+    }
+    DelayedProgressScope::ShowAfter = showAfter;
+}
+
+} // namespace
