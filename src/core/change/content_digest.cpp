@@ -119,6 +119,17 @@ bool SameBytes(const QString& a, const QString& b)
         ::close(fa);
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(b, SystemErrorText(ENOENT)));
     }
+    // One file under two names (a kept copy made as a hard link) is the same; files of
+    // different sizes are not: neither needs reading.
+    struct stat sa
+    {
+    }, sb{};
+    if (::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 &&
+        ((sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) || sa.st_size != sb.st_size)) {
+        ::close(fa);
+        ::close(fb);
+        return sa.st_size == sb.st_size;
+    }
     QByteArray ca(kChunk, Qt::Uninitialized), cb(kChunk, Qt::Uninitialized);
     bool same = true;
     try {
