@@ -2,7 +2,7 @@
 # Starts the real program under a real X server (Xvfb, 1366x768) and window manager
 # (openbox) while another program's window, one the window manager keeps above others,
 # covers the screen and has the user's focus. The start has something to say before its
-# main window opens (the record of a change cut short as it was begun): its box must come
+# main window opens (a damaged record of a change of several files): its box must come
 # above that window and take the focus, or the program seems not to start at all.
 #
 # usage: start_warning_on_top.sh PROGRAM INSTALLATION_DATA
@@ -12,46 +12,15 @@ set -u
 program=$1
 installation=$2
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
 for tool in Xvfb openbox xdotool xmessage xprop; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-[ -f /etc/xdg/openbox/rc.xml ] || skip "openbox has no rc.xml to start from"
+[ -f /etc/xdg/openbox/rc.xml ] || { echo "SKIP: openbox has no rc.xml to start from"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-app=""
-cleanup() {
-    [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The program folder: a copy of the installation data beside a copy of the program, and
-# an empty journal, which the start removes and says so.
-folder=$work/program
-mkdir -p "$folder"
-cp -R "$installation"/. "$folder"/
-cp "$program" "$folder"/
-program=$folder/$(basename "$program")
+. "$(dirname "$0")/desktop_session.sh"
+# A journal that is empty: the start finds it damaged and says so.
 : >"$folder/trellisgram.journal"
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=$(timeout 20 head -n 1 "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
-export DISPLAY=:$display
+start_x 1366 768
 
 # openbox as installed, keeping the other program's window above others, as a user may
 # have a player or a chat window kept.

@@ -14,46 +14,12 @@ starts=${3:-10}
 screen_w=1366
 screen_h=768
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
 for tool in Xvfb openbox xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-pids=()
-app=""
-cleanup() {
-    [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The program folder: a copy of the installation data beside a copy of the program, so
-# that the runs change no file of the build.
-folder=$work/program
-mkdir -p "$folder"
-cp -R "$installation"/. "$folder"/
-cp "$program" "$folder"/
-program=$folder/$(basename "$program")
-
-# The X server picks a free display itself and tells its number once it takes clients.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=$(timeout 20 head -n 1 "$work/display")
-[ -n "$display" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
-export DISPLAY=:$display
+. "$(dirname "$0")/desktop_session.sh"
+start_x "$screen_w" "$screen_h"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
