@@ -257,7 +257,8 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
                                kJournalName},
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(
-        audit, {QStringLiteral("sync 16 of program/ (folder), no state needed it")});
+        audit, {QStringLiteral("program/ (folder), after \"closing step\" and the rename of "
+                               "program/step.id.trellis-save-?????? over program/step.id")});
 }
 
 // A change whose new files are byte for byte the old ones (a project saved again with
