@@ -1,5 +1,7 @@
 #include "support/power_cut.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -53,11 +55,19 @@ QDataStream& operator>>(QDataStream& s, Object& o)
 }
 QDataStream& operator<<(QDataStream& s, const Sync& y)
 {
-    return s << y.point << y.path << y.folder << y.caller << y.dropped;
+    return s << y.point << y.path << y.folder << y.caller << y.dropped << y.checkpoint << y.nameChange;
 }
 QDataStream& operator>>(QDataStream& s, Sync& y)
 {
-    return s >> y.point >> y.path >> y.folder >> y.caller >> y.dropped;
+    return s >> y.point >> y.path >> y.folder >> y.caller >> y.dropped >> y.checkpoint >> y.nameChange;
+}
+QDataStream& operator<<(QDataStream& s, const Checkpoint& c)
+{
+    return s << c.point << c.name;
+}
+QDataStream& operator>>(QDataStream& s, Checkpoint& c)
+{
+    return s >> c.point >> c.name;
 }
 
 namespace {
@@ -151,10 +161,20 @@ public:
         }
     }
 
-    void TakePoint(const QString& what, const QString& renamed = QString(), const QString& synced = QString())
+    void TakePoint(const QString& what, const QString& renamed = QString(), const QString& synced = QString(),
+                   bool nameChange = false)
     {
         Snapshot(false);
         m_out.points.append(Point{what, renamed, synced, m_current, m_durable});
+        if (nameChange)
+            m_lastNameChange = what;
+    }
+
+    // The change layer passed a point of its own.
+    void PassCheckpoint(const QString& name)
+    {
+        m_out.checkpoints.append(Checkpoint{int(m_out.points.size()) - 1, name});
+        m_lastCheckpoint = name;
     }
 
     // After a sync of fd succeeded: its bytes, or a folder's names, as the point before
@@ -188,6 +208,8 @@ public:
         sync.folder = StatOf(fd, "", AT_EMPTY_PATH, &st) && S_ISDIR(st.stx_mode);
         sync.caller = caller;
         sync.dropped = int(m_out.syncs.size()) == m_dropSync;
+        sync.checkpoint = m_lastCheckpoint;
+        sync.nameChange = m_lastNameChange;
         m_out.syncs.append(sync);
         return sync.dropped;
     }
@@ -307,11 +329,28 @@ private:
     quint64 m_lastObject = 0;
     bool m_initial = false;
     int m_dropSync = -1;
+    QString m_lastCheckpoint, m_lastNameChange;
 };
 
 std::mutex g_mutex;
 Recorder* g_recorder = nullptr;
 thread_local bool t_inside = false;
+// While the harness cuts a command, no state it builds is kept across a real power cut:
+// a sync returns at once, made in the recording's model only (a real one costs the disk's
+// time, thousands of times over).
+std::atomic<bool> g_syncsOnlyModelled{false};
+
+class SyncsOnlyModelled
+{
+public:
+    SyncsOnlyModelled() : m_was(g_syncsOnlyModelled.exchange(true)) {}
+    ~SyncsOnlyModelled() { g_syncsOnlyModelled = m_was; }
+    SyncsOnlyModelled(const SyncsOnlyModelled&) = delete;
+    SyncsOnlyModelled& operator=(const SyncsOnlyModelled&) = delete;
+
+private:
+    bool m_was;
+};
 
 // Held while a call takes its point: the point's own reads and writes are not points.
 class Taking
@@ -359,14 +398,14 @@ template <typename Call> int AtSync(int fd, const char* name, const void* caller
     const int saved = errno;
     Taking taking;
     if (!taking)
-        return call();
+        return g_syncsOnlyModelled ? 0 : call();
     const QString path = PathOfDescriptor(fd);
     g_recorder->TakePoint(QStringLiteral("before %1 of %2").arg(QLatin1String(name), path), QString(), path);
     const bool drop = g_recorder->NoteSync(fd, path, CallerOf(caller));
     errno = saved;
     if (drop)
         return 0; // succeeds, and makes nothing durable
-    const int result = call();
+    const int result = g_syncsOnlyModelled ? 0 : call();
     const int error = errno;
     if (result == 0)
         g_recorder->Synced(fd);
@@ -380,7 +419,7 @@ template <typename Call> int AtName(const std::function<QString()>& what, const 
     {
         Taking taking;
         if (taking)
-            g_recorder->TakePoint(what(), renamed);
+            g_recorder->TakePoint(what(), renamed, QString(), true);
     }
     errno = saved;
     return call();
@@ -544,7 +583,7 @@ FailingSyncs::~FailingSyncs()
     g_failing.removeOne(m_path);
 }
 
-Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync)
+Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync, int failAt)
 {
     std::unique_ptr<Recorder> recorder;
     {
@@ -554,6 +593,15 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
         t_inside = false;
         g_recorder = recorder.get();
     }
+    int passed = 0;
+    SetChangeCheckpoint([&recorder, &passed, failAt](const QString& name) {
+        {
+            const std::lock_guard<std::mutex> lock(g_mutex);
+            recorder->PassCheckpoint(name);
+        }
+        if (passed++ == failAt)
+            throw change_points::ForcedFailure();
+    });
     QString error;
     try {
         change();
@@ -562,6 +610,7 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
     } catch (...) {
         error = QStringLiteral("an exception that is no std::exception");
     }
+    SetChangeCheckpoint(nullptr);
     const std::lock_guard<std::mutex> lock(g_mutex);
     t_inside = true;
     recorder->TakePoint(QStringLiteral("at the end"));
@@ -571,7 +620,8 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
     return recorder->Out();
 }
 
-Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync)
+Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync,
+                        int failAt)
 {
     QTemporaryDir folder;
     const QString file = folder.path() + QStringLiteral("/recording");
@@ -579,12 +629,13 @@ Recording RecordInChild(const QStringList& roots, const std::function<void()>& c
     if (child == 0) {
         int code = 0;
         try {
-            const Recording r = Record(roots, change, dropSync);
+            const Recording r = Record(roots, change, dropSync, failAt);
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly))
                 ::_exit(3);
             QDataStream s(&out);
-            s << r.roots << r.rootObjects << r.objects << r.contents << r.points << r.syncs << r.error;
+            s << r.roots << r.rootObjects << r.objects << r.contents << r.points << r.syncs << r.checkpoints
+              << r.error;
             out.close();
             code = out.error() == QFileDevice::NoError ? 0 : 3;
         } catch (...) {
@@ -605,7 +656,8 @@ Recording RecordInChild(const QStringList& roots, const std::function<void()>& c
         return r;
     }
     QDataStream s(&in);
-    s >> r.roots >> r.rootObjects >> r.objects >> r.contents >> r.points >> r.syncs >> r.error;
+    s >> r.roots >> r.rootObjects >> r.objects >> r.contents >> r.points >> r.syncs >> r.checkpoints >>
+        r.error;
     return r;
 }
 
@@ -700,17 +752,72 @@ std::vector<Difference> DifferencesAt(const Recording& r, const Point& p)
     return differences;
 }
 
+// What a state makes of one unsynced difference.
+enum Choice : int
+{
+    Lost = 0,
+    Kept = 1,
+    // From 2 on: the difference's partial write of that index - 2.
+};
+
+// A write the disk got only in part: the new bytes up to one byte past what the durable
+// bytes share with them, and up to half of the rest, each over the durable bytes (an
+// append cut after its first byte or halfway, a rewrite half done).
+struct PartialWrite
+{
+    QByteArray bytes;
+    QString about; // "3 of 40 new bytes"
+};
+
+std::vector<PartialWrite> PartialWrites(const QByteArray& durable, const QByteArray& current)
+{
+    qsizetype shared = 0;
+    const qsizetype common = std::min(durable.size(), current.size());
+    while (shared < common && durable[shared] == current[shared])
+        ++shared;
+    std::vector<PartialWrite> writes;
+    for (const qsizetype cut : {shared + 1, shared + (current.size() - shared) / 2}) {
+        if (cut <= shared || cut >= current.size())
+            continue;
+        const QByteArray bytes = current.left(cut) + durable.mid(cut);
+        if (bytes == durable || bytes == current ||
+            std::any_of(writes.cbegin(), writes.cend(),
+                        [&](const PartialWrite& w) { return w.bytes == bytes; }))
+            continue;
+        writes.push_back(
+            {bytes, QStringLiteral("%1 of %2 new bytes").arg(cut - shared).arg(current.size() - shared)});
+    }
+    return writes;
+}
+
 DiskState Build(const Recording& r, const Point& p, const std::vector<Difference>& differences,
-                const std::vector<bool>& kept, const QString& about)
+                const std::vector<std::vector<PartialWrite>>& partial, const std::vector<int>& choices,
+                const QString& where)
 {
     QHash<quint64, QMap<QString, quint64>> listings;
-    QHash<quint64, bool> currentBytes;
+    QHash<quint64, QByteArray> contentOf;
+    DiskState state;
+    QStringList lost, kept, inPart;
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const Difference& d = differences[i];
-        if (!kept[i])
+        const int choice = choices[i];
+        if (choice == Lost) {
+            lost << d.about;
             continue;
+        }
+        if (choice == Kept)
+            kept << d.about;
         if (!d.name) {
-            currentBytes[d.object] = true;
+            if (choice == Kept) {
+                const QByteArray durable = p.durable.bytes.value(d.object, EmptyKey());
+                contentOf[d.object] = p.current.bytes.value(d.object, durable);
+            } else {
+                const PartialWrite& w = partial[i][std::size_t(choice - Kept - 1)];
+                const QByteArray key = KeyOf(w.bytes);
+                contentOf[d.object] = key;
+                state.partial.insert(key, w.bytes);
+                inPart << QStringLiteral("%1 (%2)").arg(d.about, w.about);
+            }
             continue;
         }
         if (!listings.contains(d.object))
@@ -720,8 +827,19 @@ DiskState Build(const Recording& r, const Point& p, const std::vector<Difference
         else
             listings[d.object][d.entry] = d.now;
     }
-    DiskState state;
-    state.about = about;
+    state.about = where;
+    if (lost.isEmpty() && inPart.isEmpty())
+        state.about += QStringLiteral(", nothing lost");
+    else if (int(lost.size()) == int(differences.size()))
+        state.about += QStringLiteral(", everything unsynced lost");
+    else if (lost.size() > kept.size() + inPart.size() && !kept.isEmpty())
+        state.about += QStringLiteral(", all unsynced lost but: ") + kept.join(QStringLiteral(", "));
+    else if (lost.size() > kept.size() + inPart.size())
+        state.about += QStringLiteral(", all other unsynced lost");
+    else if (!lost.isEmpty())
+        state.about += QStringLiteral(", lost: ") + lost.join(QStringLiteral(", "));
+    if (!inPart.isEmpty())
+        state.about += QStringLiteral(", kept in part: ") + inPart.join(QStringLiteral(", "));
     std::function<void(quint64, const QString&, int)> add = [&](quint64 folder, const QString& path,
                                                                 int depth) {
         const QMap<QString, quint64> listing =
@@ -731,10 +849,9 @@ DiskState Build(const Recording& r, const Point& p, const std::vector<Difference
             DiskState::Entry e;
             e.object = it.value();
             e.folder = r.objects.value(e.object).folder;
-            if (!e.folder) {
-                const QByteArray durable = p.durable.bytes.value(e.object, EmptyKey());
-                e.content = currentBytes.value(e.object) ? p.current.bytes.value(e.object, durable) : durable;
-            }
+            if (!e.folder)
+                e.content = contentOf.contains(e.object) ? contentOf.value(e.object)
+                                                         : p.durable.bytes.value(e.object, EmptyKey());
             state.entries.insert(child, e);
             if (e.folder && depth < 40)
                 add(e.object, child, depth + 1);
@@ -761,40 +878,88 @@ QByteArray Fingerprint(const DiskState& s)
 
 } // namespace
 
-std::vector<DiskState> StatesAt(const Recording& r, int at)
+std::vector<DiskState> StatesAt(const Recording& r, int at, int everyCombinationUpTo)
 {
     const Point& p = r.points[at];
     const QString where = QStringLiteral("at point %1 (%2)").arg(at).arg(p.what);
     const std::vector<Difference> differences = DifferencesAt(r, p);
     const std::size_t n = differences.size();
+    std::vector<std::vector<PartialWrite>> partial(n);
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Difference& d = differences[i];
+        if (!d.name) {
+            const QByteArray durable = p.durable.bytes.value(d.object, EmptyKey());
+            partial[i] = PartialWrites(r.contents.value(durable),
+                                       r.contents.value(p.current.bytes.value(d.object, durable)));
+        }
+        combinations = std::min<std::size_t>(combinations * (2 + partial[i].size()), std::size_t(1) << 30);
+    }
     std::vector<DiskState> states;
-    states.push_back(
-        Build(r, p, differences, std::vector<bool>(n, true), where + QStringLiteral(", nothing lost")));
+    const auto add = [&](const std::vector<int>& choices) {
+        states.push_back(Build(r, p, differences, partial, choices, where));
+    };
+    // The first keeps everything, as a kill does; the second, where there is one, loses
+    // everything unsynced.
+    add(std::vector<int>(n, Kept));
     if (n == 0)
         return states;
-    states.push_back(Build(r, p, differences, std::vector<bool>(n, false),
-                           where + QStringLiteral(", everything unsynced lost")));
+    const std::size_t every = std::size_t(1) << everyCombinationUpTo;
+    if (combinations <= every) {
+        // Every choice for every difference, as digits of a mixed radix counter.
+        std::vector<int> choices(n, Lost);
+        for (;;) {
+            if (choices != std::vector<int>(n, Kept))
+                add(choices);
+            std::size_t i = 0;
+            while (i < n && choices[i] == int(1 + partial[i].size())) {
+                choices[i] = Lost;
+                ++i;
+            }
+            if (i == n)
+                break;
+            ++choices[i];
+        }
+        return states;
+    }
+    if (int(n) <= everyCombinationUpTo) {
+        for (std::size_t subset = 0; subset + 1 < (std::size_t(1) << n); ++subset) {
+            std::vector<int> choices(n);
+            for (std::size_t i = 0; i < n; ++i)
+                choices[i] = (subset >> i) & 1 ? Kept : Lost;
+            add(choices);
+        }
+    } else {
+        add(std::vector<int>(n, Lost));
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<int> kept(n, Kept);
+            kept[i] = Lost;
+            add(kept);
+            std::vector<int> lost(n, Lost);
+            lost[i] = Kept;
+            add(lost);
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        std::vector<bool> kept(n, true);
-        kept[i] = false;
-        states.push_back(
-            Build(r, p, differences, kept, where + QStringLiteral(", lost: ") + differences[i].about));
-        std::vector<bool> lost(n, false);
-        lost[i] = true;
-        states.push_back(Build(r, p, differences, lost,
-                               where + QStringLiteral(", all unsynced lost but: ") + differences[i].about));
+        for (std::size_t w = 0; w < partial[i].size(); ++w) {
+            for (const int rest : {int(Kept), int(Lost)}) {
+                std::vector<int> choices(n, rest);
+                choices[i] = int(Kept + 1 + w);
+                add(choices);
+            }
+        }
     }
     return states;
 }
 
 namespace {
 
-std::vector<DiskState> StatesFrom(const Recording& r, int first)
+std::vector<DiskState> StatesFrom(const Recording& r, int first, int everyCombinationUpTo)
 {
     std::vector<DiskState> states;
     QSet<QByteArray> seen;
     for (int at = first; at < r.points.size(); ++at) {
-        for (DiskState& s : StatesAt(r, at)) {
+        for (DiskState& s : StatesAt(r, at, everyCombinationUpTo)) {
             const QByteArray fingerprint = Fingerprint(s);
             if (seen.contains(fingerprint))
                 continue;
@@ -807,9 +972,9 @@ std::vector<DiskState> StatesFrom(const Recording& r, int first)
 
 } // namespace
 
-std::vector<DiskState> StatesOf(const Recording& r)
+std::vector<DiskState> StatesOf(const Recording& r, int everyCombinationUpTo)
 {
-    return StatesFrom(r, 0);
+    return StatesFrom(r, 0, everyCombinationUpTo);
 }
 
 void Materialize(const Recording& r, const DiskState& state)
@@ -836,7 +1001,8 @@ void Materialize(const Recording& r, const DiskState& state)
                 throw std::runtime_error("cannot link " + path.toStdString());
             continue;
         }
-        const QByteArray bytes = r.contents.value(it->content);
+        const QByteArray bytes = state.partial.contains(it->content) ? state.partial.value(it->content)
+                                                                     : r.contents.value(it->content);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode | 0600);
         if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
             throw std::runtime_error("cannot write " + path.toStdString());
@@ -894,6 +1060,23 @@ QStringList RecordsOverUnsyncedNames(const Recording& r, const QString& journalN
 
 namespace {
 
+// A scratch file's random suffix left out of text: it differs from run to run.
+QString WithoutRandomSuffixes(QString text)
+{
+    static const QRegularExpression random(QStringLiteral("(\\.trellis-(?:save|kept|stage)-)[A-Za-z0-9]{6}"));
+    return text.replace(random, QStringLiteral("\\1??????"));
+}
+
+// Every path under a root in text relative to it, that root by its name.
+QString Relative(const QStringList& roots, const QStringList& rootNames, QString text)
+{
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString name = rootNames.value(i);
+        text.replace(roots[i] + QLatin1Char('/'), name.isEmpty() ? QString() : name + QLatin1Char('/'));
+    }
+    return WithoutRandomSuffixes(text);
+}
+
 // The scratch files and change journals left anywhere under folder. A "-journal" beside
 // a database that is there and is no scratch file is SQLite's own record for rolling
 // back a commit a power cut interrupted, which the next opening of that database uses:
@@ -923,7 +1106,9 @@ void AddLeftovers(const QString& folder, QStringList& left)
 
 // The state without the rollback journals of databases the test compares by their rows
 // (and so leaves out of the files): those belong to the database.
-change_points::State WithoutDatabaseJournals(change_points::State s)
+using change_points::State;
+
+State WithoutDatabaseJournals(State s)
 {
     for (auto it = s.files.begin(); it != s.files.end();) {
         const QString& name = it->first;
@@ -936,7 +1121,7 @@ change_points::State WithoutDatabaseJournals(change_points::State s)
     return s;
 }
 
-QString Mismatch(const change_points::State& now, const change_points::State& expected)
+QString Mismatch(const State& now, const State& expected)
 {
     QString text = QString::fromStdString(change_points::Differences(now.files, expected.files));
     if (now.filters != expected.filters)
@@ -946,11 +1131,180 @@ QString Mismatch(const change_points::State& now, const change_points::State& ex
 
 } // namespace
 
-Outcome CutPowerEverywhere(const Command& c, int dropSync)
+namespace {
+
+QString AsText(const QStringList& list)
 {
+    return list.join(QStringLiteral(", "));
+}
+
+// Cuts a command and the starts after it: every state is started on, and what the start
+// leaves must be one of the whole states, with nothing left over.
+class Cutter
+{
+public:
+    Cutter(const Command& c, const QStringList& roots, Outcome& o, int combinationsUpTo, bool trace)
+        : m_c(c), m_roots(roots), m_o(o), m_combinationsUpTo(combinationsUpTo), m_trace(trace)
+    {}
+
+    // Starts on every state of states (of recording r) not tried before, requiring one of
+    // whole; on those of cutStarts (by fingerprint), every state a power cut amid that
+    // start can leave too.
+    void Try(const Recording& r, const std::vector<DiskState>& states, const std::vector<State>& whole,
+             const QString& prefix, int* count, const QSet<QByteArray>& cutStarts)
+    {
+        for (const DiskState& s : states)
+            m_seen.insert(Fingerprint(s));
+        for (const DiskState& s : states) {
+            Materialize(r, s);
+            Recording started;
+            ++*count;
+            const bool cut = cutStarts.contains(Fingerprint(s));
+            Check(s, whole, prefix + s.about, cut ? &started : nullptr);
+            if (!cut)
+                continue;
+            // A start that changed nothing on the disk leaves no state of its own; one
+            // that takes the course another took is cut as that one was.
+            if (started.points.size() <= 1 || m_courses.contains(CourseOf(started)))
+                continue;
+            m_courses.insert(CourseOf(started));
+            for (const DiskState& t : StatesOf(started, m_combinationsUpTo)) {
+                if (!Unseen(t))
+                    continue;
+                Materialize(started, t);
+                ++m_o.recoveryStates;
+                Check(t, whole, prefix + s.about + QStringLiteral(", then, the start cut ") + t.about,
+                      nullptr);
+            }
+        }
+    }
+
+    // A new set of states, whose fingerprints may be those of another's.
+    void Forget() { m_seen.clear(); }
+
+private:
+    // What a start did, whatever state it began on: each call it made in turn, whether
+    // it changed what is on the disk, and the change layer's points between them.
+    QByteArray CourseOf(const Recording& started) const
+    {
+        QByteArray course;
+        int checkpoint = 0;
+        for (int at = 0; at < started.points.size(); ++at) {
+            for (; checkpoint < started.checkpoints.size() && started.checkpoints[checkpoint].point < at;
+                 ++checkpoint)
+                course += started.checkpoints[checkpoint].name.toUtf8() + '\n';
+            const Point& p = started.points[at];
+            const bool changed = at + 1 < started.points.size() &&
+                                 (p.current.listings != started.points[at + 1].current.listings ||
+                                  p.current.bytes != started.points[at + 1].current.bytes);
+            course += Relative(m_roots, {}, p.what).toUtf8() + (changed ? " (changed)\n" : "\n");
+        }
+        return course;
+    }
+
+    bool Unseen(const DiskState& s)
+    {
+        const QByteArray fingerprint = Fingerprint(s);
+        if (m_seen.contains(fingerprint))
+            return false;
+        m_seen.insert(fingerprint);
+        return true;
+    }
+
+    // Runs the start on the disk as it is (recorded into started when given) and checks
+    // what it leaves.
+    void Check(const DiskState& s, const std::vector<State>& whole, const QString& about, Recording* started)
+    {
+        if (!s.partial.isEmpty())
+            m_o.partialWrites << about;
+        QStringList wrong;
+        if (started) {
+            *started = Record(m_roots, m_c.start);
+            if (!started->error.isEmpty())
+                wrong << QStringLiteral("the start raised \"%1\"").arg(started->error);
+        } else {
+            try {
+                m_c.start();
+            } catch (const std::exception& e) {
+                wrong << QStringLiteral("the start raised \"%1\"").arg(QString::fromUtf8(e.what()));
+            }
+        }
+        QStringList left;
+        for (const QString& root : m_roots)
+            AddLeftovers(root, left);
+        if (!left.isEmpty())
+            wrong << QStringLiteral("left %1").arg(AsText(left));
+        const State now = WithoutDatabaseJournals(m_c.now());
+        if (std::none_of(whole.cbegin(), whole.cend(), [&](const State& w) { return now == w; })) {
+            wrong << (whole.size() == 1
+                          ? QStringLiteral("not the state from before: differs in %1")
+                                .arg(Mismatch(now, whole.front()))
+                          : QStringLiteral("a mix: differs from before in %1, from after in %2")
+                                .arg(Mismatch(now, whole.front()), Mismatch(now, whole.back())));
+        }
+        if (wrong.isEmpty())
+            return;
+        m_o.failures << about + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+        if (m_trace)
+            std::fprintf(stderr, "failing: %s\n", qPrintable(m_o.failures.last()));
+    }
+
+    const Command& m_c;
+    const QStringList m_roots;
+    Outcome& m_o;
+    const int m_combinationsUpTo;
+    const bool m_trace;
+    QSet<QByteArray> m_seen;
+    QSet<QByteArray> m_courses;
+};
+
+// The states whose start is cut: at each point of the change layer's own, the state a
+// kill leaves there and the one that lost everything unsynced. A start's course depends
+// on how far the change got, which these tell; cutting the start of every state would
+// take hours.
+QSet<QByteArray> StagesOf(const Recording& r, int first, int combinationsUpTo)
+{
+    QSet<QByteArray> stages;
+    for (const Checkpoint& c : r.checkpoints) {
+        const int at = c.point + 1;
+        if (at < first || at >= r.points.size())
+            continue;
+        const std::vector<DiskState> states = StatesAt(r, at, combinationsUpTo);
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, states.size()); ++i)
+            stages.insert(Fingerprint(states[i]));
+    }
+    return stages;
+}
+
+// The indexes of the change layer's points a command is made to fail at, so that it
+// undoes its change itself: the first after "ready" and the last before "done".
+std::vector<int> FailurePoints(const Recording& r)
+{
+    int ready = -1, done = int(r.checkpoints.size());
+    for (int i = 0; i < r.checkpoints.size(); ++i) {
+        if (ready < 0 && r.checkpoints[i].name == QLatin1String("ready"))
+            ready = i;
+        else if (ready >= 0 && r.checkpoints[i].name == QLatin1String("done")) {
+            done = i;
+            break;
+        }
+    }
+    std::vector<int> at;
+    if (ready >= 0 && ready + 1 < done)
+        at.push_back(ready + 1);
+    if (ready >= 0 && done - 1 > ready + 1)
+        at.push_back(done - 1);
+    return at;
+}
+
+} // namespace
+
+Outcome CutPowerEverywhere(const Command& c, int dropSync, Reach reach, int everyCombinationUpTo)
+{
+    const SyncsOnlyModelled modelled;
     Outcome o;
     c.reset();
-    const change_points::State before = WithoutDatabaseJournals(c.now());
+    const State before = WithoutDatabaseJournals(c.now());
     // The roots as the command finds them, put back at the end: a failing state left on
     // the disk (a mark of a change, say) would stop the next run of the command.
     const Recording initial = Record(c.roots, [] {});
@@ -960,7 +1314,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync)
     o.roots = r.roots;
     if (r.points.isEmpty())
         return o;
-    const change_points::State after = WithoutDatabaseJournals(c.now());
+    const State after = WithoutDatabaseJournals(c.now());
     // TRELLIS_POWER_CUT_TRACE=1 prints every point with what is unsynced there, and every
     // failing state.
     const bool trace = qEnvironmentVariableIsSet("TRELLIS_POWER_CUT_TRACE");
@@ -970,38 +1324,43 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync)
             for (const Difference& d : DifferencesAt(r, r.points[at]))
                 unsynced << d.about;
             std::fprintf(stderr, "%d %s\n    unsynced: %s\n", at, qPrintable(r.points[at].what),
-                         qPrintable(unsynced.join(QStringLiteral(", "))));
+                         qPrintable(AsText(unsynced)));
         }
     }
     o.unsyncedAtEnd = UnsyncedAtEnd(r);
     o.renamesOfUnsyncedBytes = RenamesOfUnsyncedBytes(r);
     o.recordsOverUnsyncedNames = RecordsOverUnsyncedNames(r, c.journalName);
+    const bool everything = reach == Reach::Everything;
+    Cutter cutter(c, r.roots, o, everyCombinationUpTo, trace);
     // With a sync dropped, the points before it are those of the command with every
     // sync, whose states its own test tries: only the ones from that sync on are new.
     const int first = dropSync >= 0 && dropSync < r.syncs.size() ? r.syncs[dropSync].point : 0;
-    const std::vector<DiskState> states = StatesFrom(r, first);
-    o.states = int(states.size());
-    for (const DiskState& s : states) {
-        Materialize(r, s);
-        QStringList wrong;
-        try {
-            c.start();
-        } catch (const std::exception& e) {
-            wrong << QStringLiteral("the start raised \"%1\"").arg(QString::fromUtf8(e.what()));
-        }
-        QStringList left;
-        for (const QString& root : r.roots)
-            AddLeftovers(root, left);
-        if (!left.isEmpty())
-            wrong << QStringLiteral("left %1").arg(left.join(QStringLiteral(", ")));
-        const change_points::State now = WithoutDatabaseJournals(c.now());
-        if (!(now == before) && !(now == after))
-            wrong << QStringLiteral("a mix: differs from before in %1, from after in %2")
-                         .arg(Mismatch(now, before), Mismatch(now, after));
-        if (!wrong.isEmpty()) {
-            o.failures << s.about + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
-            if (trace)
-                std::fprintf(stderr, "failing: %s\n", qPrintable(o.failures.last()));
+    cutter.Try(r, StatesFrom(r, first, everyCombinationUpTo), {before, after}, QString(), &o.states,
+               everything ? StagesOf(r, first, everyCombinationUpTo) : QSet<QByteArray>());
+
+    // Made to fail once ready, the command undoes its change itself: cut that undoing.
+    if (everything && dropSync < 0) {
+        for (const int failAt : FailurePoints(r)) {
+            const QString where = r.checkpoints[failAt].name;
+            const QString prefix = QStringLiteral("made to fail at \"%1\", ").arg(where);
+            o.undoneAfter << where;
+            c.reset();
+            const Recording f = RecordInChild(c.roots, c.change, -1, failAt);
+            const State left = WithoutDatabaseJournals(c.now());
+            if (!(left == before))
+                o.failures << prefix + QStringLiteral("the command left a mix: differs from before in ") +
+                                  Mismatch(left, before);
+            if (const QStringList unsynced = UnsyncedAtEnd(f); !unsynced.isEmpty())
+                o.failures << prefix + QStringLiteral("the command left unsynced: ") + AsText(unsynced);
+            if (f.points.isEmpty() || f.checkpoints.size() <= failAt || f.checkpoints[failAt].name != where) {
+                o.failures << prefix + QStringLiteral("the command did not pass that point again");
+                continue;
+            }
+            cutter.Forget();
+            // From the first point after the failure: those before it are the command's.
+            const int from = f.checkpoints[failAt].point + 1;
+            cutter.Try(f, StatesFrom(f, from, everyCombinationUpTo), {before}, prefix, &o.undoStates,
+                       StagesOf(f, from, everyCombinationUpTo));
         }
     }
     Materialize(initial, StatesAt(initial, 0).front());
@@ -1016,7 +1375,14 @@ bool Outcome::Broken() const
 
 std::string Summary(const Outcome& o)
 {
-    QString text = QStringLiteral("%1 of %2 states fail").arg(o.failures.size()).arg(o.states);
+    QString text =
+        QStringLiteral("%1 of %2 states fail (%3 the command's, %4 of its undoing, %5 of a start cut "
+                       "amid its recovery)")
+            .arg(o.failures.size())
+            .arg(o.states + o.undoStates + o.recoveryStates)
+            .arg(o.states)
+            .arg(o.undoStates)
+            .arg(o.recoveryStates);
     if (!o.failures.isEmpty())
         text += QStringLiteral("; the first:\n  ") + o.failures.first();
     if (o.failures.size() > 1)
@@ -1027,13 +1393,23 @@ std::string Summary(const Outcome& o)
 namespace {
 
 // A sync as the audit names it: its path relative to the root it lies under, that root
-// by its name, a scratch file's random suffix left out (it differs from run to run).
+// by its name, then where in the change it comes: the change layer's last point and the
+// last change of a name before it.
 QString Describe(const QStringList& roots, const QStringList& rootNames, const Sync& sync)
 {
-    static const QRegularExpression random(QStringLiteral("(\\.trellis-(?:save|kept|stage)-)[A-Za-z0-9]{6}"));
-    QString path = sync.path;
-    path.replace(random, QStringLiteral("\\1??????"));
+    const QString path = WithoutRandomSuffixes(sync.path);
     const QString kind = sync.folder ? QStringLiteral("folder") : QStringLiteral("file");
+    QStringList after;
+    if (!sync.checkpoint.isEmpty())
+        after << QStringLiteral("\"%1\"").arg(sync.checkpoint);
+    if (!sync.nameChange.isEmpty()) {
+        QString change = Relative(roots, rootNames, sync.nameChange);
+        if (change.startsWith(QLatin1String("before ")))
+            change = change.mid(7);
+        after << QStringLiteral("the ") + change;
+    }
+    const QString where =
+        after.isEmpty() ? QString() : QStringLiteral(", after ") + after.join(QStringLiteral(" and "));
     for (int i = 0; i < roots.size(); ++i) {
         const QString& root = roots[i];
         if (path != root && !path.startsWith(root + QLatin1Char('/')))
@@ -1045,9 +1421,9 @@ QString Describe(const QStringList& roots, const QStringList& rootNames, const S
         const QString shown = !name.isEmpty()      ? name + QLatin1Char('/') + relative
                               : relative.isEmpty() ? QStringLiteral("./")
                                                    : relative;
-        return QStringLiteral("%1 (%2)").arg(shown, kind);
+        return QStringLiteral("%1 (%2)%3").arg(shown, kind, where);
     }
-    return QStringLiteral("%1 (%2, outside the roots)").arg(path, kind);
+    return QStringLiteral("%1 (%2, outside the roots)%3").arg(path, kind, where);
 }
 
 bool UnderRoots(const QStringList& roots, const QString& path)
@@ -1064,7 +1440,7 @@ QString FirstBreak(const Outcome& o)
     if (!o.failures.isEmpty())
         return QStringLiteral("%1 of %2 states fail, the first %3")
             .arg(o.failures.size())
-            .arg(o.states)
+            .arg(o.states + o.undoStates + o.recoveryStates)
             .arg(o.failures.first());
     if (!o.unsyncedAtEnd.isEmpty())
         return QStringLiteral("unsynced at the end: ") + o.unsyncedAtEnd.join(QStringLiteral(", "));
@@ -1087,15 +1463,22 @@ QStringList Described(const QStringList& roots, const QStringList& rootNames, co
 
 SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, int to)
 {
+    const SyncsOnlyModelled modelled;
     SyncAudit audit;
     // Run once before the run whose syncs count: a command's first run may make what is
     // made once and for all (the user's change key), with syncs no later run makes.
     c.reset();
     RecordInChild(c.roots, c.change);
-    c.reset();
-    const Recording whole = RecordInChild(c.roots, c.change);
+    // A sync is needed when leaving it out breaks what held with it: with every sync the
+    // command must be whole over the states each run without one is judged by.
+    const Outcome whole = CutPowerEverywhere(c, -1, Reach::TheCommand, kAuditCombinationsUpTo);
     if (!whole.error.isEmpty()) {
         audit.error = whole.error;
+        return audit;
+    }
+    if (whole.Broken()) {
+        audit.error = QStringLiteral("with every sync the command is not whole, so no sync is judged: ") +
+                      FirstBreak(whole);
         return audit;
     }
     const QStringList described = Described(whole.roots, rootNames, whole.syncs);
@@ -1116,7 +1499,7 @@ SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, i
             need.because = QStringLiteral("outside the roots, which the recording does not follow");
             continue;
         }
-        const Outcome o = CutPowerEverywhere(c, k);
+        const Outcome o = CutPowerEverywhere(c, k, Reach::TheCommand, kAuditCombinationsUpTo);
         // A dropped sync returns as a made one does: the command must sync as before, or
         // the run says nothing of this sync.
         if (!o.error.isEmpty() || Described(o.roots, rootNames, o.syncs) != described) {
@@ -1159,12 +1542,20 @@ QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit)
     QStringList unneeded;
     for (const SyncNeed& n : audit.syncs)
         if (n.judged && !n.needed && n.who == QLatin1String("program"))
-            unneeded << QStringLiteral("sync %1 of %2, no state needed it").arg(n.index).arg(n.what);
+            unneeded << n.what;
     return unneeded;
 }
 
 void ExpectWholeAfterEveryPowerCut(const Outcome& o)
 {
+    QString counts = QStringLiteral("%1 states of the command").arg(o.states);
+    if (!o.undoneAfter.isEmpty())
+        counts += QStringLiteral(", %1 of its undoing (made to fail at %2)")
+                      .arg(o.undoStates)
+                      .arg(o.undoneAfter.join(QStringLiteral(" and ")));
+    if (o.recoveryStates > 0)
+        counts += QStringLiteral(", %1 of a start cut amid its recovery").arg(o.recoveryStates);
+    std::printf("%s; %d with a write kept in part\n", qPrintable(counts), int(o.partialWrites.size()));
     EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
     EXPECT_TRUE(o.failures.isEmpty()) << Summary(o);
     EXPECT_TRUE(o.unsyncedAtEnd.isEmpty()) << o.unsyncedAtEnd.join(", ").toStdString();
@@ -1184,7 +1575,7 @@ void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList
     QStringList unneeded = UnneededSyncsOfTheProgram(audit);
     for (const QString& other : notChangeLayer)
         EXPECT_TRUE(unneeded.removeOne(other)) << "no longer unneeded: " << other.toStdString();
-    EXPECT_TRUE(unneeded.isEmpty()) << unneeded.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unneeded.isEmpty()) << "no state needed:\n" << unneeded.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace power_cut

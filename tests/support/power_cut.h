@@ -7,7 +7,9 @@
 // them), and at each such call ("a point") it notes what is on the disk under a few
 // folders and what of it a sync made durable. StatesOf then builds every disk state a
 // file system keeping only synced bytes and names could leave at each point, and
-// Materialize writes one back in place, for the next start to recover from.
+// Materialize writes one back in place, for the next start to recover from. The change
+// layer's own points (PassChangePoint) are noted too, so that a sync is known by where in
+// the change it comes, and a failure can be forced at one of them.
 
 #include "support/change_points.h"
 
@@ -52,6 +54,15 @@ struct Sync
     bool folder = false;  // a folder's names rather than a file's bytes
     QString caller;       // the file of the code that called it: the test executable, libsqlite3...
     bool dropped = false; // made a no-op that made nothing durable
+    QString checkpoint;   // the change layer's last point passed before it ("ready"), "" for none
+    QString nameChange;   // the last change of a name before it ("before rename of /x/a.new over /x/a")
+};
+
+// A point of the change layer's own (PassChangePoint) passed while recording.
+struct Checkpoint
+{
+    int point = 0; // the recording's point taken last before it (-1: none yet)
+    QString name;  // "ready", "renamed a.txt"
 };
 
 struct Recording
@@ -62,6 +73,7 @@ struct Recording
     QHash<QByteArray, QByteArray> contents; // bytes by key
     QList<Point> points;                    // the last is "at the end"
     QList<Sync> syncs;                      // in the order they were made
+    QList<Checkpoint> checkpoints;          // in the order they were passed
     QString error;                          // what the change raised, if anything
 };
 
@@ -77,6 +89,8 @@ struct DiskState
     };
     QString about; // "at point 37 (before fsync of /x/Data), lost: the replacement of /x/Data/T"
     QMap<QString, Entry> entries;
+    // Bytes of a write kept in part, which the recording never saw whole: by key.
+    QHash<QByteArray, QByteArray> partial;
 };
 
 // While it lives, every fsync and fdatasync of path (absolute, without links; a file or a
@@ -98,17 +112,39 @@ private:
 // recording's error. With dropSync >= 0 the sync of that index (counting every fsync and
 // fdatasync made while recording, SQLite's too) returns 0 without syncing anything: the
 // recording takes nothing as durable by it, as a program that left it out would have it.
-Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync = -1);
+// With failAt >= 0 the change layer's point of that index (counting from 0 the points the
+// change passes) raises a failure, as an error of the system would there.
+Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync = -1,
+                 int failAt = -1);
 // The same in a child process, so that no SQLite connection of this one is used on both
 // sides of a fork; the recording comes back through a file.
-Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync = -1);
+Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync = -1,
+                        int failAt = -1);
 
-// Every distinct state the recording's points can leave: with every unsynced difference
-// (a name added, removed or replaced in a folder, a file's unsynced bytes) lost, kept, each
-// one alone lost and each one alone kept.
-std::vector<DiskState> StatesOf(const Recording& recording);
+// Up to this many unsynced differences at a point, every combination of them lost and
+// kept is built; beyond it, a sample (see StatesOf).
+constexpr int kEveryCombinationUpTo = 8;
+// The same for an audit of syncs, which cuts the command once for every sync: fewer
+// states can only make a needed sync look unneeded (and the audit fail), never an
+// unneeded one look needed.
+constexpr int kAuditCombinationsUpTo = 4;
+
+// Every distinct state the recording's points can leave. At a point each unsynced
+// difference (a name added, removed or replaced in a folder, a file's unsynced bytes) may
+// be lost or kept, each independently: a sync makes what it syncs durable whatever comes
+// after it, and what no sync covered may be lost whatever was kept. Unsynced bytes may
+// also be kept in part, as a write the disk got only partly: the new bytes up to one byte
+// past what the durable ones share with them, or up to half of the rest, over the durable
+// bytes (an append cut after one byte or halfway; a rewrite half done). With at most
+// everyCombinationUpTo differences every combination is built (each partial write too,
+// where that stays within 2^everyCombinationUpTo states; else each partial write with every
+// other difference lost or kept); with more, every difference lost, every one kept, each
+// one alone lost, each one alone kept, and each partial write with the rest all lost or
+// all kept.
+std::vector<DiskState> StatesOf(const Recording& recording, int everyCombinationUpTo = kEveryCombinationUpTo);
 // The states of one point alone, the same state possibly more than once.
-std::vector<DiskState> StatesAt(const Recording& recording, int point);
+std::vector<DiskState> StatesAt(const Recording& recording, int point,
+                                int everyCombinationUpTo = kEveryCombinationUpTo);
 
 // Empties the roots and writes state back in their place.
 void Materialize(const Recording& recording, const DiskState& state);
@@ -137,7 +173,11 @@ struct Command
 
 struct Outcome
 {
-    int states = 0;
+    int states = 0;            // the states the command itself can leave that were started on
+    int recoveryStates = 0;    // the states a power cut amid a recovering start can leave, started on again
+    int undoStates = 0;        // the states a power cut amid a failing command's undo can leave
+    QStringList undoneAfter;   // the points the command was made to fail at: "renamed a.txt", "closing step"
+    QStringList partialWrites; // the states with a write kept in part, as described
     // Each failing state: its description, then what was wrong.
     QStringList failures;
     QStringList unsyncedAtEnd;
@@ -151,14 +191,30 @@ struct Outcome
     bool Broken() const;
 };
 
+// How far CutPowerEverywhere reaches: the states the command leaves alone, or those too
+// of a power cut amid the start that recovers from one of them, and amid the undoing of
+// the command made to fail once its change is ready.
+enum class Reach
+{
+    TheCommand,
+    Everything,
+};
+
 // Records the command, and for every state it can leave after a power cut: materializes
 // it, runs the start and requires the state from before the command or the one after it
 // whole, no scratch file (".trellis-save-", ".trellis-kept-", ".trellis-stage-", a
 // "-journal" of a scratch database or of none) and no change journal left in any root,
 // and a start that raised nothing. A database now leaves out of its files is compared by
 // its rows, and its rollback journal goes with it.
+// Reaching everything, the start on each state is recorded too, and every state a power
+// cut amid it can leave is started on again with the same requirement. And the command
+// runs again made to fail at its first point after "ready" and at its last before "done"
+// (when it passes them), so that it undoes the change itself: it must leave the state
+// from before it, and every state a power cut amid that undoing can leave, and amid the
+// start recovering from one of those, must start into the state from before it.
 // With dropSync >= 0 the command runs with that sync made a no-op (see Record).
-Outcome CutPowerEverywhere(const Command& command, int dropSync = -1);
+Outcome CutPowerEverywhere(const Command& command, int dropSync = -1, Reach reach = Reach::Everything,
+                           int everyCombinationUpTo = kEveryCombinationUpTo);
 
 // "N of M states fail; the first: ...", for a test's failure message.
 std::string Summary(const Outcome& outcome);
@@ -175,7 +231,10 @@ void ExpectWholeAfterEveryPowerCut(const Outcome& outcome);
 struct SyncNeed
 {
     int index = 0;
-    QString what;        // "Data/ (folder)", "outside/Saved.pr2 (file)": relative to the named roots
+    // What it syncs, relative to the named roots, and where in the change:
+    // "program/ (folder) at \"closing step\" after rename of program/step.id.trellis-save-?????? over
+    // program/step.id"
+    QString what;
     QString who;         // "program", "SQLite", or the file of the library that called it
     bool judged = false; // false: not dropped (out of the range asked for), or out of the roots
     bool needed = false;
@@ -185,22 +244,27 @@ struct SyncNeed
 struct SyncAudit
 {
     QList<SyncNeed> syncs; // every sync of the command, in order
-    QString error;         // the command's own, or a run that synced otherwise than the first
+    // The command's own, a run with every sync that some state fails or that breaks a
+    // rule, or a run that synced otherwise than the first.
+    QString error;
 };
 
 // Audits the syncs of index from .. to (every sync when to < 0). rootNames name the
 // command's roots in the descriptions ("program", "outside"); an empty name leaves the
-// paths under that root bare.
+// paths under that root bare. A sync can only be needed against a whole command: the
+// command with every sync is cut first, over the same states, and when a state fails or a
+// rule is broken the audit says so and judges nothing.
 SyncAudit AuditSyncs(const Command& command, const QStringList& rootNames, int from = 0, int to = -1);
 
 // "sync 7 of Data/ (folder), program: needed (at point 12 ...)", one line a sync.
 QStringList Lines(const SyncAudit& audit);
-// The judged syncs of the program's own that no state needed: "sync 7 of Data/ (folder),
-// no state needed it".
+// The judged syncs of the program's own that no state needed, by what they sync and
+// where: "Data/ (folder) at \"ready\" after rename of Data/T.new over Data/T".
 QStringList UnneededSyncsOfTheProgram(const SyncAudit& audit);
 // Prints every sync with its verdict, and fails the test when the audit ran otherwise,
 // judged no sync of the program's, or found one of the program's no state needed other
-// than those of notChangeLayer (syncs a test's own stand-in for a database step makes).
+// than those of notChangeLayer (syncs a test's own stand-in for a database step makes,
+// named as UnneededSyncsOfTheProgram names them).
 void ExpectEverySyncOfTheProgramNeeded(const SyncAudit& audit, const QStringList& notChangeLayer = {});
 
 } // namespace power_cut

@@ -256,6 +256,40 @@ TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
     }
 }
 
+// A record appended to the journal and cut short by a power cut, the "ready" one or the
+// "done" one of a change without a database step, is read as no record: the start
+// tidies or undoes the change, and every state ends wholly old or wholly new.
+TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
+{
+    Roots() = {program};
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere(
+        {{program, outside},
+         [this] { Reset(program); },
+         [this] {
+             FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"));
+             change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
+             change.Remove(program + QStringLiteral("gone.txt"));
+             change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
+             change.Commit(Steps());
+         },
+         [this] { Start(program); },
+         [this] { return Now(program); },
+         kJournalName},
+        -1, power_cut::Reach::TheCommand);
+    power_cut::ExpectWholeAfterEveryPowerCut(o);
+    // The points where a record of the journal was kept in part, each of them cut after
+    // its first byte and halfway.
+    std::map<QString, int> torn;
+    const QString journal = QStringLiteral("(before fsync of %1%2), ").arg(program, kJournalName);
+    const QString bytes = QStringLiteral("kept in part: the bytes of %1%2 (").arg(program, kJournalName);
+    for (const QString& about : o.partialWrites)
+        if (about.contains(journal) && about.contains(bytes))
+            ++torn[about.left(about.indexOf(journal))];
+    EXPECT_EQ(torn.size(), 2u) << o.partialWrites.join("\n").toStdString();
+    for (const auto& [point, states] : torn)
+        EXPECT_GE(states, 2) << point.toStdString();
+}
+
 // Every sync of the change is one a power cut needs: made a no-op in turn, each leaves
 // some state failing or something unsynced. The test's closing step stands in for a
 // database transaction: its replacement of step.id syncs the program folder, which the
@@ -273,7 +307,8 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
                                kJournalName},
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(
-        audit, {QStringLiteral("sync 16 of program/ (folder), no state needed it")});
+        audit, {QStringLiteral("program/ (folder), after \"closing step\" and the rename of "
+                               "program/step.id.trellis-save-?????? over program/step.id")});
 }
 
 // A change whose new files are byte for byte the old ones (a project saved again with

@@ -1,10 +1,13 @@
+#include "change/change_recovery.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "support/power_cut.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <set>
@@ -39,10 +42,21 @@ void SyncFolder(const QString& path)
     ::close(fd);
 }
 
+void Append(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ASSERT_EQ(::fsync(fd), 0);
+    ::close(fd);
+}
+
 QByteArray ContentAt(const Recording& r, const DiskState& s, const QString& path)
 {
     const auto e = s.entries.constFind(path);
-    return e == s.entries.cend() ? QByteArray("(none)") : r.contents.value(e->content);
+    if (e == s.entries.cend())
+        return "(none)";
+    return s.partial.contains(e->content) ? s.partial.value(e->content) : r.contents.value(e->content);
 }
 
 // A file's contents in every state the recording gives, and in those of its last point.
@@ -61,9 +75,10 @@ Seen ContentsOf(const Recording& r, const QString& path)
     return seen;
 }
 
-// Replacing a file by a rename, and making a folder, each with a sync left out and
-// with none: the harness gives the states a disk keeping only synced bytes and names
-// can leave, and no state such a disk cannot.
+// Replacing a file by a rename, making a folder and appending to a file, each with a sync
+// left out and with none: the harness gives the states a disk keeping only synced bytes
+// and names can leave, a write it got only in part among them, and no state such a disk
+// cannot.
 TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
 {
     struct Case
@@ -93,11 +108,12 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
         };
     };
     const std::vector<Case> cases = {
+        // Its new bytes may be lost, kept or kept in part.
         {"renamed over the target before its bytes were synced",
          replace(false, true),
          "target",
-         {"", "old", "new"},
-         {"", "new"},
+         {"", "n", "old", "new"},
+         {"", "n", "new"},
          1,
          true},
         {"bytes synced, the folder not",
@@ -120,6 +136,20 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
          "sub/f",
          {"(none)", "", "f"},
          {"f"},
+         0,
+         false},
+        // Cut after its first byte or halfway before its sync, never once synced.
+        {"an append synced",
+         [](const QString& dir) {
+             const int fd = ::open(Native(dir + "/target").constData(), O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, " appended", 9), 9);
+             ASSERT_EQ(::fsync(fd), 0);
+             ::close(fd);
+         },
+         "target",
+         {"old", "old ", "old app", "old appended"},
+         {"old appended"},
          0,
          false},
         // The file system soon gives a freed inode number to a new file, which must not
@@ -148,6 +178,175 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
         EXPECT_EQ(RenamesOfUnsyncedBytes(r).isEmpty(), !c.renameOfUnsyncedBytes)
             << RenamesOfUnsyncedBytes(r).join(", ").toStdString();
     }
+}
+
+// Four new names with none synced: each of the 16 ways a disk can keep some of them
+// and lose the others is built. Above the number of differences every combination is
+// built for, the sample: all kept, all lost, each alone lost, each alone kept.
+TEST(PowerCut, EveryCombinationOfUnsyncedNamesIsBuilt)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const Recording r = Record({d}, [&] {
+        for (const char* name : {"/a", "/b", "/c", "/d"})
+            WriteFile(d + name, "x", true);
+    });
+    ASSERT_EQ(UnsyncedAtEnd(r).size(), 4) << UnsyncedAtEnd(r).join(", ").toStdString();
+    const auto namesIn = [&](int combinationsUpTo) {
+        std::set<QStringList> found;
+        for (const DiskState& s : StatesAt(r, int(r.points.size()) - 1, combinationsUpTo)) {
+            QStringList names;
+            for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it)
+                names << it.key().mid(d.size() + 1);
+            found.insert(names);
+        }
+        return found;
+    };
+    const std::set<QStringList> every = namesIn(4);
+    EXPECT_EQ(every.size(), 16u);
+    EXPECT_TRUE(every.count({"a", "c"}) && every.count({"b", "d"}) && every.count({}));
+    const std::set<QStringList> sample = namesIn(3);
+    EXPECT_EQ(sample, (std::set<QStringList>{{"a", "b", "c", "d"},
+                                             {},
+                                             {"b", "c", "d"},
+                                             {"a", "c", "d"},
+                                             {"a", "b", "d"},
+                                             {"a", "b", "c"},
+                                             {"a"},
+                                             {"b"},
+                                             {"c"},
+                                             {"d"}}));
+}
+
+// A change of two files made as the change layer makes one, small enough to carry a
+// fault: the old files kept beside their targets, the new ones written and a journal,
+// all synced; the renames, synced; a record of the commit; then the tidying. Undone, by
+// the command itself when it fails once ready or by the next start, it restores each
+// target from its kept copy through a copy made anew and, unless told to skip it, syncs
+// the folder before the kept copies go.
+class TwoFileChange
+{
+public:
+    TwoFileChange(const QString& folder, bool syncRestores) : m_d(folder), m_syncRestores(syncRestores) {}
+
+    Command AsCommand() const
+    {
+        return {{m_d},
+                [this] {
+                    QDir(m_d).removeRecursively();
+                    QDir().mkpath(m_d);
+                    WriteFile(Path("a"), "old a", true);
+                    WriteFile(Path("b"), "old b", true);
+                },
+                [this] { Change(); },
+                [this] { Start(); },
+                [this] {
+                    change_points::State s;
+                    change_points::AddFiles(s.files, QStringLiteral("d"), m_d);
+                    return s;
+                }};
+    }
+
+private:
+    QString Path(const QString& name) const { return m_d + "/" + name; }
+    static QString Kept(const QString& x) { return x + ".trellis-kept-000000"; }
+    static QString New(const QString& x) { return x + ".trellis-save-000000"; }
+    static QString Restored(const QString& x) { return x + ".trellis-save-111111"; }
+    QString Journal() const { return Path("trellisgram.journal"); }
+
+    void Change() const
+    {
+        WriteFile(Journal(), "begun", true);
+        SyncFolder(m_d);
+        for (const QString x : {"a", "b"}) {
+            ASSERT_EQ(::link(Native(Path(x)).constData(), Native(Path(Kept(x))).constData()), 0);
+            WriteFile(Path(New(x)), "new " + x.toUtf8(), true);
+        }
+        SyncFolder(m_d);
+        Append(Journal(), " ready");
+        try {
+            PassChangePoint("ready");
+            for (const QString x : {"a", "b"}) {
+                ASSERT_EQ(::rename(Native(Path(New(x))).constData(), Native(Path(x)).constData()), 0);
+                PassChangePoint("renamed " + x);
+            }
+            SyncFolder(m_d);
+            PassChangePoint("renames synced");
+            Append(Journal(), " done");
+        } catch (...) {
+            Undo();
+            throw;
+        }
+        PassChangePoint("done");
+        Tidy();
+    }
+
+    void Start() const
+    {
+        QFile journal(Journal());
+        if (!journal.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray records = journal.readAll();
+        if (records.contains("ready") && !records.contains("done"))
+            Undo();
+        else
+            Tidy();
+    }
+
+    void Undo() const
+    {
+        for (const QString x : {"a", "b"}) {
+            if (!QFile::exists(Path(Kept(x))))
+                continue;
+            ::unlink(Native(Path(Restored(x))).constData());
+            ASSERT_EQ(::link(Native(Path(Kept(x))).constData(), Native(Path(Restored(x))).constData()), 0);
+            ASSERT_EQ(::rename(Native(Path(Restored(x))).constData(), Native(Path(x)).constData()), 0);
+        }
+        if (m_syncRestores)
+            SyncFolder(m_d);
+        Tidy();
+    }
+
+    void Tidy() const
+    {
+        for (const QString x : {"a", "b"})
+            for (const QString& name : {Kept(x), New(x), Restored(x)})
+                ::unlink(Native(Path(name)).constData());
+        SyncFolder(m_d);
+        ::unlink(Native(Journal()).constData());
+        SyncFolder(m_d);
+    }
+
+    QString m_d;
+    bool m_syncRestores;
+};
+
+// The undoing of a change, by the start after a power cut or by the command that fails,
+// is cut too: a power cut amid it that keeps a kept copy's removal but loses the restore
+// of its target leaves the target new for good. Only the states of those cuts show it;
+// with the folder synced between the two, none fails.
+TEST(PowerCut, ThePowerIsCutAmidTheStartsRecoveryAndTheCommandsOwnUndoing)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/d";
+    const TwoFileChange whole(d, true), faulty(d, false);
+
+    const Outcome o = CutPowerEverywhere(whole.AsCommand());
+    ExpectWholeAfterEveryPowerCut(o);
+    EXPECT_EQ(o.undoneAfter, QStringList({"renamed a", "renames synced"}));
+    EXPECT_GT(o.recoveryStates, 0);
+    EXPECT_GT(o.undoStates, 0);
+
+    const Outcome cut = CutPowerEverywhere(faulty.AsCommand());
+    const auto failing = [&](const QString& part) {
+        return std::count_if(cut.failures.cbegin(), cut.failures.cend(),
+                             [&](const QString& f) { return f.contains(part); });
+    };
+    EXPECT_GT(failing("then, the start cut at"), 0) << Summary(cut);
+    EXPECT_GT(failing("made to fail at \"renames synced\""), 0) << Summary(cut);
+    EXPECT_EQ(failing("made to fail at \"renamed a\""), 0) << Summary(cut);
+    // The command's own states alone do not show the fault.
+    EXPECT_FALSE(CutPowerEverywhere(faulty.AsCommand(), -1, Reach::TheCommand).Broken());
 }
 
 // A journal's record synced while a scratch file's new name is not is told, with the
@@ -233,8 +432,9 @@ TEST(PowerCut, MaterializeWritesBackFilesFoldersAndLinks)
 
 // A file replaced by a rename, then synced again under its new name: leaving out the
 // sync of the new bytes or of the folder breaks something, leaving out the last breaks
-// nothing; the audit tells which, names each sync by what it synced, and judges only the
-// range it is given.
+// nothing; the audit tells which, names each sync by what it synced and where in the
+// command, and judges only the range it is given. Against a command that is not whole
+// with every sync (the folder's sync left out) it judges nothing and says why.
 TEST(PowerCut, AnAuditTellsTheSyncsNoStateNeeds)
 {
     QTemporaryDir dir;
@@ -245,25 +445,28 @@ TEST(PowerCut, AnAuditTellsTheSyncsNoStateNeeds)
         ASSERT_EQ(::fsync(fd), 0);
         ::close(fd);
     };
-    const Command command{
-        {d},
-        [&] {
-            QFile::remove(d + "/a.new");
-            WriteFile(d + "/a", "old", false);
-        },
-        [&] {
-            WriteFile(d + "/a.new", "new", false);
-            syncFile(d + "/a.new");
-            ASSERT_EQ(::rename(Native(d + "/a.new").constData(), Native(d + "/a").constData()), 0);
-            SyncFolder(d);
-            syncFile(d + "/a");
-        },
-        [&] { QFile::remove(d + "/a.new"); },
-        [&] {
-            change_points::State s;
-            change_points::AddFiles(s.files, QStringLiteral("d"), d);
-            return s;
-        }};
+    const auto command = [&](bool syncFolder) {
+        return Command{{d},
+                       [&] {
+                           QFile::remove(d + "/a.new");
+                           WriteFile(d + "/a", "old", false);
+                       },
+                       [&, syncFolder] {
+                           WriteFile(d + "/a.new", "new", false);
+                           syncFile(d + "/a.new");
+                           ASSERT_EQ(::rename(Native(d + "/a.new").constData(), Native(d + "/a").constData()),
+                                     0);
+                           if (syncFolder)
+                               SyncFolder(d);
+                           syncFile(d + "/a");
+                       },
+                       [&] { QFile::remove(d + "/a.new"); },
+                       [&] {
+                           change_points::State s;
+                           change_points::AddFiles(s.files, QStringLiteral("d"), d);
+                           return s;
+                       }};
+    };
     struct Case
     {
         int from, to;
@@ -273,23 +476,23 @@ TEST(PowerCut, AnAuditTellsTheSyncsNoStateNeeds)
     const std::vector<Case> cases = {
         {0, -1,
          "sync 0 of a.new (file), program: needed\n"
-         "sync 1 of ./ (folder), program: needed\n"
-         "sync 2 of a (file), program: unneeded",
-         "sync 2 of a (file), no state needed it"},
+         "sync 1 of ./ (folder), after the rename of a.new over a, program: needed\n"
+         "sync 2 of a (file), after the rename of a.new over a, program: unneeded",
+         "a (file), after the rename of a.new over a"},
         {1, 1,
          "sync 0 of a.new (file), program: not judged\n"
-         "sync 1 of ./ (folder), program: needed\n"
-         "sync 2 of a (file), program: not judged",
+         "sync 1 of ./ (folder), after the rename of a.new over a, program: needed\n"
+         "sync 2 of a (file), after the rename of a.new over a, program: not judged",
          ""},
         {2, 9,
          "sync 0 of a.new (file), program: not judged\n"
-         "sync 1 of ./ (folder), program: not judged\n"
-         "sync 2 of a (file), program: unneeded",
-         "sync 2 of a (file), no state needed it"},
+         "sync 1 of ./ (folder), after the rename of a.new over a, program: not judged\n"
+         "sync 2 of a (file), after the rename of a.new over a, program: unneeded",
+         "a (file), after the rename of a.new over a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        const SyncAudit audit = AuditSyncs(command, {}, c.from, c.to);
+        const SyncAudit audit = AuditSyncs(command(true), {}, c.from, c.to);
         EXPECT_TRUE(audit.error.isEmpty()) << audit.error.toStdString();
         QStringList verdicts;
         for (const QString& line : Lines(audit))
@@ -297,6 +500,15 @@ TEST(PowerCut, AnAuditTellsTheSyncsNoStateNeeds)
         EXPECT_EQ(verdicts.join("\n").toStdString(), c.verdicts) << Lines(audit).join("\n").toStdString();
         EXPECT_EQ(UnneededSyncsOfTheProgram(audit).join("\n").toStdString(), c.unneeded);
     }
+
+    const SyncAudit broken = AuditSyncs(command(false), {});
+    EXPECT_TRUE(broken.error.startsWith("with every sync the command is not whole"))
+        << broken.error.toStdString();
+    EXPECT_TRUE(broken.error.contains("unsynced at the end: the replacement of " + d + "/a"))
+        << broken.error.toStdString();
+    EXPECT_TRUE(std::none_of(broken.syncs.cbegin(), broken.syncs.cend(), [](const SyncNeed& n) {
+        return n.judged;
+    })) << Lines(broken).join("\n").toStdString();
 }
 
 } // namespace
