@@ -99,10 +99,14 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
         Refuse(journal, problem);
     case ChangeJournal::ReadResult::Damaged:
         loaded->reason = problem;
-        return Found::Damaged;
+        // Only a whole first part may ever lead to a tidying: it is held to every check.
+        if (j.bodyCheck.isEmpty())
+            return Found::Damaged;
+        break;
     case ChangeJournal::ReadResult::Usable:
         break;
     }
+    const Found found = loaded->reason.isEmpty() ? Found::Usable : Found::Damaged;
     for (const Entry& e : j.entries) {
         const QString folder = places.Folder(e);
         struct stat fs
@@ -123,12 +127,12 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
             reason = SystemErrorText(ENOTDIR);
         else if (::access(NativePath(folder).constData(), X_OK) != 0)
             reason = SystemErrorText(errno);
-        if (!reason.isEmpty() && loaded->waitFor.isEmpty()) {
+        if (!reason.isEmpty() && loaded->waitFor.isEmpty() && found == Found::Usable) {
             loaded->waitFor = folder;
             loaded->reason = reason;
         }
     }
-    return Found::Usable;
+    return found;
 }
 
 QString AboutOf(const ChangeJournal& j)
