@@ -82,6 +82,7 @@ int WidgetPrompter::MessageBox(const QString& text, const QString& caption, int 
     if (alone) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         // Once shown: raised and given the focus, where the window manager allows it.
+        // no handler: it only raises the box, which cannot fail.
         QTimer::singleShot(0, &box, [&box] {
             box.raise();
             box.activateWindow();
