@@ -371,10 +371,10 @@ QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
                         "of several files that did not finish, and the file has changed since. If another "
                         "program folder of this program was used on this file, start the program on that "
                         "folder first: its start finishes that change and removes the copy. If there is "
-                        "none, the change's record is gone and the program cannot tell which of the two "
-                        "belongs with the files saved with it: keep the one you want under the name %3, "
-                        "remove the other, and try again.")
-                        .arg(target, other, e.name);
+                        "none, that change's record is gone: the file holds what was saved to it since, and "
+                        "the copy what it held before. While the copy is there the program changes this "
+                        "file no more; once the file holds what you want, remove the copy and try again.")
+                        .arg(target, other);
     }
     return blocking;
 }
