@@ -186,6 +186,25 @@ protected:
         return files;
     }
 
+    // A journal's bytes as the program writes them, with its ready record or without.
+    static QByteArray JournalBytes(ChangeJournal j, bool ready)
+    {
+        QByteArray bytes = j.BodyBytes();
+        if (ready)
+            bytes += j.ReadyRecord();
+        return bytes;
+    }
+
+    // A folder of the user's beside the program folder, with two files of theirs.
+    QString Victim() const
+    {
+        const QString victim = parent.path() + QStringLiteral("/victim");
+        EXPECT_TRUE(QDir().mkpath(victim));
+        Write(victim + QStringLiteral("/a.txt"), "the user's a");
+        Write(victim + QStringLiteral("/b.txt"), "the user's b");
+        return victim;
+    }
+
     static ChangeJournal::Entry Entry(ChangeJournal::Entry::Kind kind, const QString& folder,
                                       const QString& name, const QString& scratch, const QString& mark,
                                       bool old = false, const QByteArray& fresh = {})
@@ -367,10 +386,7 @@ TEST_F(FileChangeSetTest, ACommittedStepIsNeverUndoneOrRunAgain)
 // to do; nothing is touched and the journal stays.
 TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouchesNothing)
 {
-    const QString victim = parent.path() + QStringLiteral("/victim");
-    ASSERT_TRUE(QDir().mkpath(victim));
-    Write(victim + QStringLiteral("/a.txt"), "the user's a");
-    Write(victim + QStringLiteral("/b.txt"), "the user's b");
+    const QString victim = Victim();
     Write(victim + QStringLiteral("/x.db.trellis-stage-AAAAAA"), "the user's look-alike");
     ASSERT_TRUE(QFile::link(victim, program + QStringLiteral("linked")));
 
@@ -382,10 +398,7 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
         j.about = QString(5000, QLatin1Char('x'));
         j.entries = entries;
         j.stepKind = step;
-        QByteArray bytes = j.BodyBytes();
-        if (ready)
-            bytes += j.ReadyRecord();
-        return bytes;
+        return JournalBytes(j, ready);
     };
     const QString v = QDir(victim).canonicalPath();
     const QByteArray aDigest = ContentDigest::OfFile(victim + QStringLiteral("/a.txt"));
@@ -434,10 +447,7 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
 // mark planted under another user's name proves nothing either.
 TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
 {
-    const QString victim = parent.path() + QStringLiteral("/victim");
-    ASSERT_TRUE(QDir().mkpath(victim));
-    Write(victim + QStringLiteral("/a.txt"), "the user's a");
-    Write(victim + QStringLiteral("/b.txt"), "the user's b");
+    const QString victim = Victim();
     Write(victim + QStringLiteral("/b.txt.trellis-save-abc123"), "a stranger's new b");
     if (::geteuid() == 0) {
         for (const char* name : {"/b.txt.trellis-kept-abc123", "/a.txt.trellis-kept-abc123"}) {
@@ -462,10 +472,7 @@ TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
     AddFiles(before.files, QStringLiteral("victim"), victim);
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready);
-        QByteArray bytes = j.BodyBytes();
-        if (ready)
-            bytes += j.ReadyRecord();
-        Write(program + kJournalName, bytes);
+        Write(program + kJournalName, JournalBytes(j, ready));
         Start(program);
         State now;
         AddFiles(now.files, QStringLiteral("victim"), victim);
@@ -966,10 +973,13 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
             EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Read-only file system")))
                 << waiting.notice.toStdString();
             // The folder, not a scratch file of it, with what to do, once.
-            EXPECT_TRUE(waiting.notice.contains(QDir::cleanPath(outside) + QStringLiteral(" cannot be written")))
+            EXPECT_TRUE(
+                waiting.notice.contains(QDir::cleanPath(outside) + QStringLiteral(" cannot be written")))
                 << waiting.notice.toStdString();
-            EXPECT_EQ(waiting.notice.count(QStringLiteral("writable again")), 1) << waiting.notice.toStdString();
-            EXPECT_FALSE(waiting.notice.contains(QStringLiteral(".trellis-"))) << waiting.notice.toStdString();
+            EXPECT_EQ(waiting.notice.count(QStringLiteral("writable again")), 1)
+                << waiting.notice.toStdString();
+            EXPECT_FALSE(waiting.notice.contains(QStringLiteral(".trellis-")))
+                << waiting.notice.toStdString();
             EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
         }
         Start(program);
