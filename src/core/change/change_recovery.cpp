@@ -212,12 +212,24 @@ Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
             }
             ++evidence.different;
             lastDiffering = e.old ? last : -2;
-            evidence.lines << (e.old ? QStringLiteral("%1: changed; the file from before the change is %2 "
-                                                      "beside it.")
-                                           .arg(target, e.mark)
-                                     : QStringLiteral("%1: made by the change (there was no such file "
-                                                      "before it).")
-                                           .arg(target));
+            // Whether it holds what the change wrote, where the record tells (its ready
+            // record carries the new file's digest).
+            const bool known = e.kind == Kind::Replace && !e.fresh.isEmpty();
+            const bool changesOwn = known && ContentDigest::OfFile(target) == e.fresh;
+            if (e.old && changesOwn)
+                evidence.lines << QStringLiteral("%1: holds the change's new file; the file from before the "
+                                                 "change is %2 beside it.")
+                                      .arg(target, e.mark);
+            else if (e.old)
+                evidence.lines << QStringLiteral("%1: changed; the file from before the change is %2 beside it.")
+                                      .arg(target, e.mark);
+            else if (!known || changesOwn)
+                evidence.lines << QStringLiteral("%1: made by the change (there was no such file before it).")
+                                      .arg(target);
+            else
+                evidence.lines << QStringLiteral("%1: there was no such file before the change, and it holds "
+                                                 "something else than the change wrote.")
+                                      .arg(target);
         } catch (const EFileError& unreadable) {
             ++evidence.compared;
             ++evidence.different;
@@ -255,6 +267,25 @@ QString KeptDamaged(const ChangeJournal& j, const ChangePlaces& p, const QString
                            "files can begin; everything else works. Moving it changes no file: the copies "
                            "stay until you remove them.");
     return text;
+}
+
+// A change cut short whose files something else changed afterwards: undoing it would mix
+// the set, so the user decides, file by file.
+QString KeptChangedSince(const ChangeJournal& j, const ChangePlaces& p, const QString& journal,
+                         const Evidence& evidence)
+{
+    KeepFilesOf(j, p);
+    return QStringLiteral("A change of several files (%1) was cut short before it was complete, but a file "
+                          "it names was changed afterwards by something else (another program, or a later "
+                          "save, if its record %2 was brought back by a backup or a sync tool). Undoing "
+                          "the change now would leave the files mixed, so the program has changed no file "
+                          "by it: the record stays, and so does every copy of a file from before the "
+                          "change, beside its file under a name with \".trellis-kept-\".\n"
+                          "What it names, compared with those copies:\n%3\n"
+                          "Keep in each file what you want. Until the record is moved out of the program "
+                          "folder no other change of several files can begin; everything else works. "
+                          "Moving it changes no file: the copies stay until you remove them.")
+        .arg(AboutOf(j), journal, evidence.lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -389,7 +420,10 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, notes.join(QLatin1Char('\n'))};
         }
         if (j.ready) {
-            const int marked = RollBackChange(j, places, notes);
+            QStringList changedSince;
+            const int marked = RollBackChange(j, places, changedSince);
+            if (!changedSince.isEmpty())
+                return {true, KeptChangedSince(j, places, journal, CompareWithCopies(j, places))};
             PassChangePoint(QStringLiteral("undone"));
             TidyChange(j, places, journal, ChangeEnd::Undone, true, &notes);
             if (marked == 0 && notes.isEmpty())

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,7 +31,9 @@ bool& KeptByLink()
 
 QString ChangedSince(const QString& target)
 {
-    return QStringLiteral("%1: it was changed by another program since, and is left as it is.").arg(target);
+    return QStringLiteral("%1: changed since by something else (it holds neither its file from before the "
+                          "change nor the change's new one).")
+        .arg(target);
 }
 
 } // namespace
@@ -95,8 +98,13 @@ void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QS
 
 // ---- undoing and tidying ----
 
-int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes)
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& changedSince)
 {
+    // First how every target stands, before any is touched: one that holds neither what
+    // it held before the change nor the change's new file was changed by something else
+    // since (another program, or a later save this record came back after). Undoing the
+    // others then would leave the set mixed, so nothing is undone.
+    std::vector<const Entry*> targets;
     int marked = 0;
     for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
         if (e->kind == Kind::Stage)
@@ -112,28 +120,36 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& n
         const QByteArray now = ContentDigest::OfFile(target);
         const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
         if (!e->old) {
-            if (isNew) {
-                RemoveIfPresent(target);
-                PassChangePoint(QStringLiteral("restored ") + e->name);
-            } else if (!now.isEmpty()) {
-                notes << ChangedSince(target);
-            }
+            if (isNew)
+                targets.push_back(&*e);
+            else if (!now.isEmpty())
+                changedSince << ChangedSince(target);
             continue;
         }
         // The old bytes still (or the new ones are the same): nothing to do.
         if (!now.isEmpty() && SameBytes(target, mark))
             continue;
-        if (!now.isEmpty() && !isNew) {
-            notes << ChangedSince(target);
-            continue;
+        if (!now.isEmpty() && !isNew)
+            changedSince << ChangedSince(target);
+        else
+            targets.push_back(&*e);
+    }
+    if (!changedSince.isEmpty())
+        return marked;
+    for (const Entry* each : targets) {
+        const Entry& e = *each;
+        const QString target = p.Path(e, e.name);
+        if (!e.old) {
+            RemoveIfPresent(target);
+        } else {
+            // From a copy made anew, so the kept copy stays until the tidying and a
+            // rollback cut short can simply run again.
+            const QString scratch = p.Path(e, e.scratch);
+            RemoveIfPresent(scratch);
+            MakeSecondName(p.Path(e, e.mark), target, scratch);
+            RenameOver(scratch, target);
         }
-        // From a copy made anew, so the kept copy stays until the tidying and a rollback
-        // cut short can simply run again.
-        const QString scratch = p.Path(*e, e->scratch);
-        RemoveIfPresent(scratch);
-        MakeSecondName(mark, target, scratch);
-        RenameOver(scratch, target);
-        PassChangePoint(QStringLiteral("restored ") + e->name);
+        PassChangePoint(QStringLiteral("restored ") + e.name);
     }
     p.SyncFolders(j);
     return marked;

@@ -34,9 +34,11 @@ enum class ChangeEnd
 // Puts every target back as it was where the change's mark shows it is this change's to
 // put back: a target holding the change's new file (known by its digest) or missing gets
 // its kept copy back, made anew under the entry's scratch name, and a new file that had
-// no old one goes. A target another program has changed since is left as it is (notes).
+// no old one goes. Where any target holds something else (changed since by another
+// program, or a later save this record came back after), undoing the rest would mix the
+// set: nothing is undone, and changedSince names each such target.
 // Returns how many targets had their mark.
-int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& notes);
+int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& changedSince);
 // Removes what the change left (its scratch files, its marks, its work copy, the
 // folders it made when it did not commit), syncs their folders, then removes the journal
 // and syncs its folder. checkKept: a kept copy stays (notes) unless its target holds the

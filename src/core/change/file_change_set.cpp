@@ -452,14 +452,20 @@ void FileChangeSet::Fail(std::exception_ptr failure)
 {
     QStringList notes;
     try {
-        RollBackChange(m_record, m_places, notes);
+        QStringList changedSince;
+        RollBackChange(m_record, m_places, changedSince);
+        if (!changedSince.isEmpty())
+            throw EFileError(QStringLiteral("Something else changed a file of it meanwhile, so undoing it "
+                                            "would leave the files mixed:\n%1")
+                                 .arg(changedSince.join(QLatin1Char('\n'))));
         PassChangePoint(QStringLiteral("undone"));
         TidyChange(m_record, m_places, m_journalPath, ChangeEnd::Undone, true, &notes);
     } catch (const std::exception& back) {
         // The journal stays, and with it every file it names: the next start undoes the
-        // change, and no other change begins before it.
-        throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program undoes "
-                                        "it at its next start.\n%2")
+        // change (or, where that would mix the files, says what each holds), and no other
+        // change begins before it.
+        throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program's next "
+                                        "start undoes it, or says what each of its files holds.\n%2")
                              .arg(WhatOf(failure), QString::fromUtf8(back.what())));
     }
     if (!notes.isEmpty())

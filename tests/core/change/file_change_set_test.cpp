@@ -657,32 +657,44 @@ TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
     EXPECT_TRUE(after == before) << Differences(after.files, before.files);
 }
 
-// Another program changed a target after the kill (a second program folder saved the
-// same project): the start puts back what is its own to put back, leaves that file as it
-// is, says so, and starts.
-TEST_F(FileChangeSetTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
+// Something else changed a target after the kill (another program, or a later save a
+// backup brought this record back after): undoing the others would mix the files, so the
+// start changes none, keeps the record and every copy, says how each file stands, and no
+// other change begins until the record is moved aside.
+TEST_F(FileChangeSetTest, AFileChangedSinceStopsTheUndoAndEveryFileStays)
 {
-    Reset(program);
-    const State before = Now(program);
-    KillAt(program, 6); // every target renamed
-    Write(outside + QStringLiteral("o.txt"), "another program's o");
-    const ChangeRecovery recovery = Start(program);
-    EXPECT_TRUE(recovery.notice.contains(outside + QStringLiteral("o.txt"))) << recovery.notice.toStdString();
-    // The copy from before the change may be the only one left of the old bytes: it stays.
-    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("o.txt.trellis-kept-")))
-        << recovery.notice.toStdString();
-    State expected = before;
-    expected.files[QStringLiteral("outside/o.txt")] = "another program's o";
-    State now = Now(program);
-    for (auto it = now.files.begin(); it != now.files.end();) {
-        if (it->first.startsWith(QStringLiteral("outside/o.txt.trellis-kept-"))) {
-            EXPECT_EQ(it->second, "old o");
-            it = now.files.erase(it);
-        } else {
-            ++it;
-        }
+    const auto everything = [&] {
+        std::map<QString, QByteArray> files;
+        AddFiles(files, QStringLiteral("program"), program);
+        AddFiles(files, QStringLiteral("outside"), outside);
+        return files;
+    };
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "a file the change made" : "a file the change replaced");
+        KillAt(program, 6); // every target renamed
+        if (made)
+            Write(program + QStringLiteral("new.txt"), "another program's new");
+        else
+            Write(outside + QStringLiteral("o.txt"), "another program's o");
+        const std::map<QString, QByteArray> killed = everything();
+        const ChangeRecovery recovery = Start(program);
+        const std::string notice = recovery.notice.toStdString();
+        const std::map<QString, QByteArray> now = everything();
+        EXPECT_EQ(now, killed) << Differences(now, killed);
+        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file"))) << notice;
+        EXPECT_TRUE(recovery.notice.contains(program + QStringLiteral("a.txt: holds the change's new file; "
+                                                                      "the file from before the change is a.txt.trellis-kept-")))
+            << notice;
+        EXPECT_TRUE(recovery.notice.contains(
+            made ? program + QStringLiteral("new.txt: there was no such file before the change, and it holds "
+                                            "something else")
+                 : outside + QStringLiteral("o.txt: changed; the file from before the change is o.txt.trellis-kept-")))
+            << notice;
+        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+        // Nor does the next start change anything.
+        Start(program);
+        EXPECT_EQ(everything(), killed);
     }
-    EXPECT_TRUE(now == expected) << Differences(now.files, expected.files);
 }
 
 // A change without a database step commits when its journal records "done". A journal
