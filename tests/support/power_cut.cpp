@@ -1011,13 +1011,26 @@ void Materialize(const Recording& r, const DiskState& state)
     }
 }
 
+// A database staged for a change (and SQLite's journal beside it) is a work copy: of no
+// use after any stop, it is neither synced nor its removal, for one a power cut brings
+// back is swept by the next start (which every state here is started on).
+bool IsWorkCopy(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String("-journal")))
+        name.chop(int(qstrlen("-journal")));
+    return name.contains(QLatin1String(".trellis-stage-"));
+}
+
 QStringList UnsyncedAtEnd(const Recording& r)
 {
     QStringList names;
     if (r.points.isEmpty())
         return names;
+    const QHash<quint64, QString> paths = PathsOf(r, r.points.last());
     for (const Difference& d : DifferencesAt(r, r.points.last()))
-        names << d.about;
+        if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)))
+            names << d.about;
     return names;
 }
 

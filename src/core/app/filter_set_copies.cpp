@@ -1,12 +1,15 @@
 #include "app/filter_set_copies.h"
 
 #include "app/data_module.h"
+#include "change/durable_files.h"
 #include "change/file_replacement.h"
+#include "change/scratch_files.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -57,18 +60,34 @@ void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetCo
     }
 }
 
-void StageFilters(TDataMod& data, const QString& stagingFile)
+void StageFilters(TDataMod& data, const QString& staged)
 {
-    const FilterSetConnection connection(data, stagingFile);
+    const FilterSetConnection connection(data, staged);
+    UseAsWorkCopy(TDataMod::daConnectFilters);
     CopyFiltersTable(TDataMod::daConnect, TDataMod::daConnectFilters);
 }
 
-void ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile)
+void ExportFiltersToFile(TDataMod& data, const QString& templateFile, const QString& targetFile)
 {
-    StageFilters(data, stagingFile);
-    // The staging file is closed (rollback journal, nothing pending): a byte copy of it
-    // is a whole database. It replaces the target only once completely written and synced.
-    CopyFileOver(stagingFile, targetFile);
+    // Beside the template, in the program folder, whose scratch files every start sweeps.
+    FileReplacement staged(templateFile);
+    WriteFileContents(staged, templateFile);
+    const QString path = staged.ReleaseUnsynced();
+    const auto removeStaged = [&] {
+        ::unlink(NativePath(path).constData());
+        ::unlink(NativePath(path + QStringLiteral("-journal")).constData());
+        ReleaseScratchFile(path);
+    };
+    try {
+        StageFilters(data, path);
+        // The staged file is closed (nothing pending): a byte copy of it is a whole
+        // database. It replaces the target only once completely written and synced.
+        CopyFileOver(path, targetFile);
+    } catch (...) {
+        removeStaged();
+        throw;
+    }
+    removeStaged();
 }
 
 void ImportFiltersFromFile(TDataMod& data, const QString& sourceFile)

@@ -20,15 +20,18 @@ void CopyFiltersTable(const QString& sourceConnection, const QString& targetConn
 // copy is one step with the caller's other writes.
 void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetConnection);
 
-// Copies the working filters into the staging database stagingFile (the program's
-// "Data/Filters_Data.mdb") through the data module's filter-set connection, which is
-// closed again afterwards: the file is then a whole database that can be copied.
-void StageFilters(TDataMod& data, const QString& stagingFile);
+// Copies the working filters into staged, a scratch copy of the program's filter
+// database ("Data/Filters_Data.mdb", which stays as installed: only its tables' form is
+// used) through the data module's filter-set connection, closed again afterwards: the
+// file is then a whole database that can be copied. A work copy: nothing of it is
+// synced, for no stop leaves it of any use (the next save makes a new one).
+void StageFilters(TDataMod& data, const QString& staged);
 
-// StageFilters, then a copy of the staging file over targetFile (complete and synced,
-// or targetFile as it was). A failed copy raises CopyFileOver's EFileError: the file,
-// then the system's reason.
-void ExportFiltersToFile(TDataMod& data, const QString& stagingFile, const QString& targetFile);
+// The working filters over targetFile: staged in a scratch copy of templateFile (the
+// program's filter database), then copied over targetFile (complete and synced, or
+// targetFile as it was). A failed copy raises CopyFileOver's EFileError: the file, then
+// the system's reason.
+void ExportFiltersToFile(TDataMod& data, const QString& templateFile, const QString& targetFile);
 
 // Replaces the working filters by the Filters table of sourceFile. A missing file
 // raises EFileError("Cannot find file:  " + path) before anything changes.

@@ -121,12 +121,14 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
                         QStringLiteral("choosing the lottery %1").arg(change.lotteryName));
     QString source = change.chosenFilterSet;
     int fittedFrom = change.toPositions; // a lottery's own set was saved for its own game
-    if (source.isEmpty() || !QFileInfo::exists(source)) {
-        StageFilters(data, staging); // the working filters, as they are
+    const bool working = source.isEmpty() || !QFileInfo::exists(source);
+    if (working) {
         source = staging;
         fittedFrom = change.fromPositions > 0 ? change.fromPositions : change.toPositions;
     }
     const QString staged = files.StageCopy(source, staging);
+    if (working)
+        StageFilters(data, staged); // the working filters, as they are
     // Proved a filter database, and fitted, before anything of the user's changes.
     CheckFiltersToLoad(staged, source);
     try {

@@ -151,7 +151,7 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
         }
         PassChangePoint(QStringLiteral("restored ") + e.name);
     }
-    p.SyncFolders(j);
+    p.SyncFolders(j, false);
     return marked;
 }
 
@@ -196,7 +196,9 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                 RemoveIfPresent(path);
         }
     }
-    p.SyncFolders(j);
+    // A work copy's removal needs no sync: one a power cut brings back, its journal gone,
+    // is a staged copy the start sweeps.
+    p.SyncFolders(j, false);
     if (end != ChangeEnd::Committed) {
         // A folder the change made goes with it, when nothing else came into it.
         std::set<QString> above;

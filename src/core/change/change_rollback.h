@@ -40,7 +40,8 @@ enum class ChangeEnd
 // Returns how many targets had their mark.
 int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& changedSince);
 // Removes what the change left (its scratch files, its marks, its work copy, the
-// folders it made when it did not commit), syncs their folders, then removes the journal
+// folders it made when it did not commit), syncs their folders (a work copy's is left
+// to the start's sweep), then removes the journal
 // and syncs its folder. checkKept: a kept copy stays (notes) unless its target holds the
 // change's new bytes or the old ones.
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,

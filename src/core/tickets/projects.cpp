@@ -51,8 +51,9 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
         change.CopyOver(sources.RandomLines, randomLines);
     else
         change.Remove(randomLines);
-    StageFilters(data, sources.FilterStaging);
-    change.CopyOver(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"));
+    const QString staged = change.StageCopy(sources.FilterStaging, sources.FilterStaging);
+    StageFilters(data, staged);
+    change.CopyOver(staged, folder + QStringLiteral("/Filters_Data.mdb"));
     change.WriteBytes(projectFile, TextLinesBytes(stateLines));
     change.Commit(ProgramChangeSteps(appFolder));
 }

@@ -99,26 +99,25 @@ TEST_F(FilterSetCopiesTest, BadSourcesLeaveTheWorkingFiltersAlone)
 
 TEST_F(FilterSetCopiesTest, AFailedFileCopyIsReportedWithTheFileAndTheReason)
 {
-    // No such lottery folder: the staging database is written, the copy fails.
+    // No such lottery folder: the filters are staged, the copy fails. The program's
+    // filter database, whose copy stages them, stays as it was, and no staged copy is
+    // left beside it.
     const QString nowhere = folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"));
     const QString message = QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(nowhere);
-    try {
-        ExportFiltersToFile(data, Staging(), nowhere);
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), message);
+    const QByteArray staging = folder.Read(QStringLiteral("Data/Filters_Data.mdb"));
+    const QStringList listing = QDir(QFileInfo(Staging()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    for (const char* condition : {"", "staged"}) {
+        if (*condition)
+            Exec(QStringLiteral("update Filters set Condition = '%1'").arg(QLatin1String(condition)));
+        try {
+            ExportFiltersToFile(data, Staging(), nowhere);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_EQ(folder.Read(QStringLiteral("Data/Filters_Data.mdb")), staging);
+        EXPECT_EQ(QDir(QFileInfo(Staging()).absolutePath()).entryList(QDir::Files | QDir::Hidden), listing);
     }
-    Exec(QStringLiteral("update Filters set Condition = 'staged'"));
-    try {
-        ExportFiltersToFile(data, Staging(), nowhere);
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), message);
-    }
-    const QStringList staged = Working();
-    Exec(QStringLiteral("update Filters set Condition = 'other'"));
-    ImportFiltersFromFile(data, Staging());
-    EXPECT_EQ(Working(), staged);
 }
 
 } // namespace

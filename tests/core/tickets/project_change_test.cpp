@@ -684,20 +684,22 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
 // ---- a new project cut short ----
 
 // A save under a new name killed at any point before it commits: the next start tells
-// the user the save of the project did not happen or was undone, and the project folder
+// the user the save of the project did not happen or was undone (killed before its
+// journal, it had changed nothing and there is nothing to tell), and the project folder
 // the save made is gone with it.
 TEST_F(ProjectChangeTest, ASaveUnderANewNameCutShortIsToldAndLeavesNoProjectFolder)
 {
     ResetForNewSave();
     const QStringList points = PointsOf([this] { Save(); });
     const int done = int(points.indexOf(QStringLiteral("done")));
+    const int journal = int(points.indexOf(QStringLiteral("journal")));
     ASSERT_GT(done, 0) << points.join(", ").toStdString();
     for (int at = 0; at < done; ++at) {
         SCOPED_TRACE(points[at].toStdString());
         ResetForNewSave();
         ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
         const QString notice = Start();
-        EXPECT_TRUE(notice.contains(QStringLiteral("saving the project"))) << notice.toStdString();
+        EXPECT_EQ(notice.contains(QStringLiteral("saving the project")), at >= journal) << notice.toStdString();
         EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved"))));
         EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved.pr2"))));
         EXPECT_FALSE(QFileInfo::exists(Journal()));

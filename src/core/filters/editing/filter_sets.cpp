@@ -41,12 +41,13 @@ void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString&
 {
     const QString folder = FilterSetFolder(marker);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
-    StageFilters(data, staging);
     FileChangeSet change(ProgramChangeJournal(appFolder),
                          QStringLiteral("saving the filter set %1").arg(marker));
+    const QString staged = change.StageCopy(staging, staging);
+    StageFilters(data, staged);
     // A save cut short on a new name leaves no empty folder behind.
     change.MakeFolder(folder, QStringLiteral("Cannot create ") + folder);
-    change.CopyOver(staging, FilterSetDatabase(marker));
+    change.CopyOver(staged, FilterSetDatabase(marker));
     change.WriteBytes(marker, QByteArray());
     change.Commit(ProgramChangeSteps(appFolder));
 }

@@ -20,8 +20,8 @@ QString FilterSetDatabase(const QString& marker);
 
 // Saves the working filters as the set of marker, over an existing set too: creates the
 // set folder (EFileError "Cannot create " + folder, then the system's reason), copies
-// the working filters into the program's staging database appFolder +
-// "Data/Filters_Data.mdb", then replaces the set database and the marker as one change
+// the working filters into a work copy of the program's filter database appFolder +
+// "Data/Filters_Data.mdb" (which stays as it is), then replaces the set database and the marker as one change
 // (FileChangeSet, journal in appFolder). A failure raises the error naming the file and
 // leaves the set as it was; after a kill the next start finds the whole old set or the
 // whole new one.
