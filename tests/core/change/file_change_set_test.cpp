@@ -6,6 +6,7 @@
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
+#include "support/change_commands.h"
 #include "support/change_points.h"
 #include "support/power_cut.h"
 #include "support/small_file_system.h"
@@ -23,135 +24,18 @@ namespace {
 
 using namespace change_points;
 
-const QString kJournalName = QStringLiteral("change.journal");
+const QString kJournalName = change_commands::kGenericJournalName;
 
-// A change of five files in a program folder and a folder outside it (two replaced, one
-// new, one removed, one of the user's folder replaced) with a closing step that loads a
-// staged copy into a file of its own and records the change's id beside it, as a
-// database transaction would.
-class FileChangeSetTest : public ::testing::Test
+// The generic change (change_commands::GenericChange) in a program folder of the test's own.
+class FileChangeSetTest : public ::testing::Test, protected change_commands::GenericChange
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(parent.isValid());
-        program = parent.path() + QStringLiteral("/program/");
-        outside = parent.path() + QStringLiteral("/outside/");
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("sub")));
-        ASSERT_TRUE(QDir().mkpath(outside));
-        Reset(program);
-    }
+    void SetUp() override { MakeFolders(); }
     void TearDown() override
     {
         SetChangeCheckpoint(nullptr);
         SetKeptCopiesByLink(true);
         SetChangeKeyFile(QString());
-    }
-
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        f.write(bytes);
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    void Reset(const QString& root) const
-    {
-        QFile::remove(root + kJournalName);
-        QFile::remove(root + QStringLiteral("new.txt"));
-        QFile::remove(root + QStringLiteral("step.id"));
-        Write(root + QStringLiteral("a.txt"), "old a");
-        Write(root + QStringLiteral("sub/b.txt"), "old b");
-        Write(root + QStringLiteral("gone.txt"), "old gone");
-        Write(root + QStringLiteral("step.txt"), "before");
-        Write(root + QStringLiteral("source.bin"), QByteArray(100000, 'S'));
-        Write(outside + QStringLiteral("o.txt"), "old o");
-    }
-
-    // Every file of the program folder root and of the folder outside ("step.id", where
-    // the step records its change, differs from change to change, and so does the id
-    // after step.txt's output).
-    State Now(const QString& root) const
-    {
-        State s;
-        AddFiles(s.files, QStringLiteral("program"), root, {QStringLiteral("step.id")});
-        AddFiles(s.files, QStringLiteral("outside"), outside);
-        const auto step = s.files.find(QStringLiteral("program/step.txt"));
-        if (step != s.files.end() && step->second.contains('\0'))
-            step->second.truncate(step->second.indexOf('\0'));
-        return s;
-    }
-
-    ChangeSteps Steps(bool failing = false)
-    {
-        ChangeSteps steps;
-        steps.kinds = {QStringLiteral("mark")};
-        steps.run = [this, failing](const QString& kind, const QString& staged, const QStringList& args,
-                                    const QByteArray& id) {
-            EXPECT_EQ(kind, QStringLiteral("mark"));
-            if (failing)
-                throw EFileError(QStringLiteral("The step cannot run."));
-            QFile f(staged);
-            if (!f.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot read file: ") + staged);
-            const QString root = QFileInfo(staged).absolutePath() + QLatin1Char('/');
-            // The output carries the id too: the step commits at one instant, as a
-            // database transaction does, a power cut between the two files included.
-            ReplaceFileBytes(root + QStringLiteral("step.txt"),
-                             f.readAll() + args.value(0).toUtf8() + '\0' + id);
-            ReplaceFileBytes(root + QStringLiteral("step.id"), id);
-            ++stepRuns;
-        };
-        steps.committed = [](const QString&, const QByteArray& id) {
-            return !id.isEmpty() && CommittedIds().contains(id);
-        };
-        return steps;
-    }
-    // The ids the test's steps recorded, in any program folder the test uses.
-    static QByteArrayList CommittedIds()
-    {
-        QByteArrayList ids;
-        for (const QString& root : Roots()) {
-            ids << Read(root + QStringLiteral("step.id"));
-            const QByteArray step = Read(root + QStringLiteral("step.txt"));
-            if (step.contains('\0'))
-                ids << step.mid(step.indexOf('\0') + 1);
-        }
-        return ids;
-    }
-    static QStringList& Roots()
-    {
-        static QStringList roots;
-        return roots;
-    }
-
-    void Change(const QString& root)
-    {
-        FileChangeSet change(root + kJournalName, QStringLiteral("a test change"));
-        change.WriteBytes(root + QStringLiteral("a.txt"), "new a");
-        change.CopyOver(root + QStringLiteral("source.bin"), root + QStringLiteral("sub/b.txt"));
-        change.WriteBytes(root + QStringLiteral("new.txt"), "new file");
-        change.Remove(root + QStringLiteral("gone.txt"));
-        change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
-        const QString staged =
-            change.StageCopy(root + QStringLiteral("a.txt"), root + QStringLiteral("step.txt"));
-        change.SetClosingStep(QStringLiteral("mark"), staged, {QStringLiteral(" marked")});
-        change.Commit(Steps());
-    }
-
-    // What the start after a kill does: the journal, then the sweep of the program
-    // folder only (a scratch file left outside it would stay, and show).
-    ChangeRecovery Start(const QString& root)
-    {
-        Roots() = {root};
-        const ChangeRecovery recovery = FinishInterruptedChange(root + kJournalName, Steps());
-        RemoveUnfinishedSavesUnder(root);
-        return recovery;
     }
 
     Cuts CutsOf(const QString& root, Disk disk)
@@ -219,10 +103,6 @@ protected:
         e.fresh = fresh;
         return e;
     }
-
-    QTemporaryDir parent;
-    QString program, outside;
-    int stepRuns = 0;
 };
 
 TEST_F(FileChangeSetTest, ACommittedChangeReplacesEveryFileAndLeavesNothingElse)
@@ -716,157 +596,6 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
     const State now = Now(program);
     EXPECT_TRUE(now == before) << Differences(now.files, before.files);
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-}
-
-// A journal that comes back after its change was finished (a backup of the program
-// folder restored, a synced folder bringing back a file it had deleted, a copy of another
-// program folder's journal) acts on nothing: the marks it would act through are gone.
-TEST_F(FileChangeSetTest, AJournalThatComesBackAfterItsChangeFinishedActsOnNothing)
-{
-    Roots() = {program};
-    Reset(program);
-    const QStringList points = PointsOf([&] { Change(program); });
-    const int ready = int(points.indexOf(QStringLiteral("ready")));
-    const int done = int(points.indexOf(QStringLiteral("done")));
-    const struct
-    {
-        const char* name;
-        int afterReady;
-    } cases[] = {
-        {"killed before ready", -2},
-        {"killed at the first rename", 1},
-        {"killed once every target was renamed", 6},
-        {"killed once committed", done - ready},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KillAt(program, c.afterReady);
-        const QByteArray stale = Read(program + kJournalName);
-        Start(program);
-        ASSERT_FALSE(QFileInfo::exists(program + kJournalName));
-        // The same change again, to its end (new ids, new marks).
-        Change(program);
-        const State finished = Now(program);
-        Write(program + kJournalName, stale);
-        Start(program);
-        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-        const State now = Now(program);
-        EXPECT_TRUE(now == finished) << Differences(now.files, finished.files);
-        // Another program folder starting with a copy of this journal does nothing either.
-        const QString other = parent.path() + QStringLiteral("/other/");
-        ASSERT_TRUE(QDir().mkpath(other));
-        Write(other + kJournalName, stale);
-        Start(other);
-        Roots() = {program};
-        const State still = Now(program);
-        EXPECT_TRUE(still == finished) << Differences(still.files, finished.files);
-        QDir(other).removeRecursively();
-    }
-}
-
-// A journal damaged on the disk after a kill amid the renames (a digit of a digest or of
-// a check flipped, the file cut inside the ready record or right before it, a mark's name
-// or a flag changed): the start cannot tell how
-// far the change went, so it keeps the journal and every copy from before the change, and
-// says so; no old file is lost.
-TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
-{
-    const QByteArray oldA = "old a";
-    const std::vector<std::pair<const char*, std::function<QByteArray(QByteArray)>>> damages = {
-        {"a digit of a digest flipped",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("ready\t") + 8;
-             j[at] = j[at] == '0' ? '1' : '0';
-             return j;
-         }},
-        {"a digit of the signature flipped",
-         [](QByteArray j) {
-             const qsizetype at = j.lastIndexOf('\t') + 3;
-             j[at] = j[at] == '0' ? '1' : '0';
-             return j;
-         }},
-        {"cut inside the record", [](QByteArray j) { return j.left(j.indexOf("ready\t") + 20); }},
-        {"cut right after its first part", [](QByteArray j) { return j.left(j.indexOf("ready\t")); }},
-        {"a letter of a mark's name changed",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("a.txt.trellis-kept-") + 19;
-             j[at] = j[at] == 'a' ? 'b' : 'a';
-             return j;
-         }},
-        {"a flag changed",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("\to\n");
-             j[at + 1] = 'n';
-             return j;
-         }},
-    };
-    for (const auto& [name, damage] : damages) {
-        SCOPED_TRACE(name);
-        KillAt(program, 2); // a.txt and b.txt renamed
-        Write(program + kJournalName, damage(Read(program + kJournalName)));
-        const ChangeRecovery recovery = Start(program);
-        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
-        EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
-        EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
-        // The copies from before the change are all there.
-        const QStringList kept =
-            QDir(program).entryList({QStringLiteral("a.txt.trellis-kept-*")}, QDir::Files);
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(Read(program + kept[0]), oldA);
-        EXPECT_EQ(QDir(program + QStringLiteral("sub"))
-                      .entryList({QStringLiteral("b.txt.trellis-kept-*")}, QDir::Files)
-                      .size(),
-                  1);
-        // No other change begins meanwhile.
-        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
-        QDir(program).removeRecursively();
-        QDir(outside).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("sub")));
-        ASSERT_TRUE(QDir().mkpath(outside));
-        Reset(program);
-    }
-}
-
-// Two program folders changing the same new file outside them, one killed amid its
-// change: once it renamed a file, the other refuses, naming the killed one's mark, until
-// the killed one's next start has undone its change; neither ever removes what the other
-// finished.
-TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChanges)
-{
-    const QString second = parent.path() + QStringLiteral("/second/");
-    ASSERT_TRUE(QDir().mkpath(second));
-    const QString shared = outside + QStringLiteral("shared.txt");
-    const auto save = [&](const QString& root, const QByteArray& bytes) {
-        FileChangeSet change(root + kJournalName, QStringLiteral("saving the shared file"));
-        change.WriteBytes(shared, bytes);
-        change.WriteBytes(outside + QStringLiteral("o.txt"), bytes);
-        change.Commit(Steps());
-    };
-    const QStringList points = PointsOf([&] { save(program, "first"); });
-    for (const QString& point : {QStringLiteral("kept o.txt"), QStringLiteral("renamed shared.txt")}) {
-        SCOPED_TRACE(point.toStdString());
-        QFile::remove(shared);
-        Reset(program);
-        ASSERT_EQ(RunCut([&] { save(program, "first"); }, {{int(points.indexOf(point)), Cut::Kill}}), 7);
-        if (point == QStringLiteral("renamed shared.txt")) {
-            try {
-                save(second, "second");
-                ADD_FAILURE() << "not refused";
-            } catch (const EFileError& e) {
-                EXPECT_TRUE(e.Message().contains(QStringLiteral("shared.txt.trellis-kept-"))) << e.what();
-            }
-            Start(program);
-            EXPECT_FALSE(QFileInfo::exists(shared));
-        }
-        // Before the killed change renamed anything its marks tell nothing the files do
-        // not: the second folder's change removes them and goes on, and the killed one's
-        // start then acts on nothing.
-        save(second, "second");
-        EXPECT_EQ(Read(shared), "second");
-        Start(program);
-        EXPECT_EQ(Read(shared), "second");
-        EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "second");
-    }
 }
 
 // A change of files outside the program folder, killed amid its renames, finishes at the
