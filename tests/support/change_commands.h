@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
+#include "support/test_change_files.h"
 #include "tickets/projects.h"
 
 #include <functional>
@@ -50,7 +51,8 @@ struct Command
     std::function<void()> runSecond;
     std::function<QString()> startSecond;
     QString shared;
-    std::shared_ptr<void> owner; // the setup the functions work on
+    TestChangeFiles* files = nullptr; // the layer the command and the starts work through
+    std::shared_ptr<void> owner;      // the setup the functions work on
 };
 
 // The files of a folder, by "shared/" + their relative paths.
@@ -167,7 +169,7 @@ public:
 
     void Change(const QString& root)
     {
-        FileChangeSet change(root + kGenericJournalName, QStringLiteral("a test change"));
+        FileChangeSet change(root + kGenericJournalName, QStringLiteral("a test change"), changeFiles);
         change.WriteBytes(root + QStringLiteral("a.txt"), "new a");
         change.CopyOver(root + QStringLiteral("source.bin"), root + QStringLiteral("sub/b.txt"));
         change.WriteBytes(root + QStringLiteral("new.txt"), "new file");
@@ -184,7 +186,8 @@ public:
     ChangeRecovery Start(const QString& root)
     {
         Roots() = {root};
-        const ChangeRecovery recovery = FinishInterruptedChange(root + kGenericJournalName, Steps());
+        const ChangeRecovery recovery =
+            FinishInterruptedChange(root + kGenericJournalName, Steps(), changeFiles);
         RemoveUnfinishedSavesUnder(root);
         return recovery;
     }
@@ -192,6 +195,7 @@ public:
     QTemporaryDir parent;
     QString program, outside;
     int stepRuns = 0;
+    TestChangeFiles changeFiles; // the layer the change and the start work through
 };
 
 // The generic change as a command. Another program folder that starts with a copy of
@@ -205,6 +209,7 @@ inline Command GenericFiveFiles()
     Command c;
     c.name = "a change of five files";
     c.owner = s;
+    c.files = &g->changeFiles;
     c.reset = [g] { g->Reset(g->program); };
     c.run = [g] { g->Change(g->program); };
     c.start = [g] { return g->Start(g->program).notice; };
@@ -234,7 +239,8 @@ inline Command GenericSharedNewFile()
     EXPECT_TRUE(QDir().mkpath(second));
     const QString shared = g->outside + QStringLiteral("shared.txt");
     const auto save = [g, shared](const QString& root, const QByteArray& bytes) {
-        FileChangeSet change(root + kGenericJournalName, QStringLiteral("saving the shared file"));
+        FileChangeSet change(root + kGenericJournalName, QStringLiteral("saving the shared file"),
+                             g->changeFiles);
         change.WriteBytes(shared, bytes);
         change.WriteBytes(g->outside + QStringLiteral("o.txt"), bytes);
         change.Commit(g->Steps());
@@ -242,6 +248,7 @@ inline Command GenericSharedNewFile()
     Command c;
     c.name = "a change of a new file outside the program folder";
     c.owner = s;
+    c.files = &g->changeFiles;
     c.reset = [g, shared] {
         QFile::remove(shared);
         g->Reset(g->program);
@@ -267,8 +274,7 @@ public:
     ProjectSetup()
         : m_mainDb(program.Read(QStringLiteral("Data/Corvandrel_data.mdb"))),
           m_staging(program.Read(QStringLiteral("Data/Filters_Data.mdb")))
-    {
-    }
+    {}
 
     QString MainDb() const { return program.File(QStringLiteral("Data/Corvandrel_data.mdb")); }
 
@@ -325,12 +331,13 @@ public:
         program.Write(QStringLiteral("randomlines.txt"), "9 9 9\r\n");
         SetWorkingFilters(QString());
     }
-    void Open() const
+    void Open()
     {
         OpenProjectFiles(program.Path(), outside.File(QStringLiteral("P.pr2")),
                          {program.File(QStringLiteral("Lotto/Current_Set.ini")),
                           program.File(QStringLiteral("Data/Tickets.Txt")),
-                          program.File(QStringLiteral("randomlines.txt"))});
+                          program.File(QStringLiteral("randomlines.txt"))},
+                         changeFiles);
     }
 
     // Saving: an earlier save of the project; the lottery has tickets and no random
@@ -348,8 +355,8 @@ public:
         // The same staging bytes before every save give the same saved bytes.
         program.Write(QStringLiteral("Data/Filters_Data.mdb"), m_staging);
     }
-    void Save() const { SaveFrom(program); }
-    void SaveFrom(const TempProgramFolder& from) const
+    void Save() { SaveFrom(program); }
+    void SaveFrom(const TempProgramFolder& from)
     {
         TDataMod data;
         data.DataModuleCreate(from.Path());
@@ -357,7 +364,8 @@ public:
                          {QStringLiteral("[LotteryParam]"), QStringLiteral("Run0=3")},
                          {from.File(QStringLiteral("Data/Tickets.Txt")),
                           from.File(QStringLiteral("randomlines.txt")),
-                          from.File(QStringLiteral("Data/Filters_Data.mdb"))});
+                          from.File(QStringLiteral("Data/Filters_Data.mdb"))},
+                         changeFiles);
     }
     // A save under a name no project has yet: the change makes the project folder.
     void ResetForNewSave() const
@@ -367,7 +375,7 @@ public:
         QDir(outside.File(QStringLiteral("Saved"))).removeRecursively();
     }
     QString Journal() const { return ProgramChangeJournal(program.Path()); }
-    QString Start() const { return TidyProgramFolderAtStart(program.Path()); }
+    QString Start() { return TidyProgramFolderAtStart(program.Path(), changeFiles); }
 
     // A second program folder with tickets and random lines of its own, saving the same
     // project.
@@ -393,17 +401,18 @@ public:
     TempProgramFolder program;
     TempProgramFolder outside{false};
     QByteArray m_mainDb, m_staging;
+    TestChangeFiles changeFiles; // the layer the commands and the starts work through
 
 private:
     std::unique_ptr<TempProgramFolder> m_second;
 };
 
-// The start of a fresh program folder holding journal as its own.
-inline void StartAnotherProgramFolder(const QByteArray& journal)
+// The start of a fresh program folder holding journal as its own, through files.
+inline void StartAnotherProgramFolder(const QByteArray& journal, ChangeFiles& files)
 {
     TempProgramFolder other;
     other.Write(kProgramJournalName, journal);
-    TidyProgramFolderAtStart(other.Path());
+    TidyProgramFolderAtStart(other.Path(), files);
 }
 
 namespace detail {
@@ -413,10 +422,11 @@ inline Command ProjectCommand(const std::shared_ptr<ProjectSetup>& s)
     ProjectSetup* p = s.get();
     Command c;
     c.owner = s;
+    c.files = &p->changeFiles;
     c.start = [p] { return p->Start(); };
     c.journal = p->Journal();
     c.folders = {p->program.Path(), p->outside.Path()};
-    c.startOther = StartAnotherProgramFolder;
+    c.startOther = [p](const QByteArray& journal) { StartAnotherProgramFolder(journal, p->changeFiles); };
     return c;
 }
 
@@ -430,7 +440,7 @@ inline Command ProjectSave(bool earlier)
     c.run = [p] { p->Save(); };
     c.now = [p] { return p->Now(p->kSaveSkips); };
     c.runSecond = [p] { p->SaveSecond(); };
-    c.startSecond = [p] { return TidyProgramFolderAtStart(p->Second().Path()); };
+    c.startSecond = [p] { return TidyProgramFolderAtStart(p->Second().Path(), p->changeFiles); };
     c.shared = p->outside.Path();
     return c;
 }
@@ -470,8 +480,7 @@ public:
     FilterSetSetup()
         : m_mainDb(program.Read(QStringLiteral("Data/Corvandrel_data.mdb"))),
           m_staging(program.Read(QStringLiteral("Data/Filters_Data.mdb")))
-    {
-    }
+    {}
 
     QString Marker() const { return sets.File(QStringLiteral("Mine.FLT")); }
     QString Database() const { return sets.File(QStringLiteral("Mine/Filters_Data.mdb")); }
@@ -501,21 +510,22 @@ public:
         Reset(false);
         QDir(sets.File(QStringLiteral("Mine"))).removeRecursively();
     }
-    void Save() const { SaveFrom(program); }
-    void SaveFrom(const TempProgramFolder& from) const
+    void Save() { SaveFrom(program); }
+    void SaveFrom(const TempProgramFolder& from)
     {
         TDataMod data;
         data.DataModuleCreate(from.Path());
-        SaveFilterSetFiles(data, from.Path(), Marker());
+        SaveFilterSetFiles(data, from.Path(), Marker(), changeFiles);
     }
     QString Journal() const { return ProgramChangeJournal(program.Path()); }
-    QString Start() const { return TidyProgramFolderAtStart(program.Path()); }
+    QString Start() { return TidyProgramFolderAtStart(program.Path(), changeFiles); }
     // The staging database is the program's scratch database, written before the change.
     State Now() const
     {
         State s;
-        change_points::AddFiles(s.files, QStringLiteral("program"), program.Path(),
-                                {QStringLiteral("Data/Corvandrel_data.mdb"), QStringLiteral("Data/Filters_Data.mdb")});
+        change_points::AddFiles(
+            s.files, QStringLiteral("program"), program.Path(),
+            {QStringLiteral("Data/Corvandrel_data.mdb"), QStringLiteral("Data/Filters_Data.mdb")});
         change_points::AddFiles(s.files, QStringLiteral("sets"), sets.Path());
         s.filters = change_points::FiltersRows(program.File(QStringLiteral("Data/Corvandrel_data.mdb")));
         return s;
@@ -548,6 +558,7 @@ public:
     TempProgramFolder program;
     TempProgramFolder sets{false};
     QByteArray m_mainDb, m_staging;
+    TestChangeFiles changeFiles; // the layer the saves and the starts work through
 
 private:
     std::unique_ptr<TempProgramFolder> m_second;
@@ -562,15 +573,16 @@ inline Command FilterSetSave(bool earlier)
     Command c;
     c.name = earlier ? "a filter set saved over an earlier set" : "a filter set saved under a new name";
     c.owner = s;
+    c.files = &f->changeFiles;
     c.reset = [f, earlier] { earlier ? f->Reset(true) : f->ResetNew(); };
     c.run = [f] { f->Save(); };
     c.start = [f] { return f->Start(); };
     c.now = [f] { return f->Now(); };
     c.journal = f->Journal();
     c.folders = {f->program.Path(), f->sets.Path()};
-    c.startOther = StartAnotherProgramFolder;
+    c.startOther = [f](const QByteArray& journal) { StartAnotherProgramFolder(journal, f->changeFiles); };
     c.runSecond = [f] { f->SaveSecond(); };
-    c.startSecond = [f] { return TidyProgramFolderAtStart(f->Second().Path()); };
+    c.startSecond = [f] { return TidyProgramFolderAtStart(f->Second().Path(), f->changeFiles); };
     c.shared = f->sets.Path();
     return c;
 }

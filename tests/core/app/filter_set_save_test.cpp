@@ -23,11 +23,7 @@ using namespace change_points;
 class FilterSetSaveTest : public ::testing::Test, protected change_commands::FilterSetSetup
 {
 protected:
-    void TearDown() override
-    {
-        SetChangeCheckpoint(nullptr);
-        SetSavesRecord(QString());
-    }
+    void TearDown() override { SetSavesRecord(QString()); }
 };
 
 // Over an existing set: two kept copies, two renames. A new set: two renames. Either
@@ -41,10 +37,11 @@ TEST_F(FilterSetSaveTest, CutShortAtAnyPointItLeavesTheWholeOldSetOrTheWholeNewO
             Cuts cuts{[&] { Reset(existing); },
                       [this] { Save(); },
                       [this] { return Now(); },
-                      [this] { TidyProgramFolderAtStart(program.Path()); },
+                      [this] { TidyProgramFolderAtStart(program.Path(), changeFiles); },
                       ProgramChangeJournal(program.Path()),
                       {program.Path(), sets.Path()}};
             cuts.disk = disk;
+            cuts.files = &changeFiles;
             const QStringList points = CutAtEveryPoint(cuts);
             EXPECT_EQ(points.count(QStringLiteral("ready")), 1) << points.join(", ").toStdString();
         }
@@ -91,8 +88,10 @@ TEST_F(FilterSetSaveTest, APowerCutAtAnyPointLeavesTheWholeOldSetOrTheWholeNewOn
                      QDir(sets.File(QStringLiteral("Mine"))).removeRecursively();
              },
              [this] { Save(); },
-             [this] { TidyProgramFolderAtStart(program.Path()); },
-             [this] { return Now(); }});
+             [this] { TidyProgramFolderAtStart(program.Path(), changeFiles); },
+             [this] { return Now(); },
+             kProgramJournalName,
+             &changeFiles});
         power_cut::ExpectWholeAfterEveryPowerCut(o);
     }
     SetSavesRecord(QString());

@@ -23,11 +23,7 @@ using Row = Command (*)();
 class ChangeScenarios : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        SetChangeCheckpoint(nullptr);
-        SetSavesRecord(QString());
-    }
+    void TearDown() override { SetSavesRecord(QString()); }
 
     static QByteArray Read(const QString& path)
     {
@@ -91,7 +87,7 @@ TEST_F(ChangeScenarios, AJournalThatComesBackAfterItsCommandRanAgainActsOnNothin
         const Command c = row();
         SCOPED_TRACE(c.name);
         c.reset();
-        const QStringList points = PointsOf(c.run);
+        const QStringList points = PointsOf(*c.files, c.run);
         const int ready = int(points.indexOf(QStringLiteral("ready")));
         const int done = int(points.indexOf(QStringLiteral("done")));
         ASSERT_TRUE(ready >= 2 && done > ready + 1) << Joined(points);
@@ -99,7 +95,7 @@ TEST_F(ChangeScenarios, AJournalThatComesBackAfterItsCommandRanAgainActsOnNothin
         for (const auto& kill : kills) {
             SCOPED_TRACE(kill.name);
             c.reset();
-            ASSERT_EQ(RunCut(c.run, {{kill.at(ready, done), Cut::Kill}}), 7);
+            ASSERT_EQ(RunCut(*c.files, c.run, {{kill.at(ready, done), Cut::Kill}}), 7);
             const QByteArray stale = Read(c.journal);
             ASSERT_FALSE(stale.isEmpty());
             ASSERT_NO_THROW(c.start());
@@ -170,7 +166,7 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
     for (const Row row : rows) {
         const Command c = row();
         c.reset();
-        const QStringList points = PointsOf(c.run);
+        const QStringList points = PointsOf(*c.files, c.run);
         int secondRename = -1;
         for (int at = int(points.indexOf(QStringLiteral("ready"))) + 1, renames = 0;
              at > 0 && at < points.size() && secondRename < 0; ++at) {
@@ -182,7 +178,7 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
             SCOPED_TRACE(c.name + ", " + damage);
             c.reset();
             const State before = c.now();
-            ASSERT_EQ(RunCut(c.run, {{secondRename, Cut::Kill}}), 7);
+            ASSERT_EQ(RunCut(*c.files, c.run, {{secondRename, Cut::Kill}}), 7);
             const QByteArray journal = Read(c.journal);
             ASSERT_GT(journal.indexOf("\nready\t"), 0);
             ASSERT_GE(journal.indexOf("\to\n"), 0);
@@ -213,7 +209,7 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
             }
             // Else the kill came before any rename, and the case shows nothing.
             EXPECT_GE(onlyKept, 1);
-            EXPECT_THROW(FileChangeSet(c.journal, QStringLiteral("another")), EFileError);
+            EXPECT_THROW(FileChangeSet(c.journal, QStringLiteral("another"), *c.files), EFileError);
             // As the user would, once the old files are safe: the journal and the copies
             // moved aside.
             RemoveChangeLeftovers(c.folders, c.journal);
@@ -231,10 +227,8 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
 TEST_F(ChangeScenarios, TwoProgramFoldersWritingOneFileWaitForTheKilledOne)
 {
     const Row rows[] = {
-        change_commands::GenericSharedNewFile,
-        change_commands::ProjectSaveOverAnEarlierSave,
-        change_commands::ProjectSaveUnderANewName,
-        change_commands::FilterSetSaveOverAnEarlierSet,
+        change_commands::GenericSharedNewFile,       change_commands::ProjectSaveOverAnEarlierSave,
+        change_commands::ProjectSaveUnderANewName,   change_commands::FilterSetSaveOverAnEarlierSet,
         change_commands::FilterSetSaveUnderANewName,
     };
     for (const Row row : rows) {
@@ -246,7 +240,7 @@ TEST_F(ChangeScenarios, TwoProgramFoldersWritingOneFileWaitForTheKilledOne)
         const auto secondsResult = change_commands::FilesOf(c.shared);
         c.reset();
         const auto old = change_commands::FilesOf(c.shared);
-        const QStringList points = PointsOf(c.run);
+        const QStringList points = PointsOf(*c.files, c.run);
         const int ready = int(points.indexOf(QStringLiteral("ready")));
         int marked = -1; // the last mark made
         for (int at = 0; at < ready; ++at)
@@ -254,11 +248,12 @@ TEST_F(ChangeScenarios, TwoProgramFoldersWritingOneFileWaitForTheKilledOne)
                 marked = at;
         ASSERT_TRUE(marked > 0 && ready > marked) << Joined(points);
         ASSERT_TRUE(points.value(ready + 2).startsWith(QStringLiteral("re"))) << Joined(points);
-        const QString firstMark = points[ready + 1].section(QLatin1Char(' '), 1) + QStringLiteral(".trellis-kept-");
+        const QString firstMark =
+            points[ready + 1].section(QLatin1Char(' '), 1) + QStringLiteral(".trellis-kept-");
         for (const int at : {marked, ready, ready + 1, ready + 2}) {
             SCOPED_TRACE("the first killed at \"" + points.value(at).toStdString() + "\"");
             c.reset();
-            ASSERT_EQ(RunCut(c.run, {{at, Cut::Kill}}), 7);
+            ASSERT_EQ(RunCut(*c.files, c.run, {{at, Cut::Kill}}), 7);
             const auto killed = change_commands::FilesOf(c.shared);
             if (at > ready) {
                 for (const bool secondStarted : {false, true}) {

@@ -31,12 +31,6 @@ class FileChangeSetTest : public ::testing::Test, protected change_commands::Gen
 {
 protected:
     void SetUp() override { MakeFolders(); }
-    void TearDown() override
-    {
-        SetChangeCheckpoint(nullptr);
-        SetKeptCopiesByLink(true);
-        SetChangeKeyFile(QString());
-    }
 
     Cuts CutsOf(const QString& root, Disk disk)
     {
@@ -48,6 +42,7 @@ protected:
                root + kJournalName,
                {root, outside}};
         c.disk = disk;
+        c.files = &changeFiles;
         return c;
     }
 
@@ -55,10 +50,11 @@ protected:
     void KillAt(const QString& root, int afterReady)
     {
         Reset(root);
-        const QStringList points = PointsOf([&] { Change(root); });
+        const QStringList points = PointsOf(changeFiles, [&] { Change(root); });
         Reset(root);
         const int at = int(points.indexOf(QStringLiteral("ready"))) + afterReady;
-        ASSERT_EQ(RunCut([&] { Change(root); }, {{at, Cut::Kill}}), 7) << points.value(at).toStdString();
+        ASSERT_EQ(RunCut(changeFiles, [&] { Change(root); }, {{at, Cut::Kill}}), 7)
+            << points.value(at).toStdString();
         ASSERT_TRUE(QFileInfo::exists(root + kJournalName));
     }
 
@@ -144,13 +140,14 @@ TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
     Roots() = {program};
     for (const bool byLink : {true, false}) {
         SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
-        SetKeptCopiesByLink(byLink);
+        changeFiles.keptCopiesByLink = byLink;
         const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
                                                                     [this] { Reset(program); },
                                                                     [this] { Change(program); },
                                                                     [this] { Start(program); },
                                                                     [this] { return Now(program); },
-                                                                    kJournalName});
+                                                                    kJournalName,
+                                                                    &changeFiles});
         power_cut::ExpectWholeAfterEveryPowerCut(o);
     }
 }
@@ -165,7 +162,8 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
         {{program, outside},
          [this] { Reset(program); },
          [this] {
-             FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"));
+             FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"),
+                                  changeFiles);
              change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
              change.Remove(program + QStringLiteral("gone.txt"));
              change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
@@ -173,7 +171,8 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
          },
          [this] { Start(program); },
          [this] { return Now(program); },
-         kJournalName},
+         kJournalName,
+         &changeFiles},
         -1, power_cut::Reach::TheCommand);
     power_cut::ExpectWholeAfterEveryPowerCut(o);
     // The points where a record of the journal was kept in part, each of them cut after
@@ -203,7 +202,8 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
                                [this] { Change(program); },
                                [this] { Start(program); },
                                [this] { return Now(program); },
-                               kJournalName},
+                               kJournalName,
+                               &changeFiles},
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(
         audit, {QStringLiteral("program/ (folder), after \"closing step\" and the rename of "
@@ -216,9 +216,9 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
 TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
 {
     for (const bool byLink : {true, false}) {
-        SetKeptCopiesByLink(byLink);
+        changeFiles.keptCopiesByLink = byLink;
         for (int round = 0; round < 2; ++round) {
-            FileChangeSet change(program + kJournalName, QStringLiteral("the same again"));
+            FileChangeSet change(program + kJournalName, QStringLiteral("the same again"), changeFiles);
             change.WriteBytes(program + QStringLiteral("a.txt"), "old a");
             change.WriteBytes(outside + QStringLiteral("o.txt"), "old o");
             change.Commit(Steps());
@@ -232,7 +232,7 @@ TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
 TEST_F(FileChangeSetTest, AFailingClosingStepLeavesEveryOldFile)
 {
     const State before = Now(program);
-    FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
+    FileChangeSet change(program + kJournalName, QStringLiteral("a test change"), changeFiles);
     change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
     const QString staged =
         change.StageCopy(program + QStringLiteral("a.txt"), program + QStringLiteral("step.txt"));
@@ -248,7 +248,7 @@ TEST_F(FileChangeSetTest, ACommittedStepIsNeverUndoneOrRunAgain)
 {
     Roots() = {program};
     Reset(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     KillAt(program, int(points.indexOf(QStringLiteral("done")) - points.indexOf(QStringLiteral("ready"))));
     Write(program + QStringLiteral("step.txt"), "edited after the change");
@@ -380,7 +380,8 @@ TEST_F(FileChangeSetTest, ARecordThatIsNotWholeIsKeptAndActsOnNothing)
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
         EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
-        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles),
+                     EFileError);
         // Every target and every copy from before the change as the kill left them.
         const auto kept = [](std::map<QString, QByteArray> files) {
             std::erase_if(files, [](const auto& file) {
@@ -455,7 +456,7 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
+            FileChangeSet change(program + kJournalName, QStringLiteral("a test change"), changeFiles);
             c.add(change);
             ADD_FAILURE() << "no error";
         } catch (const EFileError& e) {
@@ -476,7 +477,7 @@ TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
     Roots() = {program};
     Reset(program);
     const State before = Now(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
@@ -528,7 +529,7 @@ TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
     const std::map<QString, QByteArray> now = ProgramFiles(program);
     EXPECT_EQ(now, killed) << Differences(now, killed);
     // No other change begins meanwhile.
-    EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+    EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles), EFileError);
 
     ASSERT_TRUE(QDir().rename(away, outside));
     const ChangeRecovery undone = Start(program);
@@ -574,12 +575,13 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
     Reset(program);
     const State before = Now(program);
     std::unique_ptr<FileMountPoint> readOnly;
-    SetChangeCheckpoint([&](const QString& point) {
+    changeFiles.onPoint = [&](const QString& point) {
         if (point == QLatin1String("renamed b.txt"))
             readOnly = std::make_unique<FileMountPoint>(program + kJournalName, true);
-    });
+    };
     try {
-        FileChangeSet change(program + kJournalName, QStringLiteral("a change whose record fails"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("a change whose record fails"),
+                             changeFiles);
         change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
         change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b");
         change.Commit(Steps());
@@ -590,7 +592,7 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
         EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Read-only file system"))) << e.what();
     }
-    SetChangeCheckpoint(nullptr);
+    changeFiles.onPoint = nullptr;
     readOnly.reset();
     Start(program);
     const State now = Now(program);
@@ -615,7 +617,7 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
                                parent.path() + QStringLiteral("/another.key")}) {
         SCOPED_TRACE(key.toStdString());
         KillAt(program, 3);
-        SetChangeKeyFile(key);
+        changeFiles.keyFile = key;
         const ChangeRecovery recovery = Start(program);
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("every file is as it was")))
             << recovery.notice.toStdString();
@@ -624,7 +626,7 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
         Change(program);
         EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "new o");
-        SetChangeKeyFile(QString());
+        changeFiles.keyFile = QString();
         Reset(program);
     }
 }
@@ -635,19 +637,19 @@ TEST_F(FileChangeSetTest, AFolderAChangeMadeGoesWhenTheChangeIsCutShort)
 {
     const QString made = outside + QStringLiteral("P");
     const auto save = [&] {
-        FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"), changeFiles);
         change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
         change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
         change.WriteBytes(outside + QStringLiteral("P.pr2"), "project");
         change.Commit(Steps());
     };
-    const QStringList points = PointsOf([&] { save(); });
+    const QStringList points = PointsOf(changeFiles, [&] { save(); });
     EXPECT_EQ(Read(made + QStringLiteral("/Tickets.Txt")), "tickets");
     for (int at = 0; at < int(points.indexOf(QStringLiteral("done"))); ++at) {
         SCOPED_TRACE(points[at].toStdString());
         QDir(made).removeRecursively();
         QFile::remove(outside + QStringLiteral("P.pr2"));
-        ASSERT_EQ(RunCut(save, {{at, Cut::Kill}}), 7);
+        ASSERT_EQ(RunCut(changeFiles, save, {{at, Cut::Kill}}), 7);
         const ChangeRecovery recovery = Start(program);
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("saving the project P")))
             << recovery.notice.toStdString();
@@ -670,7 +672,7 @@ TEST_F(FileChangeSetTest, AStepWhoseCommitCannotBeToldKeepsTheJournal)
     unknown.committed = [](const QString&, const QByteArray&) -> bool {
         throw EFileError(QStringLiteral("Cannot read file: main.db\nInput/output error"));
     };
-    const ChangeRecovery waiting = FinishInterruptedChange(program + kJournalName, unknown);
+    const ChangeRecovery waiting = FinishInterruptedChange(program + kJournalName, unknown, changeFiles);
     EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Input/output error")))
         << waiting.notice.toStdString();
     EXPECT_EQ(ProgramFiles(program), killed);
@@ -687,7 +689,7 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
     Roots() = {program};
     Reset(program);
     const State before = Now(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
@@ -773,7 +775,7 @@ TEST_F(FileChangeSetTest, AChangeStaysWithinWhatItsRecordCanSay)
 {
     const State before = Now(program);
     {
-        FileChangeSet change(program + kJournalName, QStringLiteral("too many files"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("too many files"), changeFiles);
         for (std::size_t i = 0; i < ChangeJournal::kMostEntries; ++i)
             change.WriteBytes(program + QStringLiteral("f%1.txt").arg(i), "x");
         EXPECT_THROW(change.WriteBytes(program + QStringLiteral("one-more.txt"), "x"), EFileError);
@@ -782,15 +784,15 @@ TEST_F(FileChangeSetTest, AChangeStaysWithinWhatItsRecordCanSay)
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 
     const QString made = outside + QStringLiteral("P");
-    FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+    FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"), changeFiles);
     change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
     change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
-    SetChangeCheckpoint([&](const QString& point) {
+    changeFiles.onPoint = [&](const QString& point) {
         if (point == QStringLiteral("journal"))
             QDir().mkdir(made);
-    });
+    };
     EXPECT_THROW(change.Commit(Steps()), EFileError);
-    SetChangeCheckpoint(nullptr);
+    changeFiles.onPoint = nullptr;
     EXPECT_TRUE(QFileInfo(made).isDir());
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 }
@@ -804,7 +806,7 @@ TEST_F(FileChangeSetTest, AChangeThatMustWaitSaysWhyOnce)
     damaged[damaged.indexOf("about\t") + 7] = 'Z';
     Write(program + kJournalName, damaged);
     try {
-        FileChangeSet(program + kJournalName, QStringLiteral("another"));
+        FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles);
         ADD_FAILURE() << "not refused";
     } catch (const EFileError& e) {
         const QString text = e.Message();

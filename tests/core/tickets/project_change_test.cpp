@@ -27,12 +27,7 @@ using namespace change_points;
 class ProjectChangeTest : public ::testing::Test, protected change_commands::ProjectSetup
 {
 protected:
-    void TearDown() override
-    {
-        SetChangeCheckpoint(nullptr);
-        SetChangeKeyFile(QString());
-        SetSavesRecord(QString());
-    }
+    void TearDown() override { SetSavesRecord(QString()); }
 
     // The start after a cut sweeps the program folder only: a scratch file left in the
     // project's folder shows. On a disk with hard links and without (the generic change's
@@ -45,10 +40,11 @@ protected:
             change_points::Cuts cuts{reset,
                                      change,
                                      [this, skipped] { return Now(skipped); },
-                                     [this] { TidyProgramFolderAtStart(program.Path()); },
+                                     [this] { TidyProgramFolderAtStart(program.Path(), changeFiles); },
                                      ProgramChangeJournal(program.Path()),
                                      {program.Path(), outside.Path()}};
             cuts.disk = disk;
+            cuts.files = &changeFiles;
             points = change_points::CutAtEveryPoint(cuts);
         }
         return points;
@@ -78,12 +74,12 @@ TEST_F(ProjectChangeTest, AnEditAfterAnOpeningWhoseLastRecordFailedOutlivesTheNe
 {
     ResetForOpen();
     std::unique_ptr<FileMountPoint> readOnly;
-    SetChangeCheckpoint([&](const QString& point) {
+    changeFiles.onPoint = [&](const QString& point) {
         if (point == QLatin1String("closing step"))
             readOnly = std::make_unique<FileMountPoint>(ProgramChangeJournal(program.Path()), true);
-    });
+    };
     ASSERT_NO_THROW(Open());
-    SetChangeCheckpoint(nullptr);
+    changeFiles.onPoint = nullptr;
     if (!readOnly->Mounted())
         GTEST_SKIP() << "no mount can be made here: " << readOnly->Problem().toStdString();
     readOnly.reset();
@@ -97,7 +93,7 @@ TEST_F(ProjectChangeTest, AnEditAfterAnOpeningWhoseLastRecordFailedOutlivesTheNe
     QSqlDatabase::removeDatabase(QStringLiteral("edit-db"));
     const State edited = Now({});
 
-    EXPECT_TRUE(TidyProgramFolderAtStart(program.Path()).isEmpty());
+    EXPECT_TRUE(TidyProgramFolderAtStart(program.Path(), changeFiles).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ProgramChangeJournal(program.Path())));
     const State now = Now({});
     EXPECT_TRUE(now.filters == edited.filters);
@@ -182,7 +178,7 @@ TEST_F(ProjectChangeTest, ASaveIntoAReadOnlyFolderBlocksNothing)
         // Opening the read-only project, a change of the program folder's files, goes on,
         // and a start has nothing to say.
         EXPECT_NO_THROW(Open());
-        EXPECT_TRUE(TidyProgramFolderAtStart(program.Path()).isEmpty());
+        EXPECT_TRUE(TidyProgramFolderAtStart(program.Path(), changeFiles).isEmpty());
     }
     std::map<QString, QByteArray> now;
     AddFiles(now, QStringLiteral("outside"), outside.Path());
@@ -263,8 +259,10 @@ TEST_F(ProjectChangeTest, APowerCutAtAnyPointLeavesTheWholeOldStateOrTheWholeNew
             power_cut::CutPowerEverywhere({{program.Path(), outside.Path()},
                                            c.reset,
                                            c.change,
-                                           [this] { TidyProgramFolderAtStart(program.Path()); },
-                                           [this, &c] { return Now(c.skipped); }});
+                                           [this] { TidyProgramFolderAtStart(program.Path(), changeFiles); },
+                                           [this, &c] { return Now(c.skipped); },
+                                           kProgramJournalName,
+                                           &changeFiles});
         power_cut::ExpectWholeAfterEveryPowerCut(o);
     }
     SetSavesRecord(QString());
@@ -279,8 +277,10 @@ TEST_F(ProjectChangeTest, EverySyncOfASaveIsNeededByAPowerCut)
         power_cut::AuditSyncs({{program.Path(), outside.Path()},
                                [&] { ResetForSave(); },
                                [&] { Save(); },
-                               [this] { TidyProgramFolderAtStart(program.Path()); },
-                               [this] { return Now(kSaveSkips); }},
+                               [this] { TidyProgramFolderAtStart(program.Path(), changeFiles); },
+                               [this] { return Now(kSaveSkips); },
+                               kProgramJournalName,
+                               &changeFiles},
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
@@ -309,14 +309,14 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
     ResetForSave();
     std::map<QString, QByteArray> old;
     AddFiles(old, QStringLiteral("outside"), outside.Path());
-    const QStringList points = PointsOf([this] { Save(); });
+    const QStringList points = PointsOf(changeFiles, [this] { Save(); });
     const int at = int(points.indexOf(QStringLiteral("ready"))) + 2;
     for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable,
                                keyPlace.filePath(QStringLiteral("another.key"))}) {
         SCOPED_TRACE(key.toStdString());
         ResetForSave();
-        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
-        SetChangeKeyFile(key);
+        ASSERT_EQ(RunCut(changeFiles, [this] { Save(); }, {{at, Cut::Kill}}), 7);
+        changeFiles.keyFile = key;
         const QString notice = Start();
         EXPECT_TRUE(notice.contains(QStringLiteral("every file is as it was"))) << notice.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Journal()));
@@ -324,7 +324,7 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
         AddFiles(now, QStringLiteral("outside"), outside.Path());
         EXPECT_EQ(now, old) << Differences(now, old);
         EXPECT_NO_THROW(Save());
-        SetChangeKeyFile(QString());
+        changeFiles.keyFile = QString();
     }
 }
 
@@ -336,13 +336,13 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
 TEST_F(ProjectChangeTest, ASaveUnderANewNameCutShortIsToldAndLeavesNoProjectFolder)
 {
     ResetForNewSave();
-    const QStringList points = PointsOf([this] { Save(); });
+    const QStringList points = PointsOf(changeFiles, [this] { Save(); });
     const int done = int(points.indexOf(QStringLiteral("done")));
     ASSERT_GT(done, 0) << points.join(", ").toStdString();
     for (int at = 0; at < done; ++at) {
         SCOPED_TRACE(points[at].toStdString());
         ResetForNewSave();
-        ASSERT_EQ(RunCut([this] { Save(); }, {{at, Cut::Kill}}), 7);
+        ASSERT_EQ(RunCut(changeFiles, [this] { Save(); }, {{at, Cut::Kill}}), 7);
         const QString notice = Start();
         EXPECT_TRUE(notice.contains(QStringLiteral("saving the project"))) << notice.toStdString();
         EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved"))));

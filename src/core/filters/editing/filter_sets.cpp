@@ -37,13 +37,13 @@ QString FilterSetDatabase(const QString& marker)
     return FilterSetFolder(marker) + QStringLiteral("Filters_Data.mdb");
 }
 
-void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker)
+void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker, ChangeFiles& files)
 {
     const QString folder = FilterSetFolder(marker);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     StageFilters(data, staging);
     FileChangeSet change(ProgramChangeJournal(appFolder),
-                         QStringLiteral("saving the filter set %1").arg(marker));
+                         QStringLiteral("saving the filter set %1").arg(marker), files);
     // A save cut short on a new name leaves no empty folder behind.
     change.MakeFolder(folder, QStringLiteral("Cannot create ") + folder);
     change.CopyOver(staging, FilterSetDatabase(marker));
