@@ -1,10 +1,13 @@
 #pragma once
 
 // Helpers for the tests that cut a change of several files short at every point where
-// it can be (SetChangeCheckpoint): by a failure, and by a kill in a child process.
+// it can be (the points its layer, a TestChangeFiles, is passed): by a failure, and by a
+// kill in a child process. The code under test works through the layer the helpers are
+// given.
 
 #include "change/file_change_set.h"
 #include "platform/errors.h"
+#include "support/test_change_files.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -21,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace change_points {
 
@@ -95,38 +99,38 @@ enum class Cut
     Kill,
 };
 
-// The names of the points run passes, in order (run in this process).
-inline QStringList PointsOf(const std::function<void()>& run)
+// The names of the points run passes through files, in order (run in this process).
+inline QStringList PointsOf(TestChangeFiles& files, const std::function<void()>& run)
 {
     QStringList names;
-    SetChangeCheckpoint([&names](const QString& point) { names << point; });
+    const auto earlier = std::exchange(files.onPoint, [&names](const QString& point) { names << point; });
     try {
         run();
     } catch (...) {
-        SetChangeCheckpoint(nullptr);
+        files.onPoint = earlier;
         throw;
     }
-    SetChangeCheckpoint(nullptr);
+    files.onPoint = earlier;
     return names;
 }
 
 // Runs run in a child process with a cut at each point given by its index among the
-// points the child passes: a failure raised there, or a death as a kill would be (no
-// clean-up runs). Returns the child's exit code: 7 when it was killed, 1 when run raised,
-// 0 when it ended.
-inline int RunCut(const std::function<void()>& run, const std::map<int, Cut>& cuts)
+// points the child passes through files: a failure raised there, or a death as a kill
+// would be (no clean-up runs). Returns the child's exit code: 7 when it was killed, 1 when
+// run raised, 0 when it ended.
+inline int RunCut(TestChangeFiles& files, const std::function<void()>& run, const std::map<int, Cut>& cuts)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         int passed = 0;
-        SetChangeCheckpoint([&passed, &cuts](const QString&) {
+        files.onPoint = [&passed, &cuts](const QString&) {
             const auto cut = cuts.find(passed++);
             if (cut == cuts.end())
                 return;
             if (cut->second == Cut::Kill)
                 ::_exit(7);
             throw ForcedFailure();
-        });
+        };
         try {
             run();
         } catch (...) {
@@ -226,7 +230,8 @@ inline void AfterKill(Disk disk, const QStringList& folders)
 // state (every file of every folder the change touches: a scratch file left anywhere
 // shows), nextStart does what the start after a kill does (and nothing more: no folder
 // but the program folder is swept), journal is where the change keeps its journal,
-// folders are where its files lie (for what the disk does after a kill).
+// folders are where its files lie (for what the disk does after a kill), files is the
+// layer change and nextStart work through.
 struct Cuts
 {
     std::function<void()> reset, change;
@@ -238,6 +243,7 @@ struct Cuts
     // What happens to the disk between a kill and the next start besides (a USB stick
     // pulled out and put back); nothing when empty.
     std::function<void()> afterKill = nullptr;
+    TestChangeFiles* files = nullptr;
 };
 
 // Cuts the change short at every point it passes, and its undoing and the recovery of
@@ -256,7 +262,8 @@ struct Cuts
 // Returns the names of the change's points.
 inline QStringList CutAtEveryPoint(const Cuts& c)
 {
-    SetKeptCopiesByLink(c.disk != Disk::NoHardLinks);
+    TestChangeFiles& files = *c.files;
+    files.keptCopiesByLink = c.disk != Disk::NoHardLinks;
     const auto afterKill = [&c] {
         AfterKill(c.disk, c.folders);
         if (c.afterKill)
@@ -268,14 +275,14 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
     };
     c.reset();
     const State before = c.now();
-    const QStringList points = PointsOf(c.change);
+    const QStringList points = PointsOf(files, c.change);
     const State after = c.now();
     EXPECT_NE(after.files, before.files);
     const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
     EXPECT_TRUE(ready >= 0 && done > ready + 1) << points.join(QStringLiteral(", ")).toStdString();
     if (ready < 0 || done <= ready + 1) {
-        SetKeptCopiesByLink(true);
+        files.keptCopiesByLink = true;
         return points;
     }
 
@@ -292,12 +299,12 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
     for (int at = 0; at < points.size(); ++at) {
         const std::map<int, Cut> killed{{at, Cut::Kill}};
         c.reset();
-        EXPECT_EQ(RunCut(c.change, killed), 7);
+        EXPECT_EQ(RunCut(files, c.change, killed), 7);
         check(at < done ? before : after, true, Described(points, killed));
 
         const std::map<int, Cut> failed{{at, Cut::Fail}};
         c.reset();
-        const int exit = RunCut(c.change, failed);
+        const int exit = RunCut(files, c.change, failed);
         EXPECT_EQ(exit, at < done ? 1 : 0) << Described(points, failed).toStdString();
         check(at < done ? before : after, at >= done, Described(points, failed));
     }
@@ -309,13 +316,13 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
         QStringList undoPoints;
         {
             int passed = 0;
-            SetChangeCheckpoint([&](const QString& point) {
+            files.onPoint = [&](const QString& point) {
                 if (passed++ == failAt)
                     throw ForcedFailure();
                 undoPoints << point;
-            });
+            };
             EXPECT_THROW(c.change(), EFileError);
-            SetChangeCheckpoint(nullptr);
+            files.onPoint = nullptr;
         }
         undoPoints = undoPoints.mid(failAt);
         EXPECT_TRUE(undoPoints.contains(QStringLiteral("undone"))) << undoPoints.join(", ").toStdString();
@@ -323,7 +330,7 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
             for (const Cut cut : {Cut::Kill, Cut::Fail}) {
                 const std::map<int, Cut> cuts{{failAt, Cut::Fail}, {failAt + 1 + u, cut}};
                 c.reset();
-                EXPECT_EQ(RunCut(c.change, cuts), cut == Cut::Kill ? 7 : 1);
+                EXPECT_EQ(RunCut(files, c.change, cuts), cut == Cut::Kill ? 7 : 1);
                 check(before, true,
                       Described(points, {{failAt, Cut::Fail}}) + ", then " +
                           (cut == Cut::Kill ? "kill" : "failure") + " at undo point \"" + undoPoints[u] +
@@ -348,9 +355,9 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
     };
     for (const Interrupted& i : interrupted) {
         c.reset();
-        EXPECT_EQ(RunCut(c.change, i.cuts), 7) << i.name;
+        EXPECT_EQ(RunCut(files, c.change, i.cuts), 7) << i.name;
         afterKill();
-        const QStringList recoveryPoints = PointsOf(c.nextStart);
+        const QStringList recoveryPoints = PointsOf(files, c.nextStart);
         {
             SCOPED_TRACE(std::string(i.name) + " (" + DiskName(c.disk) + ")");
             const State recovered = c.now();
@@ -359,9 +366,9 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
         for (int r = 0; r < recoveryPoints.size(); ++r) {
             for (const Cut cut : {Cut::Kill, Cut::Fail}) {
                 c.reset();
-                EXPECT_EQ(RunCut(c.change, i.cuts), 7);
+                EXPECT_EQ(RunCut(files, c.change, i.cuts), 7);
                 afterKill();
-                const int exit = RunCut(c.nextStart, {{r, cut}});
+                const int exit = RunCut(files, c.nextStart, {{r, cut}});
                 EXPECT_TRUE(cut == Cut::Kill ? exit == 7 : exit <= 1);
                 check(i.expected, true,
                       QStringLiteral("the change %1, its recovery %2 at \"%3\"")
@@ -370,7 +377,7 @@ inline QStringList CutAtEveryPoint(const Cuts& c)
             }
         }
     }
-    SetKeptCopiesByLink(true);
+    files.keptCopiesByLink = true;
     return points;
 }
 

@@ -1,9 +1,10 @@
 #include "support/gui_fixture.h"
 
 #include "app/data_module.h"
-#include "app/program_changes.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/program_changes.h"
+#include "change/saves_record.h"
 #include "widgets/application.h"
 
 #include <QApplication>
@@ -13,15 +14,17 @@ ProgramHarness::ProgramHarness(TempProgramFolder& folder) : m_folder(folder) {}
 ProgramHarness::~ProgramHarness()
 {
     Stop();
+    // The saves record keeps the layer it was given at the start: not past this one's end.
+    SetSavesRecord(QString());
 }
 
 TfrmMaim* ProgramHarness::Start()
 {
     Stop();
     // As every start does, with what it has to tell the user.
-    if (const QString notice = TidyProgramFolderAtStart(m_folder.Path()); !notice.isEmpty())
+    if (const QString notice = TidyProgramFolderAtStart(m_folder.Path(), m_changes); !notice.isEmpty())
         prompter().MessageBox(notice, QStringLiteral("Warning"), Prompter::Ok, Prompter::Icon::Warning);
-    frmMaim = m_window = new TfrmMaim(nullptr, m_folder.Path());
+    frmMaim = m_window = new TfrmMaim(nullptr, m_folder.Path(), m_changes);
     DataMod = new TDataMod;
     try {
         DataMod->DataModuleCreate(m_folder.Path());

@@ -2,6 +2,7 @@
 
 #include "support/core_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/test_change_files.h"
 
 #include <memory>
 #include <QString>
@@ -9,7 +10,8 @@
 class TfrmMaim;
 
 // Starts the program as main() does (main window, then data module) on a temporary
-// program folder, offscreen, with a scripted prompter answering every question.
+// program folder, offscreen, with a scripted prompter answering every question, and
+// with a change layer of the test's own (Changes) under its changes of several files.
 class ProgramHarness
 {
 public:
@@ -24,10 +26,13 @@ public:
     void Stop();
     TfrmMaim* Window() const { return m_window; }
     ScriptedPrompter& Prompts() { return m_prompter; }
+    // The layer the start and the window's changes of several files work through.
+    TestChangeFiles& Changes() { return m_changes; }
 
 private:
     TempProgramFolder& m_folder;
     ScriptedPrompter m_prompter;
+    TestChangeFiles m_changes;
     TfrmMaim* m_window = nullptr;
 };
 

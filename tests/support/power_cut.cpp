@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace power_cut {
 
@@ -583,7 +584,8 @@ FailingSyncs::~FailingSyncs()
     g_failing.removeOne(m_path);
 }
 
-Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync, int failAt)
+Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync, int failAt,
+                 TestChangeFiles* files)
 {
     std::unique_ptr<Recorder> recorder;
     {
@@ -594,14 +596,16 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
         g_recorder = recorder.get();
     }
     int passed = 0;
-    SetChangeCheckpoint([&recorder, &passed, failAt](const QString& name) {
-        {
-            const std::lock_guard<std::mutex> lock(g_mutex);
-            recorder->PassCheckpoint(name);
-        }
-        if (passed++ == failAt)
-            throw change_points::ForcedFailure();
-    });
+    std::function<void(const QString&)> earlier;
+    if (files)
+        earlier = std::exchange(files->onPoint, [&recorder, &passed, failAt](const QString& name) {
+            {
+                const std::lock_guard<std::mutex> lock(g_mutex);
+                recorder->PassCheckpoint(name);
+            }
+            if (passed++ == failAt)
+                throw change_points::ForcedFailure();
+        });
     QString error;
     try {
         change();
@@ -610,7 +614,8 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
     } catch (...) {
         error = QStringLiteral("an exception that is no std::exception");
     }
-    SetChangeCheckpoint(nullptr);
+    if (files)
+        files->onPoint = earlier;
     const std::lock_guard<std::mutex> lock(g_mutex);
     t_inside = true;
     recorder->TakePoint(QStringLiteral("at the end"));
@@ -621,7 +626,7 @@ Recording Record(const QStringList& roots, const std::function<void()>& change, 
 }
 
 Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync,
-                        int failAt)
+                        int failAt, TestChangeFiles* files)
 {
     QTemporaryDir folder;
     const QString file = folder.path() + QStringLiteral("/recording");
@@ -629,7 +634,7 @@ Recording RecordInChild(const QStringList& roots, const std::function<void()>& c
     if (child == 0) {
         int code = 0;
         try {
-            const Recording r = Record(roots, change, dropSync, failAt);
+            const Recording r = Record(roots, change, dropSync, failAt, files);
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly))
                 ::_exit(3);
@@ -1232,7 +1237,7 @@ private:
             m_o.partialWrites << about;
         QStringList wrong;
         if (started) {
-            *started = Record(m_roots, m_c.start);
+            *started = Record(m_roots, m_c.start, -1, -1, m_c.files);
             if (!started->error.isEmpty())
                 wrong << QStringLiteral("the start raised \"%1\"").arg(started->error);
         } else {
@@ -1321,7 +1326,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync, Reach reach, int ever
     // The roots as the command finds them, put back at the end: a failing state left on
     // the disk (a mark of a change, say) would stop the next run of the command.
     const Recording initial = Record(c.roots, [] {});
-    const Recording r = RecordInChild(c.roots, c.change, dropSync);
+    const Recording r = RecordInChild(c.roots, c.change, dropSync, -1, c.files);
     o.error = r.error;
     o.syncs = r.syncs;
     o.roots = r.roots;
@@ -1358,7 +1363,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync, Reach reach, int ever
             const QString prefix = QStringLiteral("made to fail at \"%1\", ").arg(where);
             o.undoneAfter << where;
             c.reset();
-            const Recording f = RecordInChild(c.roots, c.change, -1, failAt);
+            const Recording f = RecordInChild(c.roots, c.change, -1, failAt, c.files);
             const State left = WithoutDatabaseJournals(c.now());
             if (!(left == before))
                 o.failures << prefix + QStringLiteral("the command left a mix: differs from before in ") +
@@ -1481,7 +1486,7 @@ SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, i
     // Run once before the run whose syncs count: a command's first run may make what is
     // made once and for all (the user's change key), with syncs no later run makes.
     c.reset();
-    RecordInChild(c.roots, c.change);
+    RecordInChild(c.roots, c.change, -1, -1, c.files);
     // A sync is needed when leaving it out breaks what held with it: with every sync the
     // command must be whole over the states each run without one is judged by.
     const Outcome whole = CutPowerEverywhere(c, -1, Reach::TheCommand, kAuditCombinationsUpTo);

@@ -7,9 +7,9 @@
 // them), and at each such call ("a point") it notes what is on the disk under a few
 // folders and what of it a sync made durable. StatesOf then builds every disk state a
 // file system keeping only synced bytes and names could leave at each point, and
-// Materialize writes one back in place, for the next start to recover from. The change
-// layer's own points (PassChangePoint) are noted too, so that a sync is known by where in
-// the change it comes, and a failure can be forced at one of them.
+// Materialize writes one back in place, for the next start to recover from. The points
+// the change passes through its layer (a TestChangeFiles) are noted too, so that a sync is
+// known by where in the change it comes, and a failure can be forced at one of them.
 
 #include "support/change_points.h"
 
@@ -58,7 +58,7 @@ struct Sync
     QString nameChange;   // the last change of a name before it ("before rename of /x/a.new over /x/a")
 };
 
-// A point of the change layer's own (PassChangePoint) passed while recording.
+// A point of the change layer's own (ChangeFiles::PassPoint) passed while recording.
 struct Checkpoint
 {
     int point = 0; // the recording's point taken last before it (-1: none yet)
@@ -112,14 +112,15 @@ private:
 // recording's error. With dropSync >= 0 the sync of that index (counting every fsync and
 // fdatasync made while recording, SQLite's too) returns 0 without syncing anything: the
 // recording takes nothing as durable by it, as a program that left it out would have it.
-// With failAt >= 0 the change layer's point of that index (counting from 0 the points the
-// change passes) raises a failure, as an error of the system would there.
+// files, when given, is the layer change works through: its points are noted, and with
+// failAt >= 0 the point of that index (counting from 0 the points the change passes)
+// raises a failure, as an error of the system would there.
 Recording Record(const QStringList& roots, const std::function<void()>& change, int dropSync = -1,
-                 int failAt = -1);
+                 int failAt = -1, TestChangeFiles* files = nullptr);
 // The same in a child process, so that no SQLite connection of this one is used on both
 // sides of a fork; the recording comes back through a file.
 Recording RecordInChild(const QStringList& roots, const std::function<void()>& change, int dropSync = -1,
-                        int failAt = -1);
+                        int failAt = -1, TestChangeFiles* files = nullptr);
 
 // Up to this many unsynced differences at a point, every combination of them lost and
 // kept is built; beyond it, a sample (see StatesOf).
@@ -162,13 +163,15 @@ QStringList RecordsOverUnsyncedNames(const Recording& recording, const QString& 
 
 // A command the power-cut tables run: reset puts the state from before it on the disk,
 // change runs it, start is what the next start does, now reads what must be wholly
-// before or wholly after (the files change_points compares, the working filters).
+// before or wholly after (the files change_points compares, the working filters), files is
+// the layer change and start work through (none: no point of theirs is seen).
 struct Command
 {
     QStringList roots;
     std::function<void()> reset, change, start;
     std::function<change_points::State()> now;
     QString journalName = QStringLiteral("trellisgram.journal");
+    TestChangeFiles* files = nullptr;
 };
 
 struct Outcome

@@ -118,7 +118,7 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
     CheckChosenLotteryState(change.appFolder, change.lotteryName);
     const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
     FileChangeSet files(ProgramChangeJournal(change.appFolder),
-                        QStringLiteral("choosing the lottery %1").arg(change.lotteryName));
+                        QStringLiteral("choosing the lottery %1").arg(change.lotteryName), *change.files);
     QString source = change.chosenFilterSet;
     int fittedFrom = change.toPositions; // a lottery's own set was saved for its own game
     const bool working = source.isEmpty() || !QFileInfo::exists(source);

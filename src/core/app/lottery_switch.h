@@ -1,5 +1,7 @@
 #pragma once
 
+#include "change/change_files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,7 @@ struct LotterySwitch
     QString chosenFilterSet;   // the chosen lottery's own "Filters_Data.mdb"; empty or missing: none
     int fromPositions = 0;     // the game the working filters were fitted to (0: not known)
     int toPositions = 0;       // the chosen game's positions (drawn and bonus)
+    ChangeFiles* files = &SystemChangeFiles(); // the layer the change works through
 };
 
 // Changes the current lottery as one change of files (FileChangeSet): the result tables

@@ -101,9 +101,9 @@ void CheckFiltersToLoad(const QString& staged, const QString& source)
                          .arg(kFilterCopyColumns));
 }
 
-ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder)
+ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder, ChangeFiles& files)
 {
-    return FinishInterruptedChange(ProgramChangeJournal(appFolder), ProgramChangeSteps(appFolder));
+    return FinishInterruptedChange(ProgramChangeJournal(appFolder), ProgramChangeSteps(appFolder), files);
 }
 
 void RemoveLeftoverWorkFiles(const QString& appFolder)
@@ -122,16 +122,16 @@ void RemoveLeftoverWorkFiles(const QString& appFolder)
     }
 }
 
-QString TidyProgramFolderAtStart(const QString& appFolder)
+QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files)
 {
     // A journal the start refuses (not one this program can finish) touches nothing and
     // keeps the program from no work but another change of several files, which waits,
     // saying why, until the file is moved aside. The files it may name stay.
     ChangeRecovery recovery;
     try {
-        recovery = FinishInterruptedProgramChange(appFolder);
+        recovery = FinishInterruptedProgramChange(appFolder, files);
     } catch (const EFileError& refused) {
-        SetSavesRecord(appFolder);
+        SetSavesRecord(appFolder, files);
         return refused.Message();
     }
     // A journal that stays (it waits, or it is damaged) may name any scratch file or copy
@@ -140,8 +140,8 @@ QString TidyProgramFolderAtStart(const QString& appFolder)
     const bool journalStays = QFileInfo::exists(journal) || QFileInfo(journal).isSymLink();
     if (!journalStays)
         RemoveUnfinishedSavesUnder(appFolder);
-    RemoveRecordedSaves(appFolder);
-    SetSavesRecord(appFolder);
+    RemoveRecordedSaves(appFolder, files);
+    SetSavesRecord(appFolder, files);
     RemoveLeftoverWorkFiles(appFolder);
     QString notice = recovery.notice;
     if (!journalStays) {

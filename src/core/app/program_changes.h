@@ -29,8 +29,9 @@ ChangeSteps ProgramChangeSteps(const QString& appFolder);
 void CheckFiltersToLoad(const QString& staged, const QString& source);
 
 // At start, once the program folder is locked and before anything reads it: completes
-// or undoes a change a kill cut short (FinishInterruptedChange).
-ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder);
+// or undoes a change a kill cut short (FinishInterruptedChange, through files).
+ChangeRecovery FinishInterruptedProgramChange(const QString& appFolder,
+                                              ChangeFiles& files = SystemChangeFiles());
 
 // At start, with the scratch files of unfinished saves: removes the work files of fixed
 // names that a command writes and removes again when it ends, which a kill leaves behind
@@ -45,5 +46,6 @@ void RemoveLeftoverWorkFiles(const QString& appFolder);
 // (RemoveRecordedSaves), after which this process's saves are recorded there
 // (SetSavesRecord), and the removal of leftover work files. Raises as
 // FinishInterruptedProgramChange does, before anything is removed. Returns what the user
-// must be told of the interrupted change ("" for nothing).
-QString TidyProgramFolderAtStart(const QString& appFolder);
+// must be told of the interrupted change ("" for nothing). files: the layer the program
+// folder's changes work through, this run's saves record included.
+QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files = SystemChangeFiles());

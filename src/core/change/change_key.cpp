@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,6 @@ constexpr int kKeySize = 32;
 struct KeyState
 {
     std::mutex mutex;
-    QString file; // empty: the user's data folder
     QString loadedFrom;
     QByteArray key;
     dev_t device = 0; // the key file read, told apart from one that replaced it
@@ -35,14 +33,6 @@ KeyState& State()
 {
     static KeyState state;
     return state;
-}
-
-QString KeyFile(const KeyState& s)
-{
-    if (!s.file.isEmpty())
-        return s.file;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/trellisgram/change.key");
 }
 
 // Reads a key this user made: a regular file of the user's own, of the key's size.
@@ -117,11 +107,11 @@ QByteArray MakeKey(const QString& path, QString* reason)
 
 } // namespace
 
-QByteArray ChangeKey(QString* problem)
+QByteArray ChangeKey(const ChangeFiles& files, QString* problem)
 {
     KeyState& s = State();
     const std::lock_guard lock(s.mutex);
-    const QString path = KeyFile(s);
+    const QString path = files.ChangeKeyFile();
     struct stat st
     {
     };
@@ -158,13 +148,4 @@ QByteArray KeyedCheck(const QByteArray& key, const QByteArray& bytes)
     if (key.isEmpty())
         return {};
     return QMessageAuthenticationCode::hash(bytes, key, QCryptographicHash::Sha256).toHex();
-}
-
-void SetChangeKeyFile(const QString& path)
-{
-    KeyState& s = State();
-    const std::lock_guard lock(s.mutex);
-    s.file = path;
-    s.loadedFrom.clear();
-    s.key.clear();
 }

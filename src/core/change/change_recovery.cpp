@@ -60,9 +60,11 @@ struct Loaded
 };
 
 // Reads and checks the journal at path: a regular file of this user's, read without
-// waiting on a pipe, every folder reached without a symbolic link.
-Found LoadJournal(const QString& journal, Loaded* loaded)
+// waiting on a pipe, every folder reached without a symbolic link. Its places work
+// through files.
+Found LoadJournal(const QString& journal, Loaded* loaded, ChangeFiles& files)
 {
+    loaded->places.files = &files;
     struct stat st
     {
     };
@@ -93,7 +95,7 @@ Found LoadJournal(const QString& journal, Loaded* loaded)
     places.programFolder = QFileInfo(QFileInfo(journal).absolutePath()).canonicalFilePath();
     QString problem;
     // Only a record of the earlier version asks for the key it was signed with.
-    const auto earlierKey = [] { return ChangeKey(); };
+    const auto earlierKey = [&files] { return ChangeKey(files); };
     switch (ChangeJournal::Read(bytes, &j, &problem, earlierKey)) {
     case ChangeJournal::ReadResult::Refused:
         Refuse(journal, problem);
@@ -290,7 +292,7 @@ QString KeptChangedSince(const ChangeJournal& j, const ChangePlaces& p, const QS
 
 } // namespace
 
-void SettleEarlierChange(const QString& journal)
+void SettleEarlierChange(const QString& journal, ChangeFiles& files)
 {
     const auto unfinished = [&](const QString& why) {
         return EFileError(QStringLiteral("This change of several files cannot begin: an earlier one is not "
@@ -303,7 +305,7 @@ void SettleEarlierChange(const QString& journal)
     Loaded left;
     Found found;
     try {
-        found = LoadJournal(journal, &left);
+        found = LoadJournal(journal, &left, files);
     } catch (const EFileError&) {
         throw unfinished(QStringLiteral("It is not a record this program can finish. ") + restart);
     }
@@ -342,13 +344,14 @@ void SettleEarlierChange(const QString& journal)
     }
 }
 
-ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps)
+ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps,
+                                       ChangeFiles& files)
 {
     const QString journal = QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath());
     Loaded loaded;
     const ChangeJournal& j = loaded.journal;
     const ChangePlaces& places = loaded.places;
-    switch (LoadJournal(journal, &loaded)) {
+    switch (LoadJournal(journal, &loaded, files)) {
     case Found::Nothing:
         return {};
     case Found::Unreadable:
@@ -424,7 +427,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             const int marked = RollBackChange(j, places, changedSince);
             if (!changedSince.isEmpty())
                 return {true, KeptChangedSince(j, places, journal, CompareWithCopies(j, places))};
-            PassChangePoint(QStringLiteral("undone"));
+            places.PassPoint(QStringLiteral("undone"));
             TidyChange(j, places, journal, ChangeEnd::Undone, true, &notes);
             if (marked == 0 && notes.isEmpty())
                 return {true, QStringLiteral("A change of several files (%1) was cut short before it was "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "change/change_files.h"
 #include "change/change_journal.h"
 #include "change/change_steps.h"
 
@@ -28,7 +29,9 @@ struct ChangeRecovery
 // of this user's own lies beside it. Refuses, touching nothing, a journal that is not a
 // regular file of this user's or names any file that is not the program's own scratch
 // beside its target: EFileError naming the journal, the reason and what the user can do.
-ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps);
+// files: the layer the recovery works through.
+ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeSteps& steps,
+                                       ChangeFiles& files = SystemChangeFiles());
 
 // At start, with no journal left in the program folder (no change of its is unfinished):
 // each copy a change left beside a file in the program folder or a folder directly in it
@@ -40,4 +43,4 @@ QStringList SettleLeftoverMarks(const QString& programFolder);
 // Before a change begins: tidies a journal an earlier change left that needs no more
 // (it committed, or changed nothing). EFileError naming the journal when it needs more,
 // which only a start does.
-void SettleEarlierChange(const QString& journal);
+void SettleEarlierChange(const QString& journal, ChangeFiles& files = SystemChangeFiles());

@@ -17,18 +17,6 @@ namespace {
 using Entry = ChangeJournal::Entry;
 using Kind = ChangeJournal::Entry::Kind;
 
-std::function<void(const QString&)>& Checkpoint()
-{
-    static std::function<void(const QString&)> checkpoint;
-    return checkpoint;
-}
-
-bool& KeptByLink()
-{
-    static bool byLink = true;
-    return byLink;
-}
-
 QString ChangedSince(const QString& target)
 {
     return QStringLiteral("%1: changed since by something else (it holds neither its file from before the "
@@ -38,25 +26,10 @@ QString ChangedSince(const QString& target)
 
 } // namespace
 
-void PassChangePoint(const QString& point)
+void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
+                    const QString& copyName)
 {
-    if (Checkpoint())
-        Checkpoint()(point);
-}
-
-void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint)
-{
-    Checkpoint() = std::move(checkpoint);
-}
-
-void SetKeptCopiesByLink(bool byLink)
-{
-    KeptByLink() = byLink;
-}
-
-void MakeSecondName(const QString& from, const QString& target, const QString& copyName)
-{
-    if (KeptByLink()) {
+    if (files.KeptCopiesByLink()) {
         if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
             return;
         const int error = errno;
@@ -146,10 +119,10 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
             // rollback cut short can simply run again.
             const QString scratch = p.Path(e, e.scratch);
             RemoveIfPresent(scratch);
-            MakeSecondName(p.Path(e, e.mark), target, scratch);
+            MakeSecondName(*p.files, p.Path(e, e.mark), target, scratch);
             RenameOver(scratch, target);
         }
-        PassChangePoint(QStringLiteral("restored ") + e.name);
+        p.PassPoint(QStringLiteral("restored ") + e.name);
     }
     p.SyncFolders(j, false);
     return marked;
@@ -212,7 +185,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         for (const QString& folder : above)
             SyncFolder(folder);
     }
-    PassChangePoint(QStringLiteral("tidied"));
+    p.PassPoint(QStringLiteral("tidied"));
     // Every mark is durably gone before the journal is: a journal a power cut brings back
     // then acts on nothing, while a mark without its journal would stay for good.
     RemoveIfPresent(journal);

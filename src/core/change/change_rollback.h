@@ -1,8 +1,8 @@
 #pragma once
 
+#include "change/change_files.h"
 #include "change/change_journal.h"
 
-#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +10,13 @@
 // undoes itself when it fails before it commits, and by the start, which finishes a change
 // a kill or a power cut interrupted.
 
-// Where the files of a journal lie.
+// Where the files of a journal lie, and the layer the change works through.
 struct ChangePlaces
 {
     QString programFolder; // as the system resolves it, without a trailing "/"
+    ChangeFiles* files = &SystemChangeFiles();
+
+    void PassPoint(const QString& point) const { files->PassPoint(point); }
 
     QString Folder(const QString& folder) const;
     QString Folder(const ChangeJournal::Entry& e) const { return Folder(e.folder); }
@@ -48,13 +51,6 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                 bool checkKept, QStringList* notes = nullptr);
 
 // A second name for from under copyName beside target: a hard link, or a synced copy on a
-// disk without them.
-void MakeSecondName(const QString& from, const QString& target, const QString& copyName);
-
-// Test hooks. checkpoint is called with each point's name (such as "ready", "renamed
-// Tickets.Txt", "restored Tickets.Txt", "done") where a change, its undoing or the
-// start's recovery can be cut short; null in the program. byLink false makes every kept
-// copy a copy, as on a disk without hard links (FAT, exFAT).
-void SetChangeCheckpoint(std::function<void(const QString& point)> checkpoint);
-void SetKeptCopiesByLink(bool byLink);
-void PassChangePoint(const QString& point);
+// disk without them (or where files keeps kept copies by copy).
+void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
+                    const QString& copyName);

@@ -53,16 +53,17 @@ void RequireReadable(const QString& source)
 
 } // namespace
 
-FileChangeSet::FileChangeSet(const QString& journalFile, const QString& about)
+FileChangeSet::FileChangeSet(const QString& journalFile, const QString& about, ChangeFiles& files)
     : m_journalPath(QDir::cleanPath(QFileInfo(journalFile).absoluteFilePath()))
 {
+    m_places.files = &files;
     m_record.about = OneLine(about, 300);
     m_record.id = NewChangeId();
     const QString folder = QFileInfo(m_journalPath).absolutePath();
     m_places.programFolder = QFileInfo(folder).canonicalFilePath();
     if (m_places.programFolder.isEmpty())
         RaiseWriteError(m_journalPath, UnreadableFileReason(folder));
-    SettleEarlierChange(m_journalPath);
+    SettleEarlierChange(m_journalPath, files);
 }
 
 FileChangeSet::~FileChangeSet()
@@ -225,7 +226,7 @@ QString FileChangeSet::StageCopy(const QString& source, const QString& nearTarge
     FileReplacement copy(PathOf(e, e.name), QString(), staged);
     WriteFileContents(copy, source);
     copy.ReleaseUnsynced();
-    PassChangePoint(QStringLiteral("staged ") + e.name);
+    m_places.PassPoint(QStringLiteral("staged ") + e.name);
     return staged;
 }
 
@@ -291,7 +292,7 @@ void FileChangeSet::WriteJournal()
     m_journalNameSynced = marksOutside;
     if (marksOutside)
         SyncFolderHolding(m_journalPath);
-    PassChangePoint(QStringLiteral("journal"));
+    m_places.PassPoint(QStringLiteral("journal"));
 }
 
 void FileChangeSet::MakeMarks()
@@ -313,11 +314,11 @@ void FileChangeSet::MakeMarks()
         const QString target = PathOf(e, e.name);
         const QString mark = PathOf(e, e.mark);
         if (e.old)
-            MakeSecondName(target, target, mark);
+            MakeSecondName(*m_places.files, target, target, mark);
         else
             MakeEmptyFile(mark);
         m_made << mark;
-        PassChangePoint(QStringLiteral("kept ") + e.name);
+        m_places.PassPoint(QStringLiteral("kept ") + e.name);
     }
     // Another change's mark beside a target: another copy of the program (on another
     // program folder) changing the same file, or a change whose record is gone. Looked
@@ -398,7 +399,7 @@ void FileChangeSet::WriteNewFiles()
         }
         out.Release();
         e.fresh = digest.Hex();
-        PassChangePoint(QStringLiteral("prepared ") + e.name);
+        m_places.PassPoint(QStringLiteral("prepared ") + e.name);
     }
 }
 
@@ -422,15 +423,15 @@ void FileChangeSet::Prepare()
 
 void FileChangeSet::PutInPlace(const ChangeSteps& steps)
 {
-    PassChangePoint(QStringLiteral("ready"));
+    m_places.PassPoint(QStringLiteral("ready"));
     for (const Entry& e : m_record.entries) {
         const QString target = PathOf(e, e.name);
         if (e.kind == Kind::Replace) {
             RenameOver(PathOf(e, e.scratch), target);
-            PassChangePoint(QStringLiteral("renamed ") + e.name);
+            m_places.PassPoint(QStringLiteral("renamed ") + e.name);
         } else if (e.kind == Kind::Remove) {
             RemoveIfPresent(target);
-            PassChangePoint(QStringLiteral("removed ") + e.name);
+            m_places.PassPoint(QStringLiteral("removed ") + e.name);
         }
     }
     // Every target's new name is durable before the change commits.
@@ -441,7 +442,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
     }
     for (const Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage) {
-            PassChangePoint(QStringLiteral("closing step"));
+            m_places.PassPoint(QStringLiteral("closing step"));
             steps.run(m_record.stepKind, PathOf(e, e.scratch), m_stepArgs, m_record.id);
             return;
         }
@@ -458,7 +459,7 @@ void FileChangeSet::Fail(std::exception_ptr failure)
             throw EFileError(QStringLiteral("Something else changed a file of it meanwhile, so undoing it "
                                             "would leave the files mixed:\n%1")
                                  .arg(changedSince.join(QLatin1Char('\n'))));
-        PassChangePoint(QStringLiteral("undone"));
+        m_places.PassPoint(QStringLiteral("undone"));
         TidyChange(m_record, m_places, m_journalPath, ChangeEnd::Undone, true, &notes);
     } catch (const std::exception& back) {
         // The journal stays, and with it every file it names: the next start undoes the
@@ -504,7 +505,7 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
     }
     // Committed: nothing is undone from here.
     try {
-        PassChangePoint(QStringLiteral("done"));
+        m_places.PassPoint(QStringLiteral("done"));
         TidyChange(m_record, m_places, m_journalPath, ChangeEnd::Committed, false);
     } catch (const EFileError&) {
         // The change is made; what is left goes with the next change or start, which

@@ -40,8 +40,9 @@ class FileChangeSet
 public:
     // journalFile: the program folder's journal (its folder is the program folder);
     // about: what the change is, for the user ("opening the project /x/P.pr2").
-    // EFileError naming the journal when an earlier change is still unfinished.
-    FileChangeSet(const QString& journalFile, const QString& about);
+    // EFileError naming the journal when an earlier change is still unfinished. files:
+    // the layer the change works through.
+    FileChangeSet(const QString& journalFile, const QString& about, ChangeFiles& files = SystemChangeFiles());
     // Removes every file of a change not committed, then its journal.
     ~FileChangeSet();
     FileChangeSet(const FileChangeSet&) = delete;

@@ -26,10 +26,10 @@ constexpr qint64 kLargestSavesRecord = 1 << 20;
 
 // The line of the saves record naming path: percent-encoded so that no name can break
 // a line, then its signature under the user's key ("-" without one).
-QByteArray RecordLine(const QString& path)
+QByteArray RecordLine(const QString& path, const ChangeFiles& files)
 {
     const QByteArray encoded = QFile::encodeName(path).toPercentEncoding();
-    const QByteArray check = KeyedCheck(ChangeKey(), encoded);
+    const QByteArray check = KeyedCheck(ChangeKey(files), encoded);
     return encoded + '\t' + (check.isEmpty() ? QByteArray("-") : check) + '\n';
 }
 
@@ -37,14 +37,16 @@ QByteArray RecordLine(const QString& path)
 class SavesRecord
 {
 public:
-    void Enable(const QString& appFolder)
+    void Enable(const QString& appFolder, const ChangeFiles& files)
     {
         const std::lock_guard lock(m_mutex);
         if (appFolder.isEmpty()) {
             m_file.clear();
             m_folder.clear();
+            m_files = &SystemChangeFiles();
             return;
         }
+        m_files = &files;
         m_file = QDir::cleanPath(QDir(appFolder).absoluteFilePath(kSavesRecordName));
         m_folder = QFileInfo(appFolder).canonicalFilePath();
     }
@@ -73,7 +75,7 @@ public:
         // not one another user placed there. A line that cannot be written whole is cut
         // off again: a torn line would run into the next one and void its signature.
         const bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                             AppendSyncedTo(fd, RecordLine(scratch)) == 0;
+                             AppendSyncedTo(fd, RecordLine(scratch, *m_files)) == 0;
         ::close(fd);
         if (!written) {
             // Any error passed by: the save goes on unrecorded.
@@ -129,6 +131,7 @@ private:
     std::mutex m_mutex;
     QString m_file;                 // empty: not recording
     QString m_folder;               // the program folder, resolved
+    const ChangeFiles* m_files = &SystemChangeFiles(); // where the key lies
     QHash<QString, QString> m_live; // scratch file -> the record naming it
     QSet<QString> m_earlier;        // records whose removals of an earlier run's files may not last
 };
@@ -175,9 +178,9 @@ bool ReadSavesRecord(const QByteArray& path, QByteArray& bytes)
 
 } // namespace
 
-void SetSavesRecord(const QString& appFolder)
+void SetSavesRecord(const QString& appFolder, const ChangeFiles& files)
 {
-    Records().Enable(appFolder);
+    Records().Enable(appFolder, files);
 }
 
 bool RecordSaveUnderWay(const QString& scratch)
@@ -190,7 +193,7 @@ void ForgetSaveUnderWay(const QString& scratch) noexcept
     Records().Remove(scratch);
 }
 
-void RemoveRecordedSaves(const QString& appFolder)
+void RemoveRecordedSaves(const QString& appFolder, const ChangeFiles& files)
 {
     const QByteArray record = QFile::encodeName(QDir(appFolder).absoluteFilePath(kSavesRecordName));
     QByteArray bytes;
@@ -198,7 +201,7 @@ void RemoveRecordedSaves(const QString& appFolder)
         return;
     // Without the key no line can be trusted: every one names a file outside the
     // program folder.
-    const QByteArray key = ChangeKey();
+    const QByteArray key = ChangeKey(files);
     QSet<QString> folders;
     for (const QByteArray& line : key.isEmpty() ? QByteArrayList() : bytes.split('\n')) {
         const qsizetype tab = line.indexOf('\t');

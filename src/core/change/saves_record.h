@@ -1,5 +1,7 @@
 #pragma once
 
+#include "change/change_files.h"
+
 #include <QString>
 
 // The saves record: "trellisgram.saves" in the program folder names the scratch files of
@@ -11,8 +13,9 @@
 // from elsewhere makes no start remove a file. A record that cannot be written leaves the
 // save unrecorded rather than failing it: the user's file matters more than a tidy folder.
 
-// Records the saves of this process from now on in appFolder's record; empty stops.
-void SetSavesRecord(const QString& appFolder);
+// Records the saves of this process from now on in appFolder's record, signing each line
+// with the key files keeps (files must last until the record is set again); empty stops.
+void SetSavesRecord(const QString& appFolder, const ChangeFiles& files = SystemChangeFiles());
 
 // At start, before SetSavesRecord: removes the scratch files appFolder's record names
 // under a line signed with this user's key, when each is still a regular file of a save's
@@ -20,8 +23,8 @@ void SetSavesRecord(const QString& appFolder);
 // by), syncs their folders, then removes the record. When a folder cannot be synced the
 // record stays for the next start, and no save of this run removes it. A record that is
 // no regular file of this user's, or larger than any the program writes, is left alone
-// unread.
-void RemoveRecordedSaves(const QString& appFolder);
+// unread. files: where the key lies.
+void RemoveRecordedSaves(const QString& appFolder, const ChangeFiles& files = SystemChangeFiles());
 
 // Names the scratch file of a save in the record when it lies outside what the start
 // sweeps; once this returns, the line is on the disk (and a record just made is in the

@@ -30,7 +30,7 @@ QString ProjectFolderOf(const QString& projectFile)
 }
 
 void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
-                      const QStringList& stateLines, const ProjectSources& sources)
+                      const QStringList& stateLines, const ProjectSources& sources, ChangeFiles& files)
 {
     const QString folder = ProjectFolderOf(projectFile);
     const QString failure = QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.");
@@ -38,7 +38,7 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
         throw EFileError(failure + QLatin1Char('\n') + SystemErrorText(EEXIST));
 
     FileChangeSet change(ProgramChangeJournal(appFolder),
-                         QStringLiteral("saving the project %1").arg(projectFile));
+                         QStringLiteral("saving the project %1").arg(projectFile), files);
     // A save cut short on a new name leaves no empty project folder behind.
     change.MakeFolder(folder, failure);
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
@@ -59,7 +59,7 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
 }
 
 ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& projectFile,
-                                const ProjectTargets& targets)
+                                const ProjectTargets& targets, ChangeFiles& files)
 {
     const QString folder = ProjectFolderOf(projectFile);
     const QStringList stateLines = LoadTextLines(projectFile);
@@ -69,7 +69,7 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
 
     FileChangeSet change(ProgramChangeJournal(appFolder),
-                         QStringLiteral("opening the project %1").arg(projectFile));
+                         QStringLiteral("opening the project %1").arg(projectFile), files);
     change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
     // A project saved without tickets leaves the lottery's own tickets file as it is.
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");

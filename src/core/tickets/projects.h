@@ -1,5 +1,7 @@
 #pragma once
 
+#include "change/change_files.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +38,10 @@ struct ProjectSources
 // of an earlier save, and opening it leaves the lottery's own file as it is. A failure
 // raises EFileError naming the file and leaves an earlier save whole; after a kill the
 // next start finds the old project or the new one, never the new members beside the old
-// project file.
+// project file. files: the layer the change works through.
 void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
-                      const QStringList& stateLines, const ProjectSources& sources);
+                      const QStringList& stateLines, const ProjectSources& sources,
+                      ChangeFiles& files = SystemChangeFiles());
 
 // Where opening a project puts its files.
 struct ProjectTargets
@@ -64,6 +67,7 @@ struct ProjectOpening
 // database cannot be loaded EDatabaseError naming it; every failure leaves the lottery's
 // files and the working filters as they were, and after a kill the next start finds
 // them all as they were or all the project's. The working filters change through a
-// connection of the step's own: a data module showing them reads them again.
+// connection of the step's own: a data module showing them reads them again. files: the
+// layer the change works through.
 ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& projectFile,
-                                const ProjectTargets& targets);
+                                const ProjectTargets& targets, ChangeFiles& files = SystemChangeFiles());

@@ -55,9 +55,11 @@ void SetHint(QWidget* widget, const QString& hint)
     widget->setStatusTip(hint);
 }
 
-TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder)
+TfrmMaim::TfrmMaim(QWidget* owner, const QString& appFolder, ChangeFiles& changeFiles)
     : QMainWindow(owner),
-      m_appFolder(appFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : appFolder)
+      m_appFolder(appFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                      : appFolder),
+      m_changeFiles(changeFiles)
 {
     // The paths hold before any step of the start can fail: a command run after a
     // failed start still works on the files of the program folder, never on files of

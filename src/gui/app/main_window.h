@@ -1,5 +1,6 @@
 #pragma once
 
+#include "change/change_files.h"
 #include "filters/run/filter_record.h"
 #include "platform/ini_file.h"
 #include "tickets/tickets_page_index.h"
@@ -38,7 +39,9 @@ class TfrmMaim final : public QMainWindow
 
 public:
     // appFolder is the program folder with a trailing "/"; by default the executable's.
-    explicit TfrmMaim(QWidget* owner = nullptr, const QString& appFolder = QString());
+    // changeFiles: the layer the program folder's changes of several files work through.
+    explicit TfrmMaim(QWidget* owner = nullptr, const QString& appFolder = QString(),
+                      ChangeFiles& changeFiles = SystemChangeFiles());
     ~TfrmMaim() override;
 
     // Start-up and lottery loading.
@@ -584,6 +587,7 @@ private:
     bool PageHasRows();
 
     QString m_appFolder;
+    ChangeFiles& m_changeFiles;
     bool m_firstShowDone = false;
     // The number of positions of the game the working filters were last fitted to;
     // 0 until a lottery has been loaded. Loading the next lottery fits them from it.

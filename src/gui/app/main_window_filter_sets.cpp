@@ -56,7 +56,7 @@ void TfrmMaim::SaveFilters1Click()
         return;
     if (DataMod->QueFilters->Editing())
         DataMod->QueFilters->Post();
-    SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen));
+    SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen), m_changeFiles);
 }
 
 void TfrmMaim::LoadFilters1Click()

@@ -216,7 +216,8 @@ void TfrmMaim::BtnSaveClick()
         const DelayedProgressScope progress(this, QStringLiteral("Saving the project ") + chosen);
         SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
                          {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
-                          g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")});
+                          g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")},
+                         m_changeFiles);
     }
     Tip(QStringLiteral("Project has been saved to: ") + chosen);
 }
@@ -251,8 +252,9 @@ void TfrmMaim::BtnOpenClick()
         DataMod->QueFilters->Close();
     }
     try {
-        opening = OpenProjectFiles(g_AppFolder, chosen,
-                                   {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")});
+        opening = OpenProjectFiles(
+            g_AppFolder, chosen,
+            {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")}, m_changeFiles);
     } catch (...) {
         try {
             showFilters();

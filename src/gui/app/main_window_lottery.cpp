@@ -60,6 +60,7 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
     change.chosenFilterSet = LotteryFilterSetFile(m_appFolder, row.lotteryName);
     change.fromPositions = m_filtersGamePositions > 0 ? m_filtersGamePositions : g_Match + g_Bouns;
     change.toPositions = positions;
+    change.files = &m_changeFiles;
     // The chosen lottery's history is read once before anything changes: one that cannot
     // be read stops the switch here rather than half-way through loading the lottery.
     const QString drawings = m_appFolder + QStringLiteral("Drawings/") + row.lotteryFile;

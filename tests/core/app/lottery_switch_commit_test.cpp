@@ -97,11 +97,12 @@ void MakeChosenSet(const QString& appFolder)
     CloseSqliteConnection(name);
 }
 
-LotterySwitch ToPick3(const QString& appFolder)
+LotterySwitch ToPick3(const QString& appFolder, ChangeFiles& files = SystemChangeFiles())
 {
     return {appFolder, QStringLiteral("Sample Pick-3"),
             kNewIni,   appFolder + QStringLiteral("Sample Pick-3/Filters_Data.mdb"),
-            4,         3};
+            4,         3,
+            &files};
 }
 
 // The switch cut short at every point, by a kill (the next start then finishes or undoes
@@ -117,6 +118,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
     const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
 
+    TestChangeFiles changeFiles;
     Cuts cuts;
     cuts.reset = [&] {
         folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
@@ -126,7 +128,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     cuts.change = [&] {
         TDataMod data;
         data.DataModuleCreate(app);
-        CommitLotterySwitch(data, ToPick3(app));
+        CommitLotterySwitch(data, ToPick3(app, changeFiles));
     };
     cuts.now = [&] {
         State state;
@@ -134,9 +136,10 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
         state.filters = WorkingFilters(app) << Results(app);
         return state;
     };
-    cuts.nextStart = [&] { TidyProgramFolderAtStart(app); };
+    cuts.nextStart = [&] { TidyProgramFolderAtStart(app, changeFiles); };
     cuts.journal = app + kProgramJournalName;
     cuts.folders = {app};
+    cuts.files = &changeFiles;
     for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
         cuts.disk = disk;
         const QStringList points = CutAtEveryPoint(cuts);
@@ -158,8 +161,8 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 }
 
 // The switch to Pick-3 as a power-cut test runs it: reset, the command, the start, and
-// the state (the lottery choice, the working filters and the results).
-power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder)
+// the state (the lottery choice, the working filters and the results), through files.
+power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFiles& files)
 {
     const QString app = folder.Path();
     MakeChosenSet(app);
@@ -170,12 +173,12 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder)
                 folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
                 folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
             },
-            [app] {
+            [app, &files] {
                 TDataMod data;
                 data.DataModuleCreate(app);
-                CommitLotterySwitch(data, ToPick3(app));
+                CommitLotterySwitch(data, ToPick3(app, files));
             },
-            [app] { TidyProgramFolderAtStart(app); },
+            [app, &files] { TidyProgramFolderAtStart(app, files); },
             [&folder, app] {
                 change_points::State state;
                 state.files[QStringLiteral("Lottery_Set.ini")] =
@@ -183,7 +186,9 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder)
                 state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
                                 << Results(app);
                 return state;
-            }};
+            },
+            kProgramJournalName,
+            &files};
 }
 
 // A power cut at any point of the switch: every state the disk can be left in starts
@@ -192,7 +197,8 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder)
 TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 {
     TempProgramFolder folder;
-    const power_cut::Outcome o = power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder));
+    TestChangeFiles changeFiles;
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder, changeFiles));
     power_cut::ExpectWholeAfterEveryPowerCut(o);
     SetSavesRecord(QString());
 }
@@ -203,7 +209,9 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
 TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
 {
     TempProgramFolder folder;
-    const power_cut::SyncAudit audit = power_cut::AuditSyncs(SwitchUnderPowerCut(folder), {QString()});
+    TestChangeFiles changeFiles;
+    const power_cut::SyncAudit audit =
+        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles), {QString()});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
 }

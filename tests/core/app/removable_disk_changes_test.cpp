@@ -29,8 +29,6 @@ protected:
         if (!disk.Mounted())
             GTEST_SKIP() << "no exFAT disk can be mounted here: " << disk.Problem().toStdString();
     }
-    void TearDown() override { SetChangeCheckpoint(nullptr); }
-
     // The installation data copied onto the stick, as a program folder kept there.
     QString ProgramOnTheStick() const
     {
@@ -56,6 +54,7 @@ protected:
     }
 
     RemovableDisk disk{RemovableDisk::Kind::ExFat, 32};
+    TestChangeFiles changeFiles; // the layer the changes and the starts work through
 };
 
 // A change of two files in the program folder and one beside it, all on the stick, cut
@@ -74,7 +73,7 @@ TEST_F(RemovableDiskChanges, ACutAtAnyPointEndsWhollyOldOrWhollyNew)
         disk.Write(QStringLiteral("o/c.txt"), "old c");
     };
     c.change = [&] {
-        FileChangeSet change(journal, QStringLiteral("a change on a stick"));
+        FileChangeSet change(journal, QStringLiteral("a change on a stick"), changeFiles);
         change.WriteBytes(program + QStringLiteral("a.txt"), "SAME SIZE");
         change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b, longer");
         change.WriteBytes(outside + QStringLiteral("c.txt"), "new c");
@@ -86,11 +85,12 @@ TEST_F(RemovableDiskChanges, ACutAtAnyPointEndsWhollyOldOrWhollyNew)
         return s;
     };
     c.nextStart = [&] {
-        FinishInterruptedChange(journal, {});
+        FinishInterruptedChange(journal, {}, changeFiles);
         RemoveUnfinishedSavesUnder(program);
     };
     c.journal = journal;
     c.afterKill = [&] { ASSERT_TRUE(disk.Remount()) << disk.Problem().toStdString(); };
+    c.files = &changeFiles;
     const QStringList points = CutAtEveryPoint(c);
     EXPECT_TRUE(points.contains(QStringLiteral("done")));
 }

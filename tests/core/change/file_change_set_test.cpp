@@ -6,6 +6,7 @@
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
+#include "support/change_commands.h"
 #include "support/change_points.h"
 #include "support/power_cut.h"
 #include "support/small_file_system.h"
@@ -23,136 +24,13 @@ namespace {
 
 using namespace change_points;
 
-const QString kJournalName = QStringLiteral("change.journal");
+const QString kJournalName = change_commands::kGenericJournalName;
 
-// A change of five files in a program folder and a folder outside it (two replaced, one
-// new, one removed, one of the user's folder replaced) with a closing step that loads a
-// staged copy into a file of its own and records the change's id beside it, as a
-// database transaction would.
-class FileChangeSetTest : public ::testing::Test
+// The generic change (change_commands::GenericChange) in a program folder of the test's own.
+class FileChangeSetTest : public ::testing::Test, protected change_commands::GenericChange
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(parent.isValid());
-        program = parent.path() + QStringLiteral("/program/");
-        outside = parent.path() + QStringLiteral("/outside/");
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("sub")));
-        ASSERT_TRUE(QDir().mkpath(outside));
-        Reset(program);
-    }
-    void TearDown() override
-    {
-        SetChangeCheckpoint(nullptr);
-        SetKeptCopiesByLink(true);
-        SetChangeKeyFile(QString());
-    }
-
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        f.write(bytes);
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    void Reset(const QString& root) const
-    {
-        QFile::remove(root + kJournalName);
-        QFile::remove(root + QStringLiteral("new.txt"));
-        QFile::remove(root + QStringLiteral("step.id"));
-        Write(root + QStringLiteral("a.txt"), "old a");
-        Write(root + QStringLiteral("sub/b.txt"), "old b");
-        Write(root + QStringLiteral("gone.txt"), "old gone");
-        Write(root + QStringLiteral("step.txt"), "before");
-        Write(root + QStringLiteral("source.bin"), QByteArray(100000, 'S'));
-        Write(outside + QStringLiteral("o.txt"), "old o");
-    }
-
-    // Every file of the program folder root and of the folder outside ("step.id", where
-    // the step records its change, differs from change to change, and so does the id
-    // after step.txt's output).
-    State Now(const QString& root) const
-    {
-        State s;
-        AddFiles(s.files, QStringLiteral("program"), root, {QStringLiteral("step.id")});
-        AddFiles(s.files, QStringLiteral("outside"), outside);
-        const auto step = s.files.find(QStringLiteral("program/step.txt"));
-        if (step != s.files.end() && step->second.contains('\0'))
-            step->second.truncate(step->second.indexOf('\0'));
-        return s;
-    }
-
-    ChangeSteps Steps(bool failing = false)
-    {
-        ChangeSteps steps;
-        steps.kinds = {QStringLiteral("mark")};
-        steps.run = [this, failing](const QString& kind, const QString& staged, const QStringList& args,
-                                    const QByteArray& id) {
-            EXPECT_EQ(kind, QStringLiteral("mark"));
-            if (failing)
-                throw EFileError(QStringLiteral("The step cannot run."));
-            QFile f(staged);
-            if (!f.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot read file: ") + staged);
-            const QString root = QFileInfo(staged).absolutePath() + QLatin1Char('/');
-            // The output carries the id too: the step commits at one instant, as a
-            // database transaction does, a power cut between the two files included.
-            ReplaceFileBytes(root + QStringLiteral("step.txt"),
-                             f.readAll() + args.value(0).toUtf8() + '\0' + id);
-            ReplaceFileBytes(root + QStringLiteral("step.id"), id);
-            ++stepRuns;
-        };
-        steps.committed = [](const QString&, const QByteArray& id) {
-            return !id.isEmpty() && CommittedIds().contains(id);
-        };
-        return steps;
-    }
-    // The ids the test's steps recorded, in any program folder the test uses.
-    static QByteArrayList CommittedIds()
-    {
-        QByteArrayList ids;
-        for (const QString& root : Roots()) {
-            ids << Read(root + QStringLiteral("step.id"));
-            const QByteArray step = Read(root + QStringLiteral("step.txt"));
-            if (step.contains('\0'))
-                ids << step.mid(step.indexOf('\0') + 1);
-        }
-        return ids;
-    }
-    static QStringList& Roots()
-    {
-        static QStringList roots;
-        return roots;
-    }
-
-    void Change(const QString& root)
-    {
-        FileChangeSet change(root + kJournalName, QStringLiteral("a test change"));
-        change.WriteBytes(root + QStringLiteral("a.txt"), "new a");
-        change.CopyOver(root + QStringLiteral("source.bin"), root + QStringLiteral("sub/b.txt"));
-        change.WriteBytes(root + QStringLiteral("new.txt"), "new file");
-        change.Remove(root + QStringLiteral("gone.txt"));
-        change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
-        const QString staged =
-            change.StageCopy(root + QStringLiteral("a.txt"), root + QStringLiteral("step.txt"));
-        change.SetClosingStep(QStringLiteral("mark"), staged, {QStringLiteral(" marked")});
-        change.Commit(Steps());
-    }
-
-    // What the start after a kill does: the journal, then the sweep of the program
-    // folder only (a scratch file left outside it would stay, and show).
-    ChangeRecovery Start(const QString& root)
-    {
-        Roots() = {root};
-        const ChangeRecovery recovery = FinishInterruptedChange(root + kJournalName, Steps());
-        RemoveUnfinishedSavesUnder(root);
-        return recovery;
-    }
+    void SetUp() override { MakeFolders(); }
 
     Cuts CutsOf(const QString& root, Disk disk)
     {
@@ -164,6 +42,7 @@ protected:
                root + kJournalName,
                {root, outside}};
         c.disk = disk;
+        c.files = &changeFiles;
         return c;
     }
 
@@ -171,10 +50,11 @@ protected:
     void KillAt(const QString& root, int afterReady)
     {
         Reset(root);
-        const QStringList points = PointsOf([&] { Change(root); });
+        const QStringList points = PointsOf(changeFiles, [&] { Change(root); });
         Reset(root);
         const int at = int(points.indexOf(QStringLiteral("ready"))) + afterReady;
-        ASSERT_EQ(RunCut([&] { Change(root); }, {{at, Cut::Kill}}), 7) << points.value(at).toStdString();
+        ASSERT_EQ(RunCut(changeFiles, [&] { Change(root); }, {{at, Cut::Kill}}), 7)
+            << points.value(at).toStdString();
         ASSERT_TRUE(QFileInfo::exists(root + kJournalName));
     }
 
@@ -219,10 +99,6 @@ protected:
         e.fresh = fresh;
         return e;
     }
-
-    QTemporaryDir parent;
-    QString program, outside;
-    int stepRuns = 0;
 };
 
 TEST_F(FileChangeSetTest, ACommittedChangeReplacesEveryFileAndLeavesNothingElse)
@@ -264,13 +140,14 @@ TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
     Roots() = {program};
     for (const bool byLink : {true, false}) {
         SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
-        SetKeptCopiesByLink(byLink);
+        changeFiles.keptCopiesByLink = byLink;
         const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
                                                                     [this] { Reset(program); },
                                                                     [this] { Change(program); },
                                                                     [this] { Start(program); },
                                                                     [this] { return Now(program); },
-                                                                    kJournalName});
+                                                                    kJournalName,
+                                                                    &changeFiles});
         power_cut::ExpectWholeAfterEveryPowerCut(o);
     }
 }
@@ -285,7 +162,8 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
         {{program, outside},
          [this] { Reset(program); },
          [this] {
-             FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"));
+             FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"),
+                                  changeFiles);
              change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
              change.Remove(program + QStringLiteral("gone.txt"));
              change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
@@ -293,7 +171,8 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
          },
          [this] { Start(program); },
          [this] { return Now(program); },
-         kJournalName},
+         kJournalName,
+         &changeFiles},
         -1, power_cut::Reach::TheCommand);
     power_cut::ExpectWholeAfterEveryPowerCut(o);
     // The points where a record of the journal was kept in part, each of them cut after
@@ -323,7 +202,8 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
                                [this] { Change(program); },
                                [this] { Start(program); },
                                [this] { return Now(program); },
-                               kJournalName},
+                               kJournalName,
+                               &changeFiles},
                               {QStringLiteral("program"), QStringLiteral("outside")});
     power_cut::ExpectEverySyncOfTheProgramNeeded(
         audit, {QStringLiteral("program/ (folder), after \"closing step\" and the rename of "
@@ -336,9 +216,9 @@ TEST_F(FileChangeSetTest, EverySyncOfTheChangeIsNeededByAPowerCut)
 TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
 {
     for (const bool byLink : {true, false}) {
-        SetKeptCopiesByLink(byLink);
+        changeFiles.keptCopiesByLink = byLink;
         for (int round = 0; round < 2; ++round) {
-            FileChangeSet change(program + kJournalName, QStringLiteral("the same again"));
+            FileChangeSet change(program + kJournalName, QStringLiteral("the same again"), changeFiles);
             change.WriteBytes(program + QStringLiteral("a.txt"), "old a");
             change.WriteBytes(outside + QStringLiteral("o.txt"), "old o");
             change.Commit(Steps());
@@ -352,7 +232,7 @@ TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
 TEST_F(FileChangeSetTest, AFailingClosingStepLeavesEveryOldFile)
 {
     const State before = Now(program);
-    FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
+    FileChangeSet change(program + kJournalName, QStringLiteral("a test change"), changeFiles);
     change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
     const QString staged =
         change.StageCopy(program + QStringLiteral("a.txt"), program + QStringLiteral("step.txt"));
@@ -368,7 +248,7 @@ TEST_F(FileChangeSetTest, ACommittedStepIsNeverUndoneOrRunAgain)
 {
     Roots() = {program};
     Reset(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     KillAt(program, int(points.indexOf(QStringLiteral("done")) - points.indexOf(QStringLiteral("ready"))));
     Write(program + QStringLiteral("step.txt"), "edited after the change");
@@ -500,7 +380,8 @@ TEST_F(FileChangeSetTest, ARecordThatIsNotWholeIsKeptAndActsOnNothing)
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
         EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
         EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
-        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles),
+                     EFileError);
         // Every target and every copy from before the change as the kill left them.
         const auto kept = [](std::map<QString, QByteArray> files) {
             std::erase_if(files, [](const auto& file) {
@@ -575,7 +456,7 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            FileChangeSet change(program + kJournalName, QStringLiteral("a test change"));
+            FileChangeSet change(program + kJournalName, QStringLiteral("a test change"), changeFiles);
             c.add(change);
             ADD_FAILURE() << "no error";
         } catch (const EFileError& e) {
@@ -596,7 +477,7 @@ TEST_F(FileChangeSetTest, ACopiedOrMovedProgramFolderFinishesItsOwnChange)
     Roots() = {program};
     Reset(program);
     const State before = Now(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
@@ -648,7 +529,7 @@ TEST_F(FileChangeSetTest, AnUnreachableFolderKeepsTheJournalForALaterStart)
     const std::map<QString, QByteArray> now = ProgramFiles(program);
     EXPECT_EQ(now, killed) << Differences(now, killed);
     // No other change begins meanwhile.
-    EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
+    EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles), EFileError);
 
     ASSERT_TRUE(QDir().rename(away, outside));
     const ChangeRecovery undone = Start(program);
@@ -706,12 +587,13 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
     Reset(program);
     const State before = Now(program);
     std::unique_ptr<FileMountPoint> readOnly;
-    SetChangeCheckpoint([&](const QString& point) {
+    changeFiles.onPoint = [&](const QString& point) {
         if (point == QLatin1String("renamed b.txt"))
             readOnly = std::make_unique<FileMountPoint>(program + kJournalName, true);
-    });
+    };
     try {
-        FileChangeSet change(program + kJournalName, QStringLiteral("a change whose record fails"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("a change whose record fails"),
+                             changeFiles);
         change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
         change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b");
         change.Commit(Steps());
@@ -722,163 +604,12 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
         EXPECT_TRUE(e.Message().contains(program + kJournalName)) << e.what();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Read-only file system"))) << e.what();
     }
-    SetChangeCheckpoint(nullptr);
+    changeFiles.onPoint = nullptr;
     readOnly.reset();
     Start(program);
     const State now = Now(program);
     EXPECT_TRUE(now == before) << Differences(now.files, before.files);
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-}
-
-// A journal that comes back after its change was finished (a backup of the program
-// folder restored, a synced folder bringing back a file it had deleted, a copy of another
-// program folder's journal) acts on nothing: the marks it would act through are gone.
-TEST_F(FileChangeSetTest, AJournalThatComesBackAfterItsChangeFinishedActsOnNothing)
-{
-    Roots() = {program};
-    Reset(program);
-    const QStringList points = PointsOf([&] { Change(program); });
-    const int ready = int(points.indexOf(QStringLiteral("ready")));
-    const int done = int(points.indexOf(QStringLiteral("done")));
-    const struct
-    {
-        const char* name;
-        int afterReady;
-    } cases[] = {
-        {"killed before ready", -2},
-        {"killed at the first rename", 1},
-        {"killed once every target was renamed", 6},
-        {"killed once committed", done - ready},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KillAt(program, c.afterReady);
-        const QByteArray stale = Read(program + kJournalName);
-        Start(program);
-        ASSERT_FALSE(QFileInfo::exists(program + kJournalName));
-        // The same change again, to its end (new ids, new marks).
-        Change(program);
-        const State finished = Now(program);
-        Write(program + kJournalName, stale);
-        Start(program);
-        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
-        const State now = Now(program);
-        EXPECT_TRUE(now == finished) << Differences(now.files, finished.files);
-        // Another program folder starting with a copy of this journal does nothing either.
-        const QString other = parent.path() + QStringLiteral("/other/");
-        ASSERT_TRUE(QDir().mkpath(other));
-        Write(other + kJournalName, stale);
-        Start(other);
-        Roots() = {program};
-        const State still = Now(program);
-        EXPECT_TRUE(still == finished) << Differences(still.files, finished.files);
-        QDir(other).removeRecursively();
-    }
-}
-
-// A journal damaged on the disk after a kill amid the renames (a digit of a digest or of
-// a check flipped, the file cut inside the ready record or right before it, a mark's name
-// or a flag changed): the start cannot tell how
-// far the change went, so it keeps the journal and every copy from before the change, and
-// says so; no old file is lost.
-TEST_F(FileChangeSetTest, ARecordDamagedAfterTheRenamesKeepsEveryOldFile)
-{
-    const QByteArray oldA = "old a";
-    const std::vector<std::pair<const char*, std::function<QByteArray(QByteArray)>>> damages = {
-        {"a digit of a digest flipped",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("ready\t") + 8;
-             j[at] = j[at] == '0' ? '1' : '0';
-             return j;
-         }},
-        {"a digit of the signature flipped",
-         [](QByteArray j) {
-             const qsizetype at = j.lastIndexOf('\t') + 3;
-             j[at] = j[at] == '0' ? '1' : '0';
-             return j;
-         }},
-        {"cut inside the record", [](QByteArray j) { return j.left(j.indexOf("ready\t") + 20); }},
-        {"cut right after its first part", [](QByteArray j) { return j.left(j.indexOf("ready\t")); }},
-        {"a letter of a mark's name changed",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("a.txt.trellis-kept-") + 19;
-             j[at] = j[at] == 'a' ? 'b' : 'a';
-             return j;
-         }},
-        {"a flag changed",
-         [](QByteArray j) {
-             const qsizetype at = j.indexOf("\to\n");
-             j[at + 1] = 'n';
-             return j;
-         }},
-    };
-    for (const auto& [name, damage] : damages) {
-        SCOPED_TRACE(name);
-        KillAt(program, 2); // a.txt and b.txt renamed
-        Write(program + kJournalName, damage(Read(program + kJournalName)));
-        const ChangeRecovery recovery = Start(program);
-        EXPECT_TRUE(recovery.notice.contains(QStringLiteral("is damaged"))) << recovery.notice.toStdString();
-        EXPECT_FALSE(recovery.notice.contains(QStringLiteral("every file is as it was")));
-        EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
-        // The copies from before the change are all there.
-        const QStringList kept =
-            QDir(program).entryList({QStringLiteral("a.txt.trellis-kept-*")}, QDir::Files);
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(Read(program + kept[0]), oldA);
-        EXPECT_EQ(QDir(program + QStringLiteral("sub"))
-                      .entryList({QStringLiteral("b.txt.trellis-kept-*")}, QDir::Files)
-                      .size(),
-                  1);
-        // No other change begins meanwhile.
-        EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
-        QDir(program).removeRecursively();
-        QDir(outside).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("sub")));
-        ASSERT_TRUE(QDir().mkpath(outside));
-        Reset(program);
-    }
-}
-
-// Two program folders changing the same new file outside them, one killed amid its
-// change: once it renamed a file, the other refuses, naming the killed one's mark, until
-// the killed one's next start has undone its change; neither ever removes what the other
-// finished.
-TEST_F(FileChangeSetTest, TwoProgramFoldersChangingOneNewFileNeverMixTheirChanges)
-{
-    const QString second = parent.path() + QStringLiteral("/second/");
-    ASSERT_TRUE(QDir().mkpath(second));
-    const QString shared = outside + QStringLiteral("shared.txt");
-    const auto save = [&](const QString& root, const QByteArray& bytes) {
-        FileChangeSet change(root + kJournalName, QStringLiteral("saving the shared file"));
-        change.WriteBytes(shared, bytes);
-        change.WriteBytes(outside + QStringLiteral("o.txt"), bytes);
-        change.Commit(Steps());
-    };
-    const QStringList points = PointsOf([&] { save(program, "first"); });
-    for (const QString& point : {QStringLiteral("kept o.txt"), QStringLiteral("renamed shared.txt")}) {
-        SCOPED_TRACE(point.toStdString());
-        QFile::remove(shared);
-        Reset(program);
-        ASSERT_EQ(RunCut([&] { save(program, "first"); }, {{int(points.indexOf(point)), Cut::Kill}}), 7);
-        if (point == QStringLiteral("renamed shared.txt")) {
-            try {
-                save(second, "second");
-                ADD_FAILURE() << "not refused";
-            } catch (const EFileError& e) {
-                EXPECT_TRUE(e.Message().contains(QStringLiteral("shared.txt.trellis-kept-"))) << e.what();
-            }
-            Start(program);
-            EXPECT_FALSE(QFileInfo::exists(shared));
-        }
-        // Before the killed change renamed anything its marks tell nothing the files do
-        // not: the second folder's change removes them and goes on, and the killed one's
-        // start then acts on nothing.
-        save(second, "second");
-        EXPECT_EQ(Read(shared), "second");
-        Start(program);
-        EXPECT_EQ(Read(shared), "second");
-        EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "second");
-    }
 }
 
 // A change of files outside the program folder, killed amid its renames, finishes at the
@@ -898,7 +629,7 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
                                parent.path() + QStringLiteral("/another.key")}) {
         SCOPED_TRACE(key.toStdString());
         KillAt(program, 3);
-        SetChangeKeyFile(key);
+        changeFiles.keyFile = key;
         const ChangeRecovery recovery = Start(program);
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("every file is as it was")))
             << recovery.notice.toStdString();
@@ -907,7 +638,7 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
         Change(program);
         EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "new o");
-        SetChangeKeyFile(QString());
+        changeFiles.keyFile = QString();
         Reset(program);
     }
 }
@@ -918,19 +649,19 @@ TEST_F(FileChangeSetTest, AFolderAChangeMadeGoesWhenTheChangeIsCutShort)
 {
     const QString made = outside + QStringLiteral("P");
     const auto save = [&] {
-        FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"), changeFiles);
         change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
         change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
         change.WriteBytes(outside + QStringLiteral("P.pr2"), "project");
         change.Commit(Steps());
     };
-    const QStringList points = PointsOf([&] { save(); });
+    const QStringList points = PointsOf(changeFiles, [&] { save(); });
     EXPECT_EQ(Read(made + QStringLiteral("/Tickets.Txt")), "tickets");
     for (int at = 0; at < int(points.indexOf(QStringLiteral("done"))); ++at) {
         SCOPED_TRACE(points[at].toStdString());
         QDir(made).removeRecursively();
         QFile::remove(outside + QStringLiteral("P.pr2"));
-        ASSERT_EQ(RunCut(save, {{at, Cut::Kill}}), 7);
+        ASSERT_EQ(RunCut(changeFiles, save, {{at, Cut::Kill}}), 7);
         const ChangeRecovery recovery = Start(program);
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("saving the project P")))
             << recovery.notice.toStdString();
@@ -953,7 +684,7 @@ TEST_F(FileChangeSetTest, AStepWhoseCommitCannotBeToldKeepsTheJournal)
     unknown.committed = [](const QString&, const QByteArray&) -> bool {
         throw EFileError(QStringLiteral("Cannot read file: main.db\nInput/output error"));
     };
-    const ChangeRecovery waiting = FinishInterruptedChange(program + kJournalName, unknown);
+    const ChangeRecovery waiting = FinishInterruptedChange(program + kJournalName, unknown, changeFiles);
     EXPECT_TRUE(waiting.notice.contains(QStringLiteral("Input/output error")))
         << waiting.notice.toStdString();
     EXPECT_EQ(ProgramFiles(program), killed);
@@ -970,7 +701,7 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
     Roots() = {program};
     Reset(program);
     const State before = Now(program);
-    const QStringList points = PointsOf([&] { Change(program); });
+    const QStringList points = PointsOf(changeFiles, [&] { Change(program); });
     const State changed = Now(program);
     const int ready = int(points.indexOf(QStringLiteral("ready")));
     const int done = int(points.indexOf(QStringLiteral("done")));
@@ -1056,7 +787,7 @@ TEST_F(FileChangeSetTest, AChangeStaysWithinWhatItsRecordCanSay)
 {
     const State before = Now(program);
     {
-        FileChangeSet change(program + kJournalName, QStringLiteral("too many files"));
+        FileChangeSet change(program + kJournalName, QStringLiteral("too many files"), changeFiles);
         for (std::size_t i = 0; i < ChangeJournal::kMostEntries; ++i)
             change.WriteBytes(program + QStringLiteral("f%1.txt").arg(i), "x");
         EXPECT_THROW(change.WriteBytes(program + QStringLiteral("one-more.txt"), "x"), EFileError);
@@ -1065,15 +796,15 @@ TEST_F(FileChangeSetTest, AChangeStaysWithinWhatItsRecordCanSay)
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 
     const QString made = outside + QStringLiteral("P");
-    FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"));
+    FileChangeSet change(program + kJournalName, QStringLiteral("saving the project P"), changeFiles);
     change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
     change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
-    SetChangeCheckpoint([&](const QString& point) {
+    changeFiles.onPoint = [&](const QString& point) {
         if (point == QStringLiteral("journal"))
             QDir().mkdir(made);
-    });
+    };
     EXPECT_THROW(change.Commit(Steps()), EFileError);
-    SetChangeCheckpoint(nullptr);
+    changeFiles.onPoint = nullptr;
     EXPECT_TRUE(QFileInfo(made).isDir());
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
 }
@@ -1087,7 +818,7 @@ TEST_F(FileChangeSetTest, AChangeThatMustWaitSaysWhyOnce)
     damaged[damaged.indexOf("about\t") + 7] = 'Z';
     Write(program + kJournalName, damaged);
     try {
-        FileChangeSet(program + kJournalName, QStringLiteral("another"));
+        FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles);
         ADD_FAILURE() << "not refused";
     } catch (const EFileError& e) {
         const QString text = e.Message();

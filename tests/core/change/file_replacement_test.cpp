@@ -282,16 +282,17 @@ TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
     TempProgramFolder project(false);
     const QString target = project.File(QStringLiteral("Project.pr2"));
     const QString journal = first.File(QStringLiteral("trellisgram.journal"));
+    TestChangeFiles changeFiles;
     const auto change = [&] {
-        FileChangeSet set(journal, QStringLiteral("a project save"));
+        FileChangeSet set(journal, QStringLiteral("a project save"), changeFiles);
         set.WriteBytes(target, "new");
         set.Commit({});
     };
     project.Write(QStringLiteral("Project.pr2"), "old");
-    const int ready = int(change_points::PointsOf(change).indexOf(QStringLiteral("ready")));
+    const int ready = int(change_points::PointsOf(changeFiles, change).indexOf(QStringLiteral("ready")));
     ASSERT_GE(ready, 0);
     project.Write(QStringLiteral("Project.pr2"), "old");
-    ASSERT_EQ(change_points::RunCut(change, {{ready, change_points::Cut::Kill}}), 7);
+    ASSERT_EQ(change_points::RunCut(changeFiles, change, {{ready, change_points::Cut::Kill}}), 7);
     const QDir folder(project.Path());
     const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 3); // the target, its new file and its kept copy
@@ -301,7 +302,7 @@ TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
         second.Write(QByteArray("the second copy's"));
     }
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), left);
-    FinishInterruptedChange(journal, {});
+    FinishInterruptedChange(journal, {}, changeFiles);
     EXPECT_EQ(project.Read(QStringLiteral("Project.pr2")), "old");
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Project.pr2")});
 }

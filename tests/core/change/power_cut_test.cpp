@@ -229,7 +229,7 @@ class TwoFileChange
 public:
     TwoFileChange(const QString& folder, bool syncRestores) : m_d(folder), m_syncRestores(syncRestores) {}
 
-    Command AsCommand() const
+    Command AsCommand()
     {
         return {{m_d},
                 [this] {
@@ -244,7 +244,9 @@ public:
                     change_points::State s;
                     change_points::AddFiles(s.files, QStringLiteral("d"), m_d);
                     return s;
-                }};
+                },
+                QStringLiteral("trellisgram.journal"),
+                &m_files};
     }
 
 private:
@@ -254,7 +256,7 @@ private:
     static QString Restored(const QString& x) { return x + ".trellis-save-111111"; }
     QString Journal() const { return Path("trellisgram.journal"); }
 
-    void Change() const
+    void Change()
     {
         WriteFile(Journal(), "begun", true);
         SyncFolder(m_d);
@@ -265,19 +267,19 @@ private:
         SyncFolder(m_d);
         Append(Journal(), " ready");
         try {
-            PassChangePoint("ready");
+            m_files.PassPoint("ready");
             for (const QString x : {"a", "b"}) {
                 ASSERT_EQ(::rename(Native(Path(New(x))).constData(), Native(Path(x)).constData()), 0);
-                PassChangePoint("renamed " + x);
+                m_files.PassPoint("renamed " + x);
             }
             SyncFolder(m_d);
-            PassChangePoint("renames synced");
+            m_files.PassPoint("renames synced");
             Append(Journal(), " done");
         } catch (...) {
             Undo();
             throw;
         }
-        PassChangePoint("done");
+        m_files.PassPoint("done");
         Tidy();
     }
 
@@ -319,6 +321,7 @@ private:
 
     QString m_d;
     bool m_syncRestores;
+    TestChangeFiles m_files; // the points the change passes
 };
 
 // The undoing of a change, by the start after a power cut or by the command that fails,
@@ -329,7 +332,7 @@ TEST(PowerCut, ThePowerIsCutAmidTheStartsRecoveryAndTheCommandsOwnUndoing)
 {
     QTemporaryDir dir;
     const QString d = dir.path() + "/d";
-    const TwoFileChange whole(d, true), faulty(d, false);
+    TwoFileChange whole(d, true), faulty(d, false);
 
     const Outcome o = CutPowerEverywhere(whole.AsCommand());
     ExpectWholeAfterEveryPowerCut(o);

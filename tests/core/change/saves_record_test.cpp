@@ -32,15 +32,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyFolder.isValid());
-        SetChangeKeyFile(keyFolder.filePath(QStringLiteral("change.key")));
-        key = ChangeKey(); // made now, so that no test counts the syncs of its making
+        changeFiles.keyFile = keyFolder.filePath(QStringLiteral("change.key"));
+        key = ChangeKey(changeFiles); // made now, so that no test counts the syncs of its making
         ASSERT_FALSE(key.isEmpty());
     }
-    void TearDown() override
-    {
-        SetSavesRecord(QString());
-        SetChangeKeyFile(QString());
-    }
+    void TearDown() override { SetSavesRecord(QString()); }
 
     QString Record() const { return app.File(QStringLiteral("trellisgram.saves")); }
 
@@ -66,6 +62,7 @@ protected:
     }
 
     QTemporaryDir keyFolder;
+    TestChangeFiles changeFiles; // keeps the key in keyFolder
     QByteArray key;
     TempProgramFolder app{false};
     TempProgramFolder outside{false};
@@ -77,20 +74,20 @@ TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
 {
     outside.Write(QStringLiteral("Export/list.txt"), "old");
     const QString target = outside.File(QStringLiteral("Export/list.txt"));
-    const int exit = change_points::RunCut(
-        [&] {
-            SetSavesRecord(app.Path());
-            FileReplacement save(target);
-            save.Write(QByteArray("half of the new"));
-            ::_exit(7); // killed amid the save
-        },
-        {});
+    const int exit = change_points::RunCut(changeFiles,
+                                           [&] {
+                                               SetSavesRecord(app.Path(), changeFiles);
+                                               FileReplacement save(target);
+                                               save.Write(QByteArray("half of the new"));
+                                               ::_exit(7); // killed amid the save
+                                           },
+                                           {});
     ASSERT_EQ(exit, 7);
     const QDir folder(outside.File(QStringLiteral("Export")));
     ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2);
     ASSERT_TRUE(QFileInfo::exists(Record()));
 
-    TidyProgramFolderAtStart(app.Path());
+    TidyProgramFolderAtStart(app.Path(), changeFiles);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
     EXPECT_EQ(outside.Read(QStringLiteral("Export/list.txt")), "old");
     EXPECT_FALSE(QFileInfo::exists(Record()));
@@ -100,7 +97,7 @@ TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
 // other; it stays while one of them is under way and goes with the last.
 TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 {
-    SetSavesRecord(app.Path());
+    SetSavesRecord(app.Path(), changeFiles);
     ASSERT_TRUE(QDir().mkpath(app.File(QStringLiteral("Lotto/Archive"))));
     ASSERT_TRUE(QDir().mkpath(outside.File(QStringLiteral("Export"))));
     // A subfolder that is a link: the sweep does not follow it.
@@ -144,7 +141,7 @@ TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 // is not synced: a start passes by a line whose file is gone.
 TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 {
-    SetSavesRecord(app.Path());
+    SetSavesRecord(app.Path(), changeFiles);
     const auto syncsOf = [](const std::function<void()>& run) {
         const quint64 before = SyncsSoFar();
         run();
@@ -163,7 +160,7 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
     // The record a power cut brings back names a file that is gone: the start removes
     // the record and nothing else.
     app.Write(QStringLiteral("trellisgram.saves"), Line(firstScratch, key));
-    RemoveRecordedSaves(app.Path());
+    RemoveRecordedSaves(app.Path(), changeFiles);
     EXPECT_FALSE(QFileInfo::exists(Record()));
     EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
@@ -172,7 +169,7 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 // save goes on, unrecorded.
 TEST_F(SavesRecordTest, ANamedPipeUnderTheRecordsNameHoldsNoSave)
 {
-    SetSavesRecord(app.Path());
+    SetSavesRecord(app.Path(), changeFiles);
     const QByteArray pipe = QFile::encodeName(Record());
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
     // A save that waited for a reader is let go after a while, and counted.
@@ -245,7 +242,7 @@ TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesThisUsersKeyVouchesFor)
     }
     app.Write(QStringLiteral("trellisgram.saves"), record);
 
-    RemoveRecordedSaves(app.Path());
+    RemoveRecordedSaves(app.Path(), changeFiles);
     for (const auto& c : cases) {
         const QFileInfo info(outside.File(QLatin1String(c.name)));
         EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name;
@@ -264,17 +261,17 @@ TEST_F(SavesRecordTest, AFolderThatFailsToSyncKeepsTheRecordForTheNextStart)
     app.Write(QStringLiteral("trellisgram.saves"), Line(scratch, key));
     {
         const power_cut::FailingSyncs failing(QFileInfo(outside.Path()).canonicalFilePath());
-        RemoveRecordedSaves(app.Path());
+        RemoveRecordedSaves(app.Path(), changeFiles);
     }
     EXPECT_FALSE(QFileInfo::exists(scratch));
     ASSERT_EQ(RecordedPaths(), QStringList{scratch});
 
-    SetSavesRecord(app.Path());
+    SetSavesRecord(app.Path(), changeFiles);
     ReplaceFileBytes(outside.File(QStringLiteral("b.txt")), "new");
     EXPECT_EQ(RecordedPaths().size(), 2);
     SetSavesRecord(QString());
 
-    RemoveRecordedSaves(app.Path());
+    RemoveRecordedSaves(app.Path(), changeFiles);
     EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 
@@ -298,7 +295,7 @@ TEST_F(SavesRecordTest, StartLeavesARecordItCannotTrustAlone)
         outside.Write(QStringLiteral("a.txt.trellis-save-Aa1Bb2"), "scratch");
         make();
         PipeRescue rescue(Record());
-        RemoveRecordedSaves(app.Path());
+        RemoveRecordedSaves(app.Path(), changeFiles);
         EXPECT_EQ(rescue.Stop(), 0);
         EXPECT_TRUE(QFileInfo::exists(scratch));
         struct stat st
@@ -321,10 +318,10 @@ TEST_F(SavesRecordTest, AKeyChangedWhileTheProgramRunsIsLookedAtAgain)
     const QByteArray native = QFile::encodeName(file);
     ASSERT_EQ(::chmod(native.constData(), 0644), 0);
     QString problem;
-    EXPECT_TRUE(ChangeKey(&problem).isEmpty());
+    EXPECT_TRUE(ChangeKey(changeFiles, &problem).isEmpty());
     EXPECT_TRUE(problem.contains(file)) << problem.toStdString();
     ASSERT_EQ(::chmod(native.constData(), 0600), 0);
-    EXPECT_EQ(ChangeKey(), key);
+    EXPECT_EQ(ChangeKey(changeFiles), key);
 
     const QString other = keyFolder.filePath(QStringLiteral("other.key"));
     QFile f(other);
@@ -333,7 +330,7 @@ TEST_F(SavesRecordTest, AKeyChangedWhileTheProgramRunsIsLookedAtAgain)
     f.close();
     ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), native.constData()), 0);
-    EXPECT_EQ(ChangeKey(), QByteArray(32, 'o'));
+    EXPECT_EQ(ChangeKey(changeFiles), QByteArray(32, 'o'));
 }
 
 } // namespace

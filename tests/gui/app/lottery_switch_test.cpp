@@ -470,14 +470,14 @@ TEST_F(LotterySwitchTest, DefaultConditionsOfAFirstVisitAreWrittenWholeOrTriedAg
         TfrmMaim* w = program.Start();
         program.Prompts().Clear();
         // From the end of the switch on: the writes of the first visit.
-        SetChangeCheckpoint([&](const QString& point) {
+        program.Changes().onPoint = [&](const QString& point) {
             if (point != QLatin1String("tidied"))
                 return;
             switched = change_points::FiltersRows(at.File(mainDatabase));
             Arm(QStringLiteral("Corvandrel_data.mdb"), failAt, failure, failure == Failure::FullDisk);
-        });
+        };
         Choose(w, 1);
-        SetChangeCheckpoint(nullptr);
+        program.Changes().onPoint = nullptr;
         Disarm();
         visited = change_points::FiltersRows(at.File(mainDatabase));
     };

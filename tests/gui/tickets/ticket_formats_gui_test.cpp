@@ -415,14 +415,14 @@ TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
         SCOPED_TRACE(slow ? "slow" : "quick");
         DelayedProgressScope::ShowAfter = slow ? std::chrono::milliseconds(0) : std::chrono::hours(1);
         bool shown = false;
-        SetChangeCheckpoint([&](const QString& point) {
+        program.Changes().onPoint = [&](const QString& point) {
             if (point.startsWith(QStringLiteral("prepared")) && progresForm && progresForm->isVisible())
                 shown = true;
-        });
+        };
         const QString name = folder.File(slow ? QStringLiteral("slow") : QStringLiteral("quick"));
         program.Prompts().QueueFile(name);
         w->BtnSave->click();
-        SetChangeCheckpoint(nullptr);
+        program.Changes().onPoint = nullptr;
         EXPECT_EQ(shown, slow);
         EXPECT_EQ(progresForm, nullptr);
         EXPECT_EQ(Last().text, QStringLiteral("Project has been saved to: ") + name);

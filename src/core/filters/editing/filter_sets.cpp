@@ -37,12 +37,12 @@ QString FilterSetDatabase(const QString& marker)
     return FilterSetFolder(marker) + QStringLiteral("Filters_Data.mdb");
 }
 
-void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker)
+void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker, ChangeFiles& files)
 {
     const QString folder = FilterSetFolder(marker);
     const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     FileChangeSet change(ProgramChangeJournal(appFolder),
-                         QStringLiteral("saving the filter set %1").arg(marker));
+                         QStringLiteral("saving the filter set %1").arg(marker), files);
     const QString staged = change.StageCopy(staging, staging);
     StageFilters(data, staged);
     // A save cut short on a new name leaves no empty folder behind.

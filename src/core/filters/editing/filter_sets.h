@@ -1,5 +1,7 @@
 #pragma once
 
+#include "change/change_files.h"
+
 #include <QString>
 
 class TDataMod;
@@ -24,5 +26,6 @@ QString FilterSetDatabase(const QString& marker);
 // "Data/Filters_Data.mdb" (which stays as it is), then replaces the set database and the marker as one change
 // (FileChangeSet, journal in appFolder). A failure raises the error naming the file and
 // leaves the set as it was; after a kill the next start finds the whole old set or the
-// whole new one.
-void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker);
+// whole new one. files: the layer the change works through.
+void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker,
+                        ChangeFiles& files = SystemChangeFiles());
