@@ -145,43 +145,56 @@ done
 python3 - "$OUT" "$FILESYSTEMS" "$NAMES" <<'EOF'
 import glob, json, os, statistics, sys
 out, filesystems, names = sys.argv[1], sys.argv[2].split(), sys.argv[3].split()
-times, syncs, loads = {}, {}, []
+times, syncs, rounds, loads = {}, {}, {}, []
 for path in glob.glob(os.path.join(out, "*.json")):
-    fs, name, _, _ = os.path.basename(path).split(".")
+    fs, name, rnd, _ = os.path.basename(path).split(".")
     data = json.load(open(path))
     loads.extend(data["context"].get("load_avg", [])[:1])
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
         key = (fs, b["run_name"], name)
-        times.setdefault(key, []).append(b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]])
+        ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]]
+        times.setdefault(key, []).append(ms)
+        rounds.setdefault(key, {}).setdefault(rnd, []).append(ms)
         syncs.setdefault(key, []).append(b.get("syncs whole", float("nan")))
+
+
+def paired(fs, c, n):
+    # The median, over rounds, of now's time over the old build's in the same round: the
+    # builds of a round ran one after the other, so a slow spell of the machine weighs less.
+    a, b = rounds.get((fs, c, "now"), {}), rounds.get((fs, c, n), {})
+    r = [statistics.median(a[k]) / statistics.median(b[k]) for k in a if k in b]
+    return statistics.median(r) if r else float("nan")
+
+
 order = ["BM_LoadProject/10000", "BM_SaveProjectNew/10000", "BM_SaveProjectNew/1000000", "BM_SaveProjectOver/10000",
          "BM_FilterSetSaveNew", "BM_LotterySwitch", "BM_SaveTicketsFile/10000"]
 commands = sorted({k[1] for k in times}, key=lambda c: order.index(c) if c in order else len(order))
-print("Wall-clock medians in ms (samples: rounds x repetitions; [min-max]); ratio now/old")
+print("Wall-clock medians in ms (samples: rounds x repetitions; [min-max]);")
+print("now/old: ratio of the medians (in brackets: median of the ratios within each round)")
 for fs in filesystems:
     print(f"\n{fs}")
-    head = f"{'command':28}" + "".join(f"{n:>24}" for n in names) + "".join(f"{'now/' + n:>14}" for n in names[1:])
-    print(head)
+    print(f"{'command':26}" + "".join(f"{n:>26}" for n in names) + "".join(f"{'now/' + n:>18}" for n in names[1:]))
     for c in commands:
-        row, med = f"{c.replace('BM_', ''):28}", {}
+        row, med = f"{c.replace('BM_', ''):26}", {}
         for n in names:
             v = times.get((fs, c, n), [])
             if v:
                 med[n] = statistics.median(v)
-                row += f"{med[n]:9.2f} [{min(v):.1f}-{max(v):.1f}] n={len(v):<2}".rjust(24)
+                row += f"{med[n]:8.2f} [{min(v):.1f}-{max(v):.1f}] n={len(v):<2}".rjust(26)
             else:
-                row += f"{'-':>24}"
+                row += f"{'-':>26}"
         for n in names[1:]:
-            row += f"{med['now'] / med[n]:14.2f}" if "now" in med and n in med else f"{'-':>14}"
+            row += (f"{med['now'] / med[n]:.2f} ({paired(fs, c, n):.2f})".rjust(18)
+                    if "now" in med and n in med else f"{'-':>18}")
         print(row)
 print("\nWhole-process syncs per command (fsync + fdatasync, SQLite's included), median")
 for fs in filesystems:
     print(f"\n{fs}")
-    print(f"{'command':28}" + "".join(f"{n:>12}" for n in names))
+    print(f"{'command':26}" + "".join(f"{n:>12}" for n in names))
     for c in commands:
-        print(f"{c.replace('BM_', ''):28}" + "".join(
+        print(f"{c.replace('BM_', ''):26}" + "".join(
             f"{statistics.median(syncs[(fs, c, n)]):12.2f}" if (fs, c, n) in syncs else f"{'-':>12}" for n in names))
 if loads:
     print(f"\nload average at the runs' starts: {min(loads):.1f} to {max(loads):.1f} (8 cores shared)")
