@@ -1027,14 +1027,28 @@ bool IsWorkCopy(const QString& path)
     return name.contains(QLatin1String(".trellis-stage-"));
 }
 
+// The removal of a change's journal whose durable bytes end in its "done" record: one a
+// power cut brings back leaves the start nothing but tidying (every state here is started
+// on, so one that tidied wrongly fails there).
+bool IsFinishedJournalRemoval(const Recording& r, const Point& p, const Difference& d)
+{
+    if (!d.name || d.now != 0)
+        return false;
+    const QByteArray bytes = r.contents.value(p.durable.bytes.value(d.was, EmptyKey()));
+    const QList<QByteArray> lines = bytes.trimmed().split('\n');
+    return lines.size() > 1 && lines.first().startsWith("trellisgram change ") &&
+           lines.last().startsWith("done\t");
+}
+
 QStringList UnsyncedAtEnd(const Recording& r)
 {
     QStringList names;
     if (r.points.isEmpty())
         return names;
-    const QHash<quint64, QString> paths = PathsOf(r, r.points.last());
-    for (const Difference& d : DifferencesAt(r, r.points.last()))
-        if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)))
+    const Point& end = r.points.last();
+    const QHash<quint64, QString> paths = PathsOf(r, end);
+    for (const Difference& d : DifferencesAt(r, end))
+        if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)) && !IsFinishedJournalRemoval(r, end, d))
             names << d.about;
     return names;
 }

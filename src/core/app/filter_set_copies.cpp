@@ -1,15 +1,12 @@
 #include "app/filter_set_copies.h"
 
 #include "app/data_module.h"
-#include "change/durable_files.h"
 #include "change/file_replacement.h"
-#include "change/scratch_files.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
 
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace {
 
@@ -69,25 +66,12 @@ void StageFilters(TDataMod& data, const QString& staged)
 
 void ExportFiltersToFile(TDataMod& data, const QString& templateFile, const QString& targetFile)
 {
-    // Beside the template, in the program folder, whose scratch files every start sweeps.
-    FileReplacement staged(templateFile);
-    WriteFileContents(staged, templateFile);
-    const QString path = staged.ReleaseUnsynced();
-    const auto removeStaged = [&] {
-        ::unlink(NativePath(path).constData());
-        ::unlink(NativePath(path + QStringLiteral("-journal")).constData());
-        ReleaseScratchFile(path);
-    };
-    try {
-        StageFilters(data, path);
-        // The staged file is closed (nothing pending): a byte copy of it is a whole
-        // database. It replaces the target only once completely written and synced.
-        CopyFileOver(path, targetFile);
-    } catch (...) {
-        removeStaged();
-        throw;
-    }
-    removeStaged();
+    // Filled where it lies, under the target's scratch name, then synced and put over the
+    // target: no copy of its own beside the template to write and remove.
+    FileReplacement out(targetFile);
+    WriteFileContents(out, templateFile);
+    StageFilters(data, out.ScratchPath());
+    out.Commit();
 }
 
 void ImportFiltersFromFile(TDataMod& data, const QString& sourceFile)

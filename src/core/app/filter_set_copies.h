@@ -20,17 +20,18 @@ void CopyFiltersTable(const QString& sourceConnection, const QString& targetConn
 // copy is one step with the caller's other writes.
 void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetConnection);
 
-// Copies the working filters into staged, a scratch copy of the program's filter
-// database ("Data/Filters_Data.mdb", which stays as installed: only its tables' form is
-// used) through the data module's filter-set connection, closed again afterwards: the
-// file is then a whole database that can be copied. A work copy: nothing of it is
-// synced, for no stop leaves it of any use (the next save makes a new one).
+// Copies the working filters into staged, a copy under a scratch name of the program's
+// filter database ("Data/Filters_Data.mdb", which stays as installed: only its tables'
+// form is used), through the data module's filter-set connection, closed again
+// afterwards: the file is then a whole database that can be copied or put in place.
+// Nothing of it is synced here (UseAsWorkCopy): a work copy is of no use after any stop,
+// and a change's new file is synced by the change.
 void StageFilters(TDataMod& data, const QString& staged);
 
-// The working filters over targetFile: staged in a scratch copy of templateFile (the
-// program's filter database), then copied over targetFile (complete and synced, or
-// targetFile as it was). A failed copy raises CopyFileOver's EFileError: the file, then
-// the system's reason.
+// The working filters over targetFile: written into a copy of templateFile (the
+// program's filter database) under targetFile's scratch name, which then replaces it
+// (complete and synced, or targetFile as it was). A failed write raises the
+// FileReplacement's EFileError: the file, then the system's reason.
 void ExportFiltersToFile(TDataMod& data, const QString& templateFile, const QString& targetFile);
 
 // Replaces the working filters by the Filters table of sourceFile. A missing file

@@ -51,6 +51,27 @@ void RequireReadable(const QString& source)
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, reason));
 }
 
+// Syncs the file a caller prepared in place and reads its digest, through one descriptor.
+QByteArray SyncedDigestOf(const QString& path)
+{
+    const int fd = ::open(NativePath(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    ContentDigest digest;
+    try {
+        ReadInChunks(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    const int synced = SyncDescriptor(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && synced == 0 && errno != EINTR)
+        RaiseWriteError(path, errno);
+    if (synced != 0)
+        RaiseWriteError(path, synced);
+    return digest.Hex();
+}
+
 } // namespace
 
 FileChangeSet::FileChangeSet(const QString& journalFile, const QString& about, ChangeFiles& files)
@@ -206,6 +227,15 @@ void FileChangeSet::CopyOver(const QString& source, const QString& target)
 {
     RequireReadable(source);
     m_contents[Add(Kind::Replace, target)].source = source;
+}
+
+void FileChangeSet::CopyOver(const QString& source, const QString& target,
+                             std::function<void(const QString& scratch)> prepare)
+{
+    RequireReadable(source);
+    Content& content = m_contents[Add(Kind::Replace, target)];
+    content.source = source;
+    content.prepare = std::move(prepare);
 }
 
 void FileChangeSet::Remove(const QString& target)
@@ -390,6 +420,14 @@ void FileChangeSet::WriteNewFiles()
         ContentDigest digest;
         FileReplacement out(PathOf(e, e.name), QString(), scratch);
         m_made << scratch;
+        if (m_contents[i].prepare) {
+            WriteFileContents(out, m_contents[i].source);
+            out.ReleaseUnsynced();
+            m_contents[i].prepare(scratch);
+            e.fresh = SyncedDigestOf(scratch);
+            m_places.PassPoint(QStringLiteral("prepared ") + e.name);
+            continue;
+        }
         if (m_contents[i].source.isEmpty()) {
             digest.Add(m_contents[i].bytes);
             out.Write(m_contents[i].bytes);
@@ -438,6 +476,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
     m_places.SyncFolders(m_record, false);
     if (m_record.stepKind.isEmpty()) {
         AppendSynced(m_journalPath, m_record.DoneRecord());
+        m_record.done = true;
         return;
     }
     for (const Entry& e : m_record.entries) {

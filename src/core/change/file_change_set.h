@@ -4,6 +4,7 @@
 #include "change/change_rollback.h"
 #include "change/change_steps.h"
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,11 @@ public:
     // source's bytes over target, read when the change commits. EFileError "Cannot read
     // file: " + source, then the reason, when it cannot be read.
     void CopyOver(const QString& source, const QString& target);
+    // The same, then prepare works on the new file where it lies, under its scratch name
+    // (a database filled in place), before the change syncs it and takes its digest: no
+    // work copy of its own to write, copy and remove.
+    void CopyOver(const QString& source, const QString& target,
+                  std::function<void(const QString& scratch)> prepare);
     // target is removed with the change (nothing happens when it does not exist).
     void Remove(const QString& target);
     // A copy of source beside nearTarget (in the program folder) under a scratch name, for
@@ -77,6 +83,7 @@ private:
     {
         QByteArray bytes;
         QString source; // when not empty: the bytes are this file's
+        std::function<void(const QString&)> prepare;
     };
     std::size_t Add(ChangeJournal::Entry::Kind kind, const QString& target);
     QString PathOf(const ChangeJournal::Entry& e, const QString& file) const;

@@ -70,6 +70,7 @@ void UseAsWorkCopy(const QString& connectionName)
 {
     QSqlQuery pragma(QSqlDatabase::database(connectionName, false));
     pragma.exec(QStringLiteral("pragma synchronous=OFF"));
+    pragma.exec(QStringLiteral("pragma journal_mode=MEMORY"));
 }
 
 void CloseSqliteConnection(const QString& connectionName)

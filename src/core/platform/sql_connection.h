@@ -39,8 +39,10 @@ EDatabaseError SqlFailure(const QString& connectionName, const QString& what, co
 
 // Closes and forgets the named connection; nothing happens when it does not exist.
 // A database that is only a work copy under a scratch name, of no use after any stop and
-// removed by the next start: its commits skip the syncs that make them last. (A file the
-// program opens again later must not: a power cut could leave it unreadable.)
+// removed by the next start (or a change's new file, which the change syncs once it is
+// closed): its commits skip the syncs that make them last, and its rollback journal stays
+// in memory, so no file comes and goes beside it. (A file the program opens again after
+// a stop must not: a power cut could leave it unreadable.)
 void UseAsWorkCopy(const QString& connectionName);
 
 void CloseSqliteConnection(const QString& connectionName);

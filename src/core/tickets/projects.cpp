@@ -51,9 +51,8 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
         change.CopyOver(sources.RandomLines, randomLines);
     else
         change.Remove(randomLines);
-    const QString staged = change.StageCopy(sources.FilterStaging, sources.FilterStaging);
-    StageFilters(data, staged);
-    change.CopyOver(staged, folder + QStringLiteral("/Filters_Data.mdb"));
+    change.CopyOver(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"),
+                    [&data](const QString& scratch) { StageFilters(data, scratch); });
     change.WriteBytes(projectFile, TextLinesBytes(stateLines));
     change.Commit(ProgramChangeSteps(appFolder));
 }

@@ -26,14 +26,14 @@ struct ProjectSources
 {
     QString TicketsFile;   // g_TicketsFile
     QString RandomLines;   // program folder + "randomlines.txt"
-    QString FilterStaging; // program folder + "Data/Filters_Data.mdb", copied to stage the filters
+    QString FilterStaging; // program folder + "Data/Filters_Data.mdb", the empty filter database
 };
 
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
 // " directory.", then the system's reason, when it cannot), then replaces, as one change
 // (FileChangeSet, journal in the program folder appFolder), projectFile by stateLines
 // with CR LF and the folder's copies of the tickets file, the random lines and the
-// working filters (staged in a work copy of sources.FilterStaging). A missing tickets file or
+// working filters (written into a copy of sources.FilterStaging). A missing tickets file or
 // random-lines file removes an older copy instead, so the project never keeps the files
 // of an earlier save, and opening it leaves the lottery's own file as it is. A failure
 // raises EFileError naming the file and leaves an earlier save whole; after a kill the

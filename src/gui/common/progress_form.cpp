@@ -183,7 +183,12 @@ DelayedProgressScope::DelayedProgressScope(QWidget* owner, const QString& text) 
     m_since.start();
 }
 
-DelayedProgressScope::~DelayedProgressScope() = default;
+DelayedProgressScope::~DelayedProgressScope()
+{
+    // The window's own hearing of the passes began inside this scope's: it ends first,
+    // so the listener before this scope is the one heard again, not this gone object.
+    m_shown.reset();
+}
 
 void DelayedProgressScope::PassAdvanced(std::int64_t done, std::int64_t total)
 {

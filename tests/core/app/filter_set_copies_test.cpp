@@ -99,9 +99,8 @@ TEST_F(FilterSetCopiesTest, BadSourcesLeaveTheWorkingFiltersAlone)
 
 TEST_F(FilterSetCopiesTest, AFailedFileCopyIsReportedWithTheFileAndTheReason)
 {
-    // No such lottery folder: the filters are staged, the copy fails. The program's
-    // filter database, whose copy stages them, stays as it was, and no staged copy is
-    // left beside it.
+    // No such lottery folder: the export fails. The program's filter database, whose
+    // copy takes the filters, stays as it was, and nothing is left beside it.
     const QString nowhere = folder.File(QStringLiteral("Nowhere/Filters_Data.mdb"));
     const QString message = QStringLiteral("Cannot write file: %1\nNo such file or directory").arg(nowhere);
     const QByteArray staging = folder.Read(QStringLiteral("Data/Filters_Data.mdb"));

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "change/change_rollback.h"
 #include "common/number_list.h"
+#include "common/pass_progress.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
@@ -406,9 +407,16 @@ namespace {
 
 // A save of a project shows its progress once it has taken ShowAfter (half a second in
 // the program), following the copy of the tickets file; a save quicker than that shows
-// no window at all.
+// no window at all. Afterwards the passes reach whoever heard them before, not a window
+// that is gone.
 TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
 {
+    struct Heard : PassProgressListener
+    {
+        int passes = 0;
+        void PassAdvanced(std::int64_t, std::int64_t) override { ++passes; }
+    } before;
+    const PassProgressScope hearing(&before);
     Load({{{1, 2, 3}, false}, {{12, 5, 7}, true}});
     const auto showAfter = DelayedProgressScope::ShowAfter;
     for (const bool slow : {false, true}) {
@@ -426,6 +434,9 @@ TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
         EXPECT_EQ(shown, slow);
         EXPECT_EQ(progresForm, nullptr);
         EXPECT_EQ(Last().text, QStringLiteral("Project has been saved to: ") + name);
+        const int heard = before.passes;
+        PassProgress(10, true).Done();
+        EXPECT_GT(before.passes, heard);
     }
     DelayedProgressScope::ShowAfter = showAfter;
 }

@@ -40,14 +40,13 @@ QString FilterSetDatabase(const QString& marker)
 void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker, ChangeFiles& files)
 {
     const QString folder = FilterSetFolder(marker);
-    const QString staging = appFolder + QStringLiteral("Data/Filters_Data.mdb");
+    const QString emptyDatabase = appFolder + QStringLiteral("Data/Filters_Data.mdb");
     FileChangeSet change(ProgramChangeJournal(appFolder),
                          QStringLiteral("saving the filter set %1").arg(marker), files);
-    const QString staged = change.StageCopy(staging, staging);
-    StageFilters(data, staged);
     // A save cut short on a new name leaves no empty folder behind.
     change.MakeFolder(folder, QStringLiteral("Cannot create ") + folder);
-    change.CopyOver(staged, FilterSetDatabase(marker));
+    change.CopyOver(emptyDatabase, FilterSetDatabase(marker),
+                    [&data](const QString& scratch) { StageFilters(data, scratch); });
     change.WriteBytes(marker, QByteArray());
     change.Commit(ProgramChangeSteps(appFolder));
 }
