@@ -519,7 +519,7 @@ public:
     }
     QString Journal() const { return ProgramChangeJournal(program.Path()); }
     QString Start() { return TidyProgramFolderAtStart(program.Path(), changeFiles); }
-    // The staging database is the program's scratch database, written before the change.
+    // The program's filter database is only the form a set is copied from: it stays as it is.
     State Now() const
     {
         State s;

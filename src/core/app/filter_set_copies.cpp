@@ -1,6 +1,7 @@
 #include "app/filter_set_copies.h"
 
 #include "app/data_module.h"
+#include "change/durable_files.h"
 #include "change/file_replacement.h"
 #include "platform/errors.h"
 #include "platform/query.h"
@@ -70,7 +71,12 @@ void ExportFiltersToFile(TDataMod& data, const QString& templateFile, const QStr
     // target: no copy of its own beside the template to write and remove.
     FileReplacement out(targetFile);
     WriteFileContents(out, templateFile);
-    StageFilters(data, out.ScratchPath());
+    try {
+        StageFilters(data, out.ScratchPath());
+    } catch (const Exception& failure) {
+        // The scratch name means nothing to the user: the error names the file.
+        RaiseWriteError(out.ReplacedPath(), failure.Message().replace(out.ScratchPath(), out.ReplacedPath()));
+    }
     out.Commit();
 }
 

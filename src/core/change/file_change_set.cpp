@@ -423,7 +423,13 @@ void FileChangeSet::WriteNewFiles()
         if (m_contents[i].prepare) {
             WriteFileContents(out, m_contents[i].source);
             out.ReleaseUnsynced();
-            m_contents[i].prepare(scratch);
+            try {
+                m_contents[i].prepare(scratch);
+            } catch (const Exception& failure) {
+                // The scratch name means nothing to the user: the error names the file.
+                const QString target = PathOf(e, e.name);
+                RaiseWriteError(target, failure.Message().replace(scratch, target));
+            }
             e.fresh = SyncedDigestOf(scratch);
             m_places.PassPoint(QStringLiteral("prepared ") + e.name);
             continue;

@@ -3,12 +3,14 @@
 #include "app/main_window.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "support/failing_sqlite_writes.h"
 #include "support/gui_fixture.h"
 #include "support/small_file_system.h"
 #include "tickets/goto_form.h"
 #include "tickets/tickets_file.h"
 #include "widgets/control_kit.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QAction>
@@ -402,6 +404,62 @@ TEST_F(TicketsPageTest, LotteryFilterSetCopies)
     g_LotteryFolder = folder.File(QStringLiteral("Nowhere/"));
     EXPECT_NO_THROW(w->SaveFiltersToLotteryFolder());
     EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("Nowhere"))));
+}
+
+// A disk that fills while the filters are written into a saved set or into the lottery's
+// own copy of them: the error names the file the user knows, never a scratch name, the
+// old file stays as it was, and nothing is left beside it.
+TEST_F(TicketsPageTest, AFullDiskWhileTheFiltersAreWrittenNamesTheFileAndKeepsTheOldOne)
+{
+    using namespace failing_sqlite_writes;
+    Install();
+    TfrmMaim* w = Start();
+    const QString sets = folder.File(QStringLiteral("Sets"));
+    const QString set = sets + QStringLiteral("/Mine/Filters_Data.mdb");
+    const QString own = g_LotteryFolder + QStringLiteral("Filters_Data.mdb");
+    QDir().mkpath(sets + QStringLiteral("/Mine"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(sets + QStringLiteral("/Mine.FLT"), QByteArray());
+    write(set, "the old set");
+    write(own, "the lottery's old set");
+    const auto listing = [&] {
+        return QDir(sets + QStringLiteral("/Mine")).entryList(QDir::Files | QDir::Hidden) +
+               QDir(sets).entryList(QDir::Files | QDir::Hidden) +
+               QDir(g_LotteryFolder).entryList(QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = listing();
+    const std::pair<QString, std::function<void()>> cases[] = {
+        {set,
+         [&] {
+             program.Prompts().QueueFile(sets + QStringLiteral("/Mine"));
+             w->SaveFilters1Click();
+         }},
+        {own, [&] { w->SaveFiltersToLotteryFolder(); }},
+    };
+    for (const auto& [file, save] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        Arm(QStringLiteral(".trellis-save-"), 1, Failure::FullDisk, true);
+        try {
+            save();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file: %1\n").arg(file)))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("database or disk is full")))
+                << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral(".trellis-"))) << e.Message().toStdString();
+        }
+        Disarm();
+    }
+    EXPECT_EQ(listing(), before);
+    QFile old(set), ownOld(own);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly) && ownOld.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the old set");
+    EXPECT_EQ(ownOld.readAll(), "the lottery's old set");
 }
 
 } // namespace
