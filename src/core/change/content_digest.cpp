@@ -87,20 +87,26 @@ void ReadInChunks(int fd, const QString& path, const std::function<void(const ch
     }
 }
 
+QByteArray ContentDigest::OfOpenFile(int fd, const QString& path)
+{
+    ContentDigest digest;
+    ReadInChunks(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+    return digest.Hex();
+}
+
 QByteArray ContentDigest::OfFile(const QString& path)
 {
     const int fd = OpenToCompare(path);
     if (fd < 0)
         return {};
-    ContentDigest digest;
     try {
-        ReadInChunks(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+        QByteArray hex = OfOpenFile(fd, path);
+        ::close(fd);
+        return hex;
     } catch (...) {
         ::close(fd);
         throw;
     }
-    ::close(fd);
-    return digest.Hex();
 }
 
 bool SameBytes(const QString& a, const QString& b)

@@ -24,6 +24,9 @@ public:
     // when there is no such file. EFileError naming the file and the reason when it
     // cannot be read: a file that cannot be seen is never taken for one that is gone.
     static QByteArray OfFile(const QString& path);
+    // The digest of the open file fd, read from where it stands to its end; fd stays open
+    // whatever happens. EFileError naming path and the reason on a read error.
+    static QByteArray OfOpenFile(int fd, const QString& path);
 
 private:
     void* m_state;

@@ -57,9 +57,9 @@ QByteArray SyncedDigestOf(const QString& path)
     const int fd = ::open(NativePath(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         RaiseWriteError(path, errno);
-    ContentDigest digest;
+    QByteArray hex;
     try {
-        ReadInChunks(fd, path, [&digest](const char* bytes, std::size_t size) { digest.Add(bytes, size); });
+        hex = ContentDigest::OfOpenFile(fd, path);
     } catch (...) {
         ::close(fd);
         throw;
@@ -69,7 +69,7 @@ QByteArray SyncedDigestOf(const QString& path)
         RaiseWriteError(path, errno);
     if (synced != 0)
         RaiseWriteError(path, synced);
-    return digest.Hex();
+    return hex;
 }
 
 } // namespace
