@@ -26,7 +26,7 @@
 //   without a step, when the journal records "done". Before that, a failure puts every
 //   old file back; after it, nothing is undone and the step never runs again;
 // - the marks and what else is left go, their folders are synced, then the journal goes
-//   and the program folder is synced.
+//   (its removal unsynced once it ends in "done": one a power cut brings back only tidies).
 // Another change's mark beside a target (another copy of the program on another program
 // folder changing the same file, or a change whose record is gone) goes where its file
 // holds the same bytes: it tells nothing the file does not, and that change, finished at
