@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/program_changes.h"
 #include "app/program_lock.h"
+#include "change/saves_record.h"
 #include "platform/prompter.h"
 #include "widgets/application.h"
 #include "widgets/desktop_shell.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     }
     delete frmMaim;
     delete DataMod;
+    // The saves record, kept empty between saves, goes with the program.
+    SetSavesRecord(QString());
     SetShell(nullptr);
     SetPrompter(nullptr);
     return result;

@@ -40,6 +40,7 @@ public:
     void Enable(const QString& appFolder, const ChangeFiles& files)
     {
         const std::lock_guard lock(m_mutex);
+        RemoveEmptied();
         if (appFolder.isEmpty()) {
             m_file.clear();
             m_folder.clear();
@@ -94,21 +95,29 @@ public:
         return true;
     }
 
-    // Not synced: a record a power cut brings back names only scratch files that are gone
-    // for good (their folders were synced) or that the start removes anyway, and the
-    // start passes by a line whose file is gone. A record that still names an earlier
-    // run's scratch files (KeepEarlierLines) stays for the next start.
+    // The record is emptied, not removed, once no save it names is under way: the next
+    // save's line then goes into a file the folder already holds, with no sync of the
+    // folder. It goes when recording stops (RemoveEmptied). Neither is synced: a record a
+    // power cut brings back names only scratch files that are gone for good (their
+    // folders were synced) or that the start removes anyway, and the start passes by a
+    // line whose file is gone. A record that still names an earlier run's scratch files
+    // (KeepEarlierLines) stays for the next start.
     void Remove(const QString& scratch)
     {
         const std::lock_guard lock(m_mutex);
         const QString file = m_live.take(scratch);
-        if (file.isEmpty() || m_earlier.contains(file))
+        if (file.isEmpty() || m_earlier.contains(file) || IsLive(file))
             return;
-        for (auto it = m_live.cbegin(); it != m_live.cend(); ++it)
-            if (it.value() == file)
-                return;
         // Any error passed by: this runs where a save is dropped, which raises nothing.
-        ::unlink(QFile::encodeName(file).constData());
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            (void)::ftruncate(fd, 0);
+        ::close(fd);
     }
 
     void KeepEarlierLines(const QString& record)
@@ -118,6 +127,29 @@ public:
     }
 
 private:
+    bool IsLive(const QString& file) const
+    {
+        for (auto it = m_live.cbegin(); it != m_live.cend(); ++it)
+            if (it.value() == file)
+                return true;
+        return false;
+    }
+
+    // Recording stops or moves: the record this process kept goes when it names nothing
+    // (an empty regular file of this user's), so a program that ends leaves none.
+    void RemoveEmptied()
+    {
+        if (m_file.isEmpty() || m_earlier.contains(m_file) || IsLive(m_file))
+            return;
+        const QByteArray native = QFile::encodeName(m_file);
+        struct stat st
+        {
+        };
+        if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_size == 0)
+            ::unlink(native.constData());
+    }
+
     // Whether the start's sweep reaches scratch's folder: the program folder itself or one
     // of its direct subfolders (a link to a folder elsewhere is not followed by it).
     bool IsSwept(const QString& scratch) const

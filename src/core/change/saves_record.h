@@ -8,13 +8,15 @@
 // this process's saves under way that lie outside what RemoveUnfinishedSavesUnder sweeps
 // (a folder the user picked for an export or a tickets file), so that the next start
 // finds what a kill left there. Each name is made durable before its scratch file is
-// made, and the record is removed once no save it names is under way. Every line is
+// made; the record is emptied once no save it names is under way, and removed when the
+// recording stops (SetSavesRecord with an empty folder, as the program ends). Every line is
 // signed with the user's key (ChangeKey), so a record that arrives with a program folder
 // from elsewhere makes no start remove a file. A record that cannot be written leaves the
 // save unrecorded rather than failing it: the user's file matters more than a tidy folder.
 
 // Records the saves of this process from now on in appFolder's record, signing each line
 // with the key files keeps (files must last until the record is set again); empty stops.
+// The record kept until now goes when it names no save.
 void SetSavesRecord(const QString& appFolder, const ChangeFiles& files = SystemChangeFiles());
 
 // At start, before SetSavesRecord: removes the scratch files appFolder's record names

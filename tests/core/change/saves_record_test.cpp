@@ -94,7 +94,8 @@ TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
 }
 
 // The record names the saves under way in folders the start does not sweep, and no
-// other; it stays while one of them is under way and goes with the last.
+// other; it keeps their lines while one of them is under way, is emptied with the last,
+// and goes when the recording stops.
 TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 {
     SetSavesRecord(app.Path(), changeFiles);
@@ -132,13 +133,17 @@ TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
     saves[2].reset(); // dropped
     EXPECT_TRUE(QFileInfo::exists(Record()));
     saves[4].reset();
-    EXPECT_FALSE(QFileInfo::exists(Record()));
+    EXPECT_TRUE(QFileInfo::exists(Record()));
+    EXPECT_EQ(QFileInfo(Record()).size(), 0);
     EXPECT_EQ(outside.Read(QStringLiteral("Export/list.txt")), "new");
+    SetSavesRecord(QString());
+    EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 
 // A save costs a sync of its file and one of its folder; one the record names costs a
-// sync of its line more, and of the program folder when it makes the record. Its removal
-// is not synced: a start passes by a line whose file is gone.
+// sync of its line more, and of the program folder when it makes the record: once, as
+// the record is kept, emptied, between saves. Neither its emptying nor its removal is
+// synced: a start passes by a line whose file is gone.
 TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 {
     SetSavesRecord(app.Path(), changeFiles);
@@ -155,6 +160,9 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
     EXPECT_EQ(syncsOf([&] { FileReplacement second(outside.File(QStringLiteral("b.txt"))); }), 1u);
     const QString firstScratch = first->ScratchPath();
     EXPECT_EQ(syncsOf([&] { first->Commit(); }), 2u);
+    EXPECT_EQ(RecordedPaths(), QStringList());
+    EXPECT_EQ(syncsOf([&] { FileReplacement third(outside.File(QStringLiteral("c.txt"))); }), 1u);
+    SetSavesRecord(QString());
     EXPECT_FALSE(QFileInfo::exists(Record()));
 
     // The record a power cut brings back names a file that is gone: the start removes
