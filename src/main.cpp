@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         // What the start did to an interrupted change, or why it waits, is said before
         // the window opens on the files it left.
         if (!notice.isEmpty())
-            widgetPrompter.MessageBox(notice, QStringLiteral("Warning"), Prompter::Ok, Prompter::Icon::Warning);
+            widgetPrompter.MessageBox(notice, QStringLiteral("Warning"), Prompter::Ok,
+                                      Prompter::Icon::Warning);
         frmMaim = new TfrmMaim(nullptr, appFolder);
         DataMod = new TDataMod;
         try {

@@ -370,15 +370,13 @@ void FileChangeSet::MakeMarks()
 QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
 {
     const QString target = PathOf(e, e.name);
-    const QStringList others = QDir(m_places.Folder(e))
-                                   .entryList({e.name + QStringLiteral(".trellis-kept-??????")},
-                                              QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList others = ScratchNamesBeside(m_places.Folder(e), e.name, ScratchKind::KeptCopy);
     // In the program folder no other copy of the program works (its lock sees to that):
     // a mark there is left by a change whose record is gone.
     const bool programFolder = !e.folder.startsWith(QLatin1Char('/'));
     QStringList blocking;
     for (const QString& other : others) {
-        if (other == e.mark || !IsScratchName(e.name, other, ScratchKind::KeptCopy))
+        if (other == e.mark)
             continue;
         const QString path = PathOf(e, other);
         // A copy whose file holds the same bytes (or an empty mark of a file that is still

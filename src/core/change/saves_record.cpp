@@ -109,7 +109,8 @@ public:
         if (file.isEmpty() || m_earlier.contains(file) || IsLive(file))
             return;
         // Any error passed by: this runs where a save is dropped, which raises nothing.
-        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return;
         struct stat st
@@ -161,11 +162,11 @@ private:
     }
 
     std::mutex m_mutex;
-    QString m_file;                 // empty: not recording
-    QString m_folder;               // the program folder, resolved
+    QString m_file;                                    // empty: not recording
+    QString m_folder;                                  // the program folder, resolved
     const ChangeFiles* m_files = &SystemChangeFiles(); // where the key lies
-    QHash<QString, QString> m_live; // scratch file -> the record naming it
-    QSet<QString> m_earlier;        // records whose removals of an earlier run's files may not last
+    QHash<QString, QString> m_live;                    // scratch file -> the record naming it
+    QSet<QString> m_earlier; // records whose removals of an earlier run's files may not last
 };
 
 SavesRecord& Records()

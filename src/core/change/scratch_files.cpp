@@ -2,12 +2,17 @@
 #include "change/scratch_files.h"
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +162,39 @@ bool IsUnfinishedSaveName(const QString& target, const QString& name)
 bool IsAnyScratchName(const QString& name, ScratchKind kind)
 {
     return ScratchMarkAt(name, kind) > 0;
+}
+
+QStringList ScratchNamesBeside(const QString& folder, const QString& targetName, ScratchKind kind)
+{
+    // Read directly, without QDir's name filters: a command looks beside each of its
+    // targets, and compiling a wildcard pattern for each costs more than the reading.
+    // The name is compared exactly, so a user's name with wildcard characters of its own
+    // matches only itself.
+    QStringList names;
+    if (targetName.isEmpty())
+        return names;
+    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray prefix = QFile::encodeName(targetName + MarkOf(kind));
+    DIR* dir = ::opendir(path.constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
+            continue;
+        bool folderEntry = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st
+            {
+            };
+            folderEntry = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!folderEntry && IsScratchName(targetName, name, kind))
+            names << name;
+    }
+    ::closedir(dir);
+    names.sort(); // the order messages name them in, whatever the folder's own
+    return names;
 }
 
 void RemoveUnfinishedSavesUnder(const QString& folderPath)

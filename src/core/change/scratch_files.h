@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The names of the program's scratch files, the files of this process's saves and changes
 // under way that no clean-up may take, and the start's sweep of what a kill left behind.
@@ -38,6 +39,9 @@ bool IsScratchName(const QString& targetName, const QString& name, ScratchKind k
 bool IsUnfinishedSaveName(const QString& target, const QString& name);
 // Whether the file name name is a scratch name of kind for any target.
 bool IsAnyScratchName(const QString& name, ScratchKind kind);
+// The names in folder, other than folders, that are scratch names of kind for the file
+// name targetName (IsScratchName); none when folder cannot be read.
+QStringList ScratchNamesBeside(const QString& folder, const QString& targetName, ScratchKind kind);
 
 // Removes the scratch files that killed saves left in folder and in its direct
 // subfolders (the program folder: its ini files, "Data/" with the tickets file and the

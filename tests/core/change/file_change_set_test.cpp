@@ -563,13 +563,15 @@ TEST_F(FileChangeSetTest, AFileChangedSinceStopsTheUndoAndEveryFileStays)
         const std::map<QString, QByteArray> now = everything();
         EXPECT_EQ(now, killed) << Differences(now, killed);
         EXPECT_TRUE(recovery.notice.contains(QStringLiteral("changed no file"))) << notice;
-        EXPECT_TRUE(recovery.notice.contains(program + QStringLiteral("a.txt: holds the change's new file; "
-                                                                      "the file from before the change is a.txt.trellis-kept-")))
+        EXPECT_TRUE(recovery.notice.contains(
+            program + QStringLiteral("a.txt: holds the change's new file; "
+                                     "the file from before the change is a.txt.trellis-kept-")))
             << notice;
         EXPECT_TRUE(recovery.notice.contains(
             made ? program + QStringLiteral("new.txt: there was no such file before the change, and it holds "
                                             "something else")
-                 : outside + QStringLiteral("o.txt: changed; the file from before the change is o.txt.trellis-kept-")))
+                 : outside + QStringLiteral(
+                                 "o.txt: changed; the file from before the change is o.txt.trellis-kept-")))
             << notice;
         EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("another")), EFileError);
         // Nor does the next start change anything.
@@ -778,6 +780,39 @@ TEST_F(FileChangeSetTest, MarksOfAChangeWhoseRecordIsGoneNeverBlockWithAWrongCau
         EXPECT_FALSE(e.Message().contains(QStringLiteral("is changing it now"))) << e.what();
     }
     EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+}
+
+// Another change's mark is found beside a target whatever its name holds: characters a
+// wildcard pattern would read as its own ("[1]", "*", "?") match only themselves. A copy
+// whose file changed since refuses the change; once it holds the file's bytes it goes.
+TEST_F(FileChangeSetTest, AnotherChangesMarkIsFoundWhateverTheNameHolds)
+{
+    for (const QString& name :
+         {QStringLiteral("list.txt"), QStringLiteral("P[1].txt"), QStringLiteral("a*b?.txt")}) {
+        const QString target = outside + name;
+        const QString mark = target + QStringLiteral(".trellis-kept-Ab12Cd");
+        Write(target, "saved since");
+        Write(mark, "before");
+        {
+            FileChangeSet change(program + kJournalName, QStringLiteral("saving ") + name, changeFiles);
+            change.WriteBytes(target, "new");
+            try {
+                change.Commit(Steps());
+                ADD_FAILURE() << "not refused: " << name.toStdString();
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.Message().contains(QFileInfo(mark).fileName())) << e.what();
+            }
+        }
+        EXPECT_EQ(Read(target), "saved since") << name.toStdString();
+        EXPECT_EQ(Read(mark), "before") << name.toStdString();
+
+        Write(mark, "saved since");
+        FileChangeSet change(program + kJournalName, QStringLiteral("saving ") + name, changeFiles);
+        change.WriteBytes(target, "new");
+        EXPECT_NO_THROW(change.Commit(Steps())) << name.toStdString();
+        EXPECT_EQ(Read(target), "new") << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mark)) << name.toStdString();
+    }
 }
 
 // A change never goes beyond what a start reads back: more files than a record takes are
