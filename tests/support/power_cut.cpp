@@ -1027,17 +1027,28 @@ bool IsWorkCopy(const QString& path)
     return name.contains(QLatin1String(".trellis-stage-"));
 }
 
-// The removal of a change's journal whose durable bytes end in its "done" record: one a
-// power cut brings back leaves the start nothing but tidying (every state here is started
-// on, so one that tidied wrongly fails there).
-bool IsFinishedJournalRemoval(const Recording& r, const Point& p, const Difference& d)
+// Whether a file removed by the end is the journal of a change that committed: whose
+// durable bytes end in its "done" record, or (a change without a step) in its "ready"
+// record with no mark of any change durably left. One a power cut brings back (its removal, and its last record, not
+// durable) leaves the start nothing but tidying; every state here is started on, so one
+// that tidied wrongly fails there.
+bool IsFinishedJournal(const Recording& r, const Point& p, quint64 object)
 {
-    if (!d.name || d.now != 0)
-        return false;
-    const QByteArray bytes = r.contents.value(p.durable.bytes.value(d.was, EmptyKey()));
+    const QByteArray bytes = r.contents.value(p.durable.bytes.value(object, EmptyKey()));
     const QList<QByteArray> lines = bytes.trimmed().split('\n');
-    return lines.size() > 1 && lines.first().startsWith("trellisgram change ") &&
-           lines.last().startsWith("done\t");
+    if (lines.size() < 2 || !lines.first().startsWith("trellisgram change "))
+        return false;
+    if (lines.last().startsWith("done\t"))
+        return true;
+    // A change with a step of its own keeps its "done" in the step's own transaction.
+    if (!lines.last().startsWith("ready\t") ||
+        std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& l) { return l.startsWith("step\t"); }))
+        return false;
+    for (const auto& listing : p.durable.listings)
+        for (auto name = listing.cbegin(); name != listing.cend(); ++name)
+            if (name.key().contains(QLatin1String(".trellis-kept-")))
+                return false;
+    return true;
 }
 
 QStringList UnsyncedAtEnd(const Recording& r)
@@ -1047,9 +1058,17 @@ QStringList UnsyncedAtEnd(const Recording& r)
         return names;
     const Point& end = r.points.last();
     const QHash<quint64, QString> paths = PathsOf(r, end);
-    for (const Difference& d : DifferencesAt(r, end))
-        if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)) && !IsFinishedJournalRemoval(r, end, d))
+    const std::vector<Difference> differences = DifferencesAt(r, end);
+    QSet<quint64> finishedJournals;
+    for (const Difference& d : differences)
+        if (d.name && d.now == 0 && IsFinishedJournal(r, end, d.was))
+            finishedJournals.insert(d.was);
+    for (const Difference& d : differences) {
+        const bool ofFinishedJournal = d.name ? finishedJournals.contains(d.was) && d.now == 0
+                                              : finishedJournals.contains(d.object);
+        if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)) && !ofFinishedJournal)
             names << d.about;
+    }
     return names;
 }
 

@@ -243,6 +243,33 @@ Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
     return evidence;
 }
 
+// Whether a ready change with no "done" record committed all the same: its tidying had
+// begun and every file holds the change's new one (or is gone, for a removal). The
+// "done" record of a change without a step goes unsynced: the tidying's sync makes the
+// removal of its marks durable instead, and once the change is ready nothing but that
+// tidying removes a mark of this user's while its file holds something else than before.
+bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
+{
+    if (!j.ready || j.done || !j.stepKind.isEmpty())
+        return false;
+    bool markGone = false;
+    try {
+        for (const Entry& e : j.entries) {
+            if (e.kind == Kind::Stage)
+                return false;
+            if (!e.mark.isEmpty() && !OwnFileExists(p.Path(e, e.mark)))
+                markGone = true;
+            const QByteArray now = ContentDigest::OfFile(p.Path(e, e.name));
+            const bool isNew = e.kind == Kind::Replace ? !now.isEmpty() && now == e.fresh : now.isEmpty();
+            if (!isNew)
+                return false;
+        }
+    } catch (const EFileError&) {
+        return false; // cannot be told: the change is treated as not committed
+    }
+    return markGone;
+}
+
 // The files a journal that stays names: no sweep of the start removes them.
 void KeepFilesOf(const ChangeJournal& j, const ChangePlaces& p)
 {
@@ -325,13 +352,14 @@ void SettleEarlierChange(const QString& journal, ChangeFiles& files)
                                         "then start the program again.")
                              .arg(left.waitFor, left.reason));
     // Only what needs no more than tidying is settled here; an undo is the start's.
-    if (!j.done) {
+    const bool committed = j.done || CommittedWhileTidied(j, left.places);
+    if (!committed) {
         const Evidence evidence = CompareWithCopies(j, left.places);
         if (j.ready || (evidence.different > 0 && !evidence.onlyLastCopyDiffers))
             throw unfinished(restart);
     }
     try {
-        if (j.done)
+        if (committed)
             TidyChange(j, left.places, journal, ChangeEnd::Committed, true);
         else
             TidyChange(j, left.places, journal, ChangeEnd::Untouched, false);
@@ -418,6 +446,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
     }
     QStringList notes;
     try {
+        committed = committed || CommittedWhileTidied(j, places);
         if (committed) {
             TidyChange(j, places, journal, ChangeEnd::Committed, true, &notes);
             return {true, notes.join(QLatin1Char('\n'))};

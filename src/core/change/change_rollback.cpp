@@ -189,9 +189,10 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
     // Every mark is durably gone before the journal is: a journal a power cut brings back
     // then acts on nothing, while a mark without its journal would stay for good.
     RemoveIfPresent(journal);
-    // A journal ending in its synced "done" record, brought back by a power cut, leaves
-    // the start only this tidying again, which finds nothing to remove: its removal needs
-    // no sync of its own (the next change's journal makes it durable anyway).
+    // The journal of a committed change (its "done" record written, here or on the disk)
+    // whose marks are durably gone, brought back by a power cut, leaves the start only
+    // this tidying again, which finds nothing to remove: its removal needs no sync of its
+    // own (the next change's journal makes it durable anyway).
     if (!(end == ChangeEnd::Committed && j.done))
         SyncFolderHolding(journal);
 }

@@ -124,18 +124,9 @@ void MakeEmptyFile(const QString& path)
     ::close(fd);
 }
 
-void AppendSynced(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        RaiseWriteError(path, errno);
-    const int error = AppendSyncedTo(fd, bytes);
-    ::close(fd);
-    if (error != 0)
-        RaiseWriteError(path, error);
-}
+namespace {
 
-int AppendSyncedTo(int fd, const QByteArray& bytes)
+int AppendTo(int fd, const QByteArray& bytes, bool sync)
 {
     struct stat st
     {
@@ -143,14 +134,42 @@ int AppendSyncedTo(int fd, const QByteArray& bytes)
     int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
     if (error == 0)
         error = WriteWhole(fd, bytes, st.st_size);
-    if (error == 0 && SyncDescriptor(fd) != 0)
+    if (error == 0 && sync && SyncDescriptor(fd) != 0)
         error = errno;
     if (error != 0 && S_ISREG(st.st_mode)) {
         // A torn record would run into the next one.
-        if (::ftruncate(fd, st.st_size) == 0)
+        if (::ftruncate(fd, st.st_size) == 0 && sync)
             SyncDescriptor(fd);
     }
     return error;
+}
+
+void AppendToFile(const QString& path, const QByteArray& bytes, bool sync)
+{
+    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    const int error = AppendTo(fd, bytes, sync);
+    ::close(fd);
+    if (error != 0)
+        RaiseWriteError(path, error);
+}
+
+} // namespace
+
+void AppendSynced(const QString& path, const QByteArray& bytes)
+{
+    AppendToFile(path, bytes, true);
+}
+
+void AppendUnsynced(const QString& path, const QByteArray& bytes)
+{
+    AppendToFile(path, bytes, false);
+}
+
+int AppendSyncedTo(int fd, const QByteArray& bytes)
+{
+    return AppendTo(fd, bytes, true);
 }
 
 bool RemoveIfPresent(const QString& path)

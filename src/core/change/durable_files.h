@@ -38,6 +38,9 @@ void MakeEmptyFile(const QString& path);
 // Appends bytes to the regular file path and syncs it. A record that cannot be written
 // whole is cut off again, so the file says what it said before, and the error raised.
 void AppendSynced(const QString& path, const QByteArray& bytes);
+// The same without the sync, for a record whose loss a start makes good by itself: the
+// record is durable only with a later sync of the file, if ever.
+void AppendUnsynced(const QString& path, const QByteArray& bytes);
 // The same on the file open for writing at fd, for a caller that opens it its own way
 // (without waiting on a named pipe, say); fd stays open. 0, or the error (EINVAL for a
 // file that is not regular), the file then as it was.

@@ -479,7 +479,10 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
     // Every target's new name is durable before the change commits.
     m_places.SyncFolders(m_record, false);
     if (m_record.stepKind.isEmpty()) {
-        AppendSynced(m_journalPath, m_record.DoneRecord());
+        // Not synced: the tidying makes the marks' removal durable before the journal
+        // goes, and a start that finds a ready journal whose marks are (partly) gone and
+        // every file new knows the change committed without this record.
+        AppendUnsynced(m_journalPath, m_record.DoneRecord());
         m_record.done = true;
         return;
     }

@@ -154,7 +154,8 @@ TEST_F(FileChangeSetTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
 
 // A record appended to the journal and cut short by a power cut, the "ready" one or the
 // "done" one of a change without a database step, is read as no record: the start
-// tidies or undoes the change, and every state ends wholly old or wholly new.
+// tidies or undoes the change (tidies it, once a mark is gone and every file is new),
+// and every state ends wholly old or wholly new.
 TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
 {
     Roots() = {program};
@@ -175,17 +176,16 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
          &changeFiles},
         -1, power_cut::Reach::TheCommand);
     power_cut::ExpectWholeAfterEveryPowerCut(o);
-    // The points where a record of the journal was kept in part, each of them cut after
-    // its first byte and halfway.
-    std::map<QString, int> torn;
+    // The "ready" record kept in part before its sync, and the "done" one (which has no
+    // sync of its own) amid the tidying, each cut after its first byte and halfway.
+    int readyTorn = 0, doneTorn = 0;
     const QString journal = QStringLiteral("(before fsync of %1%2), ").arg(program, kJournalName);
     const QString bytes = QStringLiteral("kept in part: the bytes of %1%2 (").arg(program, kJournalName);
     for (const QString& about : o.partialWrites)
-        if (about.contains(journal) && about.contains(bytes))
-            ++torn[about.left(about.indexOf(journal))];
-    EXPECT_EQ(torn.size(), 2u) << o.partialWrites.join("\n").toStdString();
-    for (const auto& [point, states] : torn)
-        EXPECT_GE(states, 2) << point.toStdString();
+        if (about.contains(bytes))
+            ++(about.contains(journal) ? readyTorn : doneTorn);
+    EXPECT_GE(readyTorn, 2) << o.partialWrites.join("\n").toStdString();
+    EXPECT_GE(doneTorn, 2) << o.partialWrites.join("\n").toStdString();
 }
 
 // Every sync of the change is one a power cut needs: made a no-op in turn, each leaves
