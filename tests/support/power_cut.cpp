@@ -1029,9 +1029,9 @@ bool IsWorkCopy(const QString& path)
 
 // Whether a file removed by the end is the journal of a change that committed: whose
 // durable bytes end in its "done" record, or (a change without a step) in its "ready"
-// record with no mark of any change durably left. One a power cut brings back (its removal, and its last record, not
-// durable) leaves the start nothing but tidying; every state here is started on, so one
-// that tidied wrongly fails there.
+// record with no mark of any change durably left. One a power cut brings back (its
+// removal, and its last record, not durable) leaves the start nothing but tidying; every
+// state here is started on, so one that tidied wrongly fails there.
 bool IsFinishedJournal(const Recording& r, const Point& p, quint64 object)
 {
     const QByteArray bytes = r.contents.value(p.durable.bytes.value(object, EmptyKey()));
