@@ -1064,8 +1064,8 @@ QStringList UnsyncedAtEnd(const Recording& r)
         if (d.name && d.now == 0 && IsFinishedJournal(r, end, d.was))
             finishedJournals.insert(d.was);
     for (const Difference& d : differences) {
-        const bool ofFinishedJournal = d.name ? finishedJournals.contains(d.was) && d.now == 0
-                                              : finishedJournals.contains(d.object);
+        const bool ofFinishedJournal =
+            d.name ? finishedJournals.contains(d.was) && d.now == 0 : finishedJournals.contains(d.object);
         if (!IsWorkCopy(d.name ? d.entry : paths.value(d.object)) && !ofFinishedJournal)
             names << d.about;
     }
