@@ -10,9 +10,13 @@
 // needs to undo the change or to remove what it left. Its body is written whole under a
 // scratch name, synced and renamed into place before the change makes any file, so a
 // journal under its own name is never an empty or half-written one. Records appended
-// and synced one at a time extend it:
+// one at a time extend it:
 //   ready: every new file and every mark is on the disk; the targets may change from here
-//   done:  every target changed (a change without a database step commits here)
+//          (synced)
+//   done:  every target changed (a change without a database step commits here); not
+//          synced, for the marks' removal that follows is: a ready journal of a change
+//          without a step whose own mark is gone and whose every target holds its new
+//          file committed as well
 // A change with a database step commits when the step's transaction, which records the
 // change's id, commits; after that nothing is undone and the step never runs again.
 //

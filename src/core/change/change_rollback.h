@@ -45,8 +45,9 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
 // Removes what the change left (its scratch files, its marks, its work copy, the
 // folders it made when it did not commit), syncs their folders (a work copy's is left
 // to the start's sweep), then removes the journal and syncs its folder (not for a
-// committed journal ending in "done": one a power cut brings back only tidies). checkKept: a kept copy stays (notes) unless its target holds the
-// change's new bytes or the old ones.
+// committed journal recording "done": one a power cut brings back only tidies).
+// checkKept: a kept copy stays (notes) unless its target holds the change's new bytes or
+// the old ones.
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
                 bool checkKept, QStringList* notes = nullptr);
 

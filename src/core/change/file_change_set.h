@@ -23,10 +23,13 @@
 //   with the digest of every new file;
 // - the new files are renamed over their targets and their folders synced; the change
 //   commits when the database step's transaction does (it records the change's id) or,
-//   without a step, when the journal records "done". Before that, a failure puts every
-//   old file back; after it, nothing is undone and the step never runs again;
+//   without a step, when the journal records "done" (unsynced) or its first mark goes:
+//   a start that finds a mark gone and every target new knows it committed. Before
+//   that, a failure puts every old file back; after it, nothing is undone and the step
+//   never runs again;
 // - the marks and what else is left go, their folders are synced, then the journal goes
-//   (its removal unsynced once it ends in "done": one a power cut brings back only tidies).
+//   (its removal unsynced for a change without a step: one a power cut brings back only
+//   tidies).
 // Another change's mark beside a target (another copy of the program on another program
 // folder changing the same file, or a change whose record is gone) goes where its file
 // holds the same bytes: it tells nothing the file does not, and that change, finished at
