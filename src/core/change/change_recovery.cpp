@@ -252,13 +252,18 @@ bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
 {
     if (!j.ready || j.done || !j.stepKind.isEmpty())
         return false;
-    bool markGone = false;
     try {
+        // The marks first: with every one of them there (a change cut short before its
+        // tidying, the usual case) no file needs reading here.
+        bool markGone = false;
         for (const Entry& e : j.entries) {
             if (e.kind == Kind::Stage)
                 return false;
-            if (!e.mark.isEmpty() && !OwnFileExists(p.Path(e, e.mark)))
-                markGone = true;
+            markGone = markGone || (!e.mark.isEmpty() && !OwnFileExists(p.Path(e, e.mark)));
+        }
+        if (!markGone)
+            return false;
+        for (const Entry& e : j.entries) {
             const QByteArray now = ContentDigest::OfFile(p.Path(e, e.name));
             const bool isNew = e.kind == Kind::Replace ? !now.isEmpty() && now == e.fresh : now.isEmpty();
             if (!isNew)
@@ -267,7 +272,7 @@ bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
     } catch (const EFileError&) {
         return false; // cannot be told: the change is treated as not committed
     }
-    return markGone;
+    return true;
 }
 
 // The files a journal that stays names: no sweep of the start removes them.
