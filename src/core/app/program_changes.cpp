@@ -131,7 +131,7 @@ QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files)
     try {
         recovery = FinishInterruptedProgramChange(appFolder, files);
     } catch (const EFileError& refused) {
-        SetSavesRecord(appFolder, files);
+        SetSavesRecord(appFolder);
         return refused.Message();
     }
     // A journal that stays (it waits, or it is damaged) may name any scratch file or copy
@@ -140,8 +140,8 @@ QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files)
     const bool journalStays = QFileInfo::exists(journal) || QFileInfo(journal).isSymLink();
     if (!journalStays)
         RemoveUnfinishedSavesUnder(appFolder);
-    RemoveRecordedSaves(appFolder, files);
-    SetSavesRecord(appFolder, files);
+    const QString leftSaves = RemoveRecordedSaves(appFolder);
+    SetSavesRecord(appFolder);
     RemoveLeftoverWorkFiles(appFolder);
     QString notice = recovery.notice;
     if (!journalStays) {
@@ -149,5 +149,7 @@ QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files)
         if (!left.isEmpty())
             notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + left.join(QLatin1Char('\n'));
     }
+    if (!leftSaves.isEmpty())
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n")) + leftSaves;
     return notice;
 }

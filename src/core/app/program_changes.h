@@ -46,6 +46,7 @@ void RemoveLeftoverWorkFiles(const QString& appFolder);
 // (RemoveRecordedSaves), after which this process's saves are recorded there
 // (SetSavesRecord), and the removal of leftover work files. Raises as
 // FinishInterruptedProgramChange does, before anything is removed. Returns what the user
-// must be told of the interrupted change ("" for nothing). files: the layer the program
-// folder's changes work through, this run's saves record included.
+// must be told of the interrupted change, and of the scratch files the record names that
+// the start had to leave ("" for nothing). files: the layer the program folder's changes
+// work through.
 QString TidyProgramFolderAtStart(const QString& appFolder, ChangeFiles& files = SystemChangeFiles());

@@ -11,9 +11,13 @@ class QLockFile;
 // start takes it over once that process is gone. A power cut can leave the file empty or
 // unreadable: one that names no process is taken over at once when no process holds it,
 // since every start makes its lock file only while it holds a lock of the folder itself,
-// which no power cut leaves behind. A lock whose holder cannot be told (another user's
-// file this user may not read, a link) is never taken over. Nothing but a regular file is
-// ever opened under the lock's name or the names Qt guards its removal with.
+// which no power cut leaves behind. Another start holds that lock for milliseconds; a
+// process that keeps the folder locked longer (any process may: another user's, a tool
+// of the user's own) is waited on no longer, and the start goes on without it, as where the
+// folder cannot be locked, taking over only a killed copy's file. A lock whose holder
+// cannot be told (another user's file this user may not read, a link) is never taken
+// over. Nothing but a regular file is ever opened under the lock's name or the names Qt
+// guards its removal with.
 class ProgramFolderLock
 {
 public:
@@ -23,13 +27,19 @@ public:
     ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
 
     // Takes the lock of appFolder (ending with "/"); false when another running copy
-    // holds it, another copy is taking it at this moment, or it cannot be made. Nothing
-    // else in the folder is read or written; the folder itself is locked meanwhile.
+    // holds it, a lock file stands that may be another copy's (one that names no process
+    // while the folder cannot be locked; one of a copy on another computer; one that
+    // cannot be looked at), or it cannot be made. What another start is doing at that
+    // moment is waited on a moment (a few tenths of a second at most). Nothing else in
+    // the folder is read or written; the folder itself is locked meanwhile, where it can be.
     bool TryLock(const QString& appFolder);
     bool Locked() const;
-    // Why TryLock failed, for the user: names the folder and the lock file, says what
+    // Why TryLock failed, for the user: names the folder and the lock file, and says what
+    // keeps the start out as it stands. It says the folder is in use by another copy only
+    // where a process holds the lock file's own lock, as a running copy does. It says what
     // stands in the lock file's place (or a guard's) when it is no file, and gives the
-    // system's reason when the file cannot be made or a stale one cannot be taken over.
+    // system's reason when the file cannot be made or looked at, or a stale one cannot be
+    // taken over.
     const QString& Problem() const { return m_problem; }
 
 private:

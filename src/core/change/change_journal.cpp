@@ -223,6 +223,42 @@ bool ReadReady(const QByteArray& field, ChangeJournal* j)
     return true;
 }
 
+// Whether tail (bytes after the last line end) can be what a power cut left of the
+// append of j's next record: a beginning of it, byte for byte where its bytes are known
+// (a digest's only by being hex), or bytes a file system had not yet filled in (zeros),
+// and never longer than that record.
+bool IsTornNextRecord(const QByteArray& tail, const ChangeJournal& j)
+{
+    if (j.done || j.undone)
+        return false; // nothing follows either
+    // The shapes the next record may have: '#' stands for a hex digit.
+    QByteArrayList shapes;
+    if (j.ready) {
+        shapes = {"done", "undone"};
+    } else {
+        QByteArrayList digests;
+        for (const Entry& e : j.entries)
+            digests << (e.kind == Kind::Replace ? QByteArray(32, '#') : QByteArray("-"));
+        shapes = {"ready\t" + digests.join(' ')};
+    }
+    const auto fits = [&tail](QByteArray shape) {
+        shape += '\t' + QByteArray(64, '#');
+        if (tail.size() > shape.size())
+            return false;
+        qsizetype i = 0;
+        for (; i < tail.size() && tail[i] != '\0'; ++i) {
+            const char c = tail[i];
+            if (shape[i] == '#' ? !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) : c != shape[i])
+                return false;
+        }
+        for (; i < tail.size(); ++i)
+            if (tail[i] != '\0')
+                return false;
+        return true;
+    };
+    return std::any_of(shapes.cbegin(), shapes.cend(), fits);
+}
+
 } // namespace
 
 QByteArray ChangeJournal::BodyBytes()
@@ -254,6 +290,11 @@ QByteArray ChangeJournal::ReadyRecord() const
 QByteArray ChangeJournal::DoneRecord() const
 {
     return Record(*this, "done");
+}
+
+QByteArray ChangeJournal::UndoneRecord() const
+{
+    return Record(*this, "undone");
 }
 
 ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, ChangeJournal* journal,
@@ -306,8 +347,8 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, ChangeJou
     // The records after the body, each whole and in its order. Only the last may be torn:
     // an append a power cut stopped before its sync returned, which nothing relied on.
     QList<QByteArray> records = bytes.mid(bodyEnd + 1).split('\n');
-    j.tornTail = !records.last().isEmpty();
-    records.removeLast();
+    const QByteArray tail = records.takeLast();
+    j.tornTail = !tail.isEmpty();
     for (const QByteArray& line : std::as_const(records)) {
         const qsizetype tab = line.lastIndexOf('\t');
         const QByteArray content = line.left(std::max<qsizetype>(tab, 0));
@@ -315,13 +356,19 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, ChangeJou
         const QList<QByteArray> f = content.split('\t');
         if (ok && f[0] == "ready" && f.size() == 2 && !j.ready)
             ok = j.ready = ReadReady(f[1], &j);
-        else if (ok && f[0] == "done" && f.size() == 1 && j.ready && !j.done)
+        else if (ok && f[0] == "done" && f.size() == 1 && j.ready && !j.done && !j.undone)
             j.done = true;
+        else if (ok && f[0] == "undone" && f.size() == 1 && j.ready && !j.done && !j.undone)
+            j.undone = true;
         else
             ok = false;
         if (!ok)
             return damaged(QStringLiteral("A record after its first part is not what the program wrote."));
     }
+    // A torn append holds the start of the one record that could come next, no more.
+    if (j.tornTail && !IsTornNextRecord(tail, j))
+        return damaged(QStringLiteral("It ends in something else than the start of a record the program "
+                                      "writes."));
     *journal = j;
     return ReadResult::Usable;
 }

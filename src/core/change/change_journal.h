@@ -17,6 +17,8 @@
 //          synced, for the marks' removal that follows is: a ready journal of a change
 //          without a step whose own mark is gone and whose every target holds its new
 //          file committed as well
+//   undone: instead of done, every target is back as it was (synced before the marks
+//          go, so a mark found gone afterwards is never taken for a way back lost)
 // A change with a database step commits when the step's transaction, which records the
 // change's id, commits; after that nothing is undone and the step never runs again.
 //
@@ -61,6 +63,9 @@ struct ChangeJournal
 
     bool ready = false;
     bool done = false;
+    // Every target was put back as it was before (synced before any mark goes): what is
+    // left is only the tidying.
+    bool undone = false;
     // After Read: the last record was torn by a power cut amid its append (bytes after
     // the last whole record, without the line's end): that record was never relied on.
     bool tornTail = false;
@@ -74,6 +79,7 @@ struct ChangeJournal
     QByteArray BodyBytes();
     QByteArray ReadyRecord() const;
     QByteArray DoneRecord() const;
+    QByteArray UndoneRecord() const;
 
     enum class ReadResult
     {

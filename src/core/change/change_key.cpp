@@ -1,18 +1,12 @@
 #include "change/change_key.h"
 
-#include "change/durable_files.h"
 #include "platform/errors.h"
-#include "platform/folder_path.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +29,9 @@ KeyState& State()
     return state;
 }
 
-// Reads a key this user made: a regular file of the user's own, of the key's size.
-QByteArray ReadKey(const QString& path, QString* reason)
+// Reads a key this user made: a regular file of the user's own, of the key's size. st
+// receives what was read (told apart from a file that replaces it later).
+QByteArray ReadKey(const QString& path, QString* reason, struct stat& st)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -44,10 +39,8 @@ QByteArray ReadKey(const QString& path, QString* reason)
         *reason = SystemErrorText(errno);
         return {};
     }
-    struct stat st
-    {
-    };
-    QByteArray key(kKeySize, '\0');
+    // One byte more than a key: a longer file is told apart by what is read too.
+    QByteArray key(kKeySize + 1, '\0');
     ssize_t got = -1;
     if (::fstat(fd, &st) != 0)
         *reason = SystemErrorText(errno);
@@ -56,53 +49,13 @@ QByteArray ReadKey(const QString& path, QString* reason)
     else if (st.st_uid != ::geteuid())
         *reason = QStringLiteral("It belongs to another user.");
     else if ((st.st_mode & 077) != 0)
-        *reason = QStringLiteral("Other users may read or change it, so it signs nothing of this user's.");
+        *reason = QStringLiteral("Other users may read or change it, so it vouches for nothing of this "
+                                 "user's.");
     else if ((got = ::pread(fd, key.data(), kKeySize + 1, 0)) != kKeySize || st.st_size != kKeySize)
         *reason = got < 0 ? SystemErrorText(errno) : QStringLiteral("It is not a key of the program.");
     ::close(fd);
+    key.truncate(kKeySize);
     return reason->isEmpty() ? key : QByteArray();
-}
-
-// Makes the key once, whole and durable: written and synced under a name of its own,
-// then given its name without replacing one another start made first (both end with the
-// one that got there), and the folders made for it and its name synced.
-QByteArray MakeKey(const QString& path, QString* reason)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (const QString failed = MakeFolderPath(folder); !failed.isEmpty()) {
-        *reason = QStringLiteral("The folder %1 cannot be made.\n%2").arg(folder, failed);
-        return {};
-    }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    QByteArray key(kKeySize, '\0');
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(key.data()),
-                                         reinterpret_cast<quint32*>(key.data() + kKeySize));
-    const QString scratch = path + QStringLiteral(".new-%1").arg(::getpid());
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray nativeScratch = QFile::encodeName(scratch);
-    try {
-        ::unlink(nativeScratch.constData());
-        WriteNewFileSynced(scratch, key, 0600);
-        if (::link(nativeScratch.constData(), native.constData()) != 0 && errno != EEXIST &&
-            ::renameat2(AT_FDCWD, nativeScratch.constData(), AT_FDCWD, native.constData(),
-                        RENAME_NOREPLACE) != 0 &&
-            errno != EEXIST) {
-            // A disk with neither links nor an exclusive rename: the key is written in
-            // place, exclusively; a power cut amid it leaves a file that is no key, which
-            // is said, never used.
-            ::unlink(nativeScratch.constData());
-            WriteNewFileSynced(path, key, 0600);
-        }
-        ::unlink(nativeScratch.constData());
-        SyncFolder(folder);
-    } catch (const EFileError& e) {
-        ::unlink(nativeScratch.constData());
-        if (::access(native.constData(), F_OK) != 0) {
-            *reason = e.Message();
-            return {};
-        }
-    }
-    return ReadKey(path, reason);
 }
 
 } // namespace
@@ -116,19 +69,17 @@ QByteArray ChangeKey(const ChangeFiles& files, QString* problem)
     {
     };
     const bool present = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-    // Looked at again at every use: a key made readable by others, or replaced, since it
-    // was read signs nothing more.
+    // Looked at again at every use: a key removed, made readable by others, or replaced,
+    // since it was read vouches for nothing more.
     if (s.loadedFrom == path && !s.key.isEmpty() && present && S_ISREG(st.st_mode) &&
         st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_dev == s.device && st.st_ino == s.inode)
         return s.key;
     s.loadedFrom.clear();
     s.key.clear();
+    // Only read, never made: a key made now would vouch for no record, for every record
+    // it could check was written before it.
     QString reason;
-    QByteArray key;
-    if (present || errno != ENOENT)
-        key = ReadKey(path, &reason);
-    else
-        key = MakeKey(path, &reason);
+    const QByteArray key = ReadKey(path, &reason, st);
     if (key.isEmpty()) {
         if (problem)
             *problem = QStringLiteral("%1\n%2").arg(path, reason);
@@ -136,10 +87,8 @@ QByteArray ChangeKey(const ChangeFiles& files, QString* problem)
     }
     s.loadedFrom = path;
     s.key = key;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-        s.device = st.st_dev;
-        s.inode = st.st_ino;
-    }
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
     return key;
 }
 

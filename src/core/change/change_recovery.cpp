@@ -83,9 +83,12 @@ Found LoadJournal(const QString& journal, Loaded* loaded, ChangeFiles& files)
         Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
     QByteArray bytes;
     FileAccessFailure failure;
-    if (!ReadFileBytes(journal, bytes, &failure)) {
+    // Read no further than the largest record, whatever the file grew to since.
+    if (!ReadFileBytes(journal, bytes, &failure, kLargestJournal)) {
         if (failure.NotRegular)
             Refuse(journal, failure.Reason());
+        if (failure.Error == EFBIG)
+            Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
         loaded->waitFor = journal;
         loaded->reason = failure.Reason();
         return Found::Unreadable;
@@ -202,7 +205,7 @@ Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
         const QString mark = p.Path(e, e.mark);
         const QString target = p.Path(e, e.name);
         try {
-            if (!OwnFileExists(mark))
+            if (!IsOwnMark(p, e))
                 continue;
             ++evidence.compared;
             last = int(&e - j.entries.data());
@@ -223,7 +226,8 @@ Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
                                                  "change is %2 beside it.")
                                       .arg(target, e.mark);
             else if (e.old)
-                evidence.lines << QStringLiteral("%1: changed; the file from before the change is %2 beside it.")
+                evidence.lines << QStringLiteral(
+                                      "%1: changed; the file from before the change is %2 beside it.")
                                       .arg(target, e.mark);
             else if (!known || changesOwn)
                 evidence.lines << QStringLiteral("%1: made by the change (there was no such file before it).")
@@ -250,7 +254,7 @@ Evidence CompareWithCopies(const ChangeJournal& j, const ChangePlaces& p)
 // tidying removes a mark of this user's while its file holds something else than before.
 bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
 {
-    if (!j.ready || j.done || !j.stepKind.isEmpty())
+    if (!j.ready || j.done || j.undone || !j.stepKind.isEmpty())
         return false;
     try {
         // The marks first: with every one of them there (a change cut short before its
@@ -259,7 +263,7 @@ bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
         for (const Entry& e : j.entries) {
             if (e.kind == Kind::Stage)
                 return false;
-            markGone = markGone || (!e.mark.isEmpty() && !OwnFileExists(p.Path(e, e.mark)));
+            markGone = markGone || (!e.mark.isEmpty() && !IsOwnMark(p, e));
         }
         if (!markGone)
             return false;
@@ -273,6 +277,127 @@ bool CommittedWhileTidied(const ChangeJournal& j, const ChangePlaces& p)
         return false; // cannot be told: the change is treated as not committed
     }
     return true;
+}
+
+// How a ready change that did not commit can end whole when a mark of it is gone: its
+// way back for that target is gone with the copy, so where the target already holds the
+// change's new file only the way forward is whole.
+struct WaysOut
+{
+    int marked = 0;       // targets whose mark of this user's own is there
+    bool back = true;     // no target without its mark holds the change's new file
+    bool forward = true;  // every target holds its new file, or it waits beside it and the
+                          // target's mark shows it holds what it held before the change
+    QStringList markless; // for the user: how each target without its mark stands
+};
+
+bool MarkGone(const ChangeJournal& j, const ChangePlaces& p)
+{
+    for (const Entry& e : j.entries)
+        if (e.kind != Kind::Stage && !IsOwnMark(p, e))
+            return true;
+    return false;
+}
+
+// Raises when a file cannot be read.
+WaysOut WaysOutOf(const ChangeJournal& j, const ChangePlaces& p)
+{
+    WaysOut ways;
+    for (const Entry& e : j.entries) {
+        if (e.kind == Kind::Stage) {
+            ways.forward = false; // a closing step cannot be run again from the record
+            continue;
+        }
+        const QString target = p.Path(e, e.name);
+        const QString mark = p.Path(e, e.mark);
+        const QString scratch = p.Path(e, e.scratch);
+        const bool marked = IsOwnMark(p, e);
+        ways.marked += marked ? 1 : 0;
+        const QByteArray now = ContentDigest::OfFile(target);
+        const bool isNew = e.kind == Kind::Replace ? !now.isEmpty() && now == e.fresh : now.isEmpty();
+        if (!marked) {
+            // A removal of what was not there holds the same either way.
+            if (isNew && !(e.kind == Kind::Remove && !e.old))
+                ways.back = false;
+            ways.markless << (isNew
+                                  ? QStringLiteral(
+                                        "%1: holds the change's new file, and its copy from before "
+                                        "the change is gone.")
+                                  : QStringLiteral("%1: its copy from before the change is gone, and it does "
+                                                   "not hold the change's new file."))
+                                 .arg(target);
+        }
+        if (isNew)
+            continue;
+        // Going forward replaces the target: only where its mark shows it holds what it held
+        // before the change, so nothing another program (or another program folder's save)
+        // wrote since is lost.
+        const bool asBefore = marked && (e.old ? !now.isEmpty() && SameBytes(target, mark) : now.isEmpty());
+        // The change's new file, known by its digest; it may have been given the target's
+        // owner (a program run by root on a user's file).
+        const bool waiting =
+            e.kind != Kind::Replace || (IsRegularFile(scratch) && ContentDigest::OfFile(scratch) == e.fresh);
+        if (!asBefore || !waiting)
+            ways.forward = false;
+    }
+    return ways;
+}
+
+// Puts every new file in place (WaysOut::forward): once they are, a mark being gone, the
+// change reads as committed, so a start cut short here simply goes on.
+void FinishForward(const ChangeJournal& j, const ChangePlaces& p)
+{
+    for (const Entry& e : j.entries) {
+        const QString target = p.Path(e, e.name);
+        if (e.kind == Kind::Replace) {
+            const QString scratch = p.Path(e, e.scratch);
+            // Already in place, or not the change's new file (checked again: only that goes in).
+            if (!IsRegularFile(scratch) || ContentDigest::OfFile(scratch) != e.fresh)
+                continue;
+            RenameOver(scratch, target);
+            p.PassPoint(QStringLiteral("renamed ") + e.name);
+        } else if (e.kind == Kind::Remove && RemoveIfPresent(target)) {
+            p.PassPoint(QStringLiteral("removed ") + e.name);
+        }
+    }
+    p.SyncFolders(j, false);
+}
+
+// The new files and work copies of a change that stays, which it wrote and never put in
+// place: no start removes them while its record is there, and outside the program folder
+// none does after it, so the user is told.
+QStringList LeftNewFiles(const ChangeJournal& j, const ChangePlaces& p)
+{
+    QStringList lines;
+    for (const Entry& e : j.entries) {
+        const QString scratch = p.Path(e, e.scratch);
+        if (!IsRegularFile(scratch))
+            continue;
+        lines << (e.kind == Kind::Stage
+                      ? QStringLiteral("%1: a work copy of the change.").arg(scratch)
+                      : QStringLiteral("%1: the change's new file for %2, never put in its place.")
+                            .arg(scratch, e.name));
+    }
+    return lines;
+}
+
+// What the user can do with the files of a change that stays, and what removing the
+// record does.
+QString WhatToDoWithKept(const QStringList& leftNew)
+{
+    QString text = QStringLiteral(
+        "To have a file as it was before the change, put its copy in its place (rename the copy to the "
+        "file's "
+        "name). The files of one change belong together: do so for every file that is not as it was, or for "
+        "none.");
+    if (!leftNew.isEmpty())
+        text += QStringLiteral("\nFiles the change wrote and never put in place (remove them once you no "
+                               "longer need them):\n") +
+                leftNew.join(QLatin1Char('\n'));
+    text += QStringLiteral("\nUntil the record is moved out of the program folder no other change of several "
+                           "files can begin; everything else works. Moving it changes no file: the copies "
+                           "stay until you remove them.");
+    return text;
 }
 
 // The files a journal that stays names: no sweep of the start removes them.
@@ -297,10 +422,7 @@ QString KeptDamaged(const ChangeJournal& j, const ChangePlaces& p, const QString
             .arg(AboutOf(j), journal, why);
     if (!evidence.lines.isEmpty())
         text += QStringLiteral("\nWhat it names, compared with those copies:\n") + evidence.lines.join('\n');
-    text += QStringLiteral("\nUntil the record is moved out of the program folder no other change of several "
-                           "files can begin; everything else works. Moving it changes no file: the copies "
-                           "stay until you remove them.");
-    return text;
+    return text + QLatin1Char('\n') + WhatToDoWithKept(LeftNewFiles(j, p));
 }
 
 // A change cut short whose files something else changed afterwards: undoing it would mix
@@ -315,11 +437,25 @@ QString KeptChangedSince(const ChangeJournal& j, const ChangePlaces& p, const QS
                           "the change now would leave the files mixed, so the program has changed no file "
                           "by it: the record stays, and so does every copy of a file from before the "
                           "change, beside its file under a name with \".trellis-kept-\".\n"
-                          "What it names, compared with those copies:\n%3\n"
-                          "Keep in each file what you want. Until the record is moved out of the program "
-                          "folder no other change of several files can begin; everything else works. "
-                          "Moving it changes no file: the copies stay until you remove them.")
-        .arg(AboutOf(j), journal, evidence.lines.join(QLatin1Char('\n')));
+                          "What it names, compared with those copies:\n%3\n")
+               .arg(AboutOf(j), journal, evidence.lines.join(QLatin1Char('\n'))) +
+           WhatToDoWithKept(LeftNewFiles(j, p));
+}
+
+// A change cut short amid putting its files in place whose way back is gone for a file
+// already replaced, and whose way forward is not whole either.
+QString KeptNoWayOut(const ChangeJournal& j, const ChangePlaces& p, const QString& journal,
+                     const Evidence& evidence, const WaysOut& ways)
+{
+    KeepFilesOf(j, p);
+    return QStringLiteral(
+               "A change of several files (%1) was cut short while it put its files in place, and "
+               "the copy from before it of a file it had already replaced is gone (removed by "
+               "something else), so it can be neither undone nor finished whole: the program has "
+               "changed no file by it. Its record %2 stays, and so does every copy and new file it "
+               "names.\nHow each file stands:\n%3\n")
+               .arg(AboutOf(j), journal, (evidence.lines + ways.markless).join(QLatin1Char('\n'))) +
+           WhatToDoWithKept(LeftNewFiles(j, p));
 }
 
 } // namespace
@@ -348,7 +484,10 @@ void SettleEarlierChange(const QString& journal, ChangeFiles& files)
     case Found::Unreadable:
         throw unfinished(QStringLiteral("It cannot be read now: %1\n%2").arg(left.reason, restart));
     case Found::Damaged:
-        throw unfinished(QStringLiteral("It is damaged, so the program changes nothing by it. ") + restart);
+        throw unfinished(QStringLiteral(
+            "It is damaged, so no start acts on it: each start says how every file it names compares with "
+            "its copy from before that change, and what you can do. Once every file holds what you want, "
+            "move the record out of the program folder."));
     case Found::Usable:
         break;
     }
@@ -358,14 +497,22 @@ void SettleEarlierChange(const QString& journal, ChangeFiles& files)
                              .arg(left.waitFor, left.reason));
     // Only what needs no more than tidying is settled here; an undo is the start's.
     const bool committed = j.done || CommittedWhileTidied(j, left.places);
-    if (!committed) {
+    if (!committed && !j.undone) {
         const Evidence evidence = CompareWithCopies(j, left.places);
-        if (j.ready || (evidence.different > 0 && !evidence.onlyLastCopyDiffers))
+        if (j.ready || (evidence.different > 0 && !evidence.onlyLastCopyDiffers)) {
+            // What most likely kept the start from finishing it, as the start said.
+            QString folder, reason;
+            if (UnwritableFolder(j, left.places, &folder, &reason))
+                throw unfinished(QStringLiteral("The folder %1 cannot be written now: %2\n%3")
+                                     .arg(folder, reason, MakeWritable(folder)));
             throw unfinished(restart);
+        }
     }
     try {
         if (committed)
             TidyChange(j, left.places, journal, ChangeEnd::Committed, true);
+        else if (j.undone)
+            TidyChange(j, left.places, journal, ChangeEnd::Undone, true);
         else
             TidyChange(j, left.places, journal, ChangeEnd::Untouched, false);
     } catch (const EFileError& e) {
@@ -450,6 +597,18 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
         }
     }
     QStringList notes;
+    // The folders the change made that are there now: an undoing removes them, and says so.
+    QStringList madeFolders;
+    for (const QString& folder : j.folders)
+        if (QFileInfo(places.Folder(folder)).isDir())
+            madeFolders << places.Folder(folder);
+    const auto foldersGone = [&madeFolders] {
+        QString text;
+        for (const QString& folder : std::as_const(madeFolders))
+            if (!QFileInfo::exists(folder))
+                text += QStringLiteral(" The folder %1 it had made is removed.").arg(folder);
+        return text;
+    };
     try {
         committed = committed || CommittedWhileTidied(j, places);
         if (committed) {
@@ -457,10 +616,45 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             return {true, notes.join(QLatin1Char('\n'))};
         }
         if (j.ready) {
-            QStringList changedSince;
-            const int marked = RollBackChange(j, places, changedSince);
-            if (!changedSince.isEmpty())
-                return {true, KeptChangedSince(j, places, journal, CompareWithCopies(j, places))};
+            int marked = 0;
+            WaysOut ways;
+            if (j.undone) {
+                // Every file was put back: only the tidying was cut short.
+                for (const Entry& e : j.entries)
+                    marked += IsOwnMark(places, e) ? 1 : 0;
+            } else {
+                // A mark gone (removed by the user or a clean-up tool): the way back for its
+                // target is gone, so a target that already holds the change's new file can
+                // only go forward with the others; undoing the rest would mix the set.
+                if (MarkGone(j, places)) {
+                    ways = WaysOutOf(j, places);
+                    if (!ways.back && ways.forward) {
+                        FinishForward(j, places);
+                        TidyChange(j, places, journal, ChangeEnd::Committed, true, &notes);
+                        QString text =
+                            QStringLiteral("A change of several files (%1) was cut short while it put "
+                                           "its files in place, and the copy from before it of a file "
+                                           "it names is gone, so it could not be undone whole. The "
+                                           "start has finished it instead: every file it names holds "
+                                           "the change's new file.")
+                                .arg(AboutOf(j));
+                        if (!notes.isEmpty())
+                            text += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
+                        return {true, text};
+                    }
+                    // Without any mark of the user's the record is not this user's change, or
+                    // comes back after it ended: it acts on nothing (below).
+                    if (!ways.back && ways.marked > 0)
+                        return {true, KeptNoWayOut(j, places, journal, CompareWithCopies(j, places), ways)};
+                }
+                QStringList changedSince;
+                marked = RollBackChange(j, places, changedSince);
+                if (!changedSince.isEmpty())
+                    return {true, KeptChangedSince(j, places, journal, CompareWithCopies(j, places))};
+                // Durable before any mark goes: a start after a power cut amid the tidying then
+                // never takes a mark the tidying removed for a way back lost.
+                AppendSynced(journal, j.UndoneRecord());
+            }
             places.PassPoint(QStringLiteral("undone"));
             TidyChange(j, places, journal, ChangeEnd::Undone, true, &notes);
             if (marked == 0 && notes.isEmpty())
@@ -472,10 +666,15 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
                                                "complete (the program was ended by force, or the power "
                                                "went), so it has been undone")
                                     .arg(AboutOf(j));
+            if (notes.isEmpty() && ways.markless.isEmpty())
+                return {true, cut + QStringLiteral(": every file is as it was before it.") + foldersGone()};
             if (notes.isEmpty())
-                return {true, cut + QStringLiteral(": every file is as it was before it.")};
+                return {true, cut +
+                                  QStringLiteral(": every file whose copy from before it was there is as it "
+                                                 "was before it. Of the others:\n") +
+                                  ways.markless.join(QLatin1Char('\n'))};
             return {true, cut + QStringLiteral(", but not every file could be put back:\n") +
-                              notes.join(QLatin1Char('\n'))};
+                              (notes + ways.markless).join(QLatin1Char('\n'))};
         }
         // Not ready: no target was to change yet. Whether none did is checked, not taken
         // from the record: a record that lost its later part reads like this one.
@@ -493,7 +692,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
         text += evidence.compared > evidence.different
                     ? QStringLiteral(": every file it names is as it was before it.")
                     : QStringLiteral(".");
-        return {true, text};
+        return {true, text + foldersGone()};
     } catch (const std::exception& e) {
         KeepFilesOf(j, places);
         QString folder, reason;

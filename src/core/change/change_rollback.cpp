@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <QFileInfo>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,16 +30,52 @@ QString ChangedSince(const QString& target)
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
                     const QString& copyName)
 {
-    if (files.KeptCopiesByLink()) {
+    // A second name shares its file's owner: a link to another user's file (a shared
+    // folder, or a program run by root on a user's files) would be a mark no start takes
+    // for this user's own, so the change could neither be undone nor tidied through it.
+    struct stat st
+    {
+    };
+    const bool own = ::lstat(NativePath(from).constData(), &st) == 0 && st.st_uid == ::geteuid();
+    if (own && files.KeptCopiesByLink()) {
         if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
             return;
         const int error = errno;
         if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
             RaiseWriteError(target, error);
     }
-    FileReplacement copy(target, QString(), copyName);
+    FileReplacement copy(target, QString(), copyName, own);
     WriteFileContents(copy, from);
     copy.Release();
+}
+
+bool IsOwnMark(const QString& mark, const QString& target, const QString& scratch)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(NativePath(mark).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(mark, SystemErrorText(errno)));
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if (st.st_nlink <= 1)
+        return true;
+    const auto sameFile = [&st](const QString& path) {
+        struct stat t
+        {
+        };
+        return !path.isEmpty() && ::lstat(NativePath(path).constData(), &t) == 0 && t.st_dev == st.st_dev &&
+               t.st_ino == st.st_ino;
+    };
+    return sameFile(target) || sameFile(scratch);
+}
+
+bool IsOwnMark(const ChangePlaces& p, const Entry& e)
+{
+    return !e.mark.isEmpty() && IsOwnMark(p.Path(e, e.mark), p.Path(e, e.name), p.Path(e, e.scratch));
 }
 
 // ---- where a journal's files lie ----
@@ -86,10 +123,10 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
         // got that far, or it was tidied and this is a record that came back. A mark
         // another user made proves nothing: only this user's own is a mark.
         const QString mark = p.Path(*e, e->mark);
-        if (!OwnFileExists(mark))
+        const QString target = p.Path(*e, e->name);
+        if (!IsOwnMark(p, *e))
             continue;
         ++marked;
-        const QString target = p.Path(*e, e->name);
         const QByteArray now = ContentDigest::OfFile(target);
         const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
         if (!e->old) {
@@ -146,12 +183,23 @@ bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
                 bool checkKept, QStringList* notes)
 {
+    // Outside the program folder only a change with a mark of this user's own there is
+    // this user's change: a record without one (brought back alone, or from elsewhere)
+    // removes no folder there, not even an empty one it names as made.
+    bool ownOutside = false;
+    for (const Entry& e : j.entries)
+        if (e.folder.startsWith(QLatin1Char('/')) && IsOwnMark(p, e))
+            ownOutside = true;
     for (const Entry& e : j.entries) {
         QStringList files{e.scratch};
         if (e.kind == Kind::Stage)
             files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
         const QString mark = p.Path(e, e.mark);
-        if (!e.mark.isEmpty() && OwnFileExists(mark)) {
+        // The new file beside a target whose mark is the change's own is the change's, even
+        // where it was given the target's owner (a program run by root on a user's file).
+        const bool marked = IsOwnMark(p, e);
+        const bool newFileIsOwn = marked && IsRegularFile(p.Path(e, e.scratch));
+        if (marked) {
             if (!e.old || !checkKept || KeptCopyMayGo(e, p))
                 files << e.mark;
             else if (notes)
@@ -159,13 +207,14 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                                          "new one, so the copy from before it stays beside it as %2.")
                               .arg(p.Path(e, e.name), e.mark);
         }
-        // Outside the program folder only a file of this user's own is removed: a record
-        // that came from elsewhere takes nothing from the user's folders.
+        // Outside the program folder only a file of this user's own is removed (a scratch
+        // name no user gives a file), or the change's new file beside its own mark: a record
+        // that came from elsewhere takes nothing else from the user's folders.
         const bool outside = e.folder.startsWith(QLatin1Char('/'));
         for (const QString& file : std::as_const(files)) {
             const QString path = p.Path(e, file);
             ReleaseScratchFile(path);
-            if (!outside || OwnFileExists(path))
+            if (!outside || OwnFileExists(path) || (file == e.scratch && newFileIsOwn))
                 RemoveIfPresent(path);
         }
     }
@@ -177,6 +226,14 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         std::set<QString> above;
         for (const QString& folder : j.folders) {
             const QString path = p.Folder(folder);
+            if (folder.startsWith(QLatin1Char('/'))) {
+                struct stat st
+                {
+                };
+                if (!ownOutside || ::lstat(NativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+                    st.st_uid != ::geteuid())
+                    continue;
+            }
             if (::rmdir(NativePath(path).constData()) == 0)
                 above.insert(QFileInfo(path).absolutePath());
             else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)

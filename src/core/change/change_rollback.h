@@ -26,6 +26,15 @@ struct ChangePlaces
     void SyncFolders(const ChangeJournal& j, bool withStages = true, const QStringList& more = {}) const;
 };
 
+// Whether mark, beside target, is a mark a change of this user's made: a regular file of
+// the user's own (no other user can make one) that is a file of its own or a second name
+// of target itself, or of scratch (the copy an undoing puts back from it). A second name
+// of some other file (a link a stranger made of another file of the user's) proves
+// nothing of target. Raises when it cannot be told.
+bool IsOwnMark(const QString& mark, const QString& target, const QString& scratch = QString());
+// The same for an entry of a journal.
+bool IsOwnMark(const ChangePlaces& p, const ChangeJournal::Entry& e);
+
 // How a change ended, for its tidying.
 enum class ChangeEnd
 {
@@ -46,12 +55,16 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
 // folders it made when it did not commit), syncs their folders (a work copy's is left
 // to the start's sweep), then removes the journal and syncs its folder (not for a
 // committed journal recording "done": one a power cut brings back only tidies).
+// Outside the program folder it removes only files of this user's own (and the change's
+// new file beside the change's own mark), and a folder the change made only while a mark
+// of the user's own there shows the change is this user's.
 // checkKept: a kept copy stays (notes) unless its target holds the change's new bytes or
 // the old ones.
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
                 bool checkKept, QStringList* notes = nullptr);
 
 // A second name for from under copyName beside target: a hard link, or a synced copy on a
-// disk without them (or where files keeps kept copies by copy).
+// disk without them, where files keeps kept copies by copy, or where from belongs to
+// another user (a link would too, and so be no mark of this user's own).
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
                     const QString& copyName);

@@ -74,8 +74,10 @@ QByteArray NativePath(const QString& path)
 int TrySyncFolder(const QString& folder)
 {
     const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder this user may write but not read cannot be synced: its names would not
+    // last a power cut, so that is said, not passed by.
     if (fd < 0)
-        return errno == EACCES ? 0 : errno; // may be written but not read: nothing more can be done
+        return errno;
     const int synced = SyncDescriptor(fd);
     const int error = errno;
     ::close(fd);
@@ -209,4 +211,12 @@ bool OwnFileExists(const QString& path)
     if (errno == ENOENT || errno == ENOTDIR)
         return false;
     throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -19,8 +19,9 @@ quint64 SyncsSoFar();
 QByteArray NativePath(const QString& path);
 
 // Makes the names in folder itself durable (what was made, renamed or removed in it).
-// A file system that cannot sync a folder at all (EINVAL), or a folder this user may
-// write but not read, is passed by: nothing more can be done there.
+// A file system that cannot sync a folder at all (EINVAL) is passed by: nothing more can
+// be done there. A folder that cannot be opened (one this user may write but not read)
+// is an error: what was named in it may not last.
 void SyncFolder(const QString& folder);
 // Makes the name path durable: syncs the folder that holds it.
 void SyncFolderHolding(const QString& path);
@@ -55,6 +56,10 @@ bool NameExists(const QString& path);
 // Whether path is a regular file of this user's own (a link is not followed): what no
 // other user can have made. Raises when it cannot be told.
 bool OwnFileExists(const QString& path);
+
+// Whether path is a regular file, of any owner (a link is not followed); false when it
+// cannot be told.
+bool IsRegularFile(const QString& path);
 
 [[noreturn]] void RaiseWriteError(const QString& file, int error);
 [[noreturn]] void RaiseWriteError(const QString& file, const QString& reason);

@@ -5,6 +5,7 @@
 #include "change/durable_files.h"
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
+#include "common/pass_progress.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "platform/folder_path.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,22 @@ void RequireReadable(const QString& source)
 {
     if (const QString reason = UnreadableFileReason(source); !reason.isEmpty())
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, reason));
+}
+
+// The bytes of the regular file at path, none when there is no such file: what a copy of
+// it costs.
+std::int64_t BytesOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+// What writing a new file of a change costs: its source's bytes, or the bytes given.
+std::int64_t BytesOf(const QString& source, const QByteArray& bytes)
+{
+    return source.isEmpty() ? bytes.size() : BytesOf(source);
 }
 
 // Syncs the file a caller prepared in place and reads its digest, through one descriptor.
@@ -343,6 +361,8 @@ void FileChangeSet::MakeMarks()
             continue;
         const QString target = PathOf(e, e.name);
         const QString mark = PathOf(e, e.mark);
+        if (m_phases)
+            m_phases->Next(e.old ? BytesOf(target) : 0);
         if (e.old)
             MakeSecondName(*m_places.files, target, target, mark);
         else
@@ -379,6 +399,17 @@ QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
         if (other == e.mark)
             continue;
         const QString path = PathOf(e, other);
+        // Only a mark a change of this user's can have made (IsOwnMark): anything else under
+        // such a name (another user's file, a link, a pipe, a folder, a second name of
+        // another file) proves nothing and stands in no change's way.
+        bool mark = false;
+        try {
+            mark = IsOwnMark(path, target);
+        } catch (const EFileError&) {
+            mark = false; // gone meanwhile, or cannot be looked at: it cannot be told to be one
+        }
+        if (!mark)
+            continue;
         // A copy whose file holds the same bytes (or an empty mark of a file that is still
         // not there) tells nothing the file does not: it may go, whoever left it.
         bool same = false;
@@ -389,7 +420,7 @@ QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
         } catch (const EFileError&) {
             same = false;
         }
-        if (same && OwnFileExists(path)) {
+        if (same) {
             *settled << path;
             continue;
         }
@@ -414,6 +445,8 @@ void FileChangeSet::WriteNewFiles()
         Entry& e = m_record.entries[i];
         if (e.kind != Kind::Replace)
             continue;
+        if (m_phases)
+            m_phases->Next(BytesOf(m_contents[i].source, m_contents[i].bytes));
         const QString scratch = PathOf(e, e.scratch);
         ContentDigest digest;
         FileReplacement out(PathOf(e, e.name), QString(), scratch);
@@ -505,6 +538,9 @@ void FileChangeSet::Fail(std::exception_ptr failure)
             throw EFileError(QStringLiteral("Something else changed a file of it meanwhile, so undoing it "
                                             "would leave the files mixed:\n%1")
                                  .arg(changedSince.join(QLatin1Char('\n'))));
+        // Durable before any mark goes (the tidying), as at a start.
+        AppendSynced(m_journalPath, m_record.UndoneRecord());
+        m_record.undone = true;
         m_places.PassPoint(QStringLiteral("undone"));
         TidyChange(m_record, m_places, m_journalPath, ChangeEnd::Undone, true, &notes);
     } catch (const std::exception& back) {
@@ -523,6 +559,20 @@ void FileChangeSet::Fail(std::exception_ptr failure)
 
 void FileChangeSet::Commit(const ChangeSteps& steps)
 {
+    // A change of large files (a project's tickets on a USB stick) takes long: it is one
+    // pass for whoever shows how far it has come, each kept copy costing its file's bytes
+    // (none when it is a second name) and each new file its own.
+    std::int64_t expected = 0;
+    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
+        const Entry& e = m_record.entries[i];
+        if (e.kind != Kind::Stage)
+            expected += BytesOf(PathOf(e, e.name));
+        if (e.kind == Kind::Replace)
+            expected += BytesOf(m_contents[i].source, m_contents[i].bytes);
+    }
+    PassPhases phases(expected);
+    m_phases = &phases;
+    const auto forget = qScopeGuard([this] { m_phases = nullptr; });
     try {
         Prepare();
     } catch (...) {
@@ -557,4 +607,5 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
         // The change is made; what is left goes with the next change or start, which
         // finds the journal and tidies it.
     }
+    phases.Done();
 }

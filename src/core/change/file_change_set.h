@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+class PassPhases;
+
 // Several files replaced as one: opening or saving a project, saving a filter set,
 // changing the current lottery. Either every file changes, or none does, across a
 // failure, a kill or a power cut at any point, as a database's rollback journal works.
@@ -79,6 +81,8 @@ public:
     // (or, when even that fails, the journal stays and the next start undoes the change).
     // Once the change has committed
     // nothing is raised: what is left to remove goes with the next change or start.
+    // Whoever hears this thread's passes hears one pass from the start to the end, its
+    // phases weighed by the bytes each file copied (a kept copy, a new file) takes.
     void Commit(const ChangeSteps& steps);
 
 private:
@@ -112,4 +116,5 @@ private:
     bool m_journalWritten = false;
     bool m_journalNameSynced = false;
     bool m_done = false;
+    PassPhases* m_phases = nullptr; // how far Commit has come, while it runs
 };

@@ -11,13 +11,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
+
+// The piece of a large file sent to the disk at a time; the writes run at most two pieces
+// ahead of the disk, so a pass that copies to a slow disk is heard every piece or so.
+constexpr std::int64_t kSendAhead = std::int64_t(2) << 20;
 
 // The file a save of path replaces: the end of a chain of symbolic links, so the link
 // stays a link.
@@ -35,7 +41,8 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure)
     : FileReplacement(target, failure, QString())
 {}
 
-FileReplacement::FileReplacement(const QString& target, const QString& failure, const QString& scratch)
+FileReplacement::FileReplacement(const QString& target, const QString& failure, const QString& scratch,
+                                 bool keepOwner)
     : m_final(ReplacedPathOf(target)),
       m_failure(failure.isEmpty() ? QStringLiteral("Cannot write file: %1").arg(target) : failure)
 {
@@ -81,7 +88,7 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
             Fail(errno);
         // Kept where the process may set it (a program run by an administrator on a
         // user's file); elsewhere the file is the user's own already.
-        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        if (keepOwner && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
             ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
             // Not allowed: the new file is the writer's, as any file it creates.
         }
@@ -131,6 +138,7 @@ void FileReplacement::Write(const char* bytes, std::size_t size)
 {
     if (m_fd < 0)
         Fail(EBADF);
+    m_written += static_cast<std::int64_t>(size);
     while (size > 0) {
         const ssize_t written = ::write(m_fd, bytes, std::min<std::size_t>(size, std::size_t(1) << 30));
         if (written < 0) {
@@ -143,6 +151,50 @@ void FileReplacement::Write(const char* bytes, std::size_t size)
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
+    if (m_written - m_sent >= kSendAhead)
+        SendWrittenToDisk();
+}
+
+void FileReplacement::SendWrittenToDisk()
+{
+    // A large file goes to the disk as it is written, a piece behind the writes, rather
+    // than all at once in the sync at the end: a copy to a slow disk (a USB stick) then
+    // goes at the disk's pace, so the pass that copies it shows how long it takes, and the
+    // sync at the end has little left to do. Only that sync makes the file durable.
+    if (m_sending == Sending::NotYetKnown) {
+        // A file system run by a program of its own (exFAT or NTFS through FUSE) keeps no
+        // pages the kernel could send: what it was handed reaches the disk by a sync.
+        struct statfs disk
+        {
+        };
+        m_sending = ::fstatfs(m_fd, &disk) == 0 && disk.f_type == FUSE_SUPER_MAGIC ? Sending::BySync
+                                                                                   : Sending::ByRange;
+    }
+    constexpr unsigned kWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    bool sent = false;
+    if (m_sending == Sending::BySync)
+        sent = ::fdatasync(m_fd) == 0;
+    else if (m_sending == Sending::ByRange)
+        sent = ::sync_file_range(m_fd, m_sent, m_written - m_sent, SYNC_FILE_RANGE_WRITE) == 0 &&
+               (m_settled == m_sent || ::sync_file_range(m_fd, m_settled, m_sent - m_settled, kWait) == 0);
+    else
+        return;
+    if (sent) {
+        m_settled = m_sending == Sending::BySync ? m_written : m_sent;
+        m_sent = m_written;
+        return;
+    }
+    const int error = errno;
+    if (error == EINTR)
+        return; // the next piece sends this one too
+    // A file that cannot be sent ahead is left to the sync at the end. Any other error is
+    // the disk's, about bytes written: the sync would not tell it again.
+    if (error == EINVAL || error == ESPIPE || error == ENOSYS || error == EOPNOTSUPP) {
+        m_sending = Sending::Never;
+        return;
+    }
+    Fail(error);
 }
 
 void FileReplacement::Finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <QByteArray>
 #include <QString>
@@ -35,8 +36,11 @@ public:
     explicit FileReplacement(const QString& target, const QString& failure = QString());
     // The same with the scratch file's name chosen beforehand (NewScratchName): a change of
     // several files records every name in its journal before it creates the file, so the
-    // saves record does not name it.
-    FileReplacement(const QString& target, const QString& failure, const QString& scratch);
+    // saves record does not name it. keepOwner false: the new file stays the writer's own
+    // even where the target belongs to another user (a change's kept copy, which must be
+    // a file of this user's).
+    FileReplacement(const QString& target, const QString& failure, const QString& scratch,
+                    bool keepOwner = true);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -69,11 +73,24 @@ private:
     [[noreturn]] void Fail(const QString& reason);
     void Discard() noexcept;
     void Unrecord() noexcept;
+    void SendWrittenToDisk();
 
     QString m_final;   // the file actually replaced (links followed)
     QString m_failure; // the message of every error
     QString m_scratch;
     int m_fd = -1;
+    std::int64_t m_written = 0; // bytes written so far
+    std::int64_t m_sent = 0;    // of those, the ones sent to the disk
+    std::int64_t m_settled = 0; // of those, the ones the disk has taken
+    // How the pieces of a large file go to the disk before the sync at the end.
+    enum class Sending
+    {
+        NotYetKnown,
+        ByRange, // the kernel sends a range of the file's pages on request
+        BySync,  // a file system with a program of its own (FUSE) syncs what it was handed
+        Never    // the file system can do neither
+    };
+    Sending m_sending = Sending::NotYetKnown;
     bool m_committed = false;
     bool m_recorded = false; // named by the saves record
 };

@@ -1,7 +1,6 @@
 // The saves record: which scratch files outside the swept folders a kill may leave.
 #include "change/saves_record.h"
 
-#include "change/change_key.h"
 #include "change/durable_files.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
@@ -25,29 +24,28 @@ const QLatin1String kSavesRecordName("trellisgram.saves");
 constexpr qint64 kLargestSavesRecord = 1 << 20;
 
 // The line of the saves record naming path: percent-encoded so that no name can break
-// a line, then its signature under the user's key ("-" without one).
-QByteArray RecordLine(const QString& path, const ChangeFiles& files)
+// a line. (Earlier versions put a signature after a tab; a start passes it by.)
+QByteArray RecordLine(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path).toPercentEncoding();
-    const QByteArray check = KeyedCheck(ChangeKey(files), encoded);
-    return encoded + '\t' + (check.isEmpty() ? QByteArray("-") : check) + '\n';
+    return QFile::encodeName(path).toPercentEncoding() + '\n';
 }
+
+// At most this many files a start cannot remove are named one by one in its note.
+constexpr int kNamedLeftovers = 10;
 
 // The scratch files of this process named in a saves record, and the record they are in.
 class SavesRecord
 {
 public:
-    void Enable(const QString& appFolder, const ChangeFiles& files)
+    void Enable(const QString& appFolder)
     {
         const std::lock_guard lock(m_mutex);
         RemoveEmptied();
         if (appFolder.isEmpty()) {
             m_file.clear();
             m_folder.clear();
-            m_files = &SystemChangeFiles();
             return;
         }
-        m_files = &files;
         m_file = QDir::cleanPath(QDir(appFolder).absoluteFilePath(kSavesRecordName));
         m_folder = QFileInfo(appFolder).canonicalFilePath();
     }
@@ -74,9 +72,9 @@ public:
         };
         // Only a file of the program's own is written: not a named pipe or a device, and
         // not one another user placed there. A line that cannot be written whole is cut
-        // off again: a torn line would run into the next one and void its signature.
+        // off again: a torn line would run into the next one and hide the name it gives.
         const bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                             AppendSyncedTo(fd, RecordLine(scratch, *m_files)) == 0;
+                             AppendSyncedTo(fd, RecordLine(scratch)) == 0;
         ::close(fd);
         if (!written) {
             // Any error passed by: the save goes on unrecorded.
@@ -162,11 +160,10 @@ private:
     }
 
     std::mutex m_mutex;
-    QString m_file;                                    // empty: not recording
-    QString m_folder;                                  // the program folder, resolved
-    const ChangeFiles* m_files = &SystemChangeFiles(); // where the key lies
-    QHash<QString, QString> m_live;                    // scratch file -> the record naming it
-    QSet<QString> m_earlier; // records whose removals of an earlier run's files may not last
+    QString m_file;                 // empty: not recording
+    QString m_folder;               // the program folder, resolved
+    QHash<QString, QString> m_live; // scratch file -> the record naming it
+    QSet<QString> m_earlier;        // records whose removals of an earlier run's files may not last
 };
 
 SavesRecord& Records()
@@ -209,11 +206,52 @@ bool ReadSavesRecord(const QByteArray& path, QByteArray& bytes)
     return ok;
 }
 
+// What a start makes of one line of a saves record: the scratch file it names is removed
+// when it is a regular file of this user's own (not followed when a link) with the
+// name of a save's new content, and not a file of this process's in use. The name is
+// checked first: the line of any other name is passed by, whatever stands there, as is one
+// whose file is gone. Returns why a file of that name that stays could not be removed
+// ("" when it is gone, removed or not the program's to judge); removedFrom receives the
+// folder of a file removed.
+QString RemoveRecordedFile(const QByteArray& line, QString& removedFrom)
+{
+    const qsizetype tab = line.indexOf('\t');
+    const QByteArray native = QByteArray::fromPercentEncoding(tab < 0 ? line : line.left(tab));
+    const QString path = QFile::decodeName(native);
+    if (native.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path ||
+        !IsAnyScratchName(QFileInfo(path).fileName(), ScratchKind::NewContent) || IsScratchFileInUse(path))
+        return {};
+    // The recorded bytes themselves are checked and removed: a name that is not valid in
+    // the user's encoding would not come back the same from its decoded text.
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return QStringLiteral("It cannot be looked at: %1").arg(SystemErrorText(errno));
+    }
+    // Only a file this user made can be what a save of this user's program left: a line
+    // that came with a program folder from elsewhere removes nothing else.
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("It is a symbolic link.");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("It is a folder.");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("It is not a regular file.");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("It belongs to another user.");
+    if (::unlink(native.constData()) != 0)
+        return errno == ENOENT ? QString() : SystemErrorText(errno);
+    removedFrom = QFileInfo(path).absolutePath();
+    return {};
+}
+
 } // namespace
 
-void SetSavesRecord(const QString& appFolder, const ChangeFiles& files)
+void SetSavesRecord(const QString& appFolder)
 {
-    Records().Enable(appFolder, files);
+    Records().Enable(appFolder);
 }
 
 bool RecordSaveUnderWay(const QString& scratch)
@@ -226,43 +264,37 @@ void ForgetSaveUnderWay(const QString& scratch) noexcept
     Records().Remove(scratch);
 }
 
-void RemoveRecordedSaves(const QString& appFolder, const ChangeFiles& files)
+QString RemoveRecordedSaves(const QString& appFolder)
 {
     const QByteArray record = QFile::encodeName(QDir(appFolder).absoluteFilePath(kSavesRecordName));
     QByteArray bytes;
     if (!ReadSavesRecord(record, bytes))
-        return;
-    // Without the key no line can be trusted: every one names a file outside the
-    // program folder.
-    const QByteArray key = ChangeKey(files);
+        return {};
     QSet<QString> folders;
-    for (const QByteArray& line : key.isEmpty() ? QByteArrayList() : bytes.split('\n')) {
+    QStringList left;
+    int unnamed = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        QString folder;
+        const QString reason = RemoveRecordedFile(line, folder);
+        if (!folder.isEmpty())
+            folders.insert(folder);
+        if (reason.isEmpty())
+            continue;
         const qsizetype tab = line.indexOf('\t');
-        if (tab < 0)
+        const QString path =
+            QFile::decodeName(QByteArray::fromPercentEncoding(tab < 0 ? line : line.left(tab)));
+        const QString named = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
+        if (left.contains(named))
             continue;
-        const QByteArray encoded = line.left(tab);
-        // A line this user's program did not write names nothing to remove.
-        if (line.mid(tab + 1) != KeyedCheck(key, encoded))
-            continue;
-        const QByteArray native = QByteArray::fromPercentEncoding(encoded);
-        const QString path = QFile::decodeName(native);
-        if (!QDir::isAbsolutePath(path) ||
-            !IsAnyScratchName(QFileInfo(path).fileName(), ScratchKind::NewContent) ||
-            IsScratchFileInUse(path))
-            continue;
-        // The recorded bytes themselves are checked and removed: a name that is not valid
-        // in the user's encoding would not come back the same from its decoded text.
-        struct stat st
-        {
-        };
-        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(native.constData()) == 0)
-            folders.insert(QFileInfo(path).absolutePath());
+        if (left.size() < kNamedLeftovers)
+            left << named;
+        else
+            ++unnamed;
     }
     // The removals last before the record goes, so no power cut leaves a scratch file
     // that no record names. A folder that could not be synced keeps the record, lines
     // and all, for the next start to try again: until then nothing of this run removes it.
+    // So does a file the start had to leave: each start names it until it is gone.
     bool synced = true;
     for (const QString& folder : std::as_const(folders)) {
         try {
@@ -271,9 +303,20 @@ void RemoveRecordedSaves(const QString& appFolder, const ChangeFiles& files)
             synced = false; // the other folders still count
         }
     }
-    if (!synced) {
+    if (!synced || !left.isEmpty())
         Records().KeepEarlierLines(QFile::decodeName(record));
-        return;
-    }
-    ::unlink(record.constData());
+    else
+        ::unlink(record.constData());
+    if (left.isEmpty())
+        return {};
+    QString note = QStringLiteral("Saves that were cut short left scratch files that the program does not "
+                                  "remove by itself. Each holds only the unfinished new bytes of a save "
+                                  "that never took the place of the file its name begins with; remove it "
+                                  "yourself:\n") +
+                   left.join(QLatin1Char('\n'));
+    if (unnamed > 0)
+        note += QStringLiteral("\n(and %1 more named in %2)")
+                    .arg(unnamed)
+                    .arg(QDir::toNativeSeparators(QFile::decodeName(record)));
+    return note;
 }

@@ -59,3 +59,42 @@ private:
     std::int64_t m_reported = 0;
     std::int64_t m_next = std::numeric_limits<std::int64_t>::max();
 };
+
+// The phases of one command heard as one pass: whoever heard this thread's passes before
+// hears a single pass of kRange units go from its start to its end once, never back,
+// while each phase runs passes of its own. A phase has a share of the pass in proportion
+// to its expected cost (bytes read or written), and its passes move the bar through what
+// is left of that share. A phase that runs no pass after all (a kept copy made as a
+// second name) leaves its share to the phases after it. Phases nest: the phases of a
+// routine called in a phase of its caller are one pass within that phase.
+class PassPhases final : private PassProgressListener
+{
+public:
+    static constexpr std::int64_t kRange = std::int64_t(1) << 20;
+
+    // expected: the cost of every phase to come, together.
+    explicit PassPhases(std::int64_t expected);
+    ~PassPhases() override = default;
+    PassPhases(const PassPhases&) = delete;
+    PassPhases& operator=(const PassPhases&) = delete;
+
+    // Ends the phase under way and begins the next, of the cost given.
+    void Next(std::int64_t cost);
+    // Every phase has ended: the pass is at its end.
+    void Done();
+
+private:
+    void PassAdvanced(std::int64_t done, std::int64_t total) override;
+    void EndPhase();
+    void Tell(std::int64_t at);
+
+    PassProgressListener* m_outer;
+    PassProgressScope m_scope;
+    std::int64_t m_expected;      // the cost of the phase under way and of those to come
+    std::int64_t m_at = 0;        // where the pass stands, of kRange
+    std::int64_t m_phaseCost = 0; // the phase under way's
+    std::int64_t m_phaseEnd = 0;  // where its share ends
+    std::int64_t m_passStart = 0; // where the pass it runs now began
+    bool m_inPhase = false;
+    bool m_heard = false; // the phase under way has run a pass
+};

@@ -30,7 +30,7 @@ QStringList SplitTextLines(QStringView text)
     return lines;
 }
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure)
+bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure, qint64 most)
 {
     FileAccessFailure unused;
     FileAccessFailure& why = failure ? *failure : unused;
@@ -43,12 +43,18 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* fa
         return false;
     QByteArray read;
     // The size is only a hint: the file may grow or shrink while it is read.
-    read.reserve(static_cast<qsizetype>(st.st_size) + 1);
+    if (most < 0 || st.st_size <= most)
+        read.reserve(static_cast<qsizetype>(st.st_size) + 1);
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {
             read.append(chunk, n);
+            if (most >= 0 && read.size() > most) {
+                why.Error = EFBIG;
+                ::close(fd);
+                return false;
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {

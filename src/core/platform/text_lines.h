@@ -14,8 +14,10 @@ QStringList LoadTextLines(const QString& path);
 
 // Reads the whole of the regular file at path into bytes. False when path is missing,
 // is no regular file (a named pipe would hold the reader waiting for a writer that never
-// comes; a device, a folder) or cannot be read, with why in `failure`.
-bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure = nullptr);
+// comes; a device, a folder) or cannot be read, with why in `failure`. most, when not
+// negative: a file that turns out longer is not read on (false, with EFBIG).
+bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure = nullptr,
+                   qint64 most = -1);
 
 // Splits text already in memory by the same rules.
 QStringList SplitTextLines(QStringView text);

@@ -3,6 +3,7 @@
 #include "app/filter_set_copies.h"
 #include "app/program_changes.h"
 #include "change/file_change_set.h"
+#include "common/pass_progress.h"
 #include "platform/errors.h"
 #include "platform/folder_path.h"
 #include "platform/text_lines.h"
@@ -70,22 +71,34 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     FileChangeSet change(ProgramChangeJournal(appFolder),
                          QStringLiteral("opening the project %1").arg(projectFile), files);
     change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
+    // The copy of the filters and the change are one pass for whoever shows how far the
+    // open has come; the change costs about the bytes of the files it copies and of those
+    // it keeps.
+    const auto bytes = [](const QString& path) { return QFileInfo(path).size(); };
+    std::int64_t changed = 0;
     // A project saved without tickets leaves the lottery's own tickets file as it is.
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
-    if (QFileInfo::exists(tickets))
+    if (QFileInfo::exists(tickets)) {
         change.CopyOver(tickets, targets.TicketsFile);
+        changed += bytes(tickets) + bytes(targets.TicketsFile);
+    }
     ProjectOpening opening;
     const QString randomLines = folder + QStringLiteral("/randomlines.txt");
     if (QFileInfo::exists(randomLines)) {
         opening.HasRandomLines = true;
         opening.RandomLines = LoadTextLines(randomLines);
         change.CopyOver(randomLines, targets.RandomLines);
+        changed += bytes(randomLines) + bytes(targets.RandomLines);
     }
+    PassPhases phases(bytes(filters) + changed);
+    phases.Next(bytes(filters));
     // The filters are loaded from a copy beside the program's own filter database, which
     // the next start still finds when a kill cuts the change short.
     const QString staged = change.StageCopy(filters, appFolder + QStringLiteral("Data/Filters_Data.mdb"));
     CheckFiltersToLoad(staged, filters);
     change.SetClosingStep(kLoadFiltersStep, staged, {});
+    phases.Next(changed);
     change.Commit(ProgramChangeSteps(appFolder));
+    phases.Done();
     return opening;
 }

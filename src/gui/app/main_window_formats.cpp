@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/lottery_switch.h"
 #include "app/main_window.h"
+#include "common/pass_progress.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
@@ -251,30 +252,42 @@ void TfrmMaim::BtnOpenClick()
             DataMod->QueFilters->Post();
         DataMod->QueFilters->Close();
     }
-    try {
-        opening = OpenProjectFiles(
-            g_AppFolder, chosen,
-            {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")}, m_changeFiles);
-    } catch (...) {
+    {
+        // A project of millions of tickets on a slow stick takes seconds: one bar shows
+        // how far it has come, over the copy of its files (each byte read and written)
+        // and the window's pass over the tickets then (read from memory by then).
+        const DelayedProgressScope progress(this, QStringLiteral("Opening the project ") + chosen);
+        const std::int64_t tickets =
+            QFileInfo(ProjectFolderOf(chosen) + QStringLiteral("/Tickets.Txt")).size();
+        PassPhases phases(3 * tickets);
+        phases.Next(2 * tickets);
         try {
-            showFilters();
-        } catch (const std::exception&) {
-            // The open's own error says more than a database that cannot show them.
+            opening = OpenProjectFiles(
+                g_AppFolder, chosen,
+                {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")}, m_changeFiles);
+        } catch (...) {
+            try {
+                showFilters();
+            } catch (const std::exception&) {
+                // The open's own error says more than a database that cannot show them.
+            }
+            throw;
         }
-        throw;
+        phases.Next(tickets);
+        // A set saved for a game with more positions must not name positions this one
+        // does not have.
+        const int positions = g_Match + g_Bouns;
+        m_filtersGamePositions = positions;
+        if (DataMod && DataMod->MainConnected())
+            FitPositionsToGame(TDataMod::daConnect, positions, positions);
+        showFilters();
+        // The show reads the project's state and shows its page of tickets, once, before
+        // the tip is up over the window: a page shown here as well would be filled only
+        // to be filled again.
+        g_iCurrentPage = 1;
+        FormShow();
+        phases.Done();
     }
-    // A set saved for a game with more positions must not name positions this one
-    // does not have.
-    const int positions = g_Match + g_Bouns;
-    m_filtersGamePositions = positions;
-    if (DataMod && DataMod->MainConnected())
-        FitPositionsToGame(TDataMod::daConnect, positions, positions);
-    showFilters();
-    // The show reads the project's state and shows its page of tickets, once, before
-    // the tip is up over the window: a page shown here as well would be filled only
-    // to be filled again.
-    g_iCurrentPage = 1;
-    FormShow();
     if (opening.HasRandomLines) {
         randomRzListBox->clear();
         randomRzListBox->addItems(opening.RandomLines);

@@ -34,9 +34,11 @@ QWidget* ShownOwner(QWidget* owner)
 
 } // namespace
 
-TprogresForm::TprogresForm(QWidget* owner)
+TprogresForm::TprogresForm(QWidget* owner, bool hearsPasses)
     : QDialog(ShownOwner(owner), Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    if (hearsPasses)
+        m_passes.emplace(static_cast<PassProgressListener*>(this));
     setObjectName(QStringLiteral("progresForm"));
     // A window manager that frames even a borderless window (twm) shows this in the
     // frame's title instead of "Untitled".
@@ -155,8 +157,8 @@ void TprogresForm::ShowPainted()
     m_sinceShown.restart();
 }
 
-ProgressScope::ProgressScope(QWidget* owner, int itemCount, const QString& text)
-    : m_form(new TprogresForm(owner))
+ProgressScope::ProgressScope(QWidget* owner, int itemCount, const QString& text, bool hearsPasses)
+    : m_form(new TprogresForm(owner, hearsPasses))
 {
     progresForm = m_form;
     if (!text.isEmpty())
@@ -181,22 +183,28 @@ std::chrono::milliseconds DelayedProgressScope::ShowAfter{500};
 DelayedProgressScope::DelayedProgressScope(QWidget* owner, const QString& text) : m_owner(owner), m_text(text)
 {
     m_since.start();
+    // The dialog the command was chosen in has closed, but the window system takes it off
+    // the screen, and the window under it is painted, only when the events are let through.
+    QCoreApplication::processEvents(kPaintOnly);
+    m_sincePainted.start();
 }
 
-DelayedProgressScope::~DelayedProgressScope()
-{
-    // The window's own hearing of the passes began inside this scope's: it ends first,
-    // so the listener before this scope is the one heard again, not this gone object.
-    m_shown.reset();
-}
+DelayedProgressScope::~DelayedProgressScope() = default;
 
 void DelayedProgressScope::PassAdvanced(std::int64_t done, std::int64_t total)
 {
     if (!m_shown) {
-        if (m_since.elapsed() < ShowAfter.count())
+        if (m_since.elapsed() < ShowAfter.count()) {
+            // The window system's answer to the closed dialog comes later still.
+            if (m_sincePainted.elapsed() >= TprogresForm::RepaintInterval.count()) {
+                QCoreApplication::processEvents(kPaintOnly);
+                m_sincePainted.restart();
+            }
             return;
-        // The window follows every later pass itself; the one under way reaches it here.
-        m_shown = std::make_unique<ProgressScope>(m_owner, 0, m_text);
+        }
+        // The window hears no passes itself: the phases of the operation reach it through
+        // this scope, which heard them first.
+        m_shown = std::make_unique<ProgressScope>(m_owner, 0, m_text, false);
     }
     m_shown->Form()->FollowPass(done, total);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -20,7 +21,9 @@ class TprogresForm final : public QDialog, private PassProgressListener
     Q_OBJECT
 
 public:
-    explicit TprogresForm(QWidget* owner);
+    // hearsPasses false: the passes reach the bar only through FollowPass (a caller that
+    // heard them first and made the window on the way).
+    explicit TprogresForm(QWidget* owner, bool hearsPasses = true);
 
     // Shows the caller's own text in place of "Please wait ...".
     void SetText(const QString& text);
@@ -32,7 +35,7 @@ public:
     // Shows the window and lets the window system map and expose it, so that it is
     // painted before the work starts.
     void ShowPainted();
-    // Shows a pass that began before the window was made as it goes on.
+    // Shows a pass heard by the caller.
     void FollowPass(std::int64_t done, std::int64_t total) { PassAdvanced(done, total); }
 
     // The least time between two updates of the bar shown by Advance and by the passes.
@@ -56,7 +59,7 @@ private:
     int m_shownPercent = 0;
     bool m_followsPasses = false;
     QElapsedTimer m_sinceShown;
-    PassProgressScope m_passes{this};
+    std::optional<PassProgressScope> m_passes;
 };
 
 // The progress window of one operation: shown and painted when made, gone when the
@@ -64,7 +67,7 @@ private:
 class ProgressScope
 {
 public:
-    ProgressScope(QWidget* owner, int itemCount, const QString& text = QString());
+    ProgressScope(QWidget* owner, int itemCount, const QString& text = QString(), bool hearsPasses = true);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
@@ -79,6 +82,10 @@ private:
 // The progress window of an operation that is most often quick (a save): it follows the
 // passes over files that run on this thread and shows the window only once the operation
 // has taken ShowAfter, so a quick save shows nothing and a long one shows how far it is.
+// Until then it lets the window system repaint what the dialog before it (the file
+// dialog) covered, so no closed dialog stays on screen while the work runs. An operation
+// of several passes runs them as the phases of one (PassPhases), so the bar goes from
+// start to end once.
 class DelayedProgressScope final : private PassProgressListener
 {
 public:
@@ -95,6 +102,7 @@ private:
     QWidget* m_owner;
     QString m_text;
     QElapsedTimer m_since;
+    QElapsedTimer m_sincePainted;
     std::unique_ptr<ProgressScope> m_shown;
     PassProgressScope m_passes{this};
 };

@@ -24,6 +24,11 @@
 
 namespace {
 
+// What a start says only where a running copy holds the lock file.
+const QString kInUse = QStringLiteral("is in use by another copy of the program");
+// What it says of a lock file that names no copy while another process holds the folder.
+const QString kFolderLockedWhileStarting = QStringLiteral("another process keeps the folder itself locked");
+
 // Starts a process that runs setUp, then waits to be killed, and returns once setUp
 // has succeeded (its pid; -1 when it failed). Whatever setUp opens stays open, and
 // locked, until the caller kills it.
@@ -242,7 +247,9 @@ TEST(ProgramFolderLock, TakesOverALockFileThatNamesNoProcessAndNoProcessHolds)
 
 // A copy that is starting makes its lock file, then locks it: caught in between, its
 // file names no process and no process holds it, yet it is that copy's. It is never taken
-// over then; once that start is gone (a power cut), it is at once.
+// over then (however long that start takes), and the start that finds it says what it
+// found, not that a copy uses the folder; once that start is gone (a power cut), it is
+// taken over at once.
 TEST(ProgramFolderLock, NeverTakesOverTheLockFileOfACopyThatIsStarting)
 {
     TempProgramFolder folder(false);
@@ -260,7 +267,10 @@ TEST(ProgramFolderLock, NeverTakesOverTheLockFileOfACopyThatIsStarting)
     const bool lockedMeanwhile = meanwhile.TryLock(folder.Path());
     Kill(starting);
     EXPECT_FALSE(lockedMeanwhile);
-    EXPECT_TRUE(meanwhile.Problem().contains(QStringLiteral("in use"))) << meanwhile.Problem().toStdString();
+    EXPECT_TRUE(meanwhile.Problem().contains(kFolderLockedWhileStarting))
+        << meanwhile.Problem().toStdString();
+    EXPECT_FALSE(meanwhile.Problem().contains(kInUse)) << meanwhile.Problem().toStdString();
+    EXPECT_TRUE(meanwhile.Problem().contains(path)) << meanwhile.Problem().toStdString();
     ASSERT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
@@ -304,34 +314,122 @@ TEST(ProgramFolderLock, TheGuardsOfAnInterruptedTakeOverNeverKeepTheNextStartOut
     }
 }
 
+// Any process may lock the program folder itself, shared or exclusive, and keep it locked
+// (another user's, or a tool of the user's own such as flock(1)): a start waits a moment,
+// then goes on without that lock. It runs where no copy does; where a running copy holds
+// the lock file it is kept out, saying so, and it never says so of anything else.
+TEST(ProgramFolderLock, AFolderLockedByAnotherProcessKeepsOutOnlyARunningCopy)
+{
+    enum Left
+    {
+        NoLockFile,
+        KilledCopysLockFile,
+        RunningCopysLockFile,
+        EmptyLockFile, // what a power cut leaves, or a copy that is starting
+    };
+    struct Case
+    {
+        const char* name;
+        Left left;
+        bool runs;
+        QString says;
+    };
+    const Case cases[] = {
+        {"no lock file", NoLockFile, true, {}},
+        {"a killed copy's lock file", KilledCopysLockFile, true, {}},
+        {"a running copy's lock file", RunningCopysLockFile, false, kInUse},
+        {"an empty lock file no process holds", EmptyLockFile, false, kFolderLockedWhileStarting},
+    };
+    for (const int kind : {LOCK_SH, LOCK_EX}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (kind == LOCK_SH ? ", the folder locked shared" : ", exclusive"));
+            TempProgramFolder folder(false);
+            const QString path = folder.File(kProgramLockName);
+            const QByteArray afterPid = LockContentAfterPid(folder.Path());
+            ASSERT_FALSE(afterPid.isEmpty());
+            QFile::remove(folder.File(QStringLiteral("probe.lock")));
+            pid_t copy = -1;
+            if (c.left == KilledCopysLockFile) {
+                WriteLockOfAKilledCopy(path, afterPid);
+            } else if (c.left == EmptyLockFile) {
+                folder.Write(kProgramLockName, {});
+            } else if (c.left == RunningCopysLockFile) {
+                copy = HoldLockFile(path, afterPid);
+                ASSERT_GT(copy, 0);
+            }
+            // Another open of the folder: its lock is another holder's, as another process's is.
+            const int other =
+                ::open(QFile::encodeName(folder.Path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, kind | LOCK_NB), 0);
+
+            ProgramFolderLock start;
+            const bool locked = start.TryLock(folder.Path());
+            EXPECT_EQ(locked, c.runs) << start.Problem().toStdString();
+            if (locked) {
+                // Now a running copy: the next start is kept out, and told why.
+                ProgramFolderLock second;
+                EXPECT_FALSE(second.TryLock(folder.Path()));
+                EXPECT_TRUE(second.Problem().contains(kInUse)) << second.Problem().toStdString();
+            } else {
+                EXPECT_TRUE(start.Problem().contains(c.says)) << start.Problem().toStdString();
+                EXPECT_TRUE(start.Problem().contains(path)) << start.Problem().toStdString();
+                EXPECT_EQ(start.Problem().contains(kInUse), c.left == RunningCopysLockFile)
+                    << start.Problem().toStdString();
+                EXPECT_TRUE(QFileInfo(path).isFile());
+            }
+            ::close(other);
+            if (copy > 0)
+                Kill(copy);
+        }
+    }
+}
+
 // Copies started together, over each state a folder can be left in: exactly one runs,
-// and every other says the folder is in use.
+// and every other says the folder is in use. So too while another process keeps the
+// folder itself locked, and every copy starts without that lock; only an empty lock file
+// then keeps every one out, for none can tell it from a copy that is starting.
 TEST(ProgramFolderLock, CopiesStartedTogetherGiveOneRunningCopy)
 {
     struct Case
     {
         const char* name;
         std::function<void(const QString& path, const QByteArray& afterPid)> leave;
+        bool folderLocked;
+        int rounds;
+        bool oneRuns;
     };
+    const auto emptyLockFile = [](const QString& path, const QByteArray&) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const auto noLockFile = [](const QString&, const QByteArray&) {};
     const Case cases[] = {
-        {"no lock file", [](const QString&, const QByteArray&) {}},
-        {"an empty lock file, just written",
-         [](const QString& path, const QByteArray&) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         }},
-        {"a killed copy's lock file", WriteLockOfAKilledCopy},
+        {"no lock file", noLockFile, false, 15, true},
+        {"an empty lock file, just written", emptyLockFile, false, 15, true},
+        {"a killed copy's lock file", WriteLockOfAKilledCopy, false, 15, true},
+        // Each round waits out the folder's lock once.
+        {"the folder locked, no lock file", noLockFile, true, 5, true},
+        {"the folder locked, an empty lock file", emptyLockFile, true, 2, false},
+        {"the folder locked, a killed copy's lock file", WriteLockOfAKilledCopy, true, 5, true},
     };
     constexpr int kCopies = 6;
-    constexpr int kRounds = 15;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < c.rounds; ++round) {
             TempProgramFolder folder(false);
             const QByteArray afterPid = LockContentAfterPid(folder.Path());
             ASSERT_FALSE(afterPid.isEmpty());
             QFile::remove(folder.File(QStringLiteral("probe.lock")));
             c.leave(folder.File(kProgramLockName), afterPid);
+            // Shared: a reader of the folder's, as flock(1) would take it.
+            const int folderLock = c.folderLocked ? ::open(QFile::encodeName(folder.Path()).constData(),
+                                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                  : -1;
+            if (c.folderLocked) {
+                ASSERT_EQ(::flock(folderLock, LOCK_SH | LOCK_NB), 0);
+            }
             int go[2];
             int said[2];
             ASSERT_EQ(::pipe(go), 0);
@@ -347,9 +445,7 @@ TEST(ProgramFolderLock, CopiesStartedTogetherGiveOneRunningCopy)
                     (void)::read(go[0], &byte, 1);
                     ProgramFolderLock lock;
                     const bool locked = lock.TryLock(folder.Path());
-                    const char outcome = locked                                              ? 'r'
-                                         : lock.Problem().contains(QStringLiteral("in use")) ? 'u'
-                                                                                             : '?';
+                    const char outcome = locked ? 'r' : lock.Problem().contains(kInUse) ? 'u' : '?';
                     if (::write(said[1], &outcome, 1) != 1)
                         ::_exit(2);
                     for (;;)
@@ -368,16 +464,20 @@ TEST(ProgramFolderLock, CopiesStartedTogetherGiveOneRunningCopy)
             ::close(said[0]);
             for (const pid_t copy : copies)
                 Kill(copy);
+            if (folderLock >= 0)
+                ::close(folderLock);
             ASSERT_EQ(copies.size(), static_cast<size_t>(kCopies));
             std::sort(outcomes.begin(), outcomes.end());
-            EXPECT_EQ(outcomes, "r" + std::string(kCopies - 1, 'u')) << "round " << round;
+            EXPECT_EQ(outcomes, c.oneRuns ? "r" + std::string(kCopies - 1, 'u') : std::string(kCopies, '?'))
+                << "round " << round;
         }
     }
 }
 
 // A start that cannot lock the folder itself (a folder this user may write but not read)
 // cannot know that no other copy is making its lock file: it never takes over one that
-// names no process, but still takes over a killed copy's.
+// names no process (and says so, not that a copy uses the folder), but still takes over
+// a killed copy's.
 TEST(ProgramFolderLock, WithoutTheFoldersOwnLockOnlyAKilledCopysLockIsTakenOver)
 {
     if (::geteuid() != 0)
@@ -412,7 +512,9 @@ TEST(ProgramFolderLock, WithoutTheFoldersOwnLockOnlyAKilledCopysLockIsTakenOver)
         ASSERT_EQ(::seteuid(0), 0);
         EXPECT_EQ(locked, c.takenOver) << start.Problem().toStdString();
         if (!c.takenOver) {
-            EXPECT_TRUE(start.Problem().contains(QStringLiteral("in use"))) << start.Problem().toStdString();
+            EXPECT_TRUE(start.Problem().contains(QStringLiteral("cannot be told from none")))
+                << start.Problem().toStdString();
+            EXPECT_FALSE(start.Problem().contains(kInUse)) << start.Problem().toStdString();
             EXPECT_TRUE(QFileInfo(path).isFile());
         }
     }
@@ -492,8 +594,9 @@ TEST(ProgramFolderLock, NeverWaitsOnANamedPipeBesideAStaleLock)
 
 // A stale lock that cannot be taken over for a reason of the system's (a full disk) is
 // said with that reason, not as a folder in use. A lock whose holder cannot be told (a
-// link that leads nowhere; another user's file this user may not read) is in use, however
-// old, and stays.
+// link that leads nowhere; another user's file this user may not read), or that names a
+// copy on another computer, keeps the start out, however old, and stays: said as what it
+// is.
 TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReason)
 {
     struct Case
@@ -505,7 +608,7 @@ TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReaso
         bool asAnotherUser = false;
     };
     const QString noSpace = QStringLiteral("cannot be taken over.\nNo space left on device");
-    const QString inUse = QStringLiteral("is in use by another copy of the program");
+    const QString unknown = QStringLiteral("cannot be looked at.\n");
     const Case cases[] = {
         {"a killed copy's lock on a full disk", true,
          [](const QString& path, const QByteArray& afterPid) { WriteLockOfAKilledCopy(path, afterPid); },
@@ -522,7 +625,14 @@ TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReaso
          [](const QString& path, const QByteArray&) {
              ASSERT_EQ(::symlink("gone.lock", QFile::encodeName(path).constData()), 0);
          },
-         inUse},
+         unknown + QStringLiteral("It is a symbolic link.")},
+        {"a copy's lock file from another computer", false,
+         [](const QString& path, const QByteArray&) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("4242\ntrellisgram\nanother-computer.example\n");
+         },
+         QStringLiteral("in use by a copy of the program on the computer another-computer.example")},
         {"another user's unreadable lock, an hour old", false,
          [](const QString& path, const QByteArray&) {
              QFile f(path);
@@ -531,7 +641,7 @@ TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReaso
              MakeOld(path);
              ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
          },
-         inUse, true},
+         unknown + QStringLiteral("It belongs to another user.\nPermission denied"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,6 +688,7 @@ TEST(ProgramFolderLock, AStaleLockThatCannotBeTakenOverIsSaidWithTheSystemsReaso
         EXPECT_FALSE(locked);
         EXPECT_TRUE(start.Problem().contains(c.says)) << start.Problem().toStdString();
         EXPECT_TRUE(start.Problem().contains(path)) << start.Problem().toStdString();
+        EXPECT_FALSE(start.Problem().contains(kInUse)) << start.Problem().toStdString();
         EXPECT_EQ(Entries(folder), before);
         if (!bytes.isEmpty()) {
             QFile f(path);

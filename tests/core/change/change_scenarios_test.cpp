@@ -189,6 +189,19 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
             EXPECT_TRUE(notice.contains(QStringLiteral("is damaged"))) << notice.toStdString();
             EXPECT_FALSE(notice.contains(QStringLiteral("every file is as it was"))) << notice.toStdString();
             EXPECT_TRUE(QFileInfo::exists(c.journal));
+            // Every file the change wrote and never put in place is named, for no start
+            // removes one outside the program folder once the record is moved aside.
+            for (const QString& folder : c.folders) {
+                QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    if (it.fileName().contains(QStringLiteral(".trellis-save-"))) {
+                        EXPECT_TRUE(notice.contains(QFileInfo(path).canonicalFilePath()) ||
+                                    notice.contains(path))
+                            << path.toStdString() << " is not named in: " << notice.toStdString();
+                    }
+                }
+            }
             const State now = c.now();
             EXPECT_TRUE(now.filters == before.filters);
             int onlyKept = 0; // old files whose place holds new bytes

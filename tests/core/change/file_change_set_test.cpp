@@ -323,40 +323,66 @@ TEST_F(FileChangeSetTest, AJournalNamingWhatTheProgramNeverNamesIsRefusedAndTouc
 
 // A whole record that came from elsewhere (an archive, a shared stick) naming the user's
 // files outside the program folder acts on none of them: a start acts on a target only
-// through a mark of the user's own beside it, which no stranger can make. As root, a
-// mark planted under another user's name proves nothing either.
+// through a mark a change of the user's made beside it, which no stranger can make. Each
+// kind of file a stranger could plant under a mark's name, one record each: the record
+// says b.txt holds its change's new bytes, so a trusted mark would be copied over it. Nor
+// does such a record remove an empty folder of the user's it names as made; it blocks
+// nothing after.
 TEST_F(FileChangeSetTest, AStrangersRecordActsOnNothingOutsideTheProgramFolder)
 {
     const QString victim = Victim();
-    Write(victim + QStringLiteral("/b.txt.trellis-save-abc123"), "a stranger's new b");
-    if (::geteuid() == 0) {
-        for (const char* name : {"/b.txt.trellis-kept-abc123", "/a.txt.trellis-kept-abc123"}) {
-            const QString planted = victim + QLatin1String(name);
-            Write(planted, "");
-            ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 4242, 4242), 0);
-        }
-        ASSERT_EQ(::chown(QFile::encodeName(victim + "/b.txt.trellis-save-abc123").constData(), 4242, 4242),
-                  0);
-    }
+    const QString secret = victim + QStringLiteral("/secret.txt");
+    const QString mark = victim + QStringLiteral("/b.txt.trellis-kept-abc123");
+    Write(secret, "the user's secret");
+    ASSERT_TRUE(QDir().mkdir(victim + QStringLiteral("/made")));
+    const struct
+    {
+        const char* name;
+        bool asAnotherUser;
+        std::function<void()> plant;
+    } kinds[] = {
+        {"another user's file", true,
+         [&] {
+             ASSERT_TRUE(QFile::copy(secret, mark));
+             ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), 4242, 4242), 0);
+         }},
+        {"a symbolic link", false, [&] { ASSERT_TRUE(QFile::link(secret, mark)); }},
+        {"a named pipe", false, [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(mark).constData(), 0600), 0); }},
+        {"a folder", false, [&] { ASSERT_TRUE(QDir().mkdir(mark)); }},
+        {"a second name of another file", false,
+         [&] {
+             ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(mark).constData()), 0);
+         }},
+        {"no mark at all", false, [] {}},
+    };
     using Kind = ChangeJournal::Entry::Kind;
     const QString v = QDir(victim).canonicalPath();
-    const QByteArray aDigest = ContentDigest::OfFile(victim + QStringLiteral("/a.txt"));
     ChangeJournal j;
     j.id = QByteArray(32, 'b');
     j.about = QStringLiteral("a stranger's change");
+    j.folders = {v + QStringLiteral("/made")};
     j.entries = {Entry(Kind::Replace, v, "a.txt", "a.txt.trellis-save-abc123", "a.txt.trellis-kept-abc123",
-                       false, aDigest),
+                       false, QByteArray(32, '0')),
                  Entry(Kind::Replace, v, "b.txt", "b.txt.trellis-save-abc123", "b.txt.trellis-kept-abc123",
-                       true, ContentDigest::OfFile(victim + QStringLiteral("/b.txt.trellis-save-abc123")))};
-    State before;
-    AddFiles(before.files, QStringLiteral("victim"), victim);
-    for (const bool ready : {false, true}) {
-        SCOPED_TRACE(ready);
-        Write(program + kJournalName, JournalBytes(j, ready));
-        Start(program);
-        State now;
-        AddFiles(now.files, QStringLiteral("victim"), victim);
-        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+                       true, ContentDigest::OfFile(victim + QStringLiteral("/b.txt")))};
+    for (const auto& kind : kinds) {
+        if (kind.asAnotherUser && ::geteuid() != 0)
+            continue;
+        kind.plant();
+        State before;
+        AddFiles(before.files, QStringLiteral("victim"), victim);
+        for (const bool ready : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (ready ? ", ready" : ""));
+            Write(program + kJournalName, JournalBytes(j, ready));
+            const ChangeRecovery recovery = Start(program);
+            State now;
+            AddFiles(now.files, QStringLiteral("victim"), victim);
+            EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+            EXPECT_TRUE(QFileInfo(victim + QStringLiteral("/made")).isDir());
+            EXPECT_FALSE(QFileInfo::exists(program + kJournalName)) << recovery.notice.toStdString();
+        }
+        QFileInfo(mark).isDir() && !QFileInfo(mark).isSymLink() ? (void)QDir().rmdir(mark)
+                                                                : (void)QFile::remove(mark);
     }
 }
 
@@ -615,9 +641,9 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
 }
 
 // A change of files outside the program folder, killed amid its renames, finishes at the
-// next start whatever became of the user's key since (removed, replaced, made readable
-// by others, its folder unusable): the record needs no key, and the change needs none
-// to begin.
+// next start whatever became of the key an earlier version made (removed, replaced, made
+// readable by others, its folder unusable): the record needs no key, the change needs
+// none to begin, and none is made.
 TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOfTheKey)
 {
     const QString blocker = parent.path() + QStringLiteral("/blocker");
@@ -626,9 +652,13 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
     Write(readable, QByteArray(32, 'k'));
     ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    const QString replaced = parent.path() + QStringLiteral("/replaced.key");
+    Write(replaced, QByteArray(32, 'r'));
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString gone = parent.path() + QStringLiteral("/gone.key");
     const State before = Now(program);
-    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable,
-                               parent.path() + QStringLiteral("/another.key")}) {
+    for (const QString& key :
+         {blocker + QStringLiteral("/trellisgram/change.key"), readable, replaced, gone}) {
         SCOPED_TRACE(key.toStdString());
         KillAt(program, 3);
         changeFiles.keyFile = key;
@@ -640,6 +670,8 @@ TEST_F(FileChangeSetTest, AChangeOutsideTheProgramFolderFinishesWhateverBecameOf
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
         Change(program);
         EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "new o");
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(QFileInfo(blocker).isFile());
         changeFiles.keyFile = QString();
         Reset(program);
     }
@@ -726,6 +758,16 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
             EXPECT_FALSE(waiting.notice.contains(QStringLiteral(".trellis-")))
                 << waiting.notice.toStdString();
             EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
+            // Another change meanwhile says the same: which folder, and what to do.
+            try {
+                FileChangeSet(program + kJournalName, QStringLiteral("another"), changeFiles);
+                ADD_FAILURE() << "not refused";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(
+                    e.Message().contains(QDir::cleanPath(outside) + QStringLiteral(" cannot be written")))
+                    << e.what();
+                EXPECT_EQ(e.Message().count(QStringLiteral("writable again")), 1) << e.what();
+            }
         }
         Start(program);
         EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
@@ -859,6 +901,8 @@ TEST_F(FileChangeSetTest, AChangeThatMustWaitSaysWhyOnce)
         const QString text = e.Message();
         EXPECT_EQ(text.count(program + kJournalName), 1) << e.what();
         EXPECT_EQ(text.count(QStringLiteral("not finished")), 1) << e.what();
-        EXPECT_TRUE(text.contains(QStringLiteral("Start the program again"))) << e.what();
+        // No start finishes a damaged record: the words say what does.
+        EXPECT_FALSE(text.contains(QStringLiteral("the start finishes it"))) << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("move the record out of the program folder"))) << e.what();
     }
 }

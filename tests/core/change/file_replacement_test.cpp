@@ -236,6 +236,21 @@ TEST(FileReplacement, ReplacesKeepingPermissionsAndLinks)
               (QStringList{QStringLiteral("a.txt"), QStringLiteral("link.txt")}));
 }
 
+// A large file is sent to the disk piece by piece while it is written, so that a copy to
+// a slow disk goes at the disk's pace: written in uneven parts, it lands whole.
+TEST(FileReplacement, ALargeFileSentToTheDiskInPiecesLandsWhole)
+{
+    TempProgramFolder folder(false);
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (5 << 20) + 17; ++i)
+        bytes += QByteArray::number(i) + ' ';
+    FileReplacement out(folder.File(QStringLiteral("big.txt")));
+    for (qsizetype at = 0; at < bytes.size(); at += 700001)
+        out.Write(bytes.mid(at, 700001));
+    out.Commit();
+    EXPECT_EQ(folder.Read(QStringLiteral("big.txt")), bytes);
+}
+
 // At start, the scratch files killed saves left anywhere in the program folder and its
 // folders are removed, and nothing else: not the user's files, and not the kept copy of
 // an old file, which only its change's journal may remove (a journal moved aside may

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,22 +26,36 @@
 
 namespace {
 
-// A program folder, a folder outside it where the user saves, and a key of the test's own.
+// A program folder, a folder outside it where the user saves, and a place of the test's
+// own for the key an earlier version of the program made.
 class SavesRecordTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyFolder.isValid());
-        changeFiles.keyFile = keyFolder.filePath(QStringLiteral("change.key"));
-        key = ChangeKey(changeFiles); // made now, so that no test counts the syncs of its making
-        ASSERT_FALSE(key.isEmpty());
+        changeFiles.keyFile = KeyFile();
     }
     void TearDown() override { SetSavesRecord(QString()); }
 
+    QString KeyFile() const { return keyFolder.filePath(QStringLiteral("change.key")); }
+
+    // Writes bytes as the key at path, a file of this user's that only the user may read.
+    static void PlantKey(const QString& path, const QByteArray& bytes)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        ::unlink(native.constData());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+    }
+
     QString Record() const { return app.File(QStringLiteral("trellisgram.saves")); }
 
-    // The paths the record's lines name, signed or not.
+    // The paths the record's lines name (before a signature, on a line an earlier version
+    // wrote).
     QStringList RecordedPaths() const
     {
         QFile f(Record());
@@ -49,48 +64,79 @@ protected:
         QStringList paths;
         for (const QByteArray& line : f.readAll().split('\n'))
             if (!line.isEmpty())
-                paths << QFile::decodeName(QByteArray::fromPercentEncoding(line.left(line.indexOf('\t'))));
+                paths << QFile::decodeName(QByteArray::fromPercentEncoding(line.split('\t').first()));
         paths.sort();
         return paths;
     }
 
-    static QByteArray Line(const QString& path, const QByteArray& signingKey)
+    // The line naming path as the program writes it, or, with a signature, as an earlier
+    // version did: signed under signingKey, "-" for a line it could not sign.
+    static QByteArray Line(const QString& path, const std::optional<QByteArray>& signingKey = std::nullopt)
     {
         const QByteArray encoded = QFile::encodeName(path).toPercentEncoding();
-        const QByteArray check = KeyedCheck(signingKey, encoded);
+        if (!signingKey)
+            return encoded + '\n';
+        const QByteArray check = KeyedCheck(*signingKey, encoded);
         return encoded + '\t' + (check.isEmpty() ? QByteArray("-") : check) + '\n';
     }
 
     QTemporaryDir keyFolder;
     TestChangeFiles changeFiles; // keeps the key in keyFolder
-    QByteArray key;
     TempProgramFolder app{false};
     TempProgramFolder outside{false};
 };
 
-// A save killed in a folder the user picked leaves its scratch file there; the next start
-// removes it, and the record with it, and leaves the user's file as it was.
+// A save killed before its rename in a folder the user picked leaves its scratch file
+// there; the next start removes it, and the record with it, and leaves the user's file as
+// it was, whatever became since of the key an earlier version of the program made (none
+// is made: the start needs none).
 TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
 {
-    outside.Write(QStringLiteral("Export/list.txt"), "old");
-    const QString target = outside.File(QStringLiteral("Export/list.txt"));
-    const int exit = change_points::RunCut(changeFiles,
-                                           [&] {
-                                               SetSavesRecord(app.Path(), changeFiles);
-                                               FileReplacement save(target);
-                                               save.Write(QByteArray("half of the new"));
-                                               ::_exit(7); // killed amid the save
-                                           },
-                                           {});
-    ASSERT_EQ(exit, 7);
+    const struct
+    {
+        const char* name;
+        bool keyBefore;
+        std::function<void()> afterKill;
+        bool keyAfter;
+    } cases[] = {
+        {"no key ever", false, [] {}, false},
+        {"the key as it was", true, [] {}, true},
+        {"the key removed", true, [this] { ASSERT_TRUE(QFile::remove(KeyFile())); }, false},
+        {"the key replaced", true, [this] { PlantKey(KeyFile(), QByteArray(32, 'r')); }, true},
+        {"the key made readable by others", true,
+         [this] { ASSERT_EQ(::chmod(QFile::encodeName(KeyFile()).constData(), 0644), 0); }, true},
+    };
+    const QString target = outside.File(QStringLiteral("Export/T1.Tck"));
     const QDir folder(outside.File(QStringLiteral("Export")));
-    ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2);
-    ASSERT_TRUE(QFileInfo::exists(Record()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(outside.File(QStringLiteral("Export"))).removeRecursively(); // each case on its own
+        QFile::remove(Record());
+        QFile::remove(KeyFile());
+        if (c.keyBefore)
+            PlantKey(KeyFile(), QByteArray(32, 'k'));
+        outside.Write(QStringLiteral("Export/T1.Tck"), "old");
+        const int exit = change_points::RunCut(changeFiles,
+                                               [&] {
+                                                   SetSavesRecord(app.Path());
+                                                   FileReplacement save(target);
+                                                   save.Write(QByteArray("the whole new"));
+                                                   save.Finish();
+                                                   ::_exit(7); // killed before its rename
+                                               },
+                                               {});
+        ASSERT_EQ(exit, 7);
+        ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ASSERT_TRUE(QFileInfo::exists(Record()));
+        c.afterKill();
 
-    TidyProgramFolderAtStart(app.Path(), changeFiles);
-    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
-    EXPECT_EQ(outside.Read(QStringLiteral("Export/list.txt")), "old");
-    EXPECT_FALSE(QFileInfo::exists(Record()));
+        EXPECT_EQ(TidyProgramFolderAtStart(app.Path(), changeFiles), QString());
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("T1.Tck")});
+        EXPECT_EQ(outside.Read(QStringLiteral("Export/T1.Tck")), "old");
+        EXPECT_FALSE(QFileInfo::exists(Record()));
+        EXPECT_EQ(QFileInfo::exists(KeyFile()), c.keyAfter);
+        SetSavesRecord(QString());
+    }
 }
 
 // The record names the saves under way in folders the start does not sweep, and no
@@ -98,7 +144,7 @@ TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
 // and goes when the recording stops.
 TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 {
-    SetSavesRecord(app.Path(), changeFiles);
+    SetSavesRecord(app.Path());
     ASSERT_TRUE(QDir().mkpath(app.File(QStringLiteral("Lotto/Archive"))));
     ASSERT_TRUE(QDir().mkpath(outside.File(QStringLiteral("Export"))));
     // A subfolder that is a link: the sweep does not follow it.
@@ -146,7 +192,7 @@ TEST_F(SavesRecordTest, NamesTheSavesUnderWayTheSweepMissesUntilTheLastEnds)
 // synced: a start passes by a line whose file is gone.
 TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 {
-    SetSavesRecord(app.Path(), changeFiles);
+    SetSavesRecord(app.Path());
     const auto syncsOf = [](const std::function<void()>& run) {
         const quint64 before = SyncsSoFar();
         run();
@@ -167,8 +213,8 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 
     // The record a power cut brings back names a file that is gone: the start removes
     // the record and nothing else.
-    app.Write(QStringLiteral("trellisgram.saves"), Line(firstScratch, key));
-    RemoveRecordedSaves(app.Path(), changeFiles);
+    app.Write(QStringLiteral("trellisgram.saves"), Line(firstScratch));
+    EXPECT_EQ(RemoveRecordedSaves(app.Path()), QString());
     EXPECT_FALSE(QFileInfo::exists(Record()));
     EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
 }
@@ -177,7 +223,7 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
 // save goes on, unrecorded.
 TEST_F(SavesRecordTest, ANamedPipeUnderTheRecordsNameHoldsNoSave)
 {
-    SetSavesRecord(app.Path(), changeFiles);
+    SetSavesRecord(app.Path());
     const QByteArray pipe = QFile::encodeName(Record());
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
     // A save that waited for a reader is let go after a while, and counted.
@@ -208,55 +254,102 @@ TEST_F(SavesRecordTest, ANamedPipeUnderTheRecordsNameHoldsNoSave)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// A record that arrives with a program folder names what it likes: the start removes only
-// a save's scratch file that a line signed with this user's key names, never follows a
-// link, and takes no other file for one.
-TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesThisUsersKeyVouchesFor)
+// A record that arrives with a program folder names what it likes, signed or not: the
+// start removes only a save's scratch file of this user's own, never follows a link, and
+// takes no other file for one. A file of a save's scratch name that it leaves (a link, a
+// folder, another user's file, one it may not remove) is named in the start's notice, at
+// every start, until it is gone.
+TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesOfTheUsersOwn)
 {
     outside.Write(QStringLiteral("victim.txt"), "mine");
     const QString victim = outside.File(QStringLiteral("victim.txt"));
+    PlantKey(KeyFile(), QByteArray(32, 'k')); // an earlier version's key, which signs nothing now
     enum Made
     {
         File,
         Link,
-        Folder
+        Folder,
+        AnotherUsersFile,
+        FileInALockedFolder,
+        Nothing,
     };
     const struct
     {
         const char* name;
         Made made;
-        QByteArray signingKey;
+        std::optional<QByteArray> signingKey;
         bool removed;
+        bool named;
     } cases[] = {
-        {"a.txt.trellis-save-Aa1Bb2", File, key, true},
-        {"b.txt.trellis-save-Aa1Bb2", File, QByteArray(32, 'k'), false}, // another's key
-        {"c.txt.trellis-save-Aa1Bb2", File, QByteArray(), false},        // unsigned
-        {"victim.txt", File, key, false},                                // no scratch name
-        {"d.txt.trellis-kept-Aa1Bb2", File, key, false},                 // the old bytes of a change
-        {"e.txt.trellis-save-Aa1Bb2", Link, key, false},
-        {"f.txt.trellis-save-Aa1Bb2", Folder, key, false},
+        {"a.txt.trellis-save-Aa1Bb2", File, std::nullopt, true, false},
+        {"b.txt.trellis-save-Aa1Bb2", File, QByteArray(32, 'k'), true, false}, // the earlier key
+        {"c.txt.trellis-save-Aa1Bb2", File, QByteArray(32, 'o'), true, false}, // another's key
+        {"d.txt.trellis-save-Aa1Bb2", File, QByteArray(), true, false},        // an unsigned line
+        {"victim.txt", File, std::nullopt, false, false},                      // no scratch name
+        {"e.txt.trellis-kept-Aa1Bb2", File, std::nullopt, false, false},       // a change's old bytes
+        {"f.txt.trellis-stage-Aa1Bb2", File, std::nullopt, false, false},
+        {"g.txt.trellis-save-Aa1Bb2", Link, std::nullopt, false, true},
+        {"h.txt.trellis-save-Aa1Bb2", Folder, std::nullopt, false, true},
+        {"i.txt.trellis-save-Aa1Bb2", AnotherUsersFile, std::nullopt, false, true},
+        {"locked/j.txt.trellis-save-Aa1Bb2", FileInALockedFolder, std::nullopt, false, true},
+        {"k.txt.trellis-save-Aa1Bb2", Nothing, std::nullopt, false, false},
     };
-    QByteArray record = "a line without its signature\n";
-    for (const auto& c : cases) {
+    // Another user's file only an administrator can make, and one that may remove
+    // anything finds no folder locked: such a case is left out where it cannot be made.
+    bool madeHere[std::size(cases)];
+    const uid_t anotherUser = ::geteuid() == 65534 ? 65533 : 65534;
+    const QString locked = outside.File(QStringLiteral("locked"));
+    QByteArray record = "a line of no file\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         const QString path = outside.File(QLatin1String(c.name));
+        const QByteArray native = QFile::encodeName(path);
+        madeHere[i] = true;
         if (c.made == File && path != victim)
             outside.Write(QLatin1String(c.name), "scratch");
         if (c.made == Link) {
             ASSERT_TRUE(QFile::link(victim, path));
         } else if (c.made == Folder) {
             ASSERT_TRUE(QDir().mkpath(path));
+        } else if (c.made == AnotherUsersFile) {
+            outside.Write(QLatin1String(c.name), "scratch");
+            madeHere[i] = ::chown(native.constData(), anotherUser, anotherUser) == 0;
+        } else if (c.made == FileInALockedFolder) {
+            outside.Write(QLatin1String(c.name), "scratch");
+            outside.Write(QStringLiteral("locked/probe"), "probe");
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0500), 0);
+            madeHere[i] = !QFile::remove(outside.File(QStringLiteral("locked/probe")));
         }
-        record += Line(path, c.signingKey);
+        if (madeHere[i])
+            record += Line(path, c.signingKey);
     }
     app.Write(QStringLiteral("trellisgram.saves"), record);
 
-    RemoveRecordedSaves(app.Path(), changeFiles);
-    for (const auto& c : cases) {
-        const QFileInfo info(outside.File(QLatin1String(c.name)));
-        EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed) << c.name;
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        const QString notice = TidyProgramFolderAtStart(app.Path(), changeFiles);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            if (!madeHere[i])
+                continue;
+            const QString path = outside.File(QLatin1String(c.name));
+            const QFileInfo info(path);
+            EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed || c.made == Nothing) << c.name;
+            EXPECT_EQ(notice.contains(path), c.named) << c.name << "\n" << notice.toStdString();
+        }
+        EXPECT_EQ(outside.Read(QStringLiteral("victim.txt")), "mine");
+        EXPECT_TRUE(QFileInfo::exists(Record()));
+        SetSavesRecord(QString());
     }
-    EXPECT_EQ(outside.Read(QStringLiteral("victim.txt")), "mine");
+    // Once the user has removed them, the next start has nothing to say, and the record goes.
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    for (const auto& c : cases)
+        if (c.named)
+            QFile::remove(outside.File(QLatin1String(c.name)));
+    ASSERT_TRUE(QDir().rmdir(outside.File(QStringLiteral("h.txt.trellis-save-Aa1Bb2"))));
+    EXPECT_EQ(TidyProgramFolderAtStart(app.Path(), changeFiles), QString());
     EXPECT_FALSE(QFileInfo::exists(Record()));
+    EXPECT_TRUE(QFileInfo::exists(KeyFile()));
 }
 
 // A start whose removals cannot be made durable (a folder that fails to sync) keeps the
@@ -266,20 +359,20 @@ TEST_F(SavesRecordTest, AFolderThatFailsToSyncKeepsTheRecordForTheNextStart)
 {
     outside.Write(QStringLiteral("a.txt.trellis-save-Aa1Bb2"), "scratch");
     const QString scratch = outside.File(QStringLiteral("a.txt.trellis-save-Aa1Bb2"));
-    app.Write(QStringLiteral("trellisgram.saves"), Line(scratch, key));
+    app.Write(QStringLiteral("trellisgram.saves"), Line(scratch));
     {
         const power_cut::FailingSyncs failing(QFileInfo(outside.Path()).canonicalFilePath());
-        RemoveRecordedSaves(app.Path(), changeFiles);
+        EXPECT_EQ(RemoveRecordedSaves(app.Path()), QString());
     }
     EXPECT_FALSE(QFileInfo::exists(scratch));
     ASSERT_EQ(RecordedPaths(), QStringList{scratch});
 
-    SetSavesRecord(app.Path(), changeFiles);
+    SetSavesRecord(app.Path());
     ReplaceFileBytes(outside.File(QStringLiteral("b.txt")), "new");
     EXPECT_EQ(RecordedPaths().size(), 2);
     SetSavesRecord(QString());
 
-    RemoveRecordedSaves(app.Path(), changeFiles);
+    RemoveRecordedSaves(app.Path());
     EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 
@@ -288,7 +381,7 @@ TEST_F(SavesRecordTest, AFolderThatFailsToSyncKeepsTheRecordForTheNextStart)
 TEST_F(SavesRecordTest, StartLeavesARecordItCannotTrustAlone)
 {
     const QString scratch = outside.File(QStringLiteral("a.txt.trellis-save-Aa1Bb2"));
-    const QByteArray line = Line(scratch, key);
+    const QByteArray line = Line(scratch);
     outside.Write(QStringLiteral("elsewhere.saves"), line);
     const QByteArray native = QFile::encodeName(Record());
     const std::pair<const char*, std::function<void()>> records[] = {
@@ -303,7 +396,7 @@ TEST_F(SavesRecordTest, StartLeavesARecordItCannotTrustAlone)
         outside.Write(QStringLiteral("a.txt.trellis-save-Aa1Bb2"), "scratch");
         make();
         PipeRescue rescue(Record());
-        RemoveRecordedSaves(app.Path(), changeFiles);
+        RemoveRecordedSaves(app.Path());
         EXPECT_EQ(rescue.Stop(), 0);
         EXPECT_TRUE(QFileInfo::exists(scratch));
         struct stat st
@@ -318,27 +411,57 @@ TEST_F(SavesRecordTest, StartLeavesARecordItCannotTrustAlone)
 
 namespace {
 
-// The key is looked at again at every use: made readable by others, or replaced, while the
-// program runs, it signs nothing more until it is the user's own again.
-TEST_F(SavesRecordTest, AKeyChangedWhileTheProgramRunsIsLookedAtAgain)
+// The key an earlier version made is only read, never made (not even its folder), and
+// looked at again at every use: removed, made readable by others, or replaced while the
+// program runs, it vouches for nothing more until it is the user's own again.
+TEST_F(SavesRecordTest, TheKeyIsOnlyReadAndLookedAtAgainAtEveryUse)
 {
-    const QString file = keyFolder.filePath(QStringLiteral("change.key"));
-    const QByteArray native = QFile::encodeName(file);
-    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+    changeFiles.keyFile = keyFolder.filePath(QStringLiteral("trellisgram/change.key"));
     QString problem;
+    EXPECT_TRUE(ChangeKey(changeFiles, &problem).isEmpty());
+    EXPECT_TRUE(problem.contains(changeFiles.keyFile)) << problem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(keyFolder.filePath(QStringLiteral("trellisgram"))));
+
+    const QString file = KeyFile();
+    changeFiles.keyFile = file;
+    const QByteArray native = QFile::encodeName(file);
+    EXPECT_TRUE(ChangeKey(changeFiles).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    PlantKey(file, QByteArray(32, 'k'));
+    EXPECT_EQ(ChangeKey(changeFiles), QByteArray(32, 'k'));
+    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+    problem.clear();
     EXPECT_TRUE(ChangeKey(changeFiles, &problem).isEmpty());
     EXPECT_TRUE(problem.contains(file)) << problem.toStdString();
     ASSERT_EQ(::chmod(native.constData(), 0600), 0);
-    EXPECT_EQ(ChangeKey(changeFiles), key);
+    EXPECT_EQ(ChangeKey(changeFiles), QByteArray(32, 'k'));
 
     const QString other = keyFolder.filePath(QStringLiteral("other.key"));
-    QFile f(other);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(32, 'o'));
-    f.close();
-    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+    PlantKey(other, QByteArray(32, 'o'));
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), native.constData()), 0);
     EXPECT_EQ(ChangeKey(changeFiles), QByteArray(32, 'o'));
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(ChangeKey(changeFiles).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The record of a change an earlier version signed with its key, found with the key gone:
+// the start changes nothing by it, keeps it, says so, and makes no key to check it with.
+TEST_F(SavesRecordTest, AnEarlierRecordWhoseKeyIsGoneNeverActsAndNoKeyIsMade)
+{
+    app.Write(QStringLiteral("a.txt"), "new a");
+    app.Write(QStringLiteral("a.txt.trellis-kept-Aa1Bb2"), "old a");
+    const QByteArray journal = "trellisgram change 4\nid\t" + QByteArray(32, 'a') +
+                               "\nabout\tsaving the project P\nreplace\t.\ta.txt\ta.txt.trellis-save-Cc3Dd4"
+                               "\ta.txt.trellis-kept-Aa1Bb2\to\ncheck\t" +
+                               QByteArray(64, 'b') + "\n";
+    app.Write(kProgramJournalName, journal);
+    const QString notice = TidyProgramFolderAtStart(app.Path(), changeFiles);
+    EXPECT_TRUE(notice.contains(app.File(kProgramJournalName))) << notice.toStdString();
+    EXPECT_EQ(app.Read(kProgramJournalName), journal);
+    EXPECT_EQ(app.Read(QStringLiteral("a.txt")), "new a");
+    EXPECT_EQ(app.Read(QStringLiteral("a.txt.trellis-kept-Aa1Bb2")), "old a");
+    EXPECT_FALSE(QFileInfo::exists(KeyFile()));
 }
 
 } // namespace

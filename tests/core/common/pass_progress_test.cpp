@@ -95,4 +95,75 @@ TEST(PassProgress, AnInnerScopeHearsItsPassesAndTheOuterOneHearsThoseAfterIt)
     EXPECT_FALSE(outer.reports.empty());
 }
 
+// One phase of a command: its expected cost and what it runs.
+struct Phase
+{
+    std::int64_t cost;
+    int passes;        // passes over 1000 units, one after the other
+    bool nested;       // a routine of two phases of its own, one pass each
+    double expectedAt; // where the bar stands once the phase has run, of the whole
+};
+
+void RunPass()
+{
+    PassProgress pass(1000);
+    for (int done = 0; done <= 1000; done += 10)
+        pass.At(done);
+    pass.Done();
+}
+
+TEST(PassPhases, AreOnePassThatMovesThroughEachPhaseInProportionToItsCost)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t expected;
+        std::vector<Phase> phases;
+    };
+    const Case cases[] = {
+        {"by cost", 4, {{1, 1, false, 0.25}, {3, 1, false, 1.0}}},
+        // A kept copy made as a second name runs no pass: its share goes to the phases after it.
+        {"a phase without a pass", 4, {{2, 0, false, 0.0}, {1, 1, false, 0.5}, {1, 1, false, 1.0}}},
+        {"two passes in one phase", 2, {{1, 2, false, 0.5}, {1, 1, false, 1.0}}},
+        {"phases of a routine in a phase", 2, {{1, 0, true, 0.5}, {1, 1, false, 1.0}}},
+        {"a phase costing more than expected", 1, {{1, 1, false, 1.0}, {5, 1, false, 1.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        std::vector<std::int64_t> ends;
+        {
+            const PassProgressScope scope(&recorder);
+            PassPhases phases(c.expected);
+            for (const Phase& phase : c.phases) {
+                phases.Next(phase.cost);
+                for (int k = 0; k < phase.passes; ++k)
+                    RunPass();
+                if (phase.nested) {
+                    PassPhases inner(2);
+                    for (int k = 0; k < 2; ++k) {
+                        inner.Next(1);
+                        RunPass();
+                    }
+                    inner.Done();
+                }
+                ends.push_back(recorder.reports.back().first);
+            }
+            phases.Done();
+        }
+        // One pass: it starts at 0, never goes back and ends at the whole, told often
+        // enough to show a pass's progress.
+        constexpr std::int64_t whole = PassPhases::kRange;
+        ASSERT_GE(recorder.reports.size(), 10u);
+        EXPECT_EQ(recorder.reports.front(), std::make_pair(std::int64_t{0}, whole));
+        EXPECT_EQ(recorder.reports.back(), std::make_pair(whole, whole));
+        for (std::size_t i = 1; i < recorder.reports.size(); ++i) {
+            ASSERT_EQ(recorder.reports[i].second, whole);
+            ASSERT_GE(recorder.reports[i].first, recorder.reports[i - 1].first) << i;
+        }
+        for (std::size_t i = 0; i < c.phases.size(); ++i)
+            EXPECT_EQ(ends[i], static_cast<std::int64_t>(c.phases[i].expectedAt * whole)) << "phase " << i;
+    }
+}
+
 } // namespace

@@ -289,30 +289,33 @@ TEST_F(ProjectChangeTest, EverySyncOfASaveIsNeededByAPowerCut)
 // ---- whatever became of the key ----
 
 // A save outside the program folder killed amid its renames finishes at the next start,
-// whole, whatever became of the user's key since (gone, another, readable by others, its
-// folder unusable), and a save begins without one.
+// whole, whatever became of the key an earlier version made (gone, another, readable by
+// others, its folder unusable), and a save begins without one and makes none.
 TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTheKey)
 {
     QTemporaryDir keyPlace;
     ASSERT_TRUE(keyPlace.isValid());
     const QString blocker = keyPlace.filePath(QStringLiteral("blocker"));
     const QString readable = keyPlace.filePath(QStringLiteral("readable.key"));
+    const QString replaced = keyPlace.filePath(QStringLiteral("replaced.key"));
+    const QString gone = keyPlace.filePath(QStringLiteral("gone.key"));
     for (const auto& [path, bytes] :
          {std::pair{blocker, QByteArray("a file where the key's folder would be")},
-          std::pair{readable, QByteArray(32, 'k')}}) {
+          std::pair{readable, QByteArray(32, 'k')}, std::pair{replaced, QByteArray(32, 'r')}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
     ASSERT_TRUE(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ResetForSave();
     std::map<QString, QByteArray> old;
     AddFiles(old, QStringLiteral("outside"), outside.Path());
     const QStringList points = PointsOf(changeFiles, [this] { Save(); });
     const int at = int(points.indexOf(QStringLiteral("ready"))) + 2;
-    for (const QString& key : {blocker + QStringLiteral("/trellisgram/change.key"), readable,
-                               keyPlace.filePath(QStringLiteral("another.key"))}) {
+    for (const QString& key :
+         {blocker + QStringLiteral("/trellisgram/change.key"), readable, replaced, gone}) {
         SCOPED_TRACE(key.toStdString());
         ResetForSave();
         ASSERT_EQ(RunCut(changeFiles, [this] { Save(); }, {{at, Cut::Kill}}), 7);
@@ -324,6 +327,8 @@ TEST_F(ProjectChangeTest, ASaveOutsideTheProgramFolderFinishesWhateverBecameOfTh
         AddFiles(now, QStringLiteral("outside"), outside.Path());
         EXPECT_EQ(now, old) << Differences(now, old);
         EXPECT_NO_THROW(Save());
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(QFileInfo(blocker).isFile());
         changeFiles.keyFile = QString();
     }
 }

@@ -16,6 +16,8 @@
 #include "tickets/tickets_file_writer.h"
 #include "widgets/control_kit.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -439,6 +442,94 @@ TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
         EXPECT_GT(before.passes, heard);
     }
     DelayedProgressScope::ShowAfter = showAfter;
+}
+
+// The values the bar of each progress window shown takes, and how many were shown.
+class BarWatch final : public QObject
+{
+public:
+    BarWatch() { qApp->installEventFilter(this); }
+    ~BarWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (auto* form = qobject_cast<TprogresForm*>(object); form && event->type() == QEvent::Show) {
+            ++shown;
+            QProgressBar* bar = form->ProgressBar;
+            top = bar->maximum();
+            values.push_back(bar->value());
+            connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.push_back(value); });
+        }
+        return false;
+    }
+
+    int shown = 0;
+    int top = 0;
+    std::vector<int> values;
+};
+
+// Every progress window shown at once, with every move of its bar.
+struct ShownAtOnce
+{
+    ShownAtOnce()
+    {
+        DelayedProgressScope::ShowAfter = {};
+        TprogresForm::RepaintInterval = {};
+    }
+    ~ShownAtOnce()
+    {
+        DelayedProgressScope::ShowAfter = showAfter;
+        TprogresForm::RepaintInterval = repaintInterval;
+    }
+    std::chrono::milliseconds showAfter = DelayedProgressScope::ShowAfter;
+    std::chrono::milliseconds repaintInterval = TprogresForm::RepaintInterval;
+};
+
+// Saving a project over an earlier one on a disk without hard links copies its tickets
+// twice (the kept copy, then the new file), and opening it copies them and then reads
+// them for the page: each command shows one bar that goes from its start to its end once.
+TEST_F(TicketFormatsGui, ProjectSaveAndOpenShowOneBarFromStartToEnd)
+{
+    std::vector<std::pair<std::vector<int>, bool>> tickets;
+    for (int i = 0; i < 5000; ++i)
+        tickets.push_back({{i % 10, i / 10 % 10, i / 100 % 10}, i % 3 == 0});
+    Load(tickets);
+    program.Changes().keptCopiesByLink = false;
+    const ShownAtOnce atOnce;
+    const QString name = folder.File(QStringLiteral("game"));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"save",
+         [&] {
+             program.Prompts().QueueFile(name);
+             w->BtnSave->click();
+         }},
+        {"save over it",
+         [&] {
+             program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+             program.Prompts().QueueButton(Prompter::Yes);
+             w->BtnSave->click();
+         }},
+        {"open",
+         [&] {
+             program.Prompts().QueueFile(name + QStringLiteral(".pr2"));
+             w->BtnOpen->click();
+         }},
+    };
+    for (const auto& [command, run] : commands) {
+        SCOPED_TRACE(command);
+        BarWatch watch;
+        run();
+        EXPECT_EQ(Last().caption, QStringLiteral("Tip!")) << Last().text.toStdString();
+        EXPECT_EQ(watch.shown, 1);
+        ASSERT_FALSE(watch.values.empty());
+        EXPECT_EQ(watch.values.front(), 0);
+        EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end()));
+        EXPECT_EQ(watch.values.back(), watch.top);
+        // It moves on the way, not only at the end.
+        EXPECT_TRUE(std::any_of(watch.values.begin(), watch.values.end(),
+                                [&](int value) { return value > 0 && value < watch.top; }));
+        EXPECT_EQ(progresForm, nullptr);
+    }
 }
 
 } // namespace

@@ -1,0 +1,395 @@
+// The edges of folders a change shares with others: files of another user that this
+// user may write, a kept copy that something else removes, other users' files under the
+// names of marks, and records that say more than the program writes.
+
+#include "change/change_journal.h"
+#include "change/change_recovery.h"
+#include "change/durable_files.h"
+#include "change/file_change_set.h"
+#include "change/saves_record.h"
+#include "platform/errors.h"
+#include "support/change_commands.h"
+#include "support/change_points.h"
+#include "support/power_cut.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace change_points;
+using change_commands::Command;
+using Row = Command (*)();
+
+constexpr uid_t kOtherUser = 65534;
+
+std::string Joined(const QStringList& points)
+{
+    return points.join(QStringLiteral(", ")).toStdString();
+}
+
+// The files under folders whose names carry a scratch mark.
+QStringList Leftovers(const QStringList& folders)
+{
+    QStringList left;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName().contains(QStringLiteral(".trellis-")))
+                left << path;
+        }
+    }
+    return left;
+}
+
+// Every file and folder under folder (itself included) given to another user, writable
+// by all: a family computer's shared folder, or the program run by root on a user's files.
+void GiveToAnotherUser(const QString& folder)
+{
+    const auto give = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0)
+            << path.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    };
+    give(folder, 0777);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        give(path, it.fileInfo().isDir() ? 0777 : 0666);
+    }
+}
+
+// The command's folder outside the program folder.
+QString OutsideOf(const Command& c)
+{
+    return c.folders.value(1);
+}
+
+class SharedFolders : public ::testing::Test
+{
+protected:
+    void TearDown() override { SetSavesRecord(QString()); }
+};
+
+// A save over a project or a filter set whose files belong to another user: each save
+// goes through and leaves nothing beside the files, twice running; cut short at any
+// point, by a kill or a failure, on a disk with hard links and without, the next start
+// ends it wholly old or wholly new, as over the user's own files.
+TEST_F(SharedFolders, ASaveOverAnotherUsersFilesIsAsWholeAsOverTheUsersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can give files to another user";
+    for (const Row row :
+         {change_commands::ProjectSaveOverAnEarlierSave, change_commands::FilterSetSaveOverAnEarlierSet}) {
+        const Command c = row();
+        SCOPED_TRACE(c.name);
+        const auto reset = [&c] {
+            c.reset();
+            GiveToAnotherUser(OutsideOf(c));
+        };
+        reset();
+        for (int save = 0; save < 2; ++save) {
+            ASSERT_NO_THROW(c.run());
+            EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+            EXPECT_FALSE(QFileInfo::exists(c.journal));
+        }
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks}) {
+            Cuts cuts{reset, c.run, c.now, [&c] { c.start(); }, c.journal, c.folders};
+            cuts.disk = disk;
+            cuts.files = c.files;
+            CutAtEveryPoint(cuts);
+        }
+    }
+}
+
+// The same save through every disk state a power cut can leave.
+TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can give files to another user";
+    const Command c = change_commands::ProjectSaveOverAnEarlierSave();
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere({c.folders,
+                                                                [&c] {
+                                                                    c.reset();
+                                                                    GiveToAnotherUser(OutsideOf(c));
+                                                                },
+                                                                c.run, [&c] { c.start(); }, c.now,
+                                                                QFileInfo(c.journal).fileName(), c.files});
+    power_cut::ExpectWholeAfterEveryPowerCut(o);
+}
+
+// Killed amid its renames, then the kept copy of a file it had already replaced removed
+// (by the user, a clean-up tool, another user of the folder): the way back is gone for
+// that file, so the next start never undoes the rest. Where every other new file waits
+// beside its target it finishes the change, wholly new, and says so; where it cannot (a
+// closing step only the command runs) it changes no file and keeps the record. A kept
+// copy removed of a file not yet replaced leaves the way back whole: wholly old.
+TEST_F(SharedFolders, AKeptCopyRemovedAfterAKillNeverLeavesTheChangePartUndone)
+{
+    const Row rows[] = {
+        change_commands::GenericFiveFiles,
+        change_commands::ProjectSaveOverAnEarlierSave,
+        change_commands::ProjectSaveUnderANewName,
+        change_commands::ProjectOpen,
+        change_commands::FilterSetSaveOverAnEarlierSet,
+        change_commands::FilterSetSaveUnderANewName,
+    };
+    const auto keptCopyOf = [](const Command& c, const QString& name) {
+        for (const QString& path : Leftovers(c.folders))
+            if (QFileInfo(path).fileName().startsWith(name + QStringLiteral(".trellis-kept-")))
+                return path;
+        return QString();
+    };
+    for (const Row row : rows) {
+        const Command c = row();
+        SCOPED_TRACE(c.name);
+        c.reset();
+        const State before = c.now();
+        const QStringList points = PointsOf(*c.files, c.run);
+        const State after = c.now();
+        const int ready = int(points.indexOf(QStringLiteral("ready")));
+        const bool withStep = points.contains(QStringLiteral("closing step"));
+        QStringList renamed;
+        for (int at = ready + 1; at < points.size() && (points[at].startsWith(QStringLiteral("renamed ")) ||
+                                                        points[at].startsWith(QStringLiteral("removed ")));
+             ++at)
+            renamed << points[at].mid(8);
+        ASSERT_GE(renamed.size(), 2) << Joined(points);
+        for (int kill = 0; kill < renamed.size(); ++kill) {
+            for (const bool ofAReplacedFile : {true, false}) {
+                if (!ofAReplacedFile && kill + 1 >= renamed.size())
+                    continue;
+                SCOPED_TRACE(
+                    "killed after renaming " + renamed[kill].toStdString() +
+                    (ofAReplacedFile ? ", the copy of the first removed" : ", the copy of the next removed"));
+                c.reset();
+                ASSERT_EQ(RunCut(*c.files, c.run, {{ready + 1 + kill, Cut::Kill}}), 7);
+                const QString copy = keptCopyOf(c, renamed[ofAReplacedFile ? 0 : kill + 1]);
+                ASSERT_FALSE(copy.isEmpty());
+                ASSERT_TRUE(QFile::remove(copy));
+                const State killed = c.now();
+                const QString notice = c.start();
+                const State now = c.now();
+                EXPECT_FALSE(notice.contains(QStringLiteral("every file is as it was")))
+                    << notice.toStdString();
+                if (!ofAReplacedFile) {
+                    // Wholly old; wholly new only where that file's new bytes are its old ones.
+                    EXPECT_TRUE(now == before || now == after) << Differences(now.files, before.files);
+                    EXPECT_FALSE(QFileInfo::exists(c.journal));
+                    EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+                } else if (!withStep) {
+                    EXPECT_TRUE(now == after) << Differences(now.files, after.files);
+                    // Where the others were still to be put in place, the start says it did.
+                    if (c.name == "a project saved over an earlier save" && kill == 0) {
+                        EXPECT_TRUE(notice.contains(QStringLiteral("finished it"))) << notice.toStdString();
+                    }
+                    EXPECT_FALSE(QFileInfo::exists(c.journal));
+                    EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+                } else {
+                    EXPECT_TRUE(now == killed) << Differences(now.files, killed.files);
+                    EXPECT_TRUE(notice.contains(QStringLiteral("neither undone nor finished")))
+                        << notice.toStdString();
+                    EXPECT_TRUE(QFileInfo::exists(c.journal));
+                    QFile::remove(c.journal);
+                    for (const QString& left : Leftovers(c.folders))
+                        QFile::remove(left);
+                }
+            }
+        }
+    }
+}
+
+// Another user's file, or anything but a file of the user's own, under the name of a
+// mark beside a project's file (in a shared folder, sticky or not) is no change's mark:
+// the save goes through whole, and what stands there stays as it was. A second name of
+// the project's file itself tells nothing the file does not, and goes.
+TEST_F(SharedFolders, FilesOfOthersUnderAMarksNameBlockNoSave)
+{
+    struct Kind
+    {
+        const char* name;
+        bool asAnotherUser;
+        std::function<void(const QString& planted, const QString& target)> plant;
+        bool stays;
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const std::vector<Kind> kinds = {
+        {"another user's empty file", true, [&](const QString& p, const QString&) { write(p, {}); }, true},
+        {"another user's exact copy", true,
+         [&](const QString& p, const QString& t) { ASSERT_TRUE(QFile::copy(t, p)); }, true},
+        {"another user's file of other bytes", true, [&](const QString& p, const QString&) { write(p, "x"); },
+         true},
+        {"a named pipe", false,
+         [](const QString& p, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0666), 0);
+         },
+         true},
+        {"a symbolic link to the file", false,
+         [](const QString& p, const QString& t) { ASSERT_TRUE(QFile::link(t, p)); }, true},
+        {"a folder", false, [](const QString& p, const QString&) { ASSERT_TRUE(QDir().mkdir(p)); }, true},
+        {"a second name of another file of the user's", false,
+         [&](const QString& p, const QString& t) {
+             const QString other = QFileInfo(t).absolutePath() + QStringLiteral("/notes.txt");
+             write(other, "the user's notes");
+             ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(p).constData()), 0);
+         },
+         true},
+        {"a second name of the file itself", false,
+         [](const QString& p, const QString& t) {
+             ASSERT_EQ(::link(QFile::encodeName(t).constData(), QFile::encodeName(p).constData()), 0);
+         },
+         false},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const mode_t folderMode : {mode_t(01777), mode_t(0777)}) {
+        for (const Kind& kind : kinds) {
+            if (kind.asAnotherUser && !root)
+                continue;
+            SCOPED_TRACE(std::string(kind.name) +
+                         (folderMode == 01777 ? ", sticky folder" : ", open folder"));
+            const Command c = change_commands::ProjectSaveOverAnEarlierSave();
+            c.reset();
+            c.run();
+            const State saved = c.now();
+            c.reset();
+            const QString folder = OutsideOf(c);
+            const QString target = folder + QStringLiteral("Saved.pr2");
+            const QString planted = target + QStringLiteral(".trellis-kept-zz9zz9");
+            kind.plant(planted, target);
+            if (kind.asAnotherUser) {
+                ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), kOtherUser, kOtherUser), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+            QFileInfo plantedBefore(planted);
+            ASSERT_TRUE(plantedBefore.exists() || plantedBefore.isSymLink());
+            EXPECT_NO_THROW(c.run());
+            EXPECT_EQ(QFileInfo(planted).exists() || QFileInfo(planted).isSymLink(), kind.stays);
+            QFileInfo(planted).isDir() ? (void)QDir().rmdir(planted) : (void)QFile::remove(planted);
+            QFile::remove(folder + QStringLiteral("notes.txt"));
+            State now = c.now();
+            EXPECT_TRUE(now == saved) << Differences(now.files, saved.files);
+            EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+        }
+    }
+}
+
+// A save under a new name killed once it made the project's folder: the start undoes it
+// and says that the folder it made is gone.
+TEST_F(SharedFolders, AnUndoneSaveSaysTheFolderItMadeIsGone)
+{
+    const Command c = change_commands::ProjectSaveUnderANewName();
+    c.reset();
+    const QStringList points = PointsOf(*c.files, c.run);
+    const int ready = int(points.indexOf(QStringLiteral("ready")));
+    c.reset();
+    ASSERT_EQ(RunCut(*c.files, c.run, {{ready + 1, Cut::Kill}}), 7);
+    const QString notice = c.start();
+    const QString folder = QDir(OutsideOf(c)).canonicalPath() + QStringLiteral("/Saved");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(notice.contains(QStringLiteral("The folder %1 it had made is removed.").arg(folder)))
+        << notice.toStdString();
+}
+
+// ---- what a record may say ----
+
+ChangeJournal::Entry Replacing(const QString& name)
+{
+    ChangeJournal::Entry e;
+    e.folder = QStringLiteral(".");
+    e.name = name;
+    e.scratch = name + QStringLiteral(".trellis-save-abc123");
+    e.mark = name + QStringLiteral(".trellis-kept-abc123");
+    return e;
+}
+
+// No more entries than a change writes are read: a record of more is refused whole.
+TEST(ChangeJournalRead, TakesNoMoreEntriesThanAChangeWrites)
+{
+    for (const std::size_t count : {ChangeJournal::kMostEntries, ChangeJournal::kMostEntries + 1}) {
+        SCOPED_TRACE(count);
+        ChangeJournal j;
+        j.id = QByteArray(32, 'a');
+        for (std::size_t i = 0; i < count; ++i)
+            j.entries.push_back(Replacing(QStringLiteral("f%1.txt").arg(i)));
+        ChangeJournal read;
+        QString problem;
+        const auto result = ChangeJournal::Read(j.BodyBytes(), &read, &problem);
+        EXPECT_EQ(result, count > ChangeJournal::kMostEntries ? ChangeJournal::ReadResult::Refused
+                                                              : ChangeJournal::ReadResult::Usable)
+            << problem.toStdString();
+    }
+}
+
+// After the last whole record only the beginning of the one record that could come
+// next may stand (an append a power cut cut short), or bytes the disk never filled in.
+TEST(ChangeJournalRead, OnlyTheBeginningOfTheNextRecordPassesAsTorn)
+{
+    ChangeJournal j;
+    j.id = QByteArray(32, 'a');
+    j.entries = {Replacing(QStringLiteral("a.txt"))};
+    j.entries[0].fresh = QByteArray(32, 'f');
+    const QByteArray body = j.BodyBytes();
+    const QByteArray ready = j.ReadyRecord();
+    const QByteArray done = j.DoneRecord();
+    using R = ChangeJournal::ReadResult;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        R result;
+        bool ready;
+    } cases[] = {
+        {"half a ready record", body + ready.left(20), R::Usable, false},
+        {"a ready record but its line end", body + ready.chopped(1), R::Usable, false},
+        {"zeros where the record was to be", body + QByteArray(10, '\0'), R::Usable, false},
+        {"half a done record", body + ready + done.left(7), R::Usable, true},
+        {"other words", body + "remove everything", R::Damaged, false},
+        {"a ready record with a letter that is no digit", body + "ready\tz", R::Damaged, false},
+        {"longer than any record", body + ready.chopped(1) + "0", R::Damaged, false},
+        {"something after done", body + ready + done + "d", R::Damaged, true},
+        {"a done record before ready", body + done.left(4), R::Damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeJournal read;
+        QString problem;
+        EXPECT_EQ(ChangeJournal::Read(c.bytes, &read, &problem), c.result) << problem.toStdString();
+        if (c.result == R::Usable) {
+            EXPECT_EQ(read.ready, c.ready);
+        }
+    }
+}
+
+// A folder this user may write but not read cannot be synced: that is an error, not
+// passed by as if its names were durable.
+TEST(DurableFiles, AFolderThatCannotBeOpenedIsNotTakenAsSynced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as another user here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("drop"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::seteuid(kOtherUser), 0);
+    const int error = TrySyncFolder(folder);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(error, EACCES);
+}
+
+} // namespace
