@@ -9,20 +9,35 @@
 // The projects, sets and tickets files are saved in a folder outside the program folder,
 // as a user's usually lie. Tickets: 10 thousand and 1 million.
 //   Load Project; Save Project as a new project and over an earlier one; a filter set
-//   saved as a new one; a switch to a lottery visited before, back and forth; Save
-//   Tickets File.
+//   saved as a new one and over an earlier one; a switch to a lottery visited before,
+//   back and forth, and a program folder's first switch (both lotteries' first state
+//   made); Save Tickets File, repeated and as a session's first save (the saves record
+//   made again).
+// The first switch and the first save start the program afresh before each one, with
+// the clock stopped; what that costs is counted nowhere.
 // Beside each time: "syncs whole", every fsync and fdatasync of the process per command,
 // SQLite's included (the executable exports its own, counting, and the libraries it
-// loads call them), and "syncs", those the program makes itself (SyncsSoFar).
+// loads call them), and "syncs", those the program makes itself (SyncsSoFar); both only
+// while the clock runs.
 // Baselines: the same files written one by one through the program's single-file save,
 // which keeps no promise across several files.
+// The user's data, settings and cache folders (where the change key lies), and the
+// runtime folder where none is set, are folders of the run's throw-away folder, so a run
+// leaves nothing in the folders of whoever starts it.
+// Built into an earlier version of the program (bench/compare_commits.sh), it includes
+// the single-file save from where that version kept it, and where the program kept no
+// count of its own syncs (CHANGE_BENCH_WHOLE_SYNCS_ONLY) reports only the whole count.
 #include "app/data_module.h"
 #include "app/filter_set_copies.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "bench_support.h"
+#if __has_include("change/durable_files.h")
 #include "change/durable_files.h"
 #include "change/file_replacement.h"
+#else
+#include "platform/file_replacement.h"
+#endif
 #include "lottery/lottery_form.h"
 #include "platform/query_model.h"
 #include "support/core_fixture.h"
@@ -71,19 +86,50 @@ int fdatasync(int fd)
 
 namespace {
 
-// The syncs since before: the program's own count and the whole process's.
-struct Syncs
+// The syncs made while the clock runs, the program's own count and the whole process's:
+// what a case does with the clock stopped (a fresh program folder, a restart) is not
+// counted.
+class TimedSyncs
 {
-    quint64 counted = SyncsSoFar();
-    quint64 whole = g_wholeSyncs.load();
+public:
+    TimedSyncs() { Resume(); }
+    void Pause()
+    {
+        m_whole += g_wholeSyncs.load() - m_wholeMark;
+#ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
+        m_own += SyncsSoFar() - m_ownMark;
+#endif
+    }
+    void Resume()
+    {
+        m_wholeMark = g_wholeSyncs.load();
+#ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
+        m_ownMark = SyncsSoFar();
+#endif
+    }
+    void Report(benchmark::State& state)
+    {
+        Pause();
+#ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
+        state.counters["syncs"] = benchmark::Counter(double(m_own), benchmark::Counter::kAvgIterations);
+#endif
+        state.counters["syncs whole"] =
+            benchmark::Counter(double(m_whole), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    quint64 m_whole = 0, m_wholeMark = 0;
+    quint64 m_own = 0, m_ownMark = 0;
 };
 
-void Report(benchmark::State& state, const Syncs& before)
+// Runs work with the clock stopped and its syncs not counted.
+template <typename Work> void Untimed(benchmark::State& state, TimedSyncs& syncs, Work&& work)
 {
-    state.counters["syncs"] =
-        benchmark::Counter(double(SyncsSoFar() - before.counted), benchmark::Counter::kAvgIterations);
-    state.counters["syncs whole"] =
-        benchmark::Counter(double(g_wholeSyncs.load() - before.whole), benchmark::Counter::kAvgIterations);
+    state.PauseTiming();
+    syncs.Pause();
+    work();
+    syncs.Resume();
+    state.ResumeTiming();
 }
 
 // The program started on a tickets file of n tickets, with a folder of the user's own
@@ -110,15 +156,26 @@ struct Window
         Prompts().Clear();
         Prompts().QueueFile(path);
     }
+    // The program ended and started again on the same folder: a new session.
+    void Restart() { w = program->Start(); }
+    // What an "Error" box said since the last answer; empty when none came.
+    QString Error() const
+    {
+        for (const ScriptedPrompter::Asked& asked : program->Prompts().Log())
+            if (asked.caption == QLatin1String("Error"))
+                return asked.text;
+        return QString();
+    }
 };
 
-// Paused: removes a project or filter set saved under base (its marker and its folder).
-void RemoveSaved(benchmark::State& state, const QString& base, const QString& marker)
+// Whether the command just run showed an error; if so the case ends with it.
+bool Failed(benchmark::State& state, const Window& win)
 {
-    state.PauseTiming();
-    QFile::remove(marker);
-    QDir(base).removeRecursively();
-    state.ResumeTiming();
+    const QString error = win.Error();
+    if (error.isEmpty())
+        return false;
+    state.SkipWithError(qPrintable(error));
+    return true;
 }
 
 void BM_LoadProject(benchmark::State& state)
@@ -127,12 +184,14 @@ void BM_LoadProject(benchmark::State& state)
     const QString project = win.User(QStringLiteral("P"));
     win.Answer(project);
     win.w->BtnSaveClick();
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(project + QStringLiteral(".pr2"));
         win.w->BtnOpenClick();
+        if (Failed(state, win))
+            break;
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_LoadProject)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -140,14 +199,19 @@ void BM_SaveProjectNew(benchmark::State& state)
 {
     Window win(state.range(0));
     int made = 0;
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         const QString project = win.User(QStringLiteral("P%1").arg(made++));
         win.Answer(project);
         win.w->BtnSaveClick();
-        RemoveSaved(state, project, project + QStringLiteral(".pr2"));
+        if (Failed(state, win))
+            break;
+        Untimed(state, syncs, [&] {
+            QFile::remove(project + QStringLiteral(".pr2"));
+            QDir(project).removeRecursively();
+        });
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_SaveProjectNew)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -157,13 +221,15 @@ void BM_SaveProjectOver(benchmark::State& state)
     const QString project = win.User(QStringLiteral("P"));
     win.Answer(project);
     win.w->BtnSaveClick();
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(project);
         win.Prompts().QueueButton(Prompter::Yes); // overwrite
         win.w->BtnSaveClick();
+        if (Failed(state, win))
+            break;
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_SaveProjectOver)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -171,20 +237,43 @@ void BM_FilterSetSaveNew(benchmark::State& state)
 {
     Window win(10000);
     int made = 0;
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         const QString set = win.User(QStringLiteral("F%1").arg(made++));
         win.Answer(set);
         win.w->SaveFilters1Click();
-        RemoveSaved(state, set, set + QStringLiteral(".FLT"));
+        if (Failed(state, win))
+            break;
+        Untimed(state, syncs, [&] {
+            QFile::remove(set + QStringLiteral(".FLT"));
+            QDir(set).removeRecursively();
+        });
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_FilterSetSaveNew)->Unit(benchmark::kMillisecond);
 
+void BM_FilterSetSaveOver(benchmark::State& state)
+{
+    Window win(10000);
+    const QString set = win.User(QStringLiteral("F"));
+    win.Answer(set);
+    win.w->SaveFilters1Click();
+    TimedSyncs syncs;
+    for (auto _ : state) {
+        win.Answer(set);
+        win.w->SaveFilters1Click();
+        if (Failed(state, win))
+            break;
+    }
+    syncs.Report(state);
+}
+BENCHMARK(BM_FilterSetSaveOver)->Unit(benchmark::kMillisecond);
+
 // Chooses a row of the lottery window as the user does: the window opened from the File
-// menu, the row clicked, OK; the main window then loads the lottery.
-bool Choose(TfrmMaim* w, int row)
+// menu, the row clicked, OK; the main window then loads the lottery. False when no other
+// lottery was chosen.
+bool Choose(Window& win, int row)
 {
     QTimer::singleShot(0, [row] {
         auto* form = qobject_cast<TLotteryForm*>(QApplication::activeModalWidget());
@@ -196,42 +285,97 @@ bool Choose(TfrmMaim* w, int row)
             form->RzBitBtn3->click();
     });
     const QString was = g_LotteryName;
-    w->MnuWelcome->trigger();
+    win.Prompts().Clear();
+    win.w->MnuWelcome->trigger();
     return g_LotteryName != was;
 }
+
+bool Switched(benchmark::State& state, Window& win, int row)
+{
+    if (Choose(win, row))
+        return !Failed(state, win);
+    const QString error = win.Error();
+    state.SkipWithError(error.isEmpty() ? "the lottery window chose no other lottery" : qPrintable(error));
+    return false;
+}
+
+// Row 0 is Sample Pick-3, row 1 Sample Pick-4, on which a program folder starts.
+constexpr int kOtherSample = 0;
 
 // Between Sample Pick-3 and Sample Pick-4, each visited before.
 void BM_LotterySwitch(benchmark::State& state)
 {
     Window win(10000);
-    if (!Choose(win.w, 0) || !Choose(win.w, 1)) {
-        state.SkipWithError("the lottery window chose no other lottery");
+    if (!Switched(state, win, kOtherSample) || !Switched(state, win, 1 - kOtherSample))
         return;
-    }
-    int row = 0;
-    const Syncs before;
+    int row = kOtherSample;
+    TimedSyncs syncs;
     for (auto _ : state) {
-        if (!Choose(win.w, row)) {
-            state.SkipWithError("the lottery window chose no other lottery");
+        if (!Switched(state, win, row))
             break;
-        }
         row = 1 - row;
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_LotterySwitch)->Unit(benchmark::kMillisecond);
+
+// A program folder's first switch: from Sample Pick-4, never left before, to Sample
+// Pick-3, never visited, so both lotteries' folders get their first state. Each time on a
+// fresh program folder, made and started with the clock stopped; one such switch before
+// the timed ones, so that the first does not pay for the process's first use of the
+// lottery window.
+void BM_LotterySwitchFirst(benchmark::State& state)
+{
+    auto win = std::make_unique<Window>(10000);
+    if (!Switched(state, *win, kOtherSample))
+        return;
+    TimedSyncs syncs;
+    for (auto _ : state) {
+        Untimed(state, syncs, [&] {
+            win.reset();
+            win = std::make_unique<Window>(10000);
+        });
+        if (!Switched(state, *win, kOtherSample))
+            break;
+    }
+    syncs.Report(state);
+}
+BENCHMARK(BM_LotterySwitchFirst)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTicketsFile(benchmark::State& state)
 {
     Window win(state.range(0));
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(win.User(QStringLiteral("T")));
         win.w->SavetoTicketsFile1Click();
+        if (Failed(state, win))
+            break;
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_SaveTicketsFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The first save of a session: each time the program is ended and started again on its
+// folder with the clock stopped, then saves the tickets file over the one an earlier
+// session saved.
+void BM_SaveTicketsFileFirst(benchmark::State& state)
+{
+    Window win(state.range(0));
+    const QString target = win.User(QStringLiteral("T"));
+    win.Answer(target);
+    win.w->SavetoTicketsFile1Click();
+    TimedSyncs syncs;
+    for (auto _ : state) {
+        Untimed(state, syncs, [&] { win.Restart(); });
+        win.Answer(target);
+        win.w->SavetoTicketsFile1Click();
+        if (Failed(state, win))
+            break;
+    }
+    syncs.Report(state);
+}
+BENCHMARK(BM_SaveTicketsFileFirst)->Arg(10000)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The baselines, on the core alone.
 struct Program
@@ -255,13 +399,13 @@ void BM_FilterSetSaveBaseline(benchmark::State& state)
     const QString folder = p.App() + QStringLiteral("user/Mine/");
     QDir().mkpath(folder);
     StageFilters(p.data, p.Staging());
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         StageFilters(p.data, p.Staging());
         CopyFileOver(p.Staging(), folder + QStringLiteral("Filters_Data.mdb"));
         ReplaceFileBytes(p.App() + QStringLiteral("user/Mine.FLT"), QByteArray());
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_FilterSetSaveBaseline)->Unit(benchmark::kMillisecond);
 
@@ -270,14 +414,14 @@ void BM_SaveProjectBaseline(benchmark::State& state)
     Program p(state.range(0));
     const QString folder = p.App() + QStringLiteral("user/P/");
     QDir().mkpath(folder);
-    const Syncs before;
+    TimedSyncs syncs;
     for (auto _ : state) {
         CopyFileOver(p.App() + QStringLiteral("Data/Tickets.Txt"), folder + QStringLiteral("Tickets.Txt"));
         StageFilters(p.data, p.Staging());
         CopyFileOver(p.Staging(), folder + QStringLiteral("Filters_Data.mdb"));
         ReplaceFileBytes(p.App() + QStringLiteral("user/P.pr2"), "[LotteryParam]\r\n");
     }
-    Report(state, before);
+    syncs.Report(state);
 }
 BENCHMARK(BM_SaveProjectBaseline)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -287,6 +431,17 @@ int main(int argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = Folder().filePath(QLatin1String(name));
+        QDir().mkpath(folder);
+        qputenv(name, QFile::encodeName(folder));
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = Folder().filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
     TrellisApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

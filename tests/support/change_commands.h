@@ -167,7 +167,8 @@ public:
         return roots;
     }
 
-    void Change(const QString& root)
+    // Returns the change's note (FileChangeSet::Commit).
+    QString Change(const QString& root)
     {
         FileChangeSet change(root + kGenericJournalName, QStringLiteral("a test change"), changeFiles);
         change.WriteBytes(root + QStringLiteral("a.txt"), "new a");
@@ -178,7 +179,7 @@ public:
         const QString staged =
             change.StageCopy(root + QStringLiteral("a.txt"), root + QStringLiteral("step.txt"));
         change.SetClosingStep(QStringLiteral("mark"), staged, {QStringLiteral(" marked")});
-        change.Commit(Steps());
+        return change.Commit(Steps());
     }
 
     // What the start after a kill does: the journal, then the sweep of the program
@@ -243,7 +244,7 @@ inline Command GenericSharedNewFile()
                              g->changeFiles);
         change.WriteBytes(shared, bytes);
         change.WriteBytes(g->outside + QStringLiteral("o.txt"), bytes);
-        change.Commit(g->Steps());
+        (void)change.Commit(g->Steps());
     };
     Command c;
     c.name = "a change of a new file outside the program folder";

@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "change/durable_files.h"
 #include "change/file_replacement.h"
+#include "common/pass_progress.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
@@ -50,12 +51,18 @@ void ReplaceFiltersRows(const QString& sourceConnection, const QString& targetCo
     target.SetSQL(QStringLiteral("select * from Filters"));
     target.Open();
     RequireColumns(target, targetConnection);
+    // A large set takes a while to write: whoever shows how far a save or a switch has come
+    // hears it as a pass over the rows.
+    PassProgress progress(source.RecordCount());
+    std::int64_t copied = 0;
     for (source.First(); !source.Eof(); source.Next()) {
         target.Append();
         for (int i = 0; i < kFilterCopyColumns; ++i)
             target.SetField(i, source.Field(i));
         target.Post();
+        progress.At(++copied);
     }
+    progress.Done();
 }
 
 void StageFilters(TDataMod& data, const QString& staged)

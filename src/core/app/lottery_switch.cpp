@@ -4,6 +4,7 @@
 #include "app/lottery_settings.h"
 #include "app/program_changes.h"
 #include "common/number_list.h"
+#include "common/pass_progress.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
 #include "change/file_change_set.h"
@@ -30,6 +31,39 @@ void CheckChosenLotteryState(const QString& appFolder, const QString& lotteryNam
         return;
     if (const QString reason = UnreadableFileReason(state); !reason.isEmpty())
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(state, reason));
+}
+
+// The program's filter database: the form of every work copy of the working filters.
+QString StagingDatabase(const LotterySwitch& change)
+{
+    return change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
+}
+
+// The database the new working filters come from: the chosen lottery's own set, or the
+// program's filter database to be filled with the working filters, as they are.
+QString FiltersSource(const LotterySwitch& change)
+{
+    const QString& own = change.chosenFilterSet;
+    return own.isEmpty() || !QFileInfo::exists(own) ? StagingDatabase(change) : own;
+}
+
+// The bytes each part of a switch reads and writes.
+struct Costs
+{
+    std::int64_t staged = 0;    // the set's work copy
+    std::int64_t filled = 0;    // the working filters written into it, when the set is theirs
+    std::int64_t committed = 0; // the lottery choice kept and written, and the copy loaded
+};
+
+Costs CostsOf(const LotterySwitch& change)
+{
+    const QString source = FiltersSource(change);
+    const std::int64_t set = QFileInfo(source).size();
+    Costs c;
+    c.staged = set;
+    c.filled = source == StagingDatabase(change) ? set : 0;
+    c.committed = QFileInfo(change.appFolder + kLotterySetIni).size() + change.lotterySetIni.size() + set;
+    return c;
 }
 
 } // namespace
@@ -112,21 +146,25 @@ int FitPositionsToGame(const QString& connection, int fromPositions, int toPosit
     return rewritten;
 }
 
-void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
+QString CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
 {
     // The chosen lottery must be one the program can load, before anything changes.
     CheckChosenLotteryState(change.appFolder, change.lotteryName);
-    const QString staging = change.appFolder + QStringLiteral("Data/Filters_Data.mdb");
+    const QString staging = StagingDatabase(change);
     FileChangeSet files(ProgramChangeJournal(change.appFolder),
                         QStringLiteral("choosing the lottery %1").arg(change.lotteryName), *change.files);
-    QString source = change.chosenFilterSet;
-    int fittedFrom = change.toPositions; // a lottery's own set was saved for its own game
-    const bool working = source.isEmpty() || !QFileInfo::exists(source);
-    if (working) {
-        source = staging;
-        fittedFrom = change.fromPositions > 0 ? change.fromPositions : change.toPositions;
-    }
+    const QString source = FiltersSource(change);
+    const bool working = source == staging;
+    // A lottery's own set was saved for its own game, the working filters for the one
+    // they were last fitted to.
+    const int fittedFrom = working && change.fromPositions > 0 ? change.fromPositions : change.toPositions;
+    // The work copy made, filled and loaded, and the change, are one pass for whoever
+    // shows how far the switch has come.
+    const Costs costs = CostsOf(change);
+    PassPhases phases(costs.staged + costs.filled + costs.committed);
+    phases.Next(costs.staged);
     const QString staged = files.StageCopy(source, staging);
+    phases.Next(costs.filled);
     if (working)
         StageFilters(data, staged); // the working filters, as they are
     // Proved a filter database, and fitted, before anything of the user's changes.
@@ -143,5 +181,14 @@ void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
     }
     files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
     files.SetClosingStep(kLoadFiltersStep, staged, {change.lotteryName});
-    files.Commit(ProgramChangeSteps(change.appFolder));
+    phases.Next(costs.committed);
+    QString note = files.Commit(ProgramChangeSteps(change.appFolder));
+    phases.Done();
+    return note;
+}
+
+std::int64_t LotterySwitchCost(const LotterySwitch& change)
+{
+    const Costs costs = CostsOf(change);
+    return costs.staged + costs.filled + costs.committed;
 }

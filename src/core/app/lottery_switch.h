@@ -2,6 +2,7 @@
 
 #include "change/change_files.h"
 
+#include <cstdint>
 #include <QByteArray>
 #include <QString>
 
@@ -54,5 +55,12 @@ struct LotterySwitch
 // chosen lottery whose state file (its folder's "Current_Set.ini") is there but cannot
 // be read (a named pipe, a folder, no right to read it) is refused with EFileError
 // "Cannot read file: " + the file, then the system's reason; a missing one is no error,
-// the lottery then starts from the template.
-void CommitLotterySwitch(TDataMod& data, const LotterySwitch& change);
+// the lottery then starts from the template. Whoever hears this thread's passes hears
+// one pass from the start to the end. Returns what the user must be told once the
+// lottery is switched (FileChangeSet::Commit's note; empty when all went well).
+QString CommitLotterySwitch(TDataMod& data, const LotterySwitch& change);
+
+// What CommitLotterySwitch costs, in bytes read and written (the filter set copied,
+// filled and loaded, the lottery choice kept and written), for a caller that weighs it
+// against its other work in one pass.
+std::int64_t LotterySwitchCost(const LotterySwitch& change);

@@ -69,6 +69,27 @@ std::int64_t BytesOf(const QString& source, const QByteArray& bytes)
     return source.isEmpty() ? bytes.size() : BytesOf(source);
 }
 
+// What filling a new file where it lies (a database of the working filters) costs: about
+// what the file it replaces holds, and no less than the copy it is filled from.
+std::int64_t FillCostOf(const QString& target, const QString& source)
+{
+    return std::max(BytesOf(target), BytesOf(source));
+}
+
+// For the user, when the change is made but what it left beside its files is not gone.
+QString LeftBehindNote(const QString& reason, bool withStep)
+{
+    // A change with a database step is known to have committed only by asking the step,
+    // which the start does and the next change does not: it waits for the start.
+    const QString later = withStep ? QStringLiteral("The program removes it at its next start; until then no "
+                                                    "other change of several files can begin.")
+                                   : QStringLiteral("The program removes it with the next change of several "
+                                                    "files or at its next start.");
+    return QStringLiteral("The change is made, but what it left beside its files could not be removed "
+                          "yet:\n%1\n%2")
+        .arg(reason, later);
+}
+
 // Syncs the file a caller prepared in place and reads its digest, through one descriptor.
 QByteArray SyncedDigestOf(const QString& path)
 {
@@ -445,22 +466,29 @@ void FileChangeSet::WriteNewFiles()
         Entry& e = m_record.entries[i];
         if (e.kind != Kind::Replace)
             continue;
+        const QString target = PathOf(e, e.name);
+        const std::int64_t copied = BytesOf(m_contents[i].source, m_contents[i].bytes);
+        const std::int64_t filled = m_contents[i].prepare ? FillCostOf(target, m_contents[i].source) : 0;
         if (m_phases)
-            m_phases->Next(BytesOf(m_contents[i].source, m_contents[i].bytes));
+            m_phases->Next(copied + filled);
         const QString scratch = PathOf(e, e.scratch);
         ContentDigest digest;
-        FileReplacement out(PathOf(e, e.name), QString(), scratch);
+        FileReplacement out(target, QString(), scratch);
         m_made << scratch;
         if (m_contents[i].prepare) {
+            // The copy and the filling are each a part of this file's share of the pass.
+            PassPhases parts(copied + filled);
+            parts.Next(copied);
             WriteFileContents(out, m_contents[i].source);
             out.ReleaseUnsynced();
+            parts.Next(filled);
             try {
                 m_contents[i].prepare(scratch);
             } catch (const Exception& failure) {
                 // The scratch name means nothing to the user: the error names the file.
-                const QString target = PathOf(e, e.name);
                 RaiseWriteError(target, failure.Message().replace(scratch, target));
             }
+            parts.Done();
             e.fresh = SyncedDigestOf(scratch);
             m_places.PassPoint(QStringLiteral("prepared ") + e.name);
             continue;
@@ -522,6 +550,8 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
     for (const Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage) {
             m_places.PassPoint(QStringLiteral("closing step"));
+            if (m_phases)
+                m_phases->Next(BytesOf(PathOf(e, e.scratch)));
             steps.run(m_record.stepKind, PathOf(e, e.scratch), m_stepArgs, m_record.id);
             return;
         }
@@ -557,18 +587,26 @@ void FileChangeSet::Fail(std::exception_ptr failure)
     std::rethrow_exception(failure);
 }
 
-void FileChangeSet::Commit(const ChangeSteps& steps)
+QString FileChangeSet::Commit(const ChangeSteps& steps)
 {
     // A change of large files (a project's tickets on a USB stick) takes long: it is one
     // pass for whoever shows how far it has come, each kept copy costing its file's bytes
-    // (none when it is a second name) and each new file its own.
+    // (none when it is a second name), each new file its own and what filling it takes,
+    // and the closing step the work copy it loads.
     std::int64_t expected = 0;
+    bool stepCounted = m_record.stepKind.isEmpty();
     for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
         const Entry& e = m_record.entries[i];
+        const QString target = PathOf(e, e.name);
+        if (e.kind == Kind::Stage && !stepCounted) {
+            expected += BytesOf(PathOf(e, e.scratch)); // the one the step loads: the first
+            stepCounted = true;
+        }
         if (e.kind != Kind::Stage)
-            expected += BytesOf(PathOf(e, e.name));
+            expected += BytesOf(target);
         if (e.kind == Kind::Replace)
-            expected += BytesOf(m_contents[i].source, m_contents[i].bytes);
+            expected += BytesOf(m_contents[i].source, m_contents[i].bytes) +
+                        (m_contents[i].prepare ? FillCostOf(target, m_contents[i].source) : 0);
     }
     PassPhases phases(expected);
     m_phases = &phases;
@@ -599,13 +637,16 @@ void FileChangeSet::Commit(const ChangeSteps& steps)
         if (!committed)
             Fail(failure);
     }
-    // Committed: nothing is undone from here.
+    // Committed: nothing is undone from here, and nothing is raised. A caller that took
+    // an error for a failed change would not show what is now in its files.
+    QString note;
     try {
         m_places.PassPoint(QStringLiteral("done"));
         TidyChange(m_record, m_places, m_journalPath, ChangeEnd::Committed, false);
-    } catch (const EFileError&) {
-        // The change is made; what is left goes with the next change or start, which
-        // finds the journal and tidies it.
+    } catch (const std::exception& left) {
+        // The journal stays, and names what is left for the next change or start to tidy.
+        note = LeftBehindNote(QString::fromUtf8(left.what()), !m_record.stepKind.isEmpty());
     }
     phases.Done();
+    return note;
 }

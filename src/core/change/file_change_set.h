@@ -79,11 +79,14 @@ public:
     // Puts the change in place as described above. Raises EFileError naming the file and
     // the system's reason, or the closing step's error; every target is then as before
     // (or, when even that fails, the journal stays and the next start undoes the change).
-    // Once the change has committed
-    // nothing is raised: what is left to remove goes with the next change or start.
+    // Once the change has committed nothing is raised, since every file is new: when what
+    // it left beside its files cannot be removed (a folder turned read-only, an I/O
+    // error), the journal stays for the next change or start to tidy, and the returned
+    // note says so for the user; it is empty when all went well.
     // Whoever hears this thread's passes hears one pass from the start to the end, its
-    // phases weighed by the bytes each file copied (a kept copy, a new file) takes.
-    void Commit(const ChangeSteps& steps);
+    // phases weighed by the bytes each file copied (a kept copy, a new file) or filled,
+    // and the work copy the closing step loads, takes.
+    [[nodiscard]] QString Commit(const ChangeSteps& steps);
 
 private:
     struct Content

@@ -30,8 +30,8 @@ QString ProjectFolderOf(const QString& projectFile)
     return dot > slash + 1 ? projectFile.left(dot) : projectFile;
 }
 
-void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
-                      const QStringList& stateLines, const ProjectSources& sources, ChangeFiles& files)
+QString SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
+                         const QStringList& stateLines, const ProjectSources& sources, ChangeFiles& files)
 {
     const QString folder = ProjectFolderOf(projectFile);
     const QString failure = QStringLiteral("Cannot create:") + folder + QStringLiteral(" directory.");
@@ -55,7 +55,7 @@ void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& p
     change.CopyOver(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"),
                     [&data](const QString& scratch) { StageFilters(data, scratch); });
     change.WriteBytes(projectFile, TextLinesBytes(stateLines));
-    change.Commit(ProgramChangeSteps(appFolder));
+    return change.Commit(ProgramChangeSteps(appFolder));
 }
 
 ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& projectFile,
@@ -73,7 +73,7 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     change.WriteBytes(targets.StateFile, TextLinesBytes(stateLines));
     // The copy of the filters and the change are one pass for whoever shows how far the
     // open has come; the change costs about the bytes of the files it copies and of those
-    // it keeps.
+    // it keeps, and of the filters its closing step loads.
     const auto bytes = [](const QString& path) { return QFileInfo(path).size(); };
     std::int64_t changed = 0;
     // A project saved without tickets leaves the lottery's own tickets file as it is.
@@ -90,15 +90,15 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
         change.CopyOver(randomLines, targets.RandomLines);
         changed += bytes(randomLines) + bytes(targets.RandomLines);
     }
-    PassPhases phases(bytes(filters) + changed);
+    PassPhases phases(2 * bytes(filters) + changed);
     phases.Next(bytes(filters));
     // The filters are loaded from a copy beside the program's own filter database, which
     // the next start still finds when a kill cuts the change short.
     const QString staged = change.StageCopy(filters, appFolder + QStringLiteral("Data/Filters_Data.mdb"));
     CheckFiltersToLoad(staged, filters);
     change.SetClosingStep(kLoadFiltersStep, staged, {});
-    phases.Next(changed);
-    change.Commit(ProgramChangeSteps(appFolder));
+    phases.Next(changed + bytes(filters));
+    opening.Note = change.Commit(ProgramChangeSteps(appFolder));
     phases.Done();
     return opening;
 }

@@ -38,10 +38,12 @@ struct ProjectSources
 // of an earlier save, and opening it leaves the lottery's own file as it is. A failure
 // raises EFileError naming the file and leaves an earlier save whole; after a kill the
 // next start finds the old project or the new one, never the new members beside the old
-// project file. files: the layer the change works through.
-void SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
-                      const QStringList& stateLines, const ProjectSources& sources,
-                      ChangeFiles& files = SystemChangeFiles());
+// project file. Returns what the user must be told once the project is saved
+// (FileChangeSet::Commit's note; empty when all went well). files: the layer the change
+// works through.
+QString SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
+                         const QStringList& stateLines, const ProjectSources& sources,
+                         ChangeFiles& files = SystemChangeFiles());
 
 // Where opening a project puts its files.
 struct ProjectTargets
@@ -55,6 +57,7 @@ struct ProjectOpening
 {
     bool HasRandomLines = false;
     QStringList RandomLines; // the project's random lines, when it has them
+    QString Note;            // for the user once the project is open (FileChangeSet::Commit's)
 };
 
 // Opens the project into the lottery of the program folder appFolder: its state lines

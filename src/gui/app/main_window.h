@@ -56,8 +56,9 @@ public:
     // folder holds one: written as one change (CommitLotterySwitch), then loaded. Until
     // the change commits, a failure leaves the program, "Lottery_Set.ini" and the working
     // filters on the old lottery and is raised; once it has, the session is loaded wholly
-    // on the new lottery as the next start would load it, and a failure of that loading is
-    // shown, not raised: the lottery is chosen.
+    // on the new lottery as the next start would load it (its state and page of tickets
+    // too), and a failure of that loading is shown, not raised: the lottery is chosen.
+    // One progress window, shown once the switch takes long, goes from start to end.
     void SwitchLottery(const LotteryRow& row, const CatalogueChoice& choice);
     // On a change of lottery: empties the result tables every lottery shares and fits
     // the working filters' positions to the game (FitPositionsToGame).
@@ -592,6 +593,9 @@ private:
     // The number of positions of the game the working filters were last fitted to;
     // 0 until a lottery has been loaded. Loading the next lottery fits them from it.
     int m_filtersGamePositions = 0;
+    // The lottery window's choice has loaded the chosen lottery's state and page
+    // (SwitchLottery): closing the window reads them no more.
+    bool m_chosenLotteryLoaded = false;
     // Where the pages of the tickets file begin; built with the totals and again by
     // the page loader whenever the file has changed since.
     TicketsPageIndex m_pageIndex; // ticket store

@@ -4,6 +4,7 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "common/progress_form.h"
 #include "filters/editing/assistant_filter_form.h"
 #include "filters/editing/condition_editor_launch.h"
 #include "filters/editing/filter_sets.h"
@@ -56,7 +57,15 @@ void TfrmMaim::SaveFilters1Click()
         return;
     if (DataMod->QueFilters->Editing())
         DataMod->QueFilters->Post();
-    SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen), m_changeFiles);
+    QString note;
+    {
+        // A large set on a slow stick takes a while: it shows how far it has come.
+        const DelayedProgressScope progress(this, QStringLiteral("Saving the filter set ") + chosen);
+        note = SaveFilterSetFiles(*DataMod, g_AppFolder, FilterSetMarkerPath(chosen), m_changeFiles);
+    }
+    // The set is saved: only what the save could not tidy is told.
+    if (!note.isEmpty())
+        prompter().MessageBox(note, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
 }
 
 void TfrmMaim::LoadFilters1Click()

@@ -211,16 +211,20 @@ void TfrmMaim::BtnSaveClick()
         return;
     if (!DataMod)
         throw EDatabaseError(QStringLiteral("The data module is not ready."));
+    QString note;
     {
         // A project of millions of tickets on a slow stick takes seconds: it shows how far
         // it has come.
         const DelayedProgressScope progress(this, QStringLiteral("Saving the project ") + chosen);
-        SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
-                         {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
-                          g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")},
-                         m_changeFiles);
+        note = SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
+                                {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
+                                 g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")},
+                                m_changeFiles);
     }
     Tip(QStringLiteral("Project has been saved to: ") + chosen);
+    // The project is saved: what the save could not tidy is told after that.
+    if (!note.isEmpty())
+        Tip(note);
 }
 
 void TfrmMaim::BtnOpenClick()
@@ -293,4 +297,6 @@ void TfrmMaim::BtnOpenClick()
         randomRzListBox->addItems(opening.RandomLines);
     }
     Tip(QStringLiteral("Project has been open from: ") + chosen);
+    if (!opening.Note.isEmpty())
+        Tip(opening.Note);
 }

@@ -3,10 +3,13 @@
 #include "app/lottery_settings.h"
 #include "app/lottery_switch.h"
 #include "app/main_window.h"
+#include "common/pass_progress.h"
+#include "common/progress_form.h"
 #include "lottery/drawing_history.h"
 #include "lottery/lottery_catalogue.h"
 #include "lottery/lottery_form.h"
 #include "platform/errors.h"
+#include "platform/prompter.h"
 #include "platform/query.h"
 #include "statistics/statistic_form.h"
 #include "widgets/application.h"
@@ -31,6 +34,7 @@ void TfrmMaim::MnuWelcomeClick()
     // The statistics window works on the lottery's history: it must not outlive it.
     CloseStatisticForm();
     SaveFiltersToLotteryFolder();
+    m_chosenLotteryLoaded = false;
     {
         LotteryForm = new TLotteryForm(this, m_appFolder);
         struct Release
@@ -44,8 +48,9 @@ void TfrmMaim::MnuWelcomeClick()
         LotteryForm->exec();
     }
     // Whether a lottery was chosen or not, the current lottery's saved state is
-    // brought back.
-    LoadCurrentSettings();
+    // brought back; a lottery switched to has had it read already, with its page.
+    if (!m_chosenLotteryLoaded)
+        LoadCurrentSettings();
 }
 
 void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choice)
@@ -67,25 +72,47 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
     if (QFileInfo::exists(drawings))
         LoadDrawingLines(drawings);
     DataMod->QueFilters->Close();
-    try {
-        CommitLotterySwitch(*DataMod, change);
-    } catch (...) {
-        // Not switched: nothing of the session has changed but the closed query.
-        RzPageControl2Change(); // the grids show the unchanged filters again
-        throw;
-    }
-    // Switched: the files and the database hold the new lottery, and so must the whole
-    // session, as the next start would load it. So the lottery is taken from the bytes
-    // just written, not read again, and every step of loading it runs whatever an earlier
-    // one met: a step left out would leave the old lottery's game, drawings or results
-    // beside the new one's filters, and a filter set saved later would keep that mix.
-    // The filters now fit the chosen game and the old lottery's results are gone:
-    // loading it has nothing left to fit or to forget.
-    m_filtersGamePositions = positions;
+    // The lottery is taken from the bytes about to be written, not read again.
+    const ChosenLottery chosen = ChosenLotteryOf(m_appFolder, change.lotterySetIni);
     AllSteps steps;
-    steps.Run([this] { ReadResultQueriesAgain(); });
-    steps.Run([this] { RzPageControl2Change(); }); // the grids, and a first visit's default conditions, read the new rows
-    steps.Run([&] { LoadChosenLottery(ChosenLotteryOf(m_appFolder, change.lotterySetIni)); });
-    // Told once, and the lottery window closes on the lottery now chosen.
+    QString note;
+    {
+        // A lottery of millions of tickets takes seconds: one bar shows how far the switch
+        // has come, over its filters copied and loaded and the pass over the tickets for
+        // its page then.
+        const DelayedProgressScope progress(this, QStringLiteral("Opening the lottery ") + row.lotteryName);
+        const std::int64_t switching = LotterySwitchCost(change);
+        const std::int64_t tickets = QFileInfo(chosen.ticketsFile).size();
+        PassPhases phases(switching + tickets);
+        phases.Next(switching);
+        try {
+            note = CommitLotterySwitch(*DataMod, change);
+        } catch (...) {
+            // Not switched: nothing of the session has changed but the closed query.
+            RzPageControl2Change(); // the grids show the unchanged filters again
+            throw;
+        }
+        phases.Next(tickets);
+        // Switched: the files and the database hold the new lottery, and so must the whole
+        // session, as the next start would load it. So every step of loading it runs
+        // whatever an earlier one met: a step left out would leave the old lottery's game,
+        // drawings or results beside the new one's filters, and a filter set saved later
+        // would keep that mix. The filters now fit the chosen game and the old lottery's
+        // results are gone: loading it has nothing left to fit or to forget.
+        m_filtersGamePositions = positions;
+        steps.Run([this] { ReadResultQueriesAgain(); });
+        // The grids, and a first visit's default conditions, read the new rows.
+        steps.Run([this] { RzPageControl2Change(); });
+        steps.Run([&] { LoadChosenLottery(chosen); });
+        // Its saved state and page, under the same bar: the lottery window's closing does
+        // not read the tickets again.
+        steps.Run([this] { LoadCurrentSettings(); });
+        m_chosenLotteryLoaded = true;
+        phases.Done();
+    }
+    // Told once, once the progress window is gone, and the lottery window closes on the
+    // lottery now chosen.
     RunReportingErrors([&steps] { steps.RaiseFirst(); });
+    if (!note.isEmpty())
+        prompter().MessageBox(note, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
 }

@@ -77,7 +77,7 @@ TEST_F(RemovableDiskChanges, ACutAtAnyPointEndsWhollyOldOrWhollyNew)
         change.WriteBytes(program + QStringLiteral("a.txt"), "SAME SIZE");
         change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b, longer");
         change.WriteBytes(outside + QStringLiteral("c.txt"), "new c");
-        change.Commit({});
+        (void)change.Commit({});
     };
     c.now = [&] {
         State s;

@@ -12,8 +12,10 @@
 #include "support/small_file_system.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,7 +170,7 @@ TEST_F(FileChangeSetTest, AJournalRecordCutShortEndsWhollyOldOrWhollyNew)
              change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
              change.Remove(program + QStringLiteral("gone.txt"));
              change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
-             change.Commit(Steps());
+             (void)change.Commit(Steps());
          },
          [this] { Start(program); },
          [this] { return Now(program); },
@@ -221,7 +223,7 @@ TEST_F(FileChangeSetTest, AChangeToTheSameBytesFinishesOnEveryDisk)
             FileChangeSet change(program + kJournalName, QStringLiteral("the same again"), changeFiles);
             change.WriteBytes(program + QStringLiteral("a.txt"), "old a");
             change.WriteBytes(outside + QStringLiteral("o.txt"), "old o");
-            change.Commit(Steps());
+            EXPECT_TRUE(change.Commit(Steps()).isEmpty());
             EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
         }
     }
@@ -474,7 +476,7 @@ TEST_F(FileChangeSetTest, AnUnusableSourceOrTargetIsNamedWithItsReason)
         {"a named pipe replaced",
          [&](FileChangeSet& c) {
              c.WriteBytes(pipe, "x");
-             c.Commit(Steps());
+             (void)c.Commit(Steps());
          },
          pipe, "Not a regular file"},
     };
@@ -624,7 +626,7 @@ TEST_F(FileChangeSetTest, ALastRecordThatCannotBeWrittenIsAnErrorAndTheChangeIsU
                              changeFiles);
         change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
         change.WriteBytes(program + QStringLiteral("sub/b.txt"), "new b");
-        change.Commit(Steps());
+        (void)change.Commit(Steps());
         ADD_FAILURE() << "reported as made";
     } catch (const EFileError& e) {
         if (!readOnly || !readOnly->Mounted())
@@ -687,7 +689,7 @@ TEST_F(FileChangeSetTest, AFolderAChangeMadeGoesWhenTheChangeIsCutShort)
         change.MakeFolder(made, QStringLiteral("Cannot create:") + made);
         change.WriteBytes(made + QStringLiteral("/Tickets.Txt"), "tickets");
         change.WriteBytes(outside + QStringLiteral("P.pr2"), "project");
-        change.Commit(Steps());
+        (void)change.Commit(Steps());
     };
     const QStringList points = PointsOf(changeFiles, [&] { save(); });
     EXPECT_EQ(Read(made + QStringLiteral("/Tickets.Txt")), "tickets");
@@ -777,6 +779,85 @@ TEST_F(FileChangeSetTest, AFolderTurnedReadOnlyAfterAKillDoesNotStopTheStart)
     }
 }
 
+// The tidying of a change that has committed fails (an I/O error, a folder turned
+// read-only): every file is new, so the caller is not told of an error but given a note
+// that says what is left and when it goes. The next change tidies it; for a change with a
+// step, whose commit only the start asks the step about, the next start does.
+TEST_F(FileChangeSetTest, ATidyingThatFailsOnceTheChangeIsMadeIsToldAndFinishedLater)
+{
+    Roots() = {program};
+    const auto withoutStep = [this] {
+        FileChangeSet change(program + kJournalName, QStringLiteral("a change without a step"), changeFiles);
+        change.WriteBytes(program + QStringLiteral("a.txt"), "new a");
+        change.Remove(program + QStringLiteral("gone.txt"));
+        change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
+        return change.Commit(Steps());
+    };
+    const auto withStep = [this] { return Change(program); };
+    const struct
+    {
+        const char* name;
+        std::function<QString()> change;
+        bool step;
+        const char* point;  // where the tidying fails
+        bool readOnly;      // the folder outside turns read-only there; otherwise an error is raised
+        const char* reason; // the system's, in the note
+    } cases[] = {
+        {"without a step, an I/O error", withoutStep, false, "done", false, "Input/output error"},
+        {"without a step, a folder turned read-only", withoutStep, false, "done", true,
+         "Read-only file system"},
+        {"with a step, an I/O error once its marks are gone", withStep, true, "tidied", false,
+         "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(program);
+        ASSERT_TRUE(c.change().isEmpty());
+        const State changed = Now(program);
+        Reset(program);
+        std::optional<FileMountPoint> readOnly;
+        changeFiles.onPoint = [&](const QString& point) {
+            if (point != QLatin1String(c.point))
+                return;
+            if (!c.readOnly)
+                throw EFileError(QStringLiteral("Cannot remove file: %1\nInput/output error").arg(outside));
+            readOnly.emplace(outside, true);
+        };
+        const QString note = c.change();
+        changeFiles.onPoint = nullptr;
+        const bool mounted = readOnly && readOnly->Mounted();
+        readOnly.reset();
+        if (c.readOnly && !mounted)
+            continue; // no mount can be made here
+        EXPECT_TRUE(
+            note.startsWith(QStringLiteral("The change is made, but what it left beside its files could "
+                                           "not be removed yet:\n")))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(QLatin1String(c.reason))) << note.toStdString();
+        State now = Now(program);
+        for (const auto& [name, bytes] : changed.files)
+            EXPECT_EQ(now.files[name], bytes) << name.toStdString();
+        EXPECT_EQ(now.files.count(QStringLiteral("program/gone.txt")), 0u);
+        ASSERT_TRUE(QFileInfo::exists(program + kJournalName));
+        if (c.step) {
+            EXPECT_TRUE(
+                note.endsWith(QStringLiteral("until then no other change of several files can begin.")))
+                << note.toStdString();
+            EXPECT_THROW(FileChangeSet(program + kJournalName, QStringLiteral("the next"), changeFiles),
+                         EFileError);
+            EXPECT_TRUE(Start(program).notice.isEmpty());
+        } else {
+            EXPECT_TRUE(
+                note.endsWith(QStringLiteral("with the next change of several files or at its next start.")))
+                << note.toStdString();
+            EXPECT_NO_THROW(FileChangeSet(program + kJournalName, QStringLiteral("the next"), changeFiles));
+        }
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        now = Now(program);
+        EXPECT_TRUE(now == changed) << Differences(now.files, changed.files);
+    }
+}
+
 } // namespace
 
 // The journal of a change killed amid its renames is moved aside (or lost): its marks
@@ -839,7 +920,7 @@ TEST_F(FileChangeSetTest, AnotherChangesMarkIsFoundWhateverTheNameHolds)
             FileChangeSet change(program + kJournalName, QStringLiteral("saving ") + name, changeFiles);
             change.WriteBytes(target, "new");
             try {
-                change.Commit(Steps());
+                (void)change.Commit(Steps());
                 ADD_FAILURE() << "not refused: " << name.toStdString();
             } catch (const EFileError& e) {
                 EXPECT_TRUE(e.Message().contains(QFileInfo(mark).fileName())) << e.what();

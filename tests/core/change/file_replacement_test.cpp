@@ -301,7 +301,7 @@ TEST(FileReplacement, ASaveLeavesTheFilesOfAnotherCopysChange)
     const auto change = [&] {
         FileChangeSet set(journal, QStringLiteral("a project save"), changeFiles);
         set.WriteBytes(target, "new");
-        set.Commit({});
+        (void)set.Commit({});
     };
     project.Write(QStringLiteral("Project.pr2"), "old");
     const int ready = int(change_points::PointsOf(changeFiles, change).indexOf(QStringLiteral("ready")));

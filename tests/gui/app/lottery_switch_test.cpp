@@ -16,6 +16,7 @@
 #include "support/failing_sqlite_writes.h"
 #include "support/failing_system_calls.h"
 #include "support/gui_fixture.h"
+#include "support/progress_watch.h"
 #include "widgets/control_kit.h"
 
 #include <algorithm>
@@ -295,6 +296,63 @@ TEST_F(LotterySwitchTest, ResultsOutliveARestartOnlyForTheirLottery)
     EXPECT_EQ(Rows(QStringLiteral("Validation")), 0);
     EXPECT_EQ(window->ComboDrawndata->count(), 0);
     EXPECT_TRUE(g_LastDrawingDigits.empty());
+}
+
+// Choosing a lottery (its filters copied and loaded, then the tickets read for its page)
+// and saving the filter set, anew and over the earlier one on a disk without hard links
+// (its kept copy, then the new set): each command shows one bar that goes from its start
+// to its end once.
+TEST_F(LotterySwitchTest, TheSwitchAndAFilterSetSaveShowOneBarFromStartToEnd)
+{
+    QByteArray tickets;
+    for (int i = 0; i < 5000; ++i)
+        tickets += QStringLiteral("%1k%2k%3ktw%4")
+                       .arg(i % 10)
+                       .arg(i / 10 % 10)
+                       .arg(i / 100 % 10)
+                       .arg((i + 1) % 100 == 0 ? "p" : "")
+                       .toLatin1();
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), tickets);
+    QDir().mkpath(folder.File(QStringLiteral("Sample Pick-3")));
+    QFile::copy(folder.File(QStringLiteral("Data/Filters_Data.mdb")),
+                folder.File(QStringLiteral("Sample Pick-3/Filters_Data.mdb")));
+    window = program.Start();
+    program.Changes().keptCopiesByLink = false;
+    const ShownAtOnce atOnce;
+    const QString set = folder.File(QStringLiteral("Mine"));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"choose a lottery", [&] { Choose(0); }},
+        {"save a filter set",
+         [&] {
+             program.Prompts().QueueFile(set);
+             window->SaveFilters1->trigger();
+         }},
+        {"save it over the earlier one",
+         [&] {
+             program.Prompts().QueueFile(set);
+             window->SaveFilters1->trigger();
+         }},
+    };
+    for (const auto& [command, run] : commands) {
+        SCOPED_TRACE(command);
+        program.Prompts().Clear();
+        BarWatch watch;
+        run();
+        for (const ScriptedPrompter::Asked& asked : program.Prompts().Log())
+            EXPECT_NE(asked.kind, QStringLiteral("message")) << asked.text.toStdString();
+        EXPECT_EQ(watch.shown, 1);
+        ASSERT_FALSE(watch.values.empty());
+        EXPECT_EQ(watch.values.front(), 0);
+        EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end()));
+        EXPECT_EQ(watch.values.back(), watch.top);
+        // It moves on the way, not only at the end.
+        EXPECT_TRUE(std::any_of(watch.values.begin(), watch.values.end(),
+                                [&](int value) { return value > 0 && value < watch.top; }));
+        EXPECT_EQ(progresForm, nullptr);
+    }
+    EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 5000 Tickets."));
+    EXPECT_TRUE(QFileInfo::exists(set + QStringLiteral("/Filters_Data.mdb")));
 }
 
 // A filter set saved for a 4-digit game and loaded by hand into a 3-digit one, through

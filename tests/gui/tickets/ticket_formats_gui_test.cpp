@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "platform/query.h"
 #include "support/gui_fixture.h"
+#include "support/progress_watch.h"
 #include "support/when_modal.h"
 #include "tickets/bouns_form.h"
 #include "tickets/forexp_form.h"
@@ -443,47 +444,6 @@ TEST_F(TicketFormatsGui, ALongProjectSaveShowsItsProgressAndAQuickOneNothing)
     }
     DelayedProgressScope::ShowAfter = showAfter;
 }
-
-// The values the bar of each progress window shown takes, and how many were shown.
-class BarWatch final : public QObject
-{
-public:
-    BarWatch() { qApp->installEventFilter(this); }
-    ~BarWatch() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (auto* form = qobject_cast<TprogresForm*>(object); form && event->type() == QEvent::Show) {
-            ++shown;
-            QProgressBar* bar = form->ProgressBar;
-            top = bar->maximum();
-            values.push_back(bar->value());
-            connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.push_back(value); });
-        }
-        return false;
-    }
-
-    int shown = 0;
-    int top = 0;
-    std::vector<int> values;
-};
-
-// Every progress window shown at once, with every move of its bar.
-struct ShownAtOnce
-{
-    ShownAtOnce()
-    {
-        DelayedProgressScope::ShowAfter = {};
-        TprogresForm::RepaintInterval = {};
-    }
-    ~ShownAtOnce()
-    {
-        DelayedProgressScope::ShowAfter = showAfter;
-        TprogresForm::RepaintInterval = repaintInterval;
-    }
-    std::chrono::milliseconds showAfter = DelayedProgressScope::ShowAfter;
-    std::chrono::milliseconds repaintInterval = TprogresForm::RepaintInterval;
-};
 
 // Saving a project over an earlier one on a disk without hard links copies its tickets
 // twice (the kept copy, then the new file), and opening it copies them and then reads

@@ -37,7 +37,8 @@ QString FilterSetDatabase(const QString& marker)
     return FilterSetFolder(marker) + QStringLiteral("Filters_Data.mdb");
 }
 
-void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker, ChangeFiles& files)
+QString SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker,
+                           ChangeFiles& files)
 {
     const QString folder = FilterSetFolder(marker);
     const QString emptyDatabase = appFolder + QStringLiteral("Data/Filters_Data.mdb");
@@ -48,5 +49,5 @@ void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString&
     change.CopyOver(emptyDatabase, FilterSetDatabase(marker),
                     [&data](const QString& scratch) { StageFilters(data, scratch); });
     change.WriteBytes(marker, QByteArray());
-    change.Commit(ProgramChangeSteps(appFolder));
+    return change.Commit(ProgramChangeSteps(appFolder));
 }

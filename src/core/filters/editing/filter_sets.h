@@ -26,6 +26,8 @@ QString FilterSetDatabase(const QString& marker);
 // "Data/Filters_Data.mdb" (which stays as it is), then replaces the set database and the marker as one change
 // (FileChangeSet, journal in appFolder). A failure raises the error naming the file and
 // leaves the set as it was; after a kill the next start finds the whole old set or the
-// whole new one. files: the layer the change works through.
-void SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker,
-                        ChangeFiles& files = SystemChangeFiles());
+// whole new one. Whoever hears this thread's passes hears one pass from the start to the
+// end. Returns what the user must be told once the set is saved (FileChangeSet::Commit's
+// note; empty when all went well). files: the layer the change works through.
+QString SaveFilterSetFiles(TDataMod& data, const QString& appFolder, const QString& marker,
+                           ChangeFiles& files = SystemChangeFiles());
