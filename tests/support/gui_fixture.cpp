@@ -14,7 +14,7 @@ ProgramHarness::ProgramHarness(TempProgramFolder& folder) : m_folder(folder) {}
 ProgramHarness::~ProgramHarness()
 {
     Stop();
-    // The saves record keeps the layer it was given at the start: not past this one's end.
+    // The saves record kept at the start names this one's folder: not past its end.
     SetSavesRecord(QString());
 }
 

@@ -1517,7 +1517,7 @@ SyncAudit AuditSyncs(const Command& c, const QStringList& rootNames, int from, i
     const SyncsOnlyModelled modelled;
     SyncAudit audit;
     // Run once before the run whose syncs count: a command's first run may make what is
-    // made once and for all (the user's change key), with syncs no later run makes.
+    // made once and for all (the saves record, say), with syncs no later run makes.
     c.reset();
     RecordInChild(c.roots, c.change, -1, -1, c.files);
     // A sync is needed when leaving it out breaks what held with it: with every sync the

@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    // The key the program signs its change records with lives in the user's data folder:
-    // tests keep theirs in a folder of their own, never in the real one.
+    // The key earlier versions signed their change records with lives in the user's data
+    // folder, which the program reads: tests keep a folder of their own, never the real one.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
 #ifdef TRELLIS_GUI_TESTS

@@ -1,5 +1,4 @@
 #include "change/change_journal.h"
-#include "change/change_key.h"
 #include "change/change_recovery.h"
 #include "change/content_digest.h"
 #include "change/file_change_set.h"

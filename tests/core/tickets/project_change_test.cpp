@@ -1,6 +1,5 @@
 #include "app/data_module.h"
 #include "app/program_changes.h"
-#include "change/change_key.h"
 #include "change/file_replacement.h"
 #include "change/saves_record.h"
 #include "platform/errors.h"
