@@ -657,7 +657,7 @@ ChangeRecovery FinishInterruptedChange(const QString& journalFile, const ChangeS
             }
             places.PassPoint(QStringLiteral("undone"));
             TidyChange(j, places, journal, ChangeEnd::Undone, true, &notes);
-            if (marked == 0 && notes.isEmpty())
+            if (marked == 0 && notes.isEmpty() && !j.undone)
                 return {true, QStringLiteral("A change of several files (%1) was cut short before it was "
                                              "complete; no file it names was still its own to put back, so "
                                              "its record is removed and every file stays as it is.")
