@@ -2,7 +2,9 @@
 
 #include "common/progress_form.h"
 
+#include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -26,6 +28,20 @@ public:
             connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.push_back(value); });
         }
         return false;
+    }
+
+    // One window, once, whose bar starts at 0, never goes back, moves on the way (not only
+    // at the end) and ends at the top; gone again afterwards.
+    void ExpectOneBarFromStartToEnd() const
+    {
+        EXPECT_EQ(shown, 1);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.front(), 0);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_EQ(values.back(), top);
+        EXPECT_TRUE(
+            std::any_of(values.begin(), values.end(), [&](int value) { return value > 0 && value < top; }));
+        EXPECT_EQ(progresForm, nullptr);
     }
 
     int shown = 0;

@@ -340,15 +340,7 @@ TEST_F(LotterySwitchTest, TheSwitchAndAFilterSetSaveShowOneBarFromStartToEnd)
         run();
         for (const ScriptedPrompter::Asked& asked : program.Prompts().Log())
             EXPECT_NE(asked.kind, QStringLiteral("message")) << asked.text.toStdString();
-        EXPECT_EQ(watch.shown, 1);
-        ASSERT_FALSE(watch.values.empty());
-        EXPECT_EQ(watch.values.front(), 0);
-        EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end()));
-        EXPECT_EQ(watch.values.back(), watch.top);
-        // It moves on the way, not only at the end.
-        EXPECT_TRUE(std::any_of(watch.values.begin(), watch.values.end(),
-                                [&](int value) { return value > 0 && value < watch.top; }));
-        EXPECT_EQ(progresForm, nullptr);
+        watch.ExpectOneBarFromStartToEnd();
     }
     EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
     EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 5000 Tickets."));
