@@ -51,6 +51,19 @@ QString LocalDateTimeText()
 
 } // namespace
 
+bool SystemHasPrintOutput()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        return true;
+#if defined(Q_OS_WIN)
+    // The system's print dialog prints only through installed printers.
+    return false;
+#else
+    // Qt's print dialog (and the system's own on macOS) always offers a PDF file.
+    return true;
+#endif
+}
+
 TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("printForm"));
@@ -67,7 +80,8 @@ TprintForm::TprintForm(QWidget* owner) : QDialog(owner), m_printer(std::make_uni
     auto* grid = new QGridLayout(GroupBox1);
     ComboBox1 = MakeControl<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox1"));
     ComboBox1->addItems(NumberTexts(1, 16));
-    ComboBox1->setCurrentIndex(-1);
+    // A new install has no settings yet: one column, as for a missing setting.
+    ComboBox1->setCurrentIndex(0);
     CheckBox1 = MakeControl<TRzCheckBox>(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("Lines:"));
     CheckBox1->setChecked(true);
     ComboBox2 = MakeControl<TRzComboBox>(GroupBox1, QStringLiteral("ComboBox2"));
@@ -137,8 +151,12 @@ void TprintForm::FormShow()
 {
     if (QFileInfo::exists(SettingsFile())) {
         RzRegIniFile.SetPath(SettingsFile());
-        ComboBox1->setCurrentIndex(RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox1"), 0));
-        ComboBox2->setCurrentIndex(RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox2"), 4));
+        // An index outside a list (the -1 of a list left unchosen, a hand-edited file) would
+        // leave the list without a number to print with: it reads as a missing setting.
+        ComboBox1->setCurrentIndex(
+            RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox1"), 0, 0, ComboBox1->count() - 1));
+        ComboBox2->setCurrentIndex(
+            RzRegIniFile.ReadInteger(kSection, QStringLiteral("ComboBox2"), 4, 0, ComboBox2->count() - 1));
         RzEdit1->setText(RzRegIniFile.ReadString(kSection, QStringLiteral("RzEdit1"), QString()));
         CheckBox1->setChecked(RzRegIniFile.ReadInteger(kSection, QStringLiteral("CheckBox1"), 0) != 0);
         CheckBox4->setChecked(RzRegIniFile.ReadInteger(kSection, QStringLiteral("CheckBox4"), 0) != 0);
@@ -195,11 +213,18 @@ void TprintForm::RzBitBtn1Click()
 
 void TprintForm::RzBitBtn2Click()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!HasPrintOutput()) {
         prompter().MessageBox(QStringLiteral("Please install the printer!"), QStringLiteral("Error!"),
                               Prompter::Ok, Prompter::Icon::Error);
         return;
     }
+    // The print dialog offers every output there is, a PDF file included where the system
+    // has no printer; nothing is written until the player has chosen one.
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     PrintTickets(m_printer.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 
+#include <functional>
 #include <memory>
 #include <QDialog>
 #include <QStringList>
@@ -13,6 +14,10 @@ class TRzCheckBox;
 class TRzComboBox;
 class TRzEdit;
 class TRzPageControl;
+
+// Whether anything can be printed on: an installed printer, or a file the print dialog
+// offers to write.
+bool SystemHasPrintOutput();
 
 // The "Print to Paper" window: lays the whole tickets file out as a numbered text
 // document (tickets to a line, line groups, title, print date), previews and prints it,
@@ -55,6 +60,8 @@ public:
     TRzBitBtn* RzBitBtn2;
     TRzBitBtn* BitBtnOk;
     IniFile RzRegIniFile;
+    // Asked by Print before anything else; tests stand in a system without any output.
+    std::function<bool()> HasPrintOutput = SystemHasPrintOutput;
 
 public Q_SLOTS:
     void done(int result) override;

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
@@ -63,8 +66,8 @@ TEST_F(PrintFormTest, PrintsTheNumberedTicketsUnderTitleAndDate)
 {
     auto* form = new TprintForm(window);
     form->show();
-    // As designed: no column count yet, groups of 5, every box checked.
-    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    // A new install: one column, groups of 5, every box checked.
+    EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("1"));
     EXPECT_EQ(form->ComboBox2->currentText(), QStringLiteral("5"));
     EXPECT_TRUE(form->CheckBox1->isChecked() && form->CheckBox4->isChecked() && form->CheckBox3->isChecked());
     EXPECT_TRUE(form->ComboBox2->isEnabled());
@@ -108,6 +111,114 @@ TEST_F(PrintFormTest, PrintsTheNumberedTicketsUnderTitleAndDate)
     delete form;
 }
 
+// Counts the print dialogs shown while it lives and cancels each one, so a dialog that
+// should not have come fails the test instead of waiting for a click.
+class PrintDialogWatch final : public QObject
+{
+public:
+    PrintDialogWatch() { qApp->installEventFilter(this); }
+    ~PrintDialogWatch() override { qApp->removeEventFilter(this); }
+    int Shown() const { return m_shown; }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QPrintDialog*>(object)) {
+            ++m_shown;
+            QMetaObject::invokeMethod(object, "reject", Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    int m_shown = 0;
+};
+
+TEST_F(PrintFormTest, PreviewsAndPrintsToAPdfFileOnANewInstall)
+{
+    ASSERT_FALSE(QFileInfo::exists(g_AppFolder + QStringLiteral("Print_Set.ini")));
+    TprintForm form(window);
+    form.show();
+
+    bool previewed = false;
+    WhenModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* preview) {
+        previewed = true;
+        preview->close();
+    });
+    form.RzBitBtn1->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(program.Prompts().Log().empty()) << program.Prompts().Texts().join('|').toStdString();
+    // One column: a ticket to a line.
+    EXPECT_TRUE(form.PrintLines().join(u'|').contains(QStringLiteral("|    1. 1 2 3   |    2. 4 5 6   |")))
+        << form.PrintLines().join(u'|').toStdString();
+
+    // Print offers a PDF file whether or not the system has a printer; the player picks it.
+    const QString pdf = folder.File(QStringLiteral("new install.pdf"));
+    QStringList offered;
+    WhenModal<QPrintDialog>([&offered, pdf](QPrintDialog* dialog) {
+        for (auto* outputs : dialog->findChildren<QComboBox*>()) {
+            const int file = outputs->findText(QStringLiteral("Print to File (PDF)"));
+            if (file < 0)
+                continue;
+            for (int i = 0; i < outputs->count(); ++i)
+                offered << outputs->itemText(i);
+            outputs->setCurrentIndex(file);
+        }
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(pdf);
+        dialog->accept();
+    });
+    QFile::remove(WorkFile("Tickets_Print.Txt"));
+    form.RzBitBtn2->click();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Print to File (PDF)"))) << offered.join('|').toStdString();
+    for (const QString& printer : QPrinterInfo::availablePrinterNames())
+        EXPECT_TRUE(offered.contains(printer)) << printer.toStdString();
+    EXPECT_TRUE(program.Prompts().Log().empty()) << program.Prompts().Texts().join('|').toStdString();
+    const QString text = PdfText(pdf);
+    for (const char* item : {"1. 1 2 3 2. 4 5 6 3. 7 8 9", "7. 9 0 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(item))) << item << " in " << text.toStdString();
+
+    // Where the system has no output at all, Print says so and writes nothing.
+    form.HasPrintOutput = [] { return false; };
+    QFile::remove(WorkFile("Tickets_Print.Txt"));
+    {
+        const PrintDialogWatch dialogs;
+        form.RzBitBtn2->click();
+        EXPECT_EQ(dialogs.Shown(), 0);
+    }
+    ASSERT_EQ(program.Prompts().Log().size(), 1u);
+    EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Please install the printer!"));
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error!"));
+    EXPECT_FALSE(QFileInfo::exists(WorkFile("Tickets_Print.Txt")));
+
+    // A cancelled print dialog prints nothing.
+    form.HasPrintOutput = SystemHasPrintOutput;
+    {
+        const PrintDialogWatch dialogs;
+        form.RzBitBtn2->click();
+        EXPECT_EQ(dialogs.Shown(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(WorkFile("Tickets_Print.Txt")));
+
+    form.BitBtnOk->click();
+    IniFile ini(g_AppFolder + QStringLiteral("Print_Set.ini"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Print_Set"), QStringLiteral("ComboBox1"), -9), 0);
+}
+
+// A list index the lists do not hold (the -1 that an unchosen list was saved as, a
+// hand-edited file) reads as a missing setting, so the layout always has its numbers.
+TEST_F(PrintFormTest, ReadsAnIndexOutsideTheListsAsMissing)
+{
+    for (const char* values : {"ComboBox1=-1\r\nComboBox2=-1\r\n", "ComboBox1=16\r\nComboBox2=20\r\n",
+                               "ComboBox1=one\r\nComboBox2=\r\n"}) {
+        folder.Write(QStringLiteral("Print_Set.ini"), QByteArray("[Print_Set]\r\n") + values);
+        TprintForm form(window);
+        form.show();
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("1")) << values;
+        EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("5")) << values;
+        EXPECT_NO_THROW(form.BuildTicketPrintFile()) << values;
+    }
+}
+
 TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
 {
     folder.Write(QStringLiteral("Print_Set.ini"), "[Print_Set]\r\nRzEdit1=abc\r\nCheckBox3=1\r\n");
@@ -139,14 +250,6 @@ TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
     EXPECT_EQ(form.PrintLines().size(),
               1 + 1 + 7 + 1); // date, the empty line, 7 ticket lines, one group of 5
 
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QFile::remove(WorkFile("Tickets_Print.Txt"));
-        form.RzBitBtn2->click();
-        EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Please install the printer!"));
-        EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error!"));
-        EXPECT_FALSE(QFileInfo::exists(WorkFile("Tickets_Print.Txt")));
-    }
-
     // Without a column count the layout cannot be made.
     form.ComboBox1->setCurrentIndex(-1);
     QFile::remove(WorkFile("Tickets_Print.Txt"));
@@ -160,7 +263,8 @@ TEST_F(PrintFormTest, ReadsPartialSettingsAndRefusesWhatItCannotDo)
         form.BuildTicketPrintFile();
         FAIL() << "a missing tickets file must fail";
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Read File Error!\n%1\nNo such file or directory").arg(g_TicketsFile));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Read File Error!\n%1\nNo such file or directory").arg(g_TicketsFile));
     }
 }
 
