@@ -24,7 +24,7 @@ QString CatalogueStateLabel(const QString& group)
 
 QString NewLotteryStateLabel(const QString& group)
 {
-    return group == QLatin1String("United States") ? QStringLiteral("Satete:") : QStringLiteral("Country:");
+    return group == QLatin1String("United States") ? QStringLiteral("State:") : QStringLiteral("Country:");
 }
 
 QStringList OpenCatalogueStates(Query& query, const QString& group)
@@ -103,7 +103,7 @@ QString NewLotteryMessage(NewLotteryCheck check)
     case NewLotteryCheck::Unsafe:
         return QStringLiteral("Lottery Name cannot contain / \\ : * ? \" < > | or be only dots!");
     case NewLotteryCheck::Exists:
-        return QStringLiteral("Lottery Name already exist!");
+        return QStringLiteral("Lottery Name already exists!");
     }
     return {};
 }

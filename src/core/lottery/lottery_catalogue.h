@@ -28,7 +28,7 @@ QStringList LotteryGroups();
 // Caption of the chooser's state label for a group: "State:" for "United States" and
 // "Canada", "Country:" otherwise.
 QString CatalogueStateLabel(const QString& group);
-// The new-lottery dialog's caption for the same label: "Satete:" for "United States"
+// The new-lottery dialog's caption for the same label: "State:" for "United States"
 // only, "Country:" otherwise.
 QString NewLotteryStateLabel(const QString& group);
 

@@ -150,7 +150,7 @@ void DeleteTaggedTickets(const QString& path)
 
 void DeleteUntaggedTickets(const QString& path)
 {
-    DeleteByTag(path, false, QStringLiteral("Read FileError!"));
+    DeleteByTag(path, false, QStringLiteral("Read File Error!"));
 }
 
 int ThinningKeptCount(const QString& percentText)

@@ -215,7 +215,7 @@ void TfrmMaim::FormShow()
     RzPageControl2Change();
     const int positions = GameIndex() == 0 ? 3 : 4;
     for (int p = 0; p < positions; ++p)
-        PositionLabels[p]->setText(QStringLiteral("Positon %1:").arg(p + 1));
+        PositionLabels[p]->setText(QStringLiteral("Position %1:").arg(p + 1));
     RefreshPositionInfo();
     g_AssistantDefaultValue.clear();
 }

@@ -388,11 +388,11 @@ public:
     void Last500Drawings1Click();
     void AllDrawings1Click();
     void AddBonusNumber1Click();
-    void RzBitBtn13Click();             // the "Formate Export" window
+    void RzBitBtn13Click();             // the "Format Export" window
     void BtnSaveClick();                // save a project
     void BtnOpenClick();                // open a project
     QMenu* LoadDrawings2 = nullptr;     // Tickets menu "Load Drawings...", the same items as the popup's
-    QAction* AddBounsNumber1 = nullptr; // Tickets menu "Add Bouns Number"
+    QAction* AddBounsNumber1 = nullptr; // Tickets menu "Add Bonus Number"
     TRzToolButton* BtnSave = nullptr;   // tool button "Save Project"
     TRzToolButton* BtnOpen = nullptr;   // tool button "Load Project"
     QAction* SaveProject1 = nullptr;    // File menu "Save Project"

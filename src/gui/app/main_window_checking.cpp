@@ -103,7 +103,7 @@ void TfrmMaim::BitBtnPrintClick()
     // The print reads the tickets file, not the page on screen, which may be one the main
     // database could not store.
     if (!DataMod || !HasTickets()) {
-        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
+        prompter().MessageBox(QStringLiteral("Tickets are empty!"), QStringLiteral("Information"),
                               Prompter::Ok, Prompter::Icon::Information);
         return;
     }

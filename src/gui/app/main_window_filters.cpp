@@ -167,7 +167,7 @@ void TfrmMaim::BuildFiltersPanel(QWidget* parent, QVBoxLayout* into)
     ComboRight->setEditable(true);
     ComboRight->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
     ComboRight->setCurrentIndex(0);
-    SetHint(ComboRight, QStringLiteral("Formate: N1-N2 N3"));
+    SetHint(ComboRight, QStringLiteral("Format: N1-N2 N3"));
     logic->addWidget(ComboRight, 1);
     BitBtnFiltering = new TRzBitBtn(QStringLiteral("Start Filtering  >>"), parent);
     BitBtnFiltering->setObjectName(QStringLiteral("BitBtnFiltering"));
@@ -474,7 +474,7 @@ void TfrmMaim::BitBtnFilteringClick()
 
     const QString logicalCondition = ComboRight->currentText();
     if (!LogicalConditionAccepted(logicalCondition)) {
-        prompter().MessageBox(QStringLiteral("[Logical Condition] formate error!"), QStringLiteral("Error"),
+        prompter().MessageBox(QStringLiteral("[Logical Condition] format error!"), QStringLiteral("Error"),
                               Prompter::Ok, Prompter::Icon::Information);
         ComboRight->setFocus();
         return;
@@ -510,11 +510,7 @@ void TfrmMaim::BitBtnFilteringClick()
         delete filteringForm;
     }
 
-    m_pageIndex.Build(g_TicketsFile);
-    g_TotalPages = m_pageIndex.Pages();
-    LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = m_pageIndex.Tickets();
-    LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
+    RefreshTicketTotals();
     g_iCurrentPage = 1;
     try {
         ShowTicketsPage();

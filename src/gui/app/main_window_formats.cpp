@@ -79,7 +79,7 @@ void TfrmMaim::BuildFormatCommands()
     }
     MnuTickets->addMenu(LoadDrawings2);
 
-    AddBounsNumber1 = MnuTickets->addAction(QStringLiteral("Add Bouns Number"));
+    AddBounsNumber1 = MnuTickets->addAction(QStringLiteral("Add Bonus Number"));
     AddBounsNumber1->setObjectName(QStringLiteral("AddBounsNumber1"));
     ConnectCommand(AddBounsNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
     ConnectCommand(AddBonusNumber1, &QAction::triggered, this, &TfrmMaim::AddBonusNumber1Click);
@@ -176,11 +176,7 @@ void TfrmMaim::AddBonusNumber1Click()
     ProgressScope progress(this, 0);
     form->AddBonusToTickets();
     // One pass gives both totals and the page index the first page is then read with.
-    m_pageIndex.Build(g_TicketsFile);
-    g_TotalPages = m_pageIndex.Pages();
-    LabelPage->setText(QStringLiteral("Total %1 Pages.").arg(g_TotalPages));
-    g_TicketCount = m_pageIndex.Tickets();
-    LabelTotal->setText(QStringLiteral("Total %1 Tickets.").arg(g_TicketCount));
+    RefreshTicketTotals();
     ShowFirstTicketsPageAfterRewrite();
 }
 
@@ -296,7 +292,7 @@ void TfrmMaim::BtnOpenClick()
         randomRzListBox->clear();
         randomRzListBox->addItems(opening.RandomLines);
     }
-    Tip(QStringLiteral("Project has been open from: ") + chosen);
+    Tip(QStringLiteral("Project has been opened from: ") + chosen);
     if (!opening.Note.isEmpty())
         Tip(opening.Note);
 }

@@ -72,7 +72,7 @@ void TfrmMaim::BuildHelpCommands()
         return b;
     };
     BtnVideo = tool("BtnVideo", QStringLiteral("Video"), QString(), &TfrmMaim::BtnVideoClick);
-    onlineToolButton = tool("onlineToolButton", QStringLiteral("Online"), QStringLiteral("Onlline Help"),
+    onlineToolButton = tool("onlineToolButton", QStringLiteral("Online"), QStringLiteral("Online Help"),
                             &TfrmMaim::onlineToolButtonClick);
     BtnNew = tool("BtnNew", QStringLiteral("Visit Tarnwick Home Page"), QString(), &TfrmMaim::BtnNewClick);
     BtnInternet =

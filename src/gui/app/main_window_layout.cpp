@@ -180,7 +180,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QBoxLayout* header, QVBoxLay
         sums->addWidget(SumBoxes[s], 1 + s / 4, s % 4);
     }
     sumchekedRzBitBtn =
-        Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Cheked All"));
+        Make<TRzBitBtn>(sumPage, QStringLiteral("sumchekedRzBitBtn"), QStringLiteral("Check All"));
     sumclearRzBitBtn =
         Make<TRzBitBtn>(sumPage, QStringLiteral("sumclearRzBitBtn"), QStringLiteral("Clear All"));
     assistantRzBitBtn2 =
@@ -200,7 +200,7 @@ void TfrmMaim::BuildGeneratorPanel(QWidget* parent, QBoxLayout* header, QVBoxLay
 void TfrmMaim::BuildTicketsPanel(QWidget* parent, QVBoxLayout* into)
 {
     auto* labels = new QHBoxLayout;
-    LabelPage = Make<TLabel>(parent, QStringLiteral("LabelPage"), QStringLiteral("Total: 0 Page."));
+    LabelPage = Make<TLabel>(parent, QStringLiteral("LabelPage"), QStringLiteral("Total: 0 Pages."));
     LabelTotal = Make<TLabel>(parent, QStringLiteral("LabelTotal"), QStringLiteral("Total: 0 Tickets."));
     labels->addWidget(LabelPage);
     labels->addWidget(LabelTotal);

@@ -353,8 +353,8 @@ void TfrmMaim::InputPositionNumbers(int position)
     {
         RandomFormUse use(this);
         randomForm->setWindowTitle(QStringLiteral("Input Numbers"));
-        randomForm->Label1->setText(QStringLiteral("Please inpute your numbers:"));
-        randomForm->Label2->setText(QStringLiteral("Formate: 0 4 7 9"));
+        randomForm->Label1->setText(QStringLiteral("Please input your numbers:"));
+        randomForm->Label2->setText(QStringLiteral("Format: 0 4 7 9"));
         RzRegIniFile.SetPath(g_LotteryFolder + kCurrentSetIni);
         randomForm->Edit1->setText(
             RzRegIniFile.ReadString(QStringLiteral("Select"), QStringLiteral("SelectNumbers"), {}));

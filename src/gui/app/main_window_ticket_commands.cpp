@@ -53,7 +53,7 @@ void TfrmMaim::BuildTicketListCommands()
                                  std::pair{RemoveDuplicates1, &TfrmMaim::RemoveDuplicates1Click},
                                  std::pair{StatNumbersCont1, &TfrmMaim::StatNumbersCont1Click},
                                  std::pair{DeleteTag1, &TfrmMaim::DeleteTag1Click},
-                                 // The popup's "Formate Export..." has always opened the print window.
+                                 // The popup's "Format Export..." has always opened the print window.
                                  std::pair{FormateExport1, &TfrmMaim::BitBtnPrintClick}})
         ConnectCommand(item, &QAction::triggered, this, handler);
 

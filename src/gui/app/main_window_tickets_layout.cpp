@@ -60,7 +60,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
         {"RzBitBtn14", "Delete 'x' Tag Tickets"},
         {"BtnLoadFromTxt", "Load Tickets From Txt File"},
         {"BtnSaveToTxt", "Save Tickets to Txt File"},
-        {"RzBitBtn13", "Formate Export"},
+        {"RzBitBtn13", "Format Export"},
         {"BtnClearTickets", "Clear All Tickets"},
         {"BtnPrintToPaper", "Print to paper"},
         {"RzBitBtn5", "Check Win"},
@@ -112,7 +112,7 @@ void TfrmMaim::BuildTicketsPaging(QWidget* parent, QVBoxLayout* into)
           "Last 200 Drawings", "Last 500 Drawings", "All Drawings"})
         LoadDrawings1->addAction(QString::fromLatin1(caption));
     PopupMenu3->addSeparator();
-    FormateExport1 = Item(PopupMenu3, "FormateExport1", QStringLiteral("Formate Export..."));
+    FormateExport1 = Item(PopupMenu3, "FormateExport1", QStringLiteral("Format Export..."));
     PopupMenu3->addSeparator();
     // No command of their own; kept out of sight.
     AddTicket1 = Item(PopupMenu3, "AddTicket1", QStringLiteral("Add Ticket..."));

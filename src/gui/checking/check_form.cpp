@@ -225,7 +225,7 @@ void TcheckForm::CheckTickets()
     // The check reads the tickets file, not the page on screen, which may be one the main
     // database could not store.
     if (!QFileInfo::exists(g_TicketsFile) || !frmMaim || !frmMaim->HasTickets()) {
-        prompter().MessageBox(QStringLiteral("Tickets is emptry!"), QStringLiteral("Information"),
+        prompter().MessageBox(QStringLiteral("Tickets are empty!"), QStringLiteral("Information"),
                               Prompter::Ok, Prompter::Icon::Information);
         return;
     }
@@ -239,7 +239,7 @@ void TcheckForm::CheckTickets()
     // A drawing short of the game's numbers (an empty one included) is no drawing to
     // check against: every ticket would simply lose, and the last results would be gone.
     if (!readable || drawing.size() < static_cast<std::size_t>(std::max(g_Match, 1))) {
-        prompter().MessageBox(QStringLiteral("Win number formate error!"), QStringLiteral("Error"),
+        prompter().MessageBox(QStringLiteral("Win number format error!"), QStringLiteral("Error"),
                               Prompter::Ok, Prompter::Icon::Information);
         winRzEdit->setFocus();
         return;

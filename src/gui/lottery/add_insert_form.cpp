@@ -43,7 +43,7 @@ TAddInsertForm::TAddInsertForm(QWidget* owner) : QDialog(owner)
     line->addWidget(Label2);
     line->addWidget(RzEdit1, 1);
     page->addLayout(line);
-    Label3 = new TLabel(QStringLiteral("Formate: 1 0 7"), TabSheet1);
+    Label3 = new TLabel(QStringLiteral("Format: 1 0 7"), TabSheet1);
     Label3->setObjectName(QStringLiteral("Label3"));
     page->addWidget(Label3);
 

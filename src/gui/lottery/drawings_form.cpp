@@ -272,7 +272,7 @@ void TDrawingsForm::RzBitBtn5Click()
             throw EFileError(
                 QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(HistoryPath()));
         if (QFileInfo::exists(target) &&
-            prompter().MessageBox(QStringLiteral("The file already exist, replace? "),
+            prompter().MessageBox(QStringLiteral("The file already exists, replace? "),
                                   QStringLiteral("Replace?"), Prompter::Yes | Prompter::No,
                                   Prompter::Icon::Warning) != Prompter::Yes)
             return;

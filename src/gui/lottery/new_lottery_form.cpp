@@ -35,7 +35,7 @@ TNewLotteryForm::TNewLotteryForm(QWidget* owner) : QDialog(owner)
     ComboBoxState = new TRzComboBox(this);
     ComboBoxState->setObjectName(QStringLiteral("ComboBoxState"));
     ComboBoxState->setMaxVisibleItems(30);
-    addRow(Label1, "Label1", QStringLiteral("Satete:"), ComboBoxState);
+    addRow(Label1, "Label1", QStringLiteral("State:"), ComboBoxState);
 
     RzComboBox2 = new TRzComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));

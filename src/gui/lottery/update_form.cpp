@@ -173,7 +173,7 @@ void TupdateForm::Download()
             QStringLiteral("Tip!"));
     else if (result.lineCount == DrawingsBefore)
         Tip(QStringLiteral(
-                "You will need either enter past drawings manually or import \npast drawings to bring "
+                "You will need to either enter past drawings manually or import \npast drawings to bring "
                 "the lottery database up-to-date."),
             QStringLiteral("Tip!"));
     // The history was replaced: the main window's drawing list follows the new file,

@@ -215,7 +215,7 @@ void TPredictionForm::BuildPages(QVBoxLayout* layout)
         MakeControl<TRzToolButton>(TabSheet1, QStringLiteral("expSpeedButton"), QStringLiteral("Export"));
     getnumSpeedButton =
         MakeControl<TRzToolButton>(TabSheet1, QStringLiteral("getnumSpeedButton"), QStringLiteral("Pick"));
-    getnumSpeedButton->setToolTip(QStringLiteral("Pick Nest Drawing Numbers"));
+    getnumSpeedButton->setToolTip(QStringLiteral("Pick Next Drawing Numbers"));
     digitRadioButton =
         MakeControl<QRadioButton>(TabSheet1, QStringLiteral("digitRadioButton"), QStringLiteral("Digit"));
     signRadioButton =
@@ -762,7 +762,7 @@ void TPredictionForm::addRzBitBtnClick()
         frmMaim->ApplySelectedNumbers((*texts)[0], (*texts)[1], (*texts)[2], (*texts)[3]);
     const int answer = prompter().MessageBox(
         QStringLiteral(
-            "The prediction numbers has been add to the picking number panel. \nGo to main windows now ?"),
+            "The prediction numbers have been added to the picking number panel. \nGo to main window now ?"),
         QStringLiteral("Information!"), Prompter::Yes | Prompter::No, Prompter::Icon::Information);
     if (answer == Prompter::Yes)
         close();
@@ -810,7 +810,7 @@ void TPredictionForm::PredictRun()
     }
     RzMemo->setPlainText(PredictionMemoLines(predictions).join(u'\n'));
     prompter().MessageBox(
-        QStringLiteral("Prediction numbers has been generated! \nYou can click   Add to Panel   "
+        QStringLiteral("Prediction numbers have been generated! \nYou can click   Add to Panel   "
                        "button add the numbers to the numbers panel."),
         QStringLiteral("Congratulations!"), Prompter::Ok, Prompter::Icon::Information);
 }

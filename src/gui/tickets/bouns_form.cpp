@@ -28,12 +28,12 @@ template <typename T> T* Named(T* widget, const char* name)
 TbounsForm::TbounsForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("bounsForm"));
-    setWindowTitle(QStringLiteral("Add Bouns Numbers"));
-    setToolTip(QStringLiteral("Add Bouns Numbers"));
+    setWindowTitle(QStringLiteral("Add Bonus Numbers"));
+    setToolTip(QStringLiteral("Add Bonus Numbers"));
     auto* rows = new QVBoxLayout(this);
     RzPageControl1 = Named(new TRzPageControl(this), "RzPageControl1");
     TabSheet1 = Named(new QWidget, "TabSheet1");
-    RzPageControl1->addTab(TabSheet1, QStringLiteral("Add Bouns Numbers"));
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("Add Bonus Numbers"));
     rows->addWidget(RzPageControl1);
 
     auto* grid = new QGridLayout(TabSheet1);

@@ -13,7 +13,7 @@ class TRzComboBox;
 class TRzEdit;
 class TRzPageControl;
 
-// "Add Bouns Numbers": the bonus number list, how many of them each ticket gets and
+// "Add Bonus Numbers": the bonus number list, how many of them each ticket gets and
 // whether they are drawn at random or every combination makes a ticket. Accepted is 1
 // after an OK the settings allow; every close stores the settings in section "AddBouns"
 // of the lottery's state file.

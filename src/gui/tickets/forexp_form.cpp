@@ -15,10 +15,10 @@ TforexpForm* forexpForm = nullptr;
 TforexpForm::TforexpForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("forexpForm"));
-    setWindowTitle(QStringLiteral("Formate Export..."));
+    setWindowTitle(QStringLiteral("Format Export..."));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     auto* rows = new QVBoxLayout(this);
-    LabelTotal = new TLabel(QStringLiteral("Select Lines Formate:"), this);
+    LabelTotal = new TLabel(QStringLiteral("Select Lines Format:"), this);
     LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
     RzListBox = new TRzListBox(this);
     RzListBox->setObjectName(QStringLiteral("RzListBox"));

@@ -6,7 +6,7 @@ class TLabel;
 class TRzBitBtn;
 class TRzListBox;
 
-// "Formate Export...": writes the whole ticket set as a text file of one line per
+// "Format Export...": writes the whole ticket set as a text file of one line per
 // ticket in the format picked from the list. The dialog stays open after an export so
 // the user can export again in another format.
 class TforexpForm final : public QDialog

@@ -33,7 +33,7 @@ TrandomForm::TrandomForm(QWidget* owner) : QDialog(owner)
 
     Label1 = new TLabel(QStringLiteral("Please input random numbers count:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new TLabel(QStringLiteral("It's must be integer!"), this);
+    Label2 = new TLabel(QStringLiteral("It must be an integer!"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: navy"));
     Edit1 = new TRzEdit(this);
@@ -74,7 +74,7 @@ void TrandomForm::BitBtnOkClick()
         while (start < text.size() && text[start] == QLatin1Char(' '))
             ++start;
         if (!TryStrToInt(QStringView(text).mid(start))) {
-            prompter().ShowMessage(QStringLiteral("Formate error!"));
+            prompter().ShowMessage(QStringLiteral("Format error!"));
             return;
         }
     }

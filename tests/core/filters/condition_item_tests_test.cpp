@@ -318,7 +318,7 @@ TEST(CompileFilterRow, ReadsTheConditionListTheCaptionNames)
         } catch (const EFilterRowError& e) {
             EXPECT_EQ(e.Why(), EFilterRowError::Reason::FormatError);
             EXPECT_EQ(e.Message(),
-                      QStringLiteral("Filter Name: [%1] condition formate error!").arg(CaptionOf(tag)));
+                      QStringLiteral("Filter Name: [%1] condition format error!").arg(CaptionOf(tag)));
         }
     }
     // Every caption beginning with "Div" is a set list; another letter case is no reader's.

@@ -59,7 +59,7 @@ TEST(LotteryCatalogueLabels, StateLabelFollowsTheGroup)
         const char* chooser;
         const char* newForm;
     };
-    for (const Case& c : {Case{"United States", "State:", "Satete:"}, Case{"Canada", "State:", "Country:"},
+    for (const Case& c : {Case{"United States", "State:", "State:"}, Case{"Canada", "State:", "Country:"},
                           Case{"Other", "Country:", "Country:"}}) {
         EXPECT_EQ(CatalogueStateLabel(QLatin1String(c.group)), QLatin1String(c.chooser)) << c.group;
         EXPECT_EQ(NewLotteryStateLabel(QLatin1String(c.group)), QLatin1String(c.newForm)) << c.group;
@@ -90,7 +90,7 @@ TEST_F(LotteryCatalogueTest, ChecksNewNames)
         EXPECT_EQ(CheckNewLotteryName(*data.QueLotteryEdit, QString::fromUtf8(c.name)), c.expected) << c.name;
     EXPECT_FALSE(data.QueLotteryEdit->Active());
     EXPECT_EQ(NewLotteryMessage(NewLotteryCheck::Empty), QStringLiteral("Lottery Name is empty!"));
-    EXPECT_EQ(NewLotteryMessage(NewLotteryCheck::Exists), QStringLiteral("Lottery Name already exist!"));
+    EXPECT_EQ(NewLotteryMessage(NewLotteryCheck::Exists), QStringLiteral("Lottery Name already exists!"));
 }
 
 TEST_F(LotteryCatalogueTest, AppendedLotteryIsListedAndThenTaken)

@@ -391,11 +391,12 @@ TEST_F(TicketsRewritesTest, FailuresLeaveTheFileAsItWas)
         else
             QFile::remove(Tickets());
         // A missing file is named with the reason; an empty one has nothing to tell.
-        const QString missing = content.isEmpty() ? QString()
-                                                  : QStringLiteral("\n%1\nNo such file or directory").arg(Tickets());
+        const QString missing =
+            content.isEmpty() ? QString() : QStringLiteral("\n%1\nNo such file or directory").arg(Tickets());
         EXPECT_EQ(message([&] { SortTicketDigits(Tickets(), true); }), read + missing);
         EXPECT_EQ(message([&] { DeleteTaggedTickets(Tickets()); }), read + missing);
-        EXPECT_EQ(message([&] { DeleteUntaggedTickets(Tickets()); }), QStringLiteral("Read FileError!") + missing);
+        EXPECT_EQ(message([&] { DeleteUntaggedTickets(Tickets()); }),
+                  QStringLiteral("Read File Error!") + missing);
         EXPECT_EQ(message([&] { ThinTicketsByPercent(Tickets(), QStringLiteral("50%")); }), read + missing);
         EXPECT_EQ(message([&] { RemoveDuplicateTickets(Tickets()); }), read + missing);
         EXPECT_EQ(QFileInfo::exists(Tickets()), content.isEmpty());

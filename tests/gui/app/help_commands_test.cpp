@@ -133,7 +133,7 @@ TEST_F(HelpCommandsTest, TheMenusAndTheToolBarHoldTheirCommands)
     };
     const Tool tools[] = {
         {"BtnVideo", "Video", ""},
-        {"onlineToolButton", "Online", "Onlline Help"},
+        {"onlineToolButton", "Online", "Online Help"},
         {"BtnNew", "Visit Tarnwick Home Page", ""},
         {"BtnInternet", "Home", "Home Page"},
         {"RzToolButton1", "Subscribe Youtube Channel", ""},

@@ -53,13 +53,13 @@ TEST_F(StartupTest, LoadsTheChosenLotteryOnFirstShow)
     DataMod->tmpQuery->SetSQL(QStringLiteral("select IncludePos from Filters"));
     DataMod->tmpQuery->Open();
     EXPECT_EQ(DataMod->tmpQuery->Field(0), QStringLiteral("1 2 3"));
-    // Three-position layout: no fourth row, sums up to 27, "Positon" captions.
+    // Three-position layout: no fourth row, sums up to 27, "Position" captions.
     EXPECT_TRUE(w->DigitButtons[30]->isHidden());
     EXPECT_FALSE(w->DigitButtons[29]->isHidden());
     EXPECT_FALSE(w->SumBoxes[27]->isHidden());
     EXPECT_TRUE(w->SumBoxes[28]->isHidden());
     EXPECT_EQ(w->sdtRzComboBox->count(), 4);
-    EXPECT_EQ(w->PositionLabels[0]->text(), QStringLiteral("Positon 1:"));
+    EXPECT_EQ(w->PositionLabels[0]->text(), QStringLiteral("Position 1:"));
     EXPECT_EQ(w->RzComboBox6->itemText(1), QStringLiteral("123  Rundown"));
 }
 
@@ -71,7 +71,7 @@ TEST_F(StartupTest, FourPositionLotteryGetsTheFourthRow)
     EXPECT_FALSE(w->DigitButtons[39]->isHidden());
     EXPECT_FALSE(w->SumBoxes[36]->isHidden());
     EXPECT_EQ(w->sdtRzComboBox->itemText(4), QStringLiteral("Quadruple"));
-    EXPECT_EQ(w->PositionLabels[3]->text(), QStringLiteral("Positon 4:"));
+    EXPECT_EQ(w->PositionLabels[3]->text(), QStringLiteral("Position 4:"));
     EXPECT_EQ(g_LastDrawingDigits, (std::vector<int>{1, 2, 3, 4}));
 }
 

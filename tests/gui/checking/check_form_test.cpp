@@ -123,7 +123,7 @@ TEST_F(CheckFormTest, RefusesWithoutTicketsOrWithABadDrawingText)
 
     form.fromComboBox->setCurrentIndex(2); // "no-blank-line" is no number list
     form.BtnPost->click();
-    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number formate error!"));
+    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number format error!"));
     EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Error"));
     EXPECT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
 
@@ -132,13 +132,13 @@ TEST_F(CheckFormTest, RefusesWithoutTicketsOrWithABadDrawingText)
     form.fromComboBox->setCurrentIndex(0);
     ASSERT_EQ(form.winRzEdit->text(), QStringLiteral("1 2"));
     form.BtnPost->click();
-    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number formate error!"));
+    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Win number format error!"));
     EXPECT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
     EXPECT_EQ(form.checkDBGridEh->model()->index(0, 2).data().toString(), QStringLiteral("1 2 3 "));
 
     WriteTickets({});
     form.BtnPost->click();
-    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Tickets is emptry!"));
+    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Tickets are empty!"));
     EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Information"));
     EXPECT_EQ(form.checkDBGridEh->model()->rowCount(), 1);
 }
@@ -178,7 +178,7 @@ TEST_F(CheckFormTest, TheMainWindowCommandsOpenTheCheckAndPrintWindows)
     // Printing needs a page of tickets on screen.
     WriteTickets({});
     window->BitBtnPrint->click();
-    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Tickets is emptry!"));
+    EXPECT_EQ(program.Prompts().Texts().last(), QStringLiteral("Tickets are empty!"));
     WriteTickets({{"1", "2", "3"}});
     seen = false;
     closeModal("TprintForm", &seen);

@@ -213,7 +213,7 @@ TEST_F(AdvancedEditorTest, CompositeListIsBuiltStoredReadBackAndFilters)
     EXPECT_EQ(ticked, (QStringList{"1", "2", "3"})); // the bonus position starts unticked
     EXPECT_FALSE(rangeShown);
     EXPECT_FALSE(numbersShown);
-    EXPECT_EQ(refused, QStringList{QStringLiteral("[Condition] can't empty!")});
+    EXPECT_EQ(refused, QStringList{QStringLiteral("[Condition] can't be empty!")});
     EXPECT_EQ(entries, (QStringList{"Odd[1 2 3 ][1-2]", "Low[1 2 ][0]"}));
     EXPECT_EQ(total, QStringLiteral("Total: 2"));
     EXPECT_EQ(afterDoubleClick, QStringLiteral("Odd|1 2 3|1-2"));
@@ -327,7 +327,7 @@ TEST_F(AdvancedEditorTest, NumberSetEditorBuildsClassesLockedItemsAndOpensStatis
     EXPECT_EQ(groupCaption, QStringLiteral("Select Divided by 3: "));
     EXPECT_EQ(boxes, (QStringList{"0", "1", "2"}));
     EXPECT_EQ(numbers, QStringLiteral("0 3 6 9"));
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("[Condition] can't empty!")});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("[Condition] can't be empty!")});
     EXPECT_EQ(entry, QStringLiteral("0 3 6 9[1 2 3 ][1]"));
     EXPECT_EQ(Stored("29").Condition_Memo, QStringLiteral("0 3 6 9[1 2 3 ][1]|$0AND"));
     // Exactly one of 0 3 6 9 among the digits (a digit drawn twice counts once).
@@ -363,7 +363,7 @@ TEST_F(AdvancedEditorTest, NumberSetEditorBuildsClassesLockedItemsAndOpensStatis
         f->BitBtnOk->click();
     }));
     EXPECT_EQ(keyItems, QStringLiteral("01,09"));
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("[Number] can't empty!")});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("[Number] can't be empty!")});
     EXPECT_FALSE(keyButtonEnabled);
     EXPECT_EQ(item, QStringLiteral("05[1 7 ][1 2 3 ][1-2]"));
     EXPECT_EQ(back, QStringLiteral("05|1 7|1 2 3|1-2"));

@@ -186,7 +186,7 @@ TEST_F(AssistantTest, BaseEditorTakesTheAcceptedProposal)
     EXPECT_TRUE(lineRows.contains(QStringLiteral("Max Frequency")));
     EXPECT_EQ(lineProposal, QStringLiteral("1-17"));
     EXPECT_EQ(fieldAfterAccept, QStringLiteral("1-17"));
-    EXPECT_EQ(fieldAfterCancel, QStringLiteral("1-17")) << "Closel leaves the field as it was";
+    EXPECT_EQ(fieldAfterCancel, QStringLiteral("1-17")) << "Close(&C) leaves the field as it was";
     EXPECT_TRUE(g_AssistantDefaultValue.isEmpty());
     StandOn(QStringLiteral("6"));
     EXPECT_EQ(DataMod->QueFilters->FieldByName(QStringLiteral("Condition")), QStringLiteral("0-1"))

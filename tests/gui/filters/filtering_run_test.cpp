@@ -270,10 +270,10 @@ TEST_F(FilteringRun, StartChecksNameTheFaultAndRunNothing)
         const char* text;
     };
     const Case cases[] = {
-        {"and", "2", "1 2", "Error", "[Logical Condition] formate error!"},
+        {"and", "2", "1 2", "Error", "[Logical Condition] format error!"},
         {" AND ", "", "1 2", "Tip", "Filter Name: [Odd] condition is empty!"},
-        {"1-3", "2 x", "1 2", "Tip", "Filter Name: [Odd] condition formate error!"},
-        {"OR", "2", " ", "Tip", "Filter Name: [Odd] condition formate error!"}, // positions after clearing
+        {"1-3", "2 x", "1 2", "Tip", "Filter Name: [Odd] condition format error!"},
+        {"OR", "2", " ", "Tip", "Filter Name: [Odd] condition format error!"}, // positions after clearing
     };
     Tick(w, QStringLiteral("1"), true);
     for (const Case& c : cases) {

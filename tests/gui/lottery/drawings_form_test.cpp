@@ -291,7 +291,7 @@ TEST_F(DrawingsFormTest, ImportChecksTheFileAndExportAsksBeforeReplacing)
         program.Prompts().QueueFile(folder.File(QStringLiteral("out.TXT")));
         program.Prompts().QueueButton(Prompter::No);
         f->RzBitBtn5->click();
-        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("The file already exist, replace? "));
+        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("The file already exists, replace? "));
         EXPECT_EQ(folder.Read(QStringLiteral("out.Txt")), "old");
         program.Prompts().QueueFile(folder.File(QStringLiteral("out")));
         f->RzBitBtn5->click(); // Yes

@@ -126,7 +126,7 @@ TEST_F(DigitPanelsTest, InputDialogSelectsTheTypedRowAndKeepsEveryCloseAsThePres
     Digit(2, 5)->click();
     WhenDialog([](TrandomForm* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Input Numbers"));
-        EXPECT_EQ(d->Label1->text(), QStringLiteral("Please inpute your numbers:"));
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Please input your numbers:"));
         EXPECT_EQ(d->Edit1->text(), QString());
         d->Edit1->setText(QStringLiteral("0-2 7 7 12"));
         QTest::keyClick(d->Edit1, Qt::Key_Return);
@@ -195,7 +195,7 @@ TEST_F(DigitPanelsTest, RandomAndRulePicksReplaceTheRow)
         d->Edit1->setText(QStringLiteral("4 "));
         d->BitBtnOk->click(); // a trailing blank is not an integer
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Formate error!"));
+        EXPECT_EQ(program.Prompts().Log().back().text, QStringLiteral("Format error!"));
         d->Edit1->setText(QStringLiteral(" 4"));
         d->BitBtnOk->click();
     });

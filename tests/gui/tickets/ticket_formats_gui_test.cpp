@@ -159,7 +159,7 @@ TEST_F(TicketFormatsGui, BonusOverAReadOnlyDatabaseSaysThePageCannotBeShown)
     w->AddBonusNumber1->trigger();
     readOnly(false);
     EXPECT_TRUE(Bytes(g_TicketsFile).startsWith("01k02k03k04ktw")) << Bytes(g_TicketsFile).toStdString();
-    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total 2 Tickets."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
     ASSERT_EQ(program.Prompts().Log().size(), 1u);
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Error"));
     for (const QString& part : {QStringLiteral("The tickets file ") + g_TicketsFile +
@@ -207,7 +207,7 @@ TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
     EXPECT_TRUE(w->AddBonusNumber1->isEnabled());
 
     WhenModal<TbounsForm>([](TbounsForm* f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Add Bouns Numbers"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Add Bonus Numbers"));
         EXPECT_TRUE(f->RzCheckBox1->isChecked());
         f->RzComboBox1->setCurrentIndex(1);
         f->RzEdit1->setText(QStringLiteral("1 2 3 "));
@@ -218,8 +218,8 @@ TEST_F(TicketFormatsGui, BonusDialogExtendsTicketsAndKeepsItsSettings)
     EXPECT_EQ(Rows(), (QStringList{"1|1 2 3 1 2| ", "2|1 2 3 1 3| ", "3|1 2 3 2 3| ", "4|12 5 7 1 2| ",
                                    "5|12 5 7 1 3| ", "6|12 5 7 2 3| "}));
     EXPECT_TRUE(Bytes(g_TicketsFile).startsWith("01k02k03k01k02ktw"));
-    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total 1 Pages."));
-    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total 6 Tickets."));
+    EXPECT_EQ(w->LabelPage->text(), QStringLiteral("Total: 1 Pages."));
+    EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 6 Tickets."));
     IniFile state(g_LotteryFolder + QStringLiteral("Current_Set.ini"));
     EXPECT_EQ(state.ReadInteger(QStringLiteral("AddBouns"), QStringLiteral("Count"), -1), 1);
     // The list as typed; the ini file, like the profile functions, drops the blank at its end.
@@ -361,7 +361,7 @@ TEST_F(TicketFormatsGui, ProjectSavesAndOpensTheWorkingState)
     w->BtnOpen->click();
     QObject::disconnect(counting);
     EXPECT_EQ(rowsIn, 2);
-    EXPECT_EQ(Last().text, QStringLiteral("Project has been open from: ") + name + QStringLiteral(".pr2"));
+    EXPECT_EQ(Last().text, QStringLiteral("Project has been opened from: ") + name + QStringLiteral(".pr2"));
     EXPECT_EQ(Bytes(g_TicketsFile), tickets);
     EXPECT_EQ(Rows(), (QStringList{"1|1 2 3| ", "2|12 5 7|x"}));
     EXPECT_EQ(FirstCondition(), QStringLiteral("kept"));

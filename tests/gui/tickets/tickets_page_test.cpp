@@ -320,7 +320,7 @@ TEST_F(TicketsPageTest, FailedSumsBuildKeepsTheTicketsTotalsAndPage)
 TEST_F(TicketsPageTest, SumsPageLaysOutItsBoxesInRowsOfFourUnderItsHeading)
 {
     TfrmMaim w(nullptr, folder.Path()); // the layout as built, before any lottery is loaded
-    EXPECT_EQ(w.LabelPage->text(), QStringLiteral("Total: 0 Page."));
+    EXPECT_EQ(w.LabelPage->text(), QStringLiteral("Total: 0 Pages."));
     EXPECT_EQ(w.sumRzLabel->text(), QStringLiteral("[ Numbers SUM]"));
     auto* grid = qobject_cast<QGridLayout*>(w.SumBoxes[0]->parentWidget()->layout());
     ASSERT_NE(grid, nullptr);

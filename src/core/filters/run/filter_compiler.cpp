@@ -16,7 +16,7 @@ QString RowMessage(EFilterRowError::Reason reason, const QString& caption)
 {
     return reason == EFilterRowError::Reason::EmptyCondition
                ? QStringLiteral("Filter Name: [%1] condition is empty!").arg(caption)
-               : QStringLiteral("Filter Name: [%1] condition formate error!").arg(caption);
+               : QStringLiteral("Filter Name: [%1] condition format error!").arg(caption);
 }
 
 // Reads the condition list of a set or list row with the reader its caption names; a

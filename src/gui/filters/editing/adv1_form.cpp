@@ -71,7 +71,7 @@ std::optional<QString> Tadv1Form::BuildEntry(bool)
 {
     const bool conditionShown = !fconditionEdit->isHidden();
     if (conditionShown && fconditionEdit->text().isEmpty()) {
-        Refuse(QStringLiteral("[Condition] can't empty!"), fconditionEdit);
+        Refuse(QStringLiteral("[Condition] can't be empty!"), fconditionEdit);
         return std::nullopt;
     }
     const QString positions = PositionsGroup();

@@ -125,11 +125,11 @@ void Tadv2Form::RzEdit1Click()
 std::optional<QString> Tadv2Form::BuildEntry(bool adding)
 {
     if (fconditionEdit->text().isEmpty()) {
-        Refuse(QStringLiteral("[Condition] can't empty!"), fconditionEdit);
+        Refuse(QStringLiteral("[Condition] can't be empty!"), fconditionEdit);
         return std::nullopt;
     }
     if (adding && RzEdit1->text().isEmpty()) {
-        Refuse(QStringLiteral("[Number] can't empty!"), RzEdit1);
+        Refuse(QStringLiteral("[Number] can't be empty!"), RzEdit1);
         return std::nullopt;
     }
     const QString positions = PositionsGroup();

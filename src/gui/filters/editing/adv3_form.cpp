@@ -114,7 +114,7 @@ Tadv3Form::Tadv3Form(QWidget* owner) : QDialog(owner)
     saveBitBtn = MakeButton(this, "saveBitBtn", QStringLiteral("Save"));
     loadBitBtn = MakeButton(this, "loadBitBtn", QStringLiteral("Load"));
     BitBtnOk = MakeButton(this, "BitBtnOk", QStringLiteral("Ok(&O)"));
-    BitBtnCnacel = MakeButton(this, "BitBtnCnacel", QStringLiteral("Closel(&C)"));
+    BitBtnCnacel = MakeButton(this, "BitBtnCnacel", QStringLiteral("Close(&C)"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(RzBitBtn2, 0, 0, 1, 4);

@@ -209,7 +209,7 @@ TassistantfilterForm::TassistantfilterForm(QWidget* owner) : QDialog(owner)
     BitBtnOkDefault = new TRzBitBtn(QStringLiteral("Default Value (&S)"), this);
     BitBtnOkDefault->setObjectName(QStringLiteral("BitBtnOkDefault"));
     BitBtnOkDefault->setAutoDefault(false);
-    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Closel(&C)"), this);
+    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Close(&C)"), this);
     BitBtnCnacel->setObjectName(QStringLiteral("BitBtnCnacel"));
     BitBtnCnacel->setToolTip(QStringLiteral("Close"));
     BitBtnCnacel->setAutoDefault(false);

@@ -24,7 +24,7 @@ struct FiltersAssistantRequest;
 // drawing, lists the values in a table and proposes the condition from the smallest to
 // the largest value. The proposal goes back to the opener in g_AssistantDefaultValue:
 // it is emptied when the window opens; "Default Value (&S)" hands over the one shown,
-// "Closel(&C)" empties it, and the toolbar's Close or the close box leave the last
+// "Close(&C)" empties it, and the toolbar's Close or the close box leave the last
 // proposal of this opening in place.
 class TassistantfilterForm final : public QDialog
 {

@@ -62,8 +62,8 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     setFixedSize(401, 159);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
 
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Please inpute your condition:"));
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Formate: 1-2 5 7"));
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Please input your condition:"));
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Format: 1-2 5 7"));
     Label2->setStyleSheet(QStringLiteral("color: navy;"));
     filterEdit = new TRzEdit(this);
     filterEdit->setObjectName(QStringLiteral("filterEdit"));
@@ -75,7 +75,7 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     filterEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     filterEdit->installEventFilter(this);
     BitBtnOk = MakeButton(this, QStringLiteral("BitBtnOk"), QStringLiteral("Ok(&O)"), QStringLiteral("Save"));
-    BitBtnCnacel = MakeButton(this, QStringLiteral("BitBtnCnacel"), QStringLiteral("Closel(&C)"),
+    BitBtnCnacel = MakeButton(this, QStringLiteral("BitBtnCnacel"), QStringLiteral("Close(&C)"),
                               QStringLiteral("Close"));
     RzBitBtn1 = MakeButton(this, QStringLiteral("RzBitBtn1"), QStringLiteral("Assistant(&A)"),
                            QStringLiteral("Open Assistant"));
@@ -87,7 +87,7 @@ TbasefiltersForm::TbasefiltersForm(QWidget* owner) : QDialog(owner)
     seposCheckList->setMaximumHeight(28);
     seposCheckList->setStyleSheet(
         QStringLiteral("background-color: %1;").arg(ColorFromTColor(kFieldColor).name()));
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Filtering include Postion:"));
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Filtering include Position:"));
     RzBitBtn2 =
         MakeButton(this, QStringLiteral("RzBitBtn2"), QStringLiteral("Watch Video Tutorial"), QString());
     RzBitBtn2->setCursor(Qt::PointingHandCursor);

@@ -81,7 +81,7 @@ TconditionListForm::TconditionListForm(QWidget* owner) : QDialog(owner)
     fconditionEdit = new TRzEdit(tab);
     fconditionEdit->setObjectName(QStringLiteral("fconditionEdit"));
     fconditionEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    Label4 = MakeLabel(tab, "Label4", QStringLiteral("Formate: 1-2 5 7"));
+    Label4 = MakeLabel(tab, "Label4", QStringLiteral("Format: 1-2 5 7"));
     Label4->setStyleSheet(QStringLiteral("color: navy;"));
     conditionsPopupMenu = new QMenu(this);
     conditionsPopupMenu->setObjectName(QStringLiteral("conditionsPopupMenu"));
@@ -105,11 +105,11 @@ TconditionListForm::TconditionListForm(QWidget* owner) : QDialog(owner)
     ComboRight->setObjectName(QStringLiteral("ComboRight"));
     ComboRight->setEditable(true);
     ComboRight->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
-    ComboRight->setToolTip(QStringLiteral("Formate: N1-N2 N3"));
+    ComboRight->setToolTip(QStringLiteral("Format: N1-N2 N3"));
     saveBitBtn = MakeButton(this, "saveBitBtn", QStringLiteral("Save"));
     loadBitBtn = MakeButton(this, "loadBitBtn", QStringLiteral("Load"));
     BitBtnOk = MakeButton(this, "BitBtnOk", QStringLiteral("Ok(&O)"));
-    BitBtnCnacel = MakeButton(this, "BitBtnCnacel", QStringLiteral("Closel(&C)"));
+    BitBtnCnacel = MakeButton(this, "BitBtnCnacel", QStringLiteral("Close(&C)"));
 
     // Fields on the left, the list on the right.
     auto* fields = new QGridLayout;

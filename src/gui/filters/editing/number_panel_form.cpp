@@ -108,7 +108,7 @@ TnumPanelForm::TnumPanelForm(QWidget* owner) : QDialog(owner)
         QStringLiteral("color: navy; background-color: %1;").arg(ColorFromTColor(14286847).name()));
     BitBtnOk = new TRzBitBtn(QStringLiteral("Ok(&O)"), this);
     BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
-    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Closel(&C)"), this);
+    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Close(&C)"), this);
     BitBtnCnacel->setObjectName(QStringLiteral("BitBtnCnacel"));
 
     auto* commands = new QHBoxLayout;
@@ -201,8 +201,8 @@ void TnumPanelForm::RzButton82Click()
 {
     RzRegIniFile.SetPath(g_LotteryFolder + kSettingsFile);
     NumberInputRequest request{
-        QStringLiteral("Input Numbers"), QStringLiteral("Please inpute your numbers:"),
-        QStringLiteral("Formate: 4 7 13 16 20-26 36 52"),
+        QStringLiteral("Input Numbers"), QStringLiteral("Please input your numbers:"),
+        QStringLiteral("Format: 4 7 13 16 20-26 36 52"),
         RzRegIniFile.ReadString(QStringLiteral("Select"), QStringLiteral("SelectNumbers"), QString())};
     if (!AskNumberInput(this, request))
         return;
@@ -218,7 +218,7 @@ void TnumPanelForm::RzButton81Click()
     RzRegIniFile.SetPath(g_LotteryFolder + kSettingsFile);
     NumberInputRequest request{
         QStringLiteral("Random"), QStringLiteral("Please input random numbers count:"),
-        QStringLiteral("It's must be integer!"),
+        QStringLiteral("It must be an integer!"),
         RzRegIniFile.ReadString(QStringLiteral("Ramdom"), QStringLiteral("RamdomNumbers"), QString())};
     if (!AskNumberInput(this, request))
         return;

@@ -12,13 +12,13 @@ TftexteditForm* ftexteditForm = nullptr;
 TftexteditForm::TftexteditForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ftexteditForm"));
-    setWindowTitle(QStringLiteral("Text Editer"));
+    setWindowTitle(QStringLiteral("Text Editor"));
     setFixedSize(421, 285);
     RzPageControl1 = new TRzPageControl(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    RzPageControl1->addTab(TabSheet1, QStringLiteral("Text Editer"));
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("Text Editor"));
     textMemo = new TRzMemo(TabSheet1);
     textMemo->setObjectName(QStringLiteral("textMemo"));
     textMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -28,7 +28,7 @@ TftexteditForm::TftexteditForm(QWidget* owner) : QDialog(owner)
     sheet->addWidget(textMemo);
     BitBtnOk = new TRzBitBtn(QStringLiteral("Ok(&O)"), this);
     BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
-    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Closel(&C)"), this);
+    BitBtnCnacel = new TRzBitBtn(QStringLiteral("Close(&C)"), this);
     BitBtnCnacel->setObjectName(QStringLiteral("BitBtnCnacel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -7,7 +7,7 @@ class TRzListBox;
 class TRzMemo;
 class TRzPageControl;
 
-// The "Text Editer" dialog: shows a condition list as the lines of a memo so that the
+// The "Text Editor" dialog: shows a condition list as the lines of a memo so that the
 // whole list can be edited as plain text. It only says whether it was confirmed; the
 // opener copies the lines back.
 class TftexteditForm final : public QDialog

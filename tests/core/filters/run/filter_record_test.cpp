@@ -150,7 +150,7 @@ TEST(FilterRowCompilation, FaultyRowsNameTheFilter)
             EXPECT_EQ(e.Why(), c.reason);
             EXPECT_EQ(e.Message(), c.reason == EFilterRowError::Reason::EmptyCondition
                                        ? QStringLiteral("Filter Name: [Odd] condition is empty!")
-                                       : QStringLiteral("Filter Name: [Odd] condition formate error!"));
+                                       : QStringLiteral("Filter Name: [Odd] condition format error!"));
         }
     }
 }
@@ -167,7 +167,7 @@ TEST(FilterRowCompilation, AnAdvancedListWithNoEntriesIsAFormatError)
         CompileFilterRow(noEntries);
         ADD_FAILURE() << "accepted an empty list";
     } catch (const EFilterRowError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Filter Name: [Divided by 3] condition formate error!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Filter Name: [Divided by 3] condition format error!"));
     }
 }
 
