@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,6 +23,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Run once, at the next flock this process takes, just before it: what happens between a
+// start's open of the lock file and its flock.
+std::function<void()> g_beforeNextFlock;
+
+} // namespace
+
+// Stands in for libc's flock in this executable; it only passes the call on, but for the
+// one call g_beforeNextFlock is set for.
+extern "C" int flock(int fd, int operation)
+{
+    static const auto real = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    if (g_beforeNextFlock) {
+        const std::function<void()> hook = std::move(g_beforeNextFlock);
+        g_beforeNextFlock = nullptr;
+        hook();
+    }
+    return real(fd, operation);
+}
 
 namespace {
 
@@ -173,10 +195,10 @@ void MakeOld(const QString& path)
         ADD_FAILURE() << "cannot age " << path.toStdString();
 }
 
-QByteArray Bytes(const QString& path)
+std::string Bytes(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<unreadable>";
 }
 
 // Every entry of a folder, hidden ones and named pipes included, as one text.
@@ -259,13 +281,13 @@ TEST(ProgramFolderLock, TakesOverEveryLockFileNoProcessHolds)
         EXPECT_EQ(start.locked, !c.held) << start.problem.toStdString();
         if (c.held) {
             EXPECT_TRUE(start.problem.contains(kInUse)) << start.problem.toStdString();
-            EXPECT_EQ(Bytes(path), c.bytes);
+            EXPECT_EQ(Bytes(path), c.bytes.toStdString());
             continue;
         }
         // Taken over here too, by this process: the file names it, and a second start is kept out.
         ProgramFolderLock lock;
         ASSERT_TRUE(lock.TryLock(folder.Path())) << lock.Problem().toStdString();
-        EXPECT_EQ(Bytes(path), OwnCopyName());
+        EXPECT_EQ(Bytes(path), OwnCopyName().toStdString());
         const ChildStart second = StartInAChild(folder.Path());
         ASSERT_TRUE(second.returned) << "the second start never returned";
         EXPECT_FALSE(second.locked);
@@ -363,6 +385,32 @@ TEST(ProgramFolderLock, ACopyCaughtBetweenMakingItsFileAndLockingItIsKeptOut)
     EXPECT_TRUE(locked) << meanwhile.Problem().toStdString();
     ASSERT_TRUE(ended) << "the other copy never said how it went";
     EXPECT_EQ(outcomes, "mu");
+}
+
+// A copy that closes as a start opens its lock file removes that file before the start's
+// flock is taken: the start then takes the file under the name, not the one removed, so the
+// next start is kept out.
+TEST(ProgramFolderLock, ACopyClosingAsAStartOpensTheFileLeavesOneRunningCopy)
+{
+    TempProgramFolder folder(false);
+    const QString path = folder.File(kProgramLockName);
+    folder.Write(kProgramLockName, KilledCopysBytes());
+    const pid_t closing = HoldLockFile(path);
+    ASSERT_GT(closing, 0);
+    // As a copy closes: its file removed while it holds it, then its flock gone with it.
+    g_beforeNextFlock = [&] {
+        QFile::remove(path);
+        Kill(closing);
+    };
+    ProgramFolderLock start;
+    const bool locked = start.TryLock(folder.Path());
+    g_beforeNextFlock = nullptr;
+    EXPECT_TRUE(locked) << start.Problem().toStdString();
+    EXPECT_EQ(Bytes(path), OwnCopyName().toStdString());
+    const ChildStart second = StartInAChild(folder.Path());
+    ASSERT_TRUE(second.returned) << "the second start never returned";
+    EXPECT_FALSE(second.locked);
+    EXPECT_TRUE(second.problem.contains(kInUse)) << second.problem.toStdString();
 }
 
 // Copies started together, over each state a folder can be left in, another process locking
@@ -634,7 +682,7 @@ TEST(ProgramFolderLock, AFileThatMayBeAnotherCopysIsSaidAsWhatItIs)
             EXPECT_TRUE(start.problem.contains(path)) << start.problem.toStdString();
             EXPECT_FALSE(start.problem.contains(kInUse)) << start.problem.toStdString();
         }
-        EXPECT_EQ(Bytes(path), c.bytes);
+        EXPECT_EQ(Bytes(path), c.bytes.toStdString());
         struct stat st
         {
         };
@@ -674,14 +722,14 @@ TEST(ProgramFolderLock, AFullDiskIsSaidWithTheSystemsReason)
         const bool locked = lock.TryLock(disk.Path());
         EXPECT_EQ(locked, c.runs) << lock.Problem().toStdString();
         if (c.runs) {
-            EXPECT_EQ(disk.Read(kProgramLockName), OwnCopyName());
+            EXPECT_EQ(disk.Read(kProgramLockName).toStdString(), OwnCopyName().toStdString());
             continue;
         }
         EXPECT_TRUE(lock.Problem().contains(c.says)) << lock.Problem().toStdString();
         EXPECT_TRUE(lock.Problem().endsWith(noSpace)) << lock.Problem().toStdString();
         EXPECT_EQ(disk.Files(), before);
         if (c.lockFile) {
-            EXPECT_EQ(disk.Read(kProgramLockName), c.bytes);
+            EXPECT_EQ(disk.Read(kProgramLockName).toStdString(), c.bytes.toStdString());
         }
     }
 }
