@@ -132,6 +132,8 @@ bool ProgramFolderLock::TryLock(const QString& appFolder)
                 continue; // removed in between: a copy closed
             if (::lstat(name.constData(), &found) == 0 && !S_ISREG(found.st_mode))
                 return notAFile(found.st_mode);
+            if (error != EACCES)
+                return cannotUse(false, error); // a read-only folder, say
             const bool others = found.st_uid != ::geteuid();
             return refuse(
                 QStringLiteral("The program folder %1 cannot be used: whether another copy of the program "

@@ -734,4 +734,32 @@ TEST(ProgramFolderLock, AFullDiskIsSaidWithTheSystemsReason)
     }
 }
 
+// A read-only folder (a stick with its write switch on): the start cannot make or take over
+// the lock file, and says so with the system's reason, leaving the file as it was.
+TEST(ProgramFolderLock, AReadOnlyFolderIsSaidWithTheSystemsReason)
+{
+    for (const bool killedCopy : {false, true}) {
+        SCOPED_TRACE(killedCopy ? "a killed copy's lock file" : "no lock file");
+        TempProgramFolder folder(false);
+        const QByteArray bytes = killedCopy ? KilledCopysBytes() : QByteArray();
+        if (killedCopy)
+            folder.Write(kProgramLockName, bytes);
+        const FileMountPoint readOnly(folder.Path(), true);
+        if (!readOnly.Mounted())
+            GTEST_SKIP() << "no read-only mount can be made here: " << readOnly.Problem().toStdString();
+        ProgramFolderLock lock;
+        EXPECT_FALSE(lock.TryLock(folder.Path()));
+        EXPECT_TRUE(lock.Problem().contains(
+            killedCopy ? QStringLiteral(", which no copy of the program holds, cannot be taken over")
+                       : QStringLiteral(" cannot be created there")))
+            << lock.Problem().toStdString();
+        EXPECT_TRUE(lock.Problem().endsWith(QStringLiteral("\nRead-only file system")))
+            << lock.Problem().toStdString();
+        EXPECT_EQ(QFileInfo::exists(folder.File(kProgramLockName)), killedCopy);
+        if (killedCopy) {
+            EXPECT_EQ(Bytes(folder.File(kProgramLockName)), bytes.toStdString());
+        }
+    }
+}
+
 } // namespace
