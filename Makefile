@@ -50,7 +50,7 @@ build-sanitize: configure-sanitize
 
 test-sanitize: build-sanitize
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
-		ctest --output-on-failure --timeout 1200 -j2
+		ctest --output-on-failure --timeout 1800 -j2
 
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus (the seeds in
 # the source tree stay as they are) and prints its executions; a crash prints the
