@@ -2,6 +2,7 @@
 
 #include "change/content_digest.h"
 #include "change/durable_files.h"
+#include "change/file_owner.h"
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
@@ -156,7 +157,7 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
             // rollback cut short can simply run again.
             const QString scratch = p.Path(e, e.scratch);
             RemoveIfPresent(scratch);
-            MakeSecondName(*p.files, p.Path(e, e.mark), target, scratch);
+            MakePutBackCopy(*p.files, p.Path(e, e.mark), target, scratch);
             RenameOver(scratch, target);
         }
         p.PassPoint(QStringLiteral("restored ") + e.name);

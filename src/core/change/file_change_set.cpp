@@ -3,6 +3,7 @@
 #include "change/change_recovery.h"
 #include "change/content_digest.h"
 #include "change/durable_files.h"
+#include "change/file_owner.h"
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "common/pass_progress.h"
@@ -292,7 +293,7 @@ QString FileChangeSet::StageCopy(const QString& source, const QString& nearTarge
     // sweeps. Not synced: a work copy is of no use after any stop, and the step's own
     // transaction makes what it loads durable.
     m_made << staged;
-    FileReplacement copy(PathOf(e, e.name), QString(), staged);
+    FileReplacement copy(PathOf(e, e.name), QString(), staged, false);
     WriteFileContents(copy, source);
     copy.ReleaseUnsynced();
     m_places.PassPoint(QStringLiteral("staged ") + e.name);
@@ -313,6 +314,7 @@ void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, c
 
 void FileChangeSet::CheckTargets()
 {
+    m_owners.assign(m_record.entries.size(), FileOwner{});
     for (Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
             continue;
@@ -330,7 +332,12 @@ void FileChangeSet::CheckTargets()
             RaiseWriteError(target, EISDIR);
         if (!S_ISREG(st.st_mode))
             RaiseWriteError(target, QStringLiteral("Not a regular file"));
+        // Replaced or removed, a file of another user's comes back (new, or put back by an
+        // undo) as a file this process made: only where it can be given back to its owner.
+        if (!MayGiveTo(st.st_uid))
+            RaiseWriteError(target, HandedOverReason(st.st_uid));
         e.old = true;
+        m_owners[std::size_t(&e - m_record.entries.data())] = OwnerOf(st);
     }
 }
 
@@ -527,6 +534,17 @@ void FileChangeSet::Prepare()
 void FileChangeSet::PutInPlace(const ChangeSteps& steps)
 {
     m_places.PassPoint(QStringLiteral("ready"));
+    // A new file over a file of another user's (a program run by an administrator) gets
+    // that user's ownership only now, every one before the first rename: until "ready" it
+    // is this process's own, which a start after a power cut removes wherever its name
+    // lies, and from here a start that finishes the change forward finds it given.
+    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
+        const Entry& e = m_record.entries[i];
+        if (e.kind == Kind::Replace && e.old && m_owners[i].user != ::geteuid()) {
+            if (const int error = GiveOwnerBeforeRename(PathOf(e, e.scratch), m_owners[i]); error != 0)
+                RaiseWriteError(PathOf(e, e.name), error);
+        }
+    }
     for (const Entry& e : m_record.entries) {
         const QString target = PathOf(e, e.name);
         if (e.kind == Kind::Replace) {

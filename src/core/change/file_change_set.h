@@ -3,6 +3,7 @@
 #include "change/change_journal.h"
 #include "change/change_rollback.h"
 #include "change/change_steps.h"
+#include "change/file_owner.h"
 
 #include <functional>
 #include <QByteArray>
@@ -39,6 +40,10 @@ class PassPhases;
 // file has changed since refuses the change, naming every such mark and what the user
 // can do. In the program folder, where no other copy works, such a copy stays and
 // stands in no change's way.
+// Every file keeps its owner, group and permissions, through the change and through its
+// undoing: a new file and a copy put back get those of the file they replace (FileOwner).
+// A target of another user's that this process could not give back to its owner (it is no
+// administrator) refuses the change before it begins, naming the file and its owner.
 // Only one change at a time: a change refuses to begin while a journal needs more than
 // tidying (and tidies one that needs no more).
 class FileChangeSet
@@ -113,6 +118,7 @@ private:
     ChangePlaces m_places;
     ChangeJournal m_record;
     std::vector<Content> m_contents; // by entry
+    std::vector<FileOwner> m_owners; // by entry: whose each old target was
     QStringList m_made;              // the files this change made, to remove when it fails early
     QStringList m_madeFolders;       // the folders it made
     QStringList m_stepArgs;

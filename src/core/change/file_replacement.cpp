@@ -42,7 +42,7 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure)
 {}
 
 FileReplacement::FileReplacement(const QString& target, const QString& failure, const QString& scratch,
-                                 bool keepOwner)
+                                 bool takesPlace)
     : m_final(ReplacedPathOf(target)),
       m_failure(failure.isEmpty() ? QStringLiteral("Cannot write file: %1").arg(target) : failure)
 {
@@ -61,6 +61,9 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
             Fail(QStringLiteral("Not a regular file"));
         if (::access(finalName.constData(), W_OK) != 0)
             Fail(errno);
+        // A file of another user that could only become this user's is left as it is.
+        if (takesPlace && !MayGiveTo(existing.st_uid))
+            Fail(HandedOverReason(existing.st_uid));
     }
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QString candidate = scratch.isEmpty() ? NewScratchName(m_final) : QDir::cleanPath(scratch);
@@ -84,14 +87,13 @@ FileReplacement::FileReplacement(const QString& target, const QString& failure, 
             Fail(error);
     }
     if (exists) {
-        if (::fchmod(m_fd, existing.st_mode & 07777) != 0)
-            Fail(errno);
-        // Kept where the process may set it (a program run by an administrator on a
-        // user's file); elsewhere the file is the user's own already.
-        if (keepOwner && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
-            ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
-            // Not allowed: the new file is the writer's, as any file it creates.
-        }
+        m_owner = OwnerOf(existing);
+        if (const int error = TakeGroupAndMode(m_fd, m_owner); error != 0)
+            Fail(error);
+        const bool another = existing.st_uid != ::geteuid();
+        m_giveOwner = takesPlace && another;
+        if (!takesPlace && another)
+            NoteOwner(m_fd, existing.st_uid);
     }
 }
 
@@ -204,6 +206,11 @@ void FileReplacement::Finish()
             Fail(EBADF);
         return;
     }
+    // As far as the process may: an undo puts back what it can.
+    if (m_giveOnFinish) {
+        ForgetNotedOwner(m_fd);
+        (void)GiveOwner(m_fd, m_finishOwner);
+    }
     // A file system may keep back the error of a write until the sync or the close: both
     // are checked, or a full disk would pass for a complete file.
     if (SyncDescriptor(m_fd) != 0)
@@ -219,6 +226,10 @@ void FileReplacement::Finish()
 void FileReplacement::Commit()
 {
     Finish();
+    if (m_giveOwner) {
+        if (const int error = GiveOwnerBeforeRename(m_scratch, m_owner); error != 0)
+            Fail(error);
+    }
     if (::rename(QFile::encodeName(m_scratch).constData(), QFile::encodeName(m_final).constData()) != 0)
         Fail(errno);
     m_committed = true;
@@ -295,23 +306,29 @@ void WriteFileContents(FileReplacement& out, const QString& source,
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)
         CannotRead(source, UnreadableFileReason(source));
-    // A copy of a large file (a tickets file of millions) is a pass over it: whoever shows
-    // this thread's passes shows how far it has come.
-    PassProgress progress(static_cast<std::int64_t>(info.st_size));
-    std::int64_t copied = 0;
     try {
-        ReadInChunks(fd, source, [&](const char* bytes, std::size_t size) {
-            if (seen)
-                seen(bytes, size);
-            out.Write(bytes, size);
-            copied += static_cast<std::int64_t>(size);
-            progress.At(copied);
-        });
+        WriteOpenFileContents(out, fd, source, static_cast<std::int64_t>(info.st_size), seen);
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+}
+
+void WriteOpenFileContents(FileReplacement& out, int fd, const QString& source, std::int64_t total,
+                           const std::function<void(const char*, std::size_t)>& seen)
+{
+    // A copy of a large file (a tickets file of millions) is a pass over it: whoever shows
+    // this thread's passes shows how far it has come.
+    PassProgress progress(total);
+    std::int64_t copied = 0;
+    ReadInChunks(fd, source, [&](const char* bytes, std::size_t size) {
+        if (seen)
+            seen(bytes, size);
+        out.Write(bytes, size);
+        copied += static_cast<std::int64_t>(size);
+        progress.At(copied);
+    });
     progress.Done();
 }
 

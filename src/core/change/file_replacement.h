@@ -1,5 +1,7 @@
 #pragma once
 
+#include "change/file_owner.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,8 +17,15 @@
 // lasts. Any failure removes the scratch file, leaves the target's old bytes exactly as
 // they were and raises EFileError naming the target, then the system's reason; an object
 // dropped before Commit() (an exception on the way) removes its scratch file the same
-// way, without raising. An existing target keeps its permissions; a symbolic link is
-// followed and the file it names is replaced.
+// way, without raising. A symbolic link is followed and the file it names is replaced.
+//
+// The new file keeps the target's owner, group and permissions (FileOwner): the
+// permissions and, where the process may set it, the group from the start; the owner,
+// where it is another user's (a program run by an administrator on a user's file), only
+// just before the rename, so that until then the scratch file is the process's own, which
+// the start after a kill removes. A target of another user's that the process cannot give
+// back to its owner is not replaced: the save is refused before anything is written,
+// saying whose the file is (HandedOverReason).
 //
 // A kill leaves the scratch file behind. The start removes those of the program folder
 // and its direct subfolders (RemoveUnfinishedSavesUnder), those a change of several
@@ -36,11 +45,14 @@ public:
     explicit FileReplacement(const QString& target, const QString& failure = QString());
     // The same with the scratch file's name chosen beforehand (NewScratchName): a change of
     // several files records every name in its journal before it creates the file, so the
-    // saves record does not name it. keepOwner false: the new file stays the writer's own
-    // even where the target belongs to another user (a change's kept copy, which must be
-    // a file of this user's).
+    // saves record does not name it. takesPlace false: the file never takes the target's
+    // place by this object (a change's kept copy, which must be a file of this user's, or a
+    // work copy): it stays the writer's own, with the target's group and permissions, and
+    // the target's owner noted where it is another user's (NoteOwner); nothing is refused
+    // for the owner. A change of several files that renames the file itself gives it the
+    // target's owner first (GiveOwnerBeforeRename).
     FileReplacement(const QString& target, const QString& failure, const QString& scratch,
-                    bool keepOwner = true);
+                    bool takesPlace = true);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -52,8 +64,16 @@ public:
     // Syncs and closes the scratch file: the new bytes are on the disk but not yet in
     // place. Lets several files be made ready before any of them replaces its target.
     void Finish();
-    // Finish() when not done yet, then the rename over the target and the folder sync.
+    // Finish() when not done yet, then the target's owner given (where it is another
+    // user's), the rename over the target and the folder sync.
     void Commit();
+    // Finish() gives the file owner's user, group and permissions as far as the process
+    // may set them, before its sync (an undo's copy of a kept file, put back as it was).
+    void GiveOwnerOnFinish(const FileOwner& owner)
+    {
+        m_finishOwner = owner;
+        m_giveOnFinish = true;
+    }
 
     // Finish(), then hands the scratch file over to the caller, who renames or removes
     // it (a change of several files, FileChangeSet): it is no longer removed when this
@@ -93,6 +113,11 @@ private:
     Sending m_sending = Sending::NotYetKnown;
     bool m_committed = false;
     bool m_recorded = false; // named by the saves record
+    // The target's owner, given just before the rename: it is another user's.
+    bool m_giveOwner = false;
+    FileOwner m_owner;
+    bool m_giveOnFinish = false;
+    FileOwner m_finishOwner;
 };
 
 // Writes bytes over path through a FileReplacement.
@@ -103,6 +128,11 @@ void ReplaceFileBytes(const QString& path, const QByteArray& bytes, const QStrin
 // seen, when given, is handed every chunk as it is written (a digest of the copy).
 void WriteFileContents(FileReplacement& out, const QString& source,
                        const std::function<void(const char*, std::size_t)>& seen = {});
+
+// The same from the regular file open at fd (checked by the caller, read from its
+// start), of size bytes; source names it in errors.
+void WriteOpenFileContents(FileReplacement& out, int fd, const QString& source, std::int64_t size,
+                           const std::function<void(const char*, std::size_t)>& seen = {});
 
 // Copies source over target through a FileReplacement. WriteFileContents' EFileError
 // when source cannot be read (the target is then untouched), else the FileReplacement's

@@ -2,6 +2,7 @@
 #include "change/saves_record.h"
 
 #include "change/durable_files.h"
+#include "change/file_owner.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
 
@@ -206,45 +207,86 @@ bool ReadSavesRecord(const QByteArray& path, QByteArray& bytes)
     return ok;
 }
 
+// What a start found of one line of a saves record.
+struct LineOutcome
+{
+    QString removedFrom; // the folder of a file removed
+    QString reason;      // why a file of that name stays; "" when gone, removed or not the program's to judge
+    bool own = false;    // the file that stays is a file of this user's (only its removal failed)
+};
+
 // What a start makes of one line of a saves record: the scratch file it names is removed
-// when it is a regular file of this user's own (not followed when a link) with the
+// when it is a regular file of this user's own (a symbolic link is not followed) with the
 // name of a save's new content, and not a file of this process's in use. The name is
 // checked first: the line of any other name is passed by, whatever stands there, as is one
-// whose file is gone. Returns why a file of that name that stays could not be removed
-// ("" when it is gone, removed or not the program's to judge); removedFrom receives the
-// folder of a file removed.
-QString RemoveRecordedFile(const QByteArray& line, QString& removedFrom)
+// whose file is gone. The file is looked at once, opened without following a link
+// relative to its open folder, and what was checked is what is removed.
+LineOutcome RemoveRecordedFile(const QByteArray& line)
 {
+    LineOutcome out;
     const qsizetype tab = line.indexOf('\t');
     const QByteArray native = QByteArray::fromPercentEncoding(tab < 0 ? line : line.left(tab));
     const QString path = QFile::decodeName(native);
     if (native.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path ||
         !IsAnyScratchName(QFileInfo(path).fileName(), ScratchKind::NewContent) || IsScratchFileInUse(path))
-        return {};
+        return out;
     // The recorded bytes themselves are checked and removed: a name that is not valid in
     // the user's encoding would not come back the same from its decoded text.
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folderName = slash == 0 ? QByteArray("/") : native.left(slash);
+    const QByteArray name = native.mid(slash + 1);
+    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return out;
+        out.reason = QStringLiteral("It cannot be looked at: %1").arg(SystemErrorText(errno));
+        out.own = true;
+        return out;
+    }
+    // Opened as a place only: no read permission needed, no wait on a named pipe, and a
+    // link is the link itself.
+    const int fd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st
     {
     };
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        return QStringLiteral("It cannot be looked at: %1").arg(SystemErrorText(errno));
+    const auto leftAlone = QStringLiteral("no save of yours left it, so it was left as it is.");
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            out.reason = QStringLiteral("It cannot be looked at: %1").arg(SystemErrorText(errno));
+            out.own = true;
+        }
+    } else if (S_ISLNK(st.st_mode)) {
+        // Only a file this user made can be what a save of this user's program left: a
+        // line that came with a program folder from elsewhere removes nothing else.
+        out.reason = QStringLiteral("It is a symbolic link: ") + leftAlone;
+    } else if (S_ISDIR(st.st_mode)) {
+        out.reason = QStringLiteral("It is a folder: ") + leftAlone;
+    } else if (!S_ISREG(st.st_mode)) {
+        out.reason = QStringLiteral("It is not a regular file: ") + leftAlone;
+    } else if (st.st_uid != ::geteuid()) {
+        out.reason = QStringLiteral("It belongs to %1, not to you: ").arg(UserName(st.st_uid)) + leftAlone;
+    } else {
+        // Still the file that was checked, under that name, as it is removed.
+        struct stat again
+        {
+        };
+        const bool same = ::fstatat(folder, name.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          again.st_dev == st.st_dev && again.st_ino == st.st_ino;
+        if (!same) {
+            out.reason = QStringLiteral("It was changed while it was looked at: ") + leftAlone;
+        } else if (::unlinkat(folder, name.constData(), 0) != 0) {
+            if (errno != ENOENT) {
+                out.reason = SystemErrorText(errno);
+                out.own = true;
+            }
+        } else {
+            out.removedFrom = QFileInfo(path).absolutePath();
+        }
     }
-    // Only a file this user made can be what a save of this user's program left: a line
-    // that came with a program folder from elsewhere removes nothing else.
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("It is a symbolic link.");
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("It is a folder.");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("It is not a regular file.");
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("It belongs to another user.");
-    if (::unlink(native.constData()) != 0)
-        return errno == ENOENT ? QString() : SystemErrorText(errno);
-    removedFrom = QFileInfo(path).absolutePath();
-    return {};
+    if (fd >= 0)
+        ::close(fd);
+    ::close(folder);
+    return out;
 }
 
 } // namespace
@@ -271,23 +313,25 @@ QString RemoveRecordedSaves(const QString& appFolder)
     if (!ReadSavesRecord(record, bytes))
         return {};
     QSet<QString> folders;
-    QStringList left;
+    // Files of this user's that could not be removed, and files of the name a save gives
+    // its scratch file that no save of this user's left (another user's, a link, a folder).
+    QStringList left, strangers;
     int unnamed = 0;
     for (const QByteArray& line : bytes.split('\n')) {
-        QString folder;
-        const QString reason = RemoveRecordedFile(line, folder);
-        if (!folder.isEmpty())
-            folders.insert(folder);
-        if (reason.isEmpty())
+        const LineOutcome outcome = RemoveRecordedFile(line);
+        if (!outcome.removedFrom.isEmpty())
+            folders.insert(outcome.removedFrom);
+        if (outcome.reason.isEmpty())
             continue;
         const qsizetype tab = line.indexOf('\t');
         const QString path =
             QFile::decodeName(QByteArray::fromPercentEncoding(tab < 0 ? line : line.left(tab)));
-        const QString named = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
-        if (left.contains(named))
+        const QString named = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), outcome.reason);
+        QStringList& list = outcome.own ? left : strangers;
+        if (list.contains(named))
             continue;
-        if (left.size() < kNamedLeftovers)
-            left << named;
+        if (left.size() + strangers.size() < kNamedLeftovers)
+            list << named;
         else
             ++unnamed;
     }
@@ -303,20 +347,32 @@ QString RemoveRecordedSaves(const QString& appFolder)
             synced = false; // the other folders still count
         }
     }
-    if (!synced || !left.isEmpty())
+    // Another user's file, or anything else that is no scratch file of this user's, is told
+    // and left alone: it keeps no record for later starts to tell again.
+    const bool kept = !synced || !left.isEmpty();
+    if (kept)
         Records().KeepEarlierLines(QFile::decodeName(record));
     else
         ::unlink(record.constData());
-    if (left.isEmpty())
+    QStringList parts;
+    if (!left.isEmpty())
+        parts << QStringLiteral("Saves that were cut short left scratch files of yours that the program "
+                                "could not remove. Each holds only the unfinished new bytes of a save that "
+                                "never took the place of the file its name begins with; remove it "
+                                "yourself:\n") +
+                     left.join(QLatin1Char('\n'));
+    if (!strangers.isEmpty())
+        parts << QStringLiteral("The record of saves under way names files under the name a save gives its "
+                                "scratch file that are not scratch files of yours:\n") +
+                     strangers.join(QLatin1Char('\n'));
+    if (parts.isEmpty())
         return {};
-    QString note = QStringLiteral("Saves that were cut short left scratch files that the program does not "
-                                  "remove by itself. Each holds only the unfinished new bytes of a save "
-                                  "that never took the place of the file its name begins with; remove it "
-                                  "yourself:\n") +
-                   left.join(QLatin1Char('\n'));
-    if (unnamed > 0)
+    QString note = parts.join(QLatin1Char('\n'));
+    if (unnamed > 0 && kept)
         note += QStringLiteral("\n(and %1 more named in %2)")
                     .arg(unnamed)
                     .arg(QDir::toNativeSeparators(QFile::decodeName(record)));
+    else if (unnamed > 0)
+        note += QStringLiteral("\n(and %1 more)").arg(unnamed);
     return note;
 }

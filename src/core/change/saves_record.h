@@ -18,13 +18,16 @@
 void SetSavesRecord(const QString& appFolder);
 
 // At start, before SetSavesRecord: removes each file appFolder's record names that is a
-// regular file of this user's own (a symbolic link is not followed) with the scratch name
-// of a save's new content beside its target, syncs their folders, then removes the
-// record. A line of any other name, or whose file is gone, is passed by (so is the
-// signature earlier versions put after a name). A file of such a name that stays (not a
-// regular file, another user's, or not to be looked at or removed) is named in the
-// returned note, with why, for the user to remove; the record then stays, and the next
-// start names it again until it is gone. When a folder cannot be synced the record stays
+// regular file of this user's own (a symbolic link is not followed; what is checked, on
+// the file opened relative to its folder, is what is removed) with the scratch name of a
+// save's new content beside its target, syncs their folders, then removes the record. A
+// line of any other name, or whose file is gone, is passed by (so is the signature earlier
+// versions put after a name). A file of this user's of such a name that stays (not to be
+// looked at or removed) is named in the returned note, with why, for the user to remove;
+// the record then stays, and the next start names it again until it is gone. Anything
+// else under such a name (another user's file, named with its owner, a link, a folder) is
+// no save of this user's: the note says it was left as it is, and it keeps no record for
+// later starts. When a folder cannot be synced the record stays
 // too, for the next start, and no save of this run removes it. A record that is no
 // regular file of this user's, or larger than any the program writes, is left alone
 // unread. Returns "" when there is nothing to tell.

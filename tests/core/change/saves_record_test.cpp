@@ -1,6 +1,7 @@
 #include "app/program_changes.h"
 #include "change/change_key.h"
 #include "change/durable_files.h"
+#include "change/file_owner.h"
 #include "change/file_replacement.h"
 #include "change/saves_record.h"
 #include "change/scratch_files.h"
@@ -216,7 +217,8 @@ TEST_F(SavesRecordTest, CountsEverySyncASaveMakes)
     app.Write(QStringLiteral("trellisgram.saves"), Line(firstScratch));
     EXPECT_EQ(RemoveRecordedSaves(app.Path()), QString());
     EXPECT_FALSE(QFileInfo::exists(Record()));
-    EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("a.txt")});
 }
 
 // A named pipe under the record's name holds no save: the record is passed by and the
@@ -325,6 +327,11 @@ TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesOfTheUsersOwn)
     }
     app.Write(QStringLiteral("trellisgram.saves"), record);
 
+    // A file of the user's that stays keeps the record, and each start names it again, with
+    // everything else the record names; what no save of the user's left keeps none.
+    bool ownStays = false;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        ownStays = ownStays || (madeHere[i] && cases[i].made == FileInALockedFolder);
     for (const int start : {1, 2}) {
         SCOPED_TRACE(start);
         const QString notice = TidyProgramFolderAtStart(app.Path(), changeFiles);
@@ -335,10 +342,12 @@ TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesOfTheUsersOwn)
             const QString path = outside.File(QLatin1String(c.name));
             const QFileInfo info(path);
             EXPECT_EQ(!info.exists() && !info.isSymLink(), c.removed || c.made == Nothing) << c.name;
-            EXPECT_EQ(notice.contains(path), c.named) << c.name << "\n" << notice.toStdString();
+            EXPECT_EQ(notice.contains(path), c.named && (start == 1 || ownStays)) << c.name << "\n"
+                                                                                  << notice.toStdString();
         }
+        EXPECT_EQ(notice.contains(QStringLiteral("holds only")), ownStays) << notice.toStdString();
         EXPECT_EQ(outside.Read(QStringLiteral("victim.txt")), "mine");
-        EXPECT_TRUE(QFileInfo::exists(Record()));
+        EXPECT_EQ(QFileInfo::exists(Record()), ownStays);
         SetSavesRecord(QString());
     }
     // Once the user has removed them, the next start has nothing to say, and the record goes.
@@ -350,6 +359,54 @@ TEST_F(SavesRecordTest, StartRemovesOnlyScratchFilesOfTheUsersOwn)
     EXPECT_EQ(TidyProgramFolderAtStart(app.Path(), changeFiles), QString());
     EXPECT_FALSE(QFileInfo::exists(Record()));
     EXPECT_TRUE(QFileInfo::exists(KeyFile()));
+}
+
+// What another user made under the name of a save's scratch file is no save of this
+// user's: the start says whose it is and that it was left as it is (not that it holds a
+// save's bytes), once. An administrator's save over that user's file, killed before its
+// rename, left a file of the administrator's own, which the start removes.
+TEST_F(SavesRecordTest, AnotherUsersFileUnderAScratchNameIsToldOnceAndLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can give files to another user";
+    constexpr uid_t kOther = 65534;
+    const QString target = outside.File(QStringLiteral("T1.Tck"));
+    const QString planted = outside.File(QStringLiteral("b.txt.trellis-save-Aa1Bb2"));
+    outside.Write(QStringLiteral("T1.Tck"), "old");
+    outside.Write(QStringLiteral("b.txt.trellis-save-Aa1Bb2"), "another user's");
+    for (const QString& file : {target, planted}) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    }
+    const int exit = change_points::RunCut(changeFiles,
+                                           [&] {
+                                               SetSavesRecord(app.Path());
+                                               FileReplacement save(target);
+                                               save.Write(QByteArray("the whole new"));
+                                               save.Finish();
+                                               ::_exit(7); // killed before its rename
+                                           },
+                                           {});
+    ASSERT_EQ(exit, 7);
+    QFile record(Record());
+    ASSERT_TRUE(record.open(QIODevice::Append));
+    record.write(Line(planted));
+    record.close();
+
+    const QString notice = TidyProgramFolderAtStart(app.Path(), changeFiles);
+    EXPECT_TRUE(notice.contains(planted + QStringLiteral("\nIt belongs to %1, not to you: no save of yours "
+                                                         "left it, so it was left as it is.")
+                                              .arg(UserName(kOther))))
+        << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("holds only"))) << notice.toStdString();
+    QStringList left = QDir(outside.Path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("T1.Tck"), QStringLiteral("b.txt.trellis-save-Aa1Bb2")}));
+    EXPECT_EQ(outside.Read(QStringLiteral("T1.Tck")), "old");
+    EXPECT_EQ(outside.Read(QStringLiteral("b.txt.trellis-save-Aa1Bb2")), "another user's");
+    EXPECT_FALSE(QFileInfo::exists(Record()));
+    SetSavesRecord(QString());
+    EXPECT_EQ(TidyProgramFolderAtStart(app.Path(), changeFiles), QString());
 }
 
 // A start whose removals cannot be made durable (a folder that fails to sync) keeps the

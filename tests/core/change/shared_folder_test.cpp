@@ -6,6 +6,8 @@
 #include "change/change_recovery.h"
 #include "change/durable_files.h"
 #include "change/file_change_set.h"
+#include "change/file_owner.h"
+#include "change/file_replacement.h"
 #include "change/saves_record.h"
 #include "platform/errors.h"
 #include "support/change_commands.h"
@@ -13,6 +15,7 @@
 #include "support/power_cut.h"
 
 #include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
@@ -20,12 +23,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace change_points;
 using change_commands::Command;
+using change_commands::GenericChange;
 using Row = Command (*)();
 
 constexpr uid_t kOtherUser = 65534;
@@ -50,28 +56,114 @@ QStringList Leftovers(const QStringList& folders)
     return left;
 }
 
+// A group that is neither the other user's nor the administrator's.
+constexpr gid_t kOtherGroup = 65533;
+
 // Every file and folder under folder (itself included) given to another user, writable
 // by all: a family computer's shared folder, or the program run by root on a user's files.
-void GiveToAnotherUser(const QString& folder)
+// group and fileMode: those of every file (a group of the user's other than their own, and
+// permissions no new file has, show whether a save keeps them).
+void GiveToAnotherUser(const QString& folder, gid_t group = kOtherUser, mode_t fileMode = 0666)
 {
-    const auto give = [](const QString& path, mode_t mode) {
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0)
-            << path.toStdString();
+    const auto give = [](const QString& path, gid_t g, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, g), 0) << path.toStdString();
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
     };
-    give(folder, 0777);
+    give(folder, kOtherUser, 0777);
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        give(path, it.fileInfo().isDir() ? 0777 : 0666);
+        if (it.fileInfo().isDir())
+            give(path, kOtherUser, 0777);
+        else
+            give(path, group, fileMode);
     }
+}
+
+// "uid:gid:mode" of path (a link not followed); "" when there is none.
+QByteArray OwnerText(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(st.st_uid) + ':' + QByteArray::number(st.st_gid) + ':' +
+           QByteArray::number(st.st_mode & 07777, 8);
+}
+
+// The owner, group and permissions of every file under folder but scratch files (their
+// bytes show them), as entries of a state beside the files' bytes, so that comparing two
+// states compares those too.
+void AddOwners(State& state, const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileName().contains(QStringLiteral(".trellis-")))
+            state.files[QStringLiteral("owner of ") + QDir(folder).relativeFilePath(path)] = OwnerText(path);
+    }
+}
+
+// Runs run in a child process as user, with group as its own and groups besides; returns
+// what run raised, "" when it raised nothing.
+QString RunAs(uid_t user, gid_t group, const std::vector<gid_t>& groups, const std::function<void()>& run)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        QByteArray raised;
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0 ||
+            ::setresuid(user, user, user) != 0) {
+            raised = "the child could not become the user";
+        } else {
+            try {
+                run();
+            } catch (const std::exception& e) {
+                raised = QByteArray(e.what()).isEmpty() ? QByteArray("raised") : QByteArray(e.what());
+            }
+        }
+        (void)!::write(pipe[1], raised.constData(), static_cast<std::size_t>(raised.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray raised;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        raised.append(buffer, got);
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child did not end");
+    return QString::fromUtf8(raised);
 }
 
 // The command's folder outside the program folder.
 QString OutsideOf(const Command& c)
 {
     return c.folders.value(1);
+}
+
+// The command with its state holding the owners of the files outside the program folder.
+Command WithOwners(Command c)
+{
+    const auto bytes = c.now;
+    const QString outside = OutsideOf(c);
+    c.now = [bytes, outside] {
+        State s = bytes();
+        AddOwners(s, outside);
+        return s;
+    };
+    return c;
 }
 
 class SharedFolders : public ::testing::Test
@@ -90,11 +182,12 @@ TEST_F(SharedFolders, ASaveOverAnotherUsersFilesIsAsWholeAsOverTheUsersOwn)
         GTEST_SKIP() << "only an administrator can give files to another user";
     for (const Row row :
          {change_commands::ProjectSaveOverAnEarlierSave, change_commands::FilterSetSaveOverAnEarlierSet}) {
-        const Command c = row();
+        // Every file its owner's, group and permissions included, whichever way it ends.
+        const Command c = WithOwners(row());
         SCOPED_TRACE(c.name);
         const auto reset = [&c] {
             c.reset();
-            GiveToAnotherUser(OutsideOf(c));
+            GiveToAnotherUser(OutsideOf(c), kOtherGroup, 0640);
         };
         reset();
         for (int save = 0; save < 2; ++save) {
@@ -109,6 +202,158 @@ TEST_F(SharedFolders, ASaveOverAnotherUsersFilesIsAsWholeAsOverTheUsersOwn)
             CutAtEveryPoint(cuts);
         }
     }
+}
+
+// Until it is ready to put its files in place, a save over another user's files makes only
+// files of its own (a kept copy, a new file): a power cut may leave any of their names and
+// lose the others, and the start removes each of them wherever it lies, as a file no other
+// user can have made. Killed there, with every kept copy lost besides, the next start
+// leaves every file as it was, owners included, and nothing beside them.
+TEST_F(SharedFolders, BeforeItIsReadyASaveOverAnotherUsersFilesMakesOnlyFilesOfItsOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can give files to another user";
+    for (const Row row :
+         {change_commands::ProjectSaveOverAnEarlierSave, change_commands::FilterSetSaveOverAnEarlierSet}) {
+        const Command c = WithOwners(row());
+        SCOPED_TRACE(c.name);
+        const auto reset = [&c] {
+            c.reset();
+            GiveToAnotherUser(OutsideOf(c), kOtherGroup, 0640);
+        };
+        reset();
+        const State before = c.now();
+        const QStringList points = PointsOf(*c.files, c.run);
+        const int ready = int(points.indexOf(QStringLiteral("ready")));
+        ASSERT_GT(ready, 0) << Joined(points);
+        // Up to the point "ready" itself, where no file is in place yet.
+        for (int at = 0; at <= ready; ++at) {
+            SCOPED_TRACE("killed at " + points[at].toStdString());
+            reset();
+            ASSERT_EQ(RunCut(*c.files, c.run, {{at, Cut::Kill}}), 7);
+            for (const QString& left : Leftovers({OutsideOf(c)})) {
+                EXPECT_TRUE(OwnerText(left).startsWith("0:"))
+                    << left.toStdString() << " " << OwnerText(left).constData();
+                if (left.contains(QStringLiteral(".trellis-kept-"))) {
+                    ASSERT_TRUE(QFile::remove(left));
+                }
+            }
+            (void)c.start();
+            const State now = c.now();
+            EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+            EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+            EXPECT_FALSE(QFileInfo::exists(c.journal));
+        }
+    }
+}
+
+// A save by a user of files of another user's keeps every file its owner's: a file that
+// would become the saving user's is refused before anything is written (a save puts a new
+// file in the old one's place, which only an administrator may give to another user),
+// saying whose it is, and stays as it was; the owner saves it afterwards as ever. A file of
+// the saving user's own keeps its group, one of the user's groups other than their own,
+// and its permissions. Alone or as a change of several files, in a folder of a shared
+// group without the set-group bit, and in a folder open to all with the sticky bit.
+TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as other users here";
+    constexpr uid_t kOwner = kOtherUser;
+    constexpr uid_t kMember = 65533;
+    constexpr gid_t kShared = 4242;
+    const struct
+    {
+        const char* name;
+        mode_t folderMode;
+        uid_t fileOwner;
+    } cases[] = {
+        {"another member's file, a shared group's folder", 0775, kOwner},
+        {"another user's file, a sticky folder open to all", 01777, kOwner},
+        {"the user's own file of the shared group, a shared group's folder", 0775, kMember},
+        {"the user's own file of the shared group, a sticky folder open to all", 01777, kMember},
+    };
+    for (const auto& c : cases) {
+        for (const bool several : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (several ? ", a change of several files" : ", a save"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+            const QString folder = dir.filePath(QStringLiteral("shared"));
+            const QString program = dir.filePath(QStringLiteral("program"));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            ASSERT_TRUE(QDir().mkdir(program));
+            ASSERT_EQ(::chown(QFile::encodeName(program).constData(), kMember, kMember), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOwner, kShared), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+            const QStringList files{folder + QStringLiteral("/P.pr2"),
+                                    folder + QStringLiteral("/Tickets.Txt")};
+            for (const QString& file : files) {
+                GenericChange::Write(file, "old");
+                ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.fileOwner, kShared), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+            }
+            const QByteArray owner = OwnerText(files[0]);
+            const auto save = [&](const QByteArray& bytes) {
+                return [&files, &program, bytes, several] {
+                    if (!several) {
+                        ReplaceFileBytes(files[0], bytes);
+                        return;
+                    }
+                    FileChangeSet change(program + QStringLiteral("/change.journal"),
+                                         QStringLiteral("saving the project"));
+                    for (const QString& file : files)
+                        change.WriteBytes(file, bytes);
+                    (void)change.Commit(ChangeSteps());
+                };
+            };
+            const QString raised = RunAs(kMember, kMember, {kShared}, save("new"));
+            const bool refused = c.fileOwner != kMember;
+            if (refused) {
+                EXPECT_TRUE(raised.contains(QStringLiteral("Cannot write file: %1").arg(files[0])) &&
+                            raised.contains(QStringLiteral("It belongs to %1.").arg(UserName(kOwner))))
+                    << raised.toStdString();
+            } else {
+                EXPECT_EQ(raised, QString());
+            }
+            for (const QString& file : files) {
+                const bool saved = !refused && (several || file == files[0]);
+                EXPECT_EQ(GenericChange::Read(file), QByteArray(saved ? "new" : "old")) << file.toStdString();
+                EXPECT_EQ(OwnerText(file), owner) << file.toStdString();
+            }
+            EXPECT_TRUE(Leftovers({folder, program}).isEmpty()) << Joined(Leftovers({folder, program}));
+            EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/change.journal")));
+            if (!refused)
+                continue;
+            // The owner saves the file as ever.
+            ASSERT_EQ(::chown(QFile::encodeName(program).constData(), kOwner, kOwner), 0);
+            EXPECT_EQ(RunAs(kOwner, kOwner, {kShared}, save("the owner's")), QString());
+            EXPECT_EQ(GenericChange::Read(files[0]), QByteArray("the owner's"));
+            EXPECT_EQ(OwnerText(files[0]), owner);
+        }
+    }
+}
+
+// A save by an administrator over a user's file: the new file is the administrator's own
+// while it is written (a kill leaves a file the start removes) and takes the user's owner,
+// group and permissions only as it takes the old one's place.
+TEST_F(SharedFolders, AnAdministratorsSaveGivesTheFileItsOwnerAsItTakesItsPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can give files to another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Tickets.Txt"));
+    GenericChange::Write(file, "old");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QByteArray owner = OwnerText(file);
+    FileReplacement out(file);
+    out.Write(QByteArray("new"));
+    out.Finish();
+    EXPECT_TRUE(OwnerText(out.ScratchPath()).startsWith("0:")) << OwnerText(out.ScratchPath()).constData();
+    out.Commit();
+    EXPECT_EQ(GenericChange::Read(file), QByteArray("new"));
+    EXPECT_EQ(OwnerText(file), owner);
 }
 
 // The same save through every disk state a power cut can leave.
