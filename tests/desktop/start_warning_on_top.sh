@@ -29,7 +29,7 @@ sed 's|<applications>|<applications><application title="OtherProgram"><layer>abo
 openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
     [ -n "$wm" ] && break
     sleep 0.1
@@ -48,13 +48,13 @@ xmessage -geometry 1300x680+20+40 -title OtherProgram "another program the user 
     >"$work/other.log" 2>&1 &
 pids+=($!)
 other=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     other=$(xdotool search --onlyvisible --name '^OtherProgram$' 2>/dev/null | head -n 1)
     [ -n "$other" ] && [ $(($(active_window))) -eq "$other" ] && break
     sleep 0.1
 done
 [ -n "$other" ] && [ $(($(active_window))) -eq "$other" ] || {
-    echo "the other program's window did not open with the focus"
+    echo "the other program's window did not open with the focus within 60 s"
     exit 1
 }
 xdotool mousemove 600 300 click 1

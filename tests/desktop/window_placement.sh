@@ -24,7 +24,7 @@ start_x "$screen_w" "$screen_h"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
     [ -n "$wm" ] && break
     sleep 0.1

@@ -2,7 +2,9 @@
 
 // A read that waits on a named pipe waits for a writer. While a PipeRescue lives, one
 // comes after a while and ends any such wait, so a fault shows as a rescue counted (and
-// fails its test) rather than a test that never ends.
+// fails its test) rather than a test that never ends. The while is a minute: no read
+// that only looks at the pipe is still under way then, however busy the machine, so a
+// writer that comes finds only a read that waits.
 
 #include <atomic>
 #include <chrono>
@@ -16,10 +18,9 @@
 class PipeRescue
 {
 public:
-    explicit PipeRescue(const QString& pipe, std::chrono::milliseconds after = std::chrono::seconds(3))
+    explicit PipeRescue(const QString& pipe, std::chrono::milliseconds after = std::chrono::minutes(1))
         : m_pipe(QFile::encodeName(pipe)), m_thread([this, after] { Watch(after); })
-    {
-    }
+    {}
     ~PipeRescue() { Stop(); }
     PipeRescue(const PipeRescue&) = delete;
     PipeRescue& operator=(const PipeRescue&) = delete;

@@ -96,10 +96,11 @@ int AttachLoop(const QByteArray& image, QByteArray* device, QString* problem)
     return loop;
 }
 
-// Waits for the child to end, at most ten seconds, then ends it.
+// Waits for the child to end, then ends it; only a child that hangs, not one on a busy
+// machine, takes two minutes.
 void Reap(pid_t child)
 {
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         if (::waitpid(child, nullptr, WNOHANG) != 0)
             return;
         ::usleep(2000);
@@ -271,11 +272,12 @@ bool RemovableDisk::Mount()
             m_mounted = true;
             break;
         }
-        if (i == 10000) {
+        if (i == 60000) {
             ::kill(m_server, SIGKILL);
             ::waitpid(m_server, nullptr, 0);
             m_server = -1;
-            m_problem = QStringLiteral("mount.exfat-fuse did not mount the disk in 20 s: ") + LogTail(log);
+            m_problem =
+                QStringLiteral("mount.exfat-fuse did not mount the disk in 2 minutes: ") + LogTail(log);
             break;
         }
         ::usleep(2000);

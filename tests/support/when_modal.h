@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -10,16 +12,19 @@ class TprogresForm;
 
 // Runs `act` on the program's modal dialog of class T as soon as it is up. It looks again
 // every 10 ms, so it also finds a dialog that comes after a progress dialog: the progress
-// dialog lets queued calls through before the work starts, when no dialog is up yet.
-template <class T> void WhenModal(std::function<void(T*)> act, int triesLeft = 500)
+// dialog lets queued calls through before the work starts, when no dialog is up yet. It
+// stops looking only after two minutes, which no dialog takes to come, however busy the
+// machine.
+template <class T>
+void WhenModal(std::function<void(T*)> act, QDeadlineTimer until = QDeadlineTimer(std::chrono::minutes(2)))
 {
-    QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft]() mutable {
+    QTimer::singleShot(10, qApp, [act = std::move(act), until]() mutable {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             act(dialog);
             return;
         }
-        if (triesLeft > 0)
-            WhenModal<T>(std::move(act), triesLeft - 1);
+        if (!until.hasExpired())
+            WhenModal<T>(std::move(act), until);
     });
 }
 

@@ -25,8 +25,8 @@
 #include "widgets/control_kit.h"
 #include "widgets/screen_fit.h"
 
+#include <algorithm>
 #include <optional>
-#include <QApplication>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -38,7 +38,10 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QProxyStyle>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QValueAxis>
@@ -223,6 +226,18 @@ private:
     std::optional<ProgressScope> m_scope;
 };
 
+// The style of the page control's tab bar: the desktop's own, with half its room beside
+// each caption, so that the sixteen captions fit side by side on a laptop screen.
+class CompactTabsStyle final : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 // Keeps a grid from repainting while its table is rewritten; the grid is live again
 // when the scope ends, also after a failure.
 class FrozenGrid
@@ -262,8 +277,9 @@ TstatisticForm::TstatisticForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt:
     BuildPages();
     layout->addWidget(RzPageControl, 1);
     layout->addWidget(findChild<QWidget*>(QStringLiteral("BottomPanel")));
-    // Centred over the main window, no larger than the screen leaves room for.
-    FitAndCentre(this, QSize(1040, 570), owner);
+    // Centred over the main window, no larger than the screen leaves room for, and wide
+    // enough to show the sixteen tabs in one row where the screen is.
+    FitAndCentre(this, QSize(std::max(1040, WidthForAllTabs()), 570), owner);
 
     ConnectCommand(RzPageControl, &QTabWidget::currentChanged, this, &TstatisticForm::RzPageControlChange);
     ConnectCommand(fromComboBox, &QComboBox::currentIndexChanged, this, &TstatisticForm::fromComboBoxChange);
@@ -483,16 +499,33 @@ void TstatisticForm::BtnUndoClick()
     RzColorComboBox1->setCurrentIndex(16);
 }
 
+TDBGridEh* TstatisticForm::GridToSave() const
+{
+    // The grids the page shows: the one the player works in first, then the values of
+    // the column charted, then the page's own table.
+    const int page = RzPageControl->currentIndex();
+    std::vector<TDBGridEh*> shown;
+    for (TDBGridEh* grid : {ValueGrid(page), PageGrid(page)})
+        if (grid && grid->isVisible())
+            shown.push_back(grid);
+    const auto focused = std::find(shown.begin(), shown.end(), focusWidget());
+    if (focused != shown.end())
+        std::rotate(shown.begin(), focused, focused + 1);
+    for (TDBGridEh* grid : shown)
+        if (grid->model() && grid->model()->rowCount() > 0)
+            return grid;
+    return nullptr;
+}
+
 void TstatisticForm::ExportFocusedGrid(int kind)
 {
-    TDBGridEh* chosen = ValueGrid(kPagePriorDrawings);
-    const QWidget* focused = QApplication::focusWidget();
-    for (TDBGridEh* grid : Grids())
-        if (grid == focused) {
-            chosen = grid;
-            break;
-        }
-    ExportGridToFile(chosen, true, kind);
+    TDBGridEh* grid = GridToSave();
+    if (!grid) {
+        prompter().MessageBox(QStringLiteral("There is nothing to save on this page."), QStringLiteral("Tip"),
+                              Prompter::Ok, Prompter::Icon::Information);
+        return;
+    }
+    ExportGridToFile(grid, true, kind);
 }
 
 void TstatisticForm::SaveGridToHtmlH1Click()
@@ -552,6 +585,13 @@ void TstatisticForm::BuildPages()
     RzPageControl->setObjectName(QStringLiteral("RzPageControl"));
     RzPageControl->addActions({SaveGridToHtmlH1, SaveGridToTxtT1, SaveToExcel1});
     RzPageControl->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Captions stay whole; where the screen is too narrow for every tab, the bar scrolls
+    // with its arrow buttons.
+    RzPageControl->setElideMode(Qt::ElideNone);
+    RzPageControl->setUsesScrollButtons(true);
+    auto* compact = new CompactTabsStyle;
+    compact->setParent(RzPageControl->tabBar());
+    RzPageControl->tabBar()->setStyle(compact);
     for (const StatisticPage& page : StatisticPages()) {
         auto* sheet = new QWidget(RzPageControl);
         auto* column = new QVBoxLayout(sheet);
@@ -622,6 +662,18 @@ void TstatisticForm::BuildPages()
     multipleDBGridEh = m_grids[kPageMultiple];
     appearDBGridEh = m_grids[kPageAppearCount];
     beforedrawingsDBGridEh = m_grids[kPagePriorDrawings];
+}
+
+int TstatisticForm::WidthForAllTabs()
+{
+    ensurePolished();
+    // A bar's hint is the width of all its tabs side by side.
+    const int width = RzPageControl->tabBar()->sizeHint().width();
+    // Beside the tabs, the window's margins and the page control's frame.
+    const QMargins around = layout()->contentsMargins();
+    const int frame =
+        RzPageControl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, RzPageControl);
+    return width + around.left() + around.right() + 2 * frame;
 }
 
 TDBGridEh* TstatisticForm::PageGrid(int page) const
@@ -928,6 +980,9 @@ QWidget* TstatisticForm::BuildChartPage(QWidget* sheet, int page, TDBGridEh* gri
     splitter->addWidget(chart);
     splitter->addWidget(lower);
     splitter->setSizes({308, 250});
+    // Until a column is charted the page's table has the whole page.
+    chart->hide();
+    values->hide();
     m_charts[static_cast<std::size_t>(page)] = chart;
     m_valueGrids[static_cast<std::size_t>(page)] = values;
     return splitter;
@@ -1023,6 +1078,27 @@ void TstatisticForm::ShowColumnDistribution(int page)
     ValueGrid(page)->setColumnWidth(3, 70);
     if (recNo > 0)
         table->SetRecNo(recNo);
+    ShowDistributionPanes(page, true);
+}
+
+void TstatisticForm::ShowDistributionPanes(int page, bool shown)
+{
+    QChartView* chart = PageChart(page);
+    TDBGridEh* values = ValueGrid(page);
+    if (!chart || !values || chart->isVisibleTo(chart->parentWidget()) == shown)
+        return;
+    chart->setVisible(shown);
+    values->setVisible(shown);
+    if (!shown)
+        return;
+    // The table makes room for the chart at once, and the cell charted stays in sight.
+    TDBGridEh* grid = PageGrid(page);
+    if (auto* splitter = qobject_cast<QSplitter*>(chart->parentWidget()))
+        splitter->refresh();
+    if (QLayout* row = values->parentWidget()->layout())
+        row->activate();
+    if (grid->currentIndex().isValid())
+        grid->scrollTo(grid->currentIndex());
 }
 
 void TstatisticForm::ClearColumnDistribution(int page)
@@ -1032,6 +1108,7 @@ void TstatisticForm::ClearColumnDistribution(int page)
     ReplaceAnalysisTableRows(tmp->ConnectionName(), QStringLiteral("tmp"), {});
     tmp->SetSQL(QStringLiteral("select * from tmp"));
     tmp->Open();
+    ShowDistributionPanes(page, false);
     if (QChartView* chart = PageChart(page)) {
         chart->chart()->removeAllSeries();
         for (QAbstractAxis* axis : chart->chart()->axes()) {

@@ -52,8 +52,8 @@ public:
     void BtnInsertRecordClick();
     void BtnDeleteRecordClick();
     void BtnUndoClick();
-    // "Save": the focused grid (the Prior Drawings page's value grid when none has the
-    // focus) to a text, spreadsheet or HTML file.
+    // "Save": the grid the page shows to a text, spreadsheet or HTML file (see
+    // GridToSave); where the page shows no row, it says there is nothing to save.
     void SaveGridToHtmlH1Click();
     void SaveGridToTxtT1Click();
     void SaveToExcel1Click();
@@ -65,6 +65,10 @@ public:
     void PrintAnalysisTable(QPrinter* printer);
     // Every grid of the window: the page grids and the value-frequency grids.
     std::vector<TDBGridEh*> Grids() const;
+    // The grid "Save" writes: of the grids the page shows that hold rows, the one with the
+    // focus, else the values of the column charted, else the page's table; null when the
+    // page shows no row (an empty range, the report page).
+    TDBGridEh* GridToSave() const;
 
     // Chooses the Divided page's divisor (3 to 10; others are ignored).
     void SelectDivisor(int divisor);
@@ -147,7 +151,12 @@ private:
     // The page grid's cell-click action: the column chart on pages that have one.
     void PageCellClick(int page);
     QWidget* BuildChartPage(QWidget* sheet, int page, TDBGridEh* grid);
+    // Shows or hides the page's chart and value-frequency grid, which stand empty until a
+    // column is charted: while hidden, the page's table takes their room.
+    void ShowDistributionPanes(int page, bool shown);
     StatisticGridModel* PageModel(int page) const;
+    // The window width that shows every tab of the page control whole in one row.
+    int WidthForAllTabs();
 
     QueryModel* m_tableModel = nullptr;
     std::array<TDBGridEh*, 16> m_grids{};

@@ -8,7 +8,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <sys/stat.h>
 #include <thread>
@@ -103,11 +102,12 @@ TEST(ReadChosenLottery, TellsOfAFileThatCannotBeReadWithItsReason)
         EXPECT_EQ(rescue.Stop(), 0) << "the read waited on the pipe";
         EXPECT_EQ(chosen.name, QStringLiteral("Delaware Midday Pick-4"));
         EXPECT_EQ(chosen.match, 4);
-        EXPECT_EQ(chosen.problem.toStdString(),
-                  QStringLiteral("The settings file %1 cannot be read (%2), so the lottery Delaware Midday Pick-4 "
-                                 "is used.")
-                      .arg(path, QLatin1String(c.reason))
-                      .toStdString());
+        EXPECT_EQ(
+            chosen.problem.toStdString(),
+            QStringLiteral("The settings file %1 cannot be read (%2), so the lottery Delaware Midday Pick-4 "
+                           "is used.")
+                .arg(path, QLatin1String(c.reason))
+                .toStdString());
     }
 
     // Without any file there is nothing to tell.

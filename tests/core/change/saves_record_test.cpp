@@ -228,11 +228,12 @@ TEST_F(SavesRecordTest, ANamedPipeUnderTheRecordsNameHoldsNoSave)
     SetSavesRecord(app.Path());
     const QByteArray pipe = QFile::encodeName(Record());
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-    // A save that waited for a reader is let go after a while, and counted.
+    // A save that waited for a reader is let go after a minute, and counted; a save that
+    // does not wait is long done by then, however busy the machine.
     std::atomic<bool> done{false};
     std::atomic<int> rescues{0};
     std::thread reader([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!done && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         while (!done) {

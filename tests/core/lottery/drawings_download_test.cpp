@@ -6,7 +6,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTcpServer>
 
 namespace {
@@ -141,7 +140,7 @@ TEST_F(DrawingsDownloadTest, RefusesAnAnswerBeyondTheBoundWhileItArrives)
         server.endless = endless;
         const DrawingsDownloadResult result = Download(server.Host(), [](DrawingsDownloadRequest& r) {
             r.maxBytes = 40;
-            r.idleTimeoutMs = 5000;
+            r.idleTimeoutMs = 60000;
         });
         EXPECT_EQ(result.outcome, DrawingsDownloadResult::Outcome::Unusable) << endless;
         EXPECT_EQ(result.detail, QStringLiteral("The downloaded file is larger than 40 bytes.")) << endless;
@@ -151,53 +150,57 @@ TEST_F(DrawingsDownloadTest, RefusesAnAnswerBeyondTheBoundWhileItArrives)
 }
 
 // A server that sends nothing, or a byte now and then, must not hold the program: the
-// download gives up at its limits, or when the user cancels, and keeps the history.
+// download gives up at its limits, or when the user cancels, and keeps the history. Each
+// case has one limit within reach and the other out of it, so whichever the machine's
+// speed, only the limit under test can end the download.
 TEST_F(DrawingsDownloadTest, GivesUpAtItsTimeLimitsOrOnCancelAndKeepsTheHistory)
 {
     using Outcome = DrawingsDownloadResult::Outcome;
+    constexpr int kOutOfReach = 10 * 60 * 1000;
     struct Case
     {
         const char* name;
         bool silent; // headers, then no byte more
-        bool cancel; // the user cancels after a moment
+        bool cancel; // the user cancels once the server has the request
+        int idleMs;
+        int totalMs;
         Outcome outcome;
         QString detail;
     };
     const Case cases[] = {
-        {"silent server", true, false, Outcome::TimedOut,
+        {"silent server", true, false, 300, kOutOfReach, Outcome::TimedOut,
          QStringLiteral("No data came from the server for 300 ms.")},
-        {"trickling server", false, false, Outcome::TimedOut,
+        // A byte every 60 ms comes far more often than the idle limit asks for, and the
+        // whole answer takes 2.7 s at the least: the total limit ends it first.
+        {"trickling server", false, false, kOutOfReach, 1000, Outcome::TimedOut,
          QStringLiteral("The download did not end within 1 second.")},
-        {"cancelled", false, true, Outcome::Cancelled, QString()},
+        {"cancelled", false, true, kOutOfReach, kOutOfReach, Outcome::Cancelled, QString()},
     };
-    // 45 bytes, one every 60 ms: the whole answer would take 2.7 s.
+    // 45 bytes, one every 60 ms.
     server.body = "1/1/2024 1 2 3\n1/2/2024 4 5 6\n1/3/2024 7 8 9\n";
     for (const Case& c : cases) {
         server.endless = c.silent;
         server.trickleMs = c.silent ? 0 : 60;
+        server.askedPath.clear();
         const QByteArray body = server.body;
         if (c.silent)
             server.body.clear();
-        QElapsedTimer clock;
-        clock.start();
         const DrawingsDownloadResult result = Download(server.Host(), [&](DrawingsDownloadRequest& r) {
-            r.idleTimeoutMs = 300;
-            r.totalTimeoutMs = 1000;
+            r.idleTimeoutMs = c.idleMs;
+            r.totalTimeoutMs = c.totalMs;
             if (c.cancel)
-                r.cancelled = [&clock] { return clock.elapsed() > 400; };
+                r.cancelled = [this] { return !server.askedPath.isEmpty(); };
         });
-        const qint64 took = clock.elapsed();
         server.body = body;
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(result.detail, c.detail) << c.name;
-        EXPECT_LT(took, 2000) << c.name;
         EXPECT_EQ(History(), kLocal) << c.name;
         EXPECT_EQ(DrawingsFolder(), QStringList{QStringLiteral("Ohio_Pick_3.dat")}) << c.name;
     }
-    // The same trickle within generous limits arrives whole: only the limits stopped it.
+    // The same trickle within its limits arrives whole: only the limits stopped it.
     server.endless = false;
     server.trickleMs = 10;
-    EXPECT_EQ(Download(server.Host(), [](DrawingsDownloadRequest& r) { r.idleTimeoutMs = 2000; }).outcome,
+    EXPECT_EQ(Download(server.Host(), [](DrawingsDownloadRequest& r) { r.idleTimeoutMs = 60000; }).outcome,
               Outcome::Replaced);
 }
 

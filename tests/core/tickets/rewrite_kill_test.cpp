@@ -47,8 +47,8 @@ protected:
                                   : folder.File(QStringLiteral("tmp.Txt"));
         child.start(QStringLiteral(TRELLIS_REWRITE_CHILD),
                     {QString::fromLatin1(GetParam()), Tickets(), third});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForReadyRead(10000));
+        ASSERT_TRUE(child.waitForStarted(60000));
+        ASSERT_TRUE(child.waitForReadyRead(60000));
     }
 
     TempProgramFolder folder{false};

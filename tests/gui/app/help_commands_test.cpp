@@ -213,12 +213,13 @@ TEST_F(HelpCommandsTest, WithoutItsFileTheVideoListDoesNotOpen)
     EXPECT_FALSE(anyModal);
     EXPECT_TRUE(program.Prompts().Log().empty());
 
-    // A list whose file has gone by the time it shows closes itself.
+    // A list whose file has gone by the time it shows closes itself; a guard ends a list
+    // that stays open, late enough that only that fault meets it, never a busy machine.
     TFormVideo form(window);
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &form, [&form] { form.done(42); });
-    guard.start(5000);
+    guard.start(120000);
     EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
 

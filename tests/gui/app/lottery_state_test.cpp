@@ -9,12 +9,10 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -261,7 +259,7 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheTicketsFileIsRefusedWithoutWai
     const QByteArray pipe = QFile::encodeName(folder.File(QStringLiteral("Data/Tickets.Txt")));
     QFile::remove(folder.File(QStringLiteral("Data/Tickets.Txt")));
     ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    PipeRescue rescue(QFile::decodeName(pipe), std::chrono::seconds(10));
+    PipeRescue rescue(QFile::decodeName(pipe));
     TfrmMaim* w = program.Start();
     EXPECT_EQ(rescue.Stop(), 0) << "the start waited on the pipe";
     EXPECT_EQ(w->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
@@ -305,7 +303,7 @@ TEST_F(LotteryStateTest, ANamedPipeInThePlaceOfTheLotteryChoiceIsSaidWithItsReas
     const QByteArray pipe = QFile::encodeName(choice);
     QFile::remove(choice);
     ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    PipeRescue rescue(QFile::decodeName(pipe), std::chrono::seconds(10));
+    PipeRescue rescue(QFile::decodeName(pipe));
     TfrmMaim* w = program.Start();
     ASSERT_EQ(program.Prompts().Log().size(), 1u) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(program.Prompts().Log()[0].caption, QStringLiteral("Warning"));

@@ -16,13 +16,14 @@
 #include "widgets/screen_fit.h"
 #include "widgets/widget_prompter.h"
 
-#include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
-#include <vector>
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,11 +37,12 @@
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QTreeView>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QValueAxis>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,27 @@ void ExpectReadable(QWidget* window)
                                << cut.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Names every control of `window` shown that lies even in part outside its inside.
+QStringList ControlsOutside(QWidget* window)
+{
+    QStringList outside;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const bool operated = control->inherits("QAbstractButton") || control->inherits("QComboBox") ||
+                              control->inherits("QLabel");
+        if (!operated || !control->isVisible() || control->isWindow())
+            continue;
+        const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+        if (!window->rect().contains(at))
+            outside << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                           .arg(control->objectName(), control->property("text").toString())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width())
+                           .arg(at.height());
+    }
+    return outside;
+}
+
 class ScreenFit : public ::testing::Test
 {
 protected:
@@ -175,6 +198,28 @@ TEST_F(ScreenFit, MainWindowIsCentredWholeAndKeepsItsWidthWhateverTheLotteryName
         w = program.Start();
         EXPECT_EQ(w->LabelLotteryName->ShownText(), QStringLiteral("Lottery  Name: ") + name);
         program.Stop();
+    }
+}
+
+// The builder's pages change which controls the window shows (the ticket-kind list only on
+// "Position"): on every page of both games each control stays inside the window, at the
+// window's one size.
+TEST_F(ScreenFit, EveryBuilderPageKeepsEveryControlInsideTheWindow)
+{
+    TfrmMaim* w = program.Start();
+    const QSize size = w->size();
+    for (const int game : {1, 0, 1}) {
+        w->ballsRzComboBox->setCurrentIndex(game);
+        for (const int page : {0, 2, 1, 0, 2, 0}) {
+            w->GenRzPageControl->setCurrentIndex(page);
+            QApplication::processEvents();
+            const QString where = QStringLiteral("game %1, page %2").arg(game).arg(page);
+            EXPECT_EQ(w->sdtRzComboBox->isVisible(), page == 0) << where.toStdString();
+            const QStringList outside = ControlsOutside(w);
+            EXPECT_TRUE(outside.isEmpty()) << where.toStdString() << ": " << outside.join(u'|').toStdString();
+            EXPECT_EQ(w->size(), size) << where.toStdString();
+            ExpectOnScreen(w);
+        }
     }
 }
 
@@ -240,12 +285,14 @@ TEST(FileDialogs, ShowTheColumnTitlesAndLongFolderNamesWhole)
     WidgetPrompter prompter;
     for (const bool save : {false, true}) {
         bool checked = false;
-        // Looks once the folder is read, then closes the dialog.
-        std::function<void(int)> look = [&](int tries) {
+        // Looks once the folder is read (the dialog reads it on a thread of its own), then
+        // closes the dialog; a folder still unread after two minutes is looked at as it is.
+        const QDeadlineTimer until(std::chrono::minutes(2));
+        std::function<void()> look = [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
-            if (!list || (list->model()->rowCount(list->rootIndex()) < 2 && tries > 0)) {
-                QTimer::singleShot(50, [&, tries] { look(tries - 1); });
+            if (!list || (list->model()->rowCount(list->rootIndex()) < 2 && !until.hasExpired())) {
+                QTimer::singleShot(50, [&] { look(); });
                 return;
             }
             checked = true;
@@ -263,11 +310,10 @@ TEST(FileDialogs, ShowTheColumnTitlesAndLongFolderNamesWhole)
             EXPECT_LE(header->length(), list->viewport()->width());
             dialog->reject();
         };
-        QTimer::singleShot(0, [&] { look(100); });
-        const QString chosen = save ? prompter.SaveFileName(QStringLiteral("Save"), QStringLiteral("Text|*.Txt"),
-                                                            dir.path())
-                                    : prompter.OpenFileName(QStringLiteral("Open"), QStringLiteral("Text|*.Txt"),
-                                                            dir.path());
+        QTimer::singleShot(0, [&] { look(); });
+        const QString chosen =
+            save ? prompter.SaveFileName(QStringLiteral("Save"), QStringLiteral("Text|*.Txt"), dir.path())
+                 : prompter.OpenFileName(QStringLiteral("Open"), QStringLiteral("Text|*.Txt"), dir.path());
         EXPECT_TRUE(chosen.isEmpty());
         EXPECT_TRUE(checked) << (save ? "save" : "open");
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 
 namespace {
 
@@ -44,6 +46,51 @@ TEST(FilterReportWindow, ShowsTheTableWithoutBlockingAndSavesItAsText)
 
     filterrepForm->BitBtnCnacel->click();
     EXPECT_FALSE(filterrepForm->isVisible());
+}
+
+// The report of a pass opens with its totals in sight on a laptop screen (that of these
+// tests), for a few filters and for more than the screen has room for.
+TEST(FilterReportWindow, OpensWithTheTotalsInSight)
+{
+    TempProgramFolder folder;
+    ProgramHarness program(folder);
+    TfrmMaim* w = program.Start();
+    for (const int filters : {6, 40}) {
+        SCOPED_TRACE(filters);
+        QString rows;
+        for (int f = 1; f <= filters; ++f)
+            rows += QStringLiteral("('%1', 'The Unit Number Sum', '%1'), ").arg(f);
+        rows +=
+            QStringLiteral("('======', '==========================================', '=================='), "
+                           "('', 'Total Selected', '%1'), ('', 'Total Tickets', '1000'), "
+                           "('', 'Total Passed', '600'), ('', 'Total Filtered Out', '400')")
+                .arg(filters);
+        Query* q = DataMod->tmpQuery;
+        q->Close();
+        q->SetSQL(QStringLiteral("delete from FilterReport"));
+        q->ExecSQL();
+        q->SetSQL(QStringLiteral("insert into FilterReport values ") + rows);
+        q->ExecSQL();
+
+        w->ShowLastFilteringReport1->trigger();
+        ASSERT_TRUE(filterrepForm);
+        QApplication::processEvents();
+        EXPECT_TRUE(filterrepForm->screen()->availableGeometry().contains(filterrepForm->frameGeometry()));
+        TDBGridEh* grid = filterrepForm->DBGridEhFBase;
+        const int count = grid->model()->rowCount();
+        ASSERT_EQ(count, filters + 5);
+        for (int row : {count - 2, count - 1}) {
+            const QModelIndex total = grid->model()->index(row, 1);
+            const QRect cell = grid->visualRect(total);
+            EXPECT_TRUE(grid->viewport()->rect().contains(cell))
+                << total.data().toString().toStdString() << " at " << cell.y() << ", the grid shows "
+                << grid->viewport()->height() << " pixels";
+        }
+        // Every row in sight where the screen has room for them all.
+        if (filters == 6)
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(0, 1))));
+        filterrepForm->close();
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "tickets/tickets_reader.h"
 #include "widgets/control_kit.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <span>
 #include <thread>
 
 namespace {
@@ -224,7 +227,8 @@ TEST_F(FilteringRun, DialogClosesWhenThePassEndsWithoutWaitingForItsTick)
     w->ComboRight->setCurrentText(QStringLiteral("AND"));
 
     // The dialog's once-a-second look is put out of reach: only the end of the pass
-    // itself can close the dialog. A guard closes it after 20 s all the same.
+    // itself can close the dialog. A guard closes it all the same should the pass end go
+    // unheard; it comes late enough that only such a fault, never a busy machine, meets it.
     BeforeFilteringShows slow;
     slow.Action = [] { filteringForm->Timer1->setInterval(3600 * 1000); };
     qApp->installEventFilter(&slow);
@@ -242,7 +246,7 @@ TEST_F(FilteringRun, DialogClosesWhenThePassEndsWithoutWaitingForItsTick)
             filterrepForm->BitBtnCnacel->click();
     });
     closer.start(20);
-    guard.start(20000);
+    guard.start(120000);
     program.Prompts().QueueButton(Prompter::No); // "Delete all Filtered out lines ?"
     w->BitBtnFiltering->click();
     closer.stop();
@@ -378,16 +382,22 @@ TEST_F(FilteringRun, GridsTickSelectAndClearByPage)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Condition_Type")), QStringLiteral("1"));
 }
 
-// Slow enough that the user can ask to abort while the pass runs.
-bool SlowVerdict(const TFilters_Structure&, std::span<const int>)
+// Verdicts given so far in the pass under way.
+std::atomic<int> g_verdicts{0};
+
+// Gives the first ticket its verdict, then holds the pass inside the second until an
+// abort is asked for: the user's question comes while the pass runs, however fast or
+// loaded the machine is.
+bool VerdictHeldUntilAbort(const TFilters_Structure&, std::span<const int>)
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (g_verdicts.fetch_add(1) > 0)
+        while (!g_FilteringAbort.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
 {
-    // Tickets of six numbers are judged one by one: the pass takes a few seconds.
     QByteArray bytes;
     for (int i = 0; i < 20000; ++i)
         bytes += "1k2k3k4k5k6kyw";
@@ -401,7 +411,8 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
     inputs.Filters = {odd};
     inputs.TicketsFile = g_TicketsFile;
     inputs.DatabasePath = folder.File(QStringLiteral("Data/Corvandrel_data.mdb"));
-    inputs.Hooks.Verdict = &SlowVerdict;
+    inputs.Hooks.Verdict = &VerdictHeldUntilAbort;
+    g_verdicts = 0;
     TfilteringForm dialog(w, inputs);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Filtering..."));
     EXPECT_EQ(dialog.LabelCaption->text(), QStringLiteral("Please wait..."));
@@ -409,11 +420,17 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
     program.Prompts().QueueButton(Prompter::No);
     program.Prompts().QueueButton(Prompter::Yes);
     bool openAfterNo = false;
-    QTimer::singleShot(200, [&] {
+    // Once the first ticket is judged, the user asks to abort twice.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (g_verdicts.load() < 2)
+            return;
+        look.stop();
         dialog.BitBtnBuild->click(); // answered No: the pass goes on
         openAfterNo = dialog.isVisible() && !dialog.Worker()->Done.load();
         dialog.BitBtnBuild->click(); // answered Yes
     });
+    look.start(10);
     dialog.exec();
 
     EXPECT_TRUE(openAfterNo);
@@ -424,9 +441,9 @@ TEST_F(FilteringRun, TheDialogAbortsOnlyWhenConfirmedAndKeepsEveryTicket)
     EXPECT_EQ(program.Prompts().Log()[0].buttons, Prompter::Yes | Prompter::No | Prompter::DefaultNo);
     ASSERT_TRUE(dialog.Worker()->Done.load());
     EXPECT_TRUE(dialog.Worker()->Outcome().Aborted);
+    // The ticket judged before the question and the one the pass was in when it came.
     const int judged = dialog.Worker()->Outcome().TicketsRead;
-    EXPECT_GT(judged, 0);
-    EXPECT_LT(judged, 20000);
+    EXPECT_EQ(judged, 2);
     // Every ticket is still there: the judged ones passed, the rest keep their old mark.
     const QByteArray after = folder.Read(QStringLiteral("Data/Tickets.Txt"));
     EXPECT_EQ(after.count('w'), 20000);

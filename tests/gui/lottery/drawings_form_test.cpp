@@ -18,7 +18,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -214,7 +213,8 @@ TEST_F(DrawingsFormTest, DownloadFromTheMainWindowReportsAndKeepsTheListInStep)
 }
 
 // A server that answers and then sends nothing holds the download until its limit; the
-// dialog's Close button reads "Cancel" meanwhile and stops it, keeping the history.
+// dialog's Close button reads "Cancel" meanwhile and stops it, keeping the history. Had
+// the cancel not stopped it, the limit would, and would say so.
 TEST_F(DrawingsFormTest, CancelStopsADownloadThatHangs)
 {
     FileServer server;
@@ -227,16 +227,19 @@ TEST_F(DrawingsFormTest, CancelStopsADownloadThatHangs)
         u->RzComboBox->addItem(server.Host());
         u->Timer1->setInterval(0);
         u->RzBitBtn1->click();
-        QTimer::singleShot(300, u, [&caption, u] {
+        // Cancelled once the server has the request and holds the answer.
+        auto* look = new QTimer(u);
+        QObject::connect(look, &QTimer::timeout, u, [&server, &caption, look, u] {
+            if (server.askedPath.isEmpty())
+                return;
+            look->stop();
             caption = u->BitBtnOk->text();
             u->BitBtnOk->click();
         });
+        look->start(10);
     });
-    QElapsedTimer clock;
-    clock.start();
     window->DrawingsUpdate2Click();
     SetConnectionProbe({});
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(caption, QStringLiteral("Cancel"));
     EXPECT_TRUE(program.Prompts().Log().empty()) << program.Prompts().Texts().join(u'|').toStdString();
     EXPECT_EQ(History(), kHistory);

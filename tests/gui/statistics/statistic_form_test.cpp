@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -25,6 +26,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
 
 namespace {
 
@@ -370,14 +373,6 @@ TEST_F(StatisticFormTest, GridsColourTheirValuesZoomExportAndPrint)
     form->BtnDeleteRecord->click();
     EXPECT_EQ(form->ValueGrid(kPagePriorDrawings)->font().pointSize(), 7);
 
-    // With no grid focused, Save writes the Prior Drawings page's value grid.
-    form->setFocus();
-    const QString exported = folder.File(QStringLiteral("values.txt"));
-    program.Prompts().QueueFile(exported);
-    form->SaveGridToTxtT1->trigger();
-    const QString text = LoadTextLines(exported).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("Total"))) << text.toStdString();
-
     // The print shows the active page's table under the lottery's report title.
     const QString pdf = folder.File(QStringLiteral("report.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -396,6 +391,120 @@ TEST_F(StatisticFormTest, GridsColourTheirValuesZoomExportAndPrint)
     RecordingShell desktop;
     form->BtnHelp->click();
     EXPECT_EQ(desktop.opened, QStringList{g_AppFolder + QStringLiteral("Manual.Chm")});
+}
+
+// Save writes what the page shows: the values of the column charted, the table itself
+// while no column is charted or when the player works in it, and nothing, said so, where
+// the page shows no row.
+TEST_F(StatisticFormTest, SaveWritesTheGridInViewOrSaysThereIsNothingToSave)
+{
+    Start(100);
+    Run("SumAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    int saves = 0;
+    // The lines Save writes.
+    const auto save = [&] {
+        const QString file = folder.File(QStringLiteral("saved%1.txt").arg(++saves));
+        program.Prompts().QueueFile(file);
+        form->SaveGridToTxtT1->trigger();
+        return QFileInfo::exists(file) ? LoadTextLines(file) : QStringList();
+    };
+    // Whether Save, asking for no file, said there is nothing to save.
+    const auto refused = [&] {
+        program.Prompts().Clear();
+        form->SaveGridToTxtT1->trigger();
+        const std::vector<ScriptedPrompter::Asked>& asked = program.Prompts().Log();
+        return asked.size() == 1u && asked[0].kind == QStringLiteral("message") &&
+               asked[0].text == QStringLiteral("There is nothing to save on this page.") &&
+               asked[0].caption == QStringLiteral("Tip");
+    };
+    // Drawing 71 on the Sum page; the table's 30 drawings under their titles.
+    const QString firstDrawing = QStringLiteral("3/15/2024\t1 2 3 1\t6\t0\t6");
+
+    // No column charted yet: the value table is empty, the page's table is saved.
+    form->setFocus();
+    QStringList lines = save();
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_TRUE(lines[1].startsWith(firstDrawing)) << lines[1].toStdString();
+
+    // A column charted: its values.
+    form->SelectColumn(kPageSum, 2);
+    form->BtnInsertImage->click();
+    form->setFocus();
+    lines = save();
+    ASSERT_EQ(lines.size(), 1 + 8 + 6);
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("Total\t30\t100%"))) << lines[9].toStdString();
+    // The player back in the table: the table.
+    form->sumDBGridEh->setFocus();
+    lines = save();
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_TRUE(lines[1].startsWith(firstDrawing)) << lines[1].toStdString();
+
+    // A range of no drawing on a page without a chart shows no row: no file, and a word why.
+    form->SwitchItems[kPageDrawingsDistributing]->trigger();
+    form->toComboBox->setCurrentIndex(10); // before From
+    ASSERT_EQ(form->totalLabel->text(), QStringLiteral("Total: 0 Drawings"));
+    EXPECT_TRUE(refused());
+    // The report page shows a report, which is no table.
+    form->toComboBox->setCurrentIndex(99);
+    Run("HitsSkip1");
+    EXPECT_FALSE(form->HitsMemo->toPlainText().isEmpty());
+    EXPECT_TRUE(refused());
+}
+
+// On a laptop screen (that of these tests) the page's table has the whole page while no
+// column is charted; a chart makes room for itself and keeps the cell charted in sight;
+// and every tab is in sight whole, whichever page is open.
+TEST_F(StatisticFormTest, OnALaptopScreenTheTableHasThePageUntilAColumnIsCharted)
+{
+    Start(100);
+    Run("SumAnalyze1");
+    TstatisticForm* form = statisticForm;
+    ASSERT_NE(form, nullptr);
+    form->fromComboBox->setCurrentIndex(0);
+    QApplication::processEvents();
+    TDBGridEh* grid = form->sumDBGridEh;
+    const QWidget* page = form->RzPageControl->currentWidget();
+    const auto chartShown = [&] {
+        return form->PageChart(kPageSum)->isVisible() && form->ValueGrid(kPageSum)->isVisible();
+    };
+    EXPECT_FALSE(form->PageChart(kPageSum)->isVisible());
+    EXPECT_FALSE(form->ValueGrid(kPageSum)->isVisible());
+    EXPECT_GE(grid->height(), page->height() - 8);
+    EXPECT_GE(grid->width(), page->width() - 8);
+
+    // A click on a sum low in the table: the chart comes, and the cell stays in sight.
+    const QModelIndex cell = grid->model()->index(95, 2);
+    grid->scrollTo(cell);
+    grid->setCurrentIndex(cell);
+    form->BtnInsertImage->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(chartShown());
+    EXPECT_EQ(ChartPoints(form, kPageSum), 100);
+    EXPECT_LT(grid->height(), page->height() - 100);
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(cell)));
+    // Another range charts the same column again; the numbers column charts nothing.
+    form->fromComboBox->setCurrentIndex(50);
+    EXPECT_TRUE(chartShown());
+    form->SelectColumn(kPageSum, 1);
+    form->fromComboBox->setCurrentIndex(60);
+    QApplication::processEvents();
+    EXPECT_FALSE(chartShown());
+    EXPECT_GE(grid->height(), page->height() - 8);
+
+    // Every tab whole and in sight, on the first page and on the last.
+    const QTabBar* tabs = form->RzPageControl->tabBar();
+    for (const int shown : {kPageBase, kPageHitsSkip, kPageAppearCount}) {
+        form->RzPageControl->setCurrentIndex(shown);
+        QApplication::processEvents();
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i)))
+                << "page " << shown << ": tab " << tabs->tabText(i).toStdString() << " at "
+                << tabs->tabRect(i).x() << ", the bar is " << tabs->width() << " wide";
+    }
+    EXPECT_EQ(tabs->tabText(kPageAppearCount), QStringLiteral("Same The Time Appear Count Analyze"));
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
 }
 
 TEST_F(StatisticFormTest, AShortHistoryStartsWithAllItsDrawings)

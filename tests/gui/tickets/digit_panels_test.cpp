@@ -3,6 +3,7 @@
 #include "filters/editing/condition_editor_launch.h"
 #include "platform/ini_file.h"
 #include "support/gui_fixture.h"
+#include "support/when_modal.h"
 #include "tickets/random_form.h"
 #include "widgets/control_kit.h"
 
@@ -15,23 +16,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <set>
 
 namespace {
-
-// Runs `act` on the one-line dialog once it is up.
-void WhenDialog(std::function<void(TrandomForm*)> act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft]() mutable {
-        if (auto* d = qobject_cast<TrandomForm*>(QApplication::activeModalWidget())) {
-            act(d);
-            return;
-        }
-        if (triesLeft > 0)
-            WhenDialog(std::move(act), triesLeft - 1);
-    });
-}
 
 class DigitPanelsTest : public ::testing::Test
 {
@@ -124,7 +111,7 @@ TEST_F(DigitPanelsTest, InputDialogSelectsTheTypedRowAndKeepsEveryCloseAsThePres
     Start(4);
     Digit(0, 9)->click();
     Digit(2, 5)->click();
-    WhenDialog([](TrandomForm* d) {
+    WhenModal<TrandomForm>([](TrandomForm* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Input Numbers"));
         EXPECT_EQ(d->Label1->text(), QStringLiteral("Please input your numbers:"));
         EXPECT_EQ(d->Edit1->text(), QString());
@@ -138,14 +125,14 @@ TEST_F(DigitPanelsTest, InputDialogSelectsTheTypedRowAndKeepsEveryCloseAsThePres
     EXPECT_EQ(Preset("Select", "SelectNumbers"), QStringLiteral("0-2 7 7 12"));
 
     // Cancel changes nothing but still stores the text, which presets the next dialog of any row.
-    WhenDialog([](TrandomForm* d) {
+    WhenModal<TrandomForm>([](TrandomForm* d) {
         d->Edit1->setText(QStringLiteral("3"));
         d->BitBtnCnacel->click();
     });
     w->InputButtons[1]->click();
     EXPECT_EQ(g_PositionDigits[1], QStringList());
     EXPECT_EQ(Preset("Select", "SelectNumbers"), QStringLiteral("3"));
-    WhenDialog([](TrandomForm* d) {
+    WhenModal<TrandomForm>([](TrandomForm* d) {
         EXPECT_EQ(d->Edit1->text(), QStringLiteral("3"));
         // An empty line is ignored; Escape does not close.
         d->Edit1->clear();
@@ -170,7 +157,7 @@ TEST_F(DigitPanelsTest, APresetThatCannotBeStoredStillClosesTheDialogWithTheUser
     {
         TrandomForm form(w);
         form.setWindowTitle(QStringLiteral("Input Numbers"));
-        WhenDialog([](TrandomForm* d) {
+        WhenModal<TrandomForm>([](TrandomForm* d) {
             d->Edit1->setText(QStringLiteral("1 2"));
             d->BitBtnOk->click();
         });
@@ -190,7 +177,7 @@ TEST_F(DigitPanelsTest, RandomAndRulePicksReplaceTheRow)
 {
     Start(4);
     Digit(1, 0)->click();
-    WhenDialog([this](TrandomForm* d) {
+    WhenModal<TrandomForm>([this](TrandomForm* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Random"));
         d->Edit1->setText(QStringLiteral("4 "));
         d->BitBtnOk->click(); // a trailing blank is not an integer
@@ -205,7 +192,7 @@ TEST_F(DigitPanelsTest, RandomAndRulePicksReplaceTheRow)
     EXPECT_EQ(g_PositionDigits[1].size(), 4);
 
     // More digits than the row has: every digit once, and the command ends.
-    WhenDialog([](TrandomForm* d) {
+    WhenModal<TrandomForm>([](TrandomForm* d) {
         d->Edit1->setText(QStringLiteral("25"));
         d->BitBtnOk->click();
     });

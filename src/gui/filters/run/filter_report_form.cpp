@@ -84,11 +84,29 @@ void TfilterrepForm::setVisible(bool visible)
         // width and the window grows to show them, within the screen, sized and placed
         // before it is shown; the user can resize it further.
         DBGridEhFBase->resizeColumnsToContents();
-        FitAndCentre(this, QSize(369, 382).expandedTo(QSize(GridWidth() + 40, 0)), parentWidget());
+        // The report ends with the totals of the pass, what the player looks for first:
+        // the window is made tall enough for every row, as far as the screen allows.
+        ensurePolished();
+        const int besideGrid = sizeHint().height() - DBGridEhFBase->sizeHint().height();
+        FitAndCentre(this, QSize(369, 382).expandedTo(QSize(GridWidth() + 40, besideGrid + GridHeight())),
+                     parentWidget());
     }
     QDialog::setVisible(visible);
-    if (visible)
+    if (visible) {
         DBGridEhFBase->setFocus();
+        // A report longer than the screen opens with its totals in sight all the same.
+        if (QLayout* all = layout())
+            all->activate();
+        if (const int rows = DBGridEhFBase->model() ? DBGridEhFBase->model()->rowCount() : 0)
+            DBGridEhFBase->scrollTo(DBGridEhFBase->model()->index(rows - 1, 0));
+    }
+}
+
+int TfilterrepForm::GridHeight() const
+{
+    const QHeaderView* rows = DBGridEhFBase->verticalHeader();
+    return DBGridEhFBase->horizontalHeader()->sizeHint().height() + rows->length() +
+           2 * DBGridEhFBase->frameWidth();
 }
 
 int TfilterrepForm::GridWidth() const

@@ -42,6 +42,8 @@ public:
 private:
     // The width the grid needs to show every column whole.
     int GridWidth() const;
+    // The height the grid needs to show every row.
+    int GridHeight() const;
 };
 
 // The report window of this run; made on first use, owned by the main window.
