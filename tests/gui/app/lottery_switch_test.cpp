@@ -335,6 +335,29 @@ TEST_F(LotterySwitchTest, EachGameShowsOnlyTicketsOfItsOwnWidth)
     EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), three);
 }
 
+// A program folder of an earlier version on Pick-3 whose shared tickets file holds
+// four-digit tickets: the start keeps them aside, says where, and shows Pick-3 none of
+// them; the four-digit game gets them back.
+TEST_F(LotterySwitchTest, AnEarlierFoldersTicketsOfTheOtherWidthAreKeptAsideAtStart)
+{
+    OnPickThree(folder);
+    const QByteArray four = "1k2k3k4ktw5k6k7k8kywp";
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), four);
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Tip"));
+    EXPECT_TRUE(
+        program.Prompts().Log().back().text.contains(folder.File(QStringLiteral("Data/Tickets_Pick-4.Txt"))))
+        << program.Prompts().Log().back().text.toStdString();
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), four);
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
+}
+
 TEST_F(LotterySwitchTest, ResultsOutliveARestartOnlyForTheirLottery)
 {
     window = program.Start();
