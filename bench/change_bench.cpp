@@ -302,10 +302,12 @@ bool Switched(benchmark::State& state, Window& win, int row)
 // Row 0 is Sample Pick-3, row 1 Sample Pick-4, on which a program folder starts.
 constexpr int kOtherSample = 0;
 
-// Between Sample Pick-3 and Sample Pick-4, each visited before.
+// Between Sample Pick-3 and Sample Pick-4, each visited before: each switch keeps the
+// tickets of one width aside and brings back the other's (the argument: the four-digit
+// game's tickets; the three-digit game has none).
 void BM_LotterySwitch(benchmark::State& state)
 {
-    Window win(10000);
+    Window win(state.range(0));
     if (!Switched(state, win, kOtherSample) || !Switched(state, win, 1 - kOtherSample))
         return;
     int row = kOtherSample;
@@ -317,7 +319,7 @@ void BM_LotterySwitch(benchmark::State& state)
     }
     syncs.Report(state);
 }
-BENCHMARK(BM_LotterySwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LotterySwitch)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A program folder's first switch: from Sample Pick-4, never left before, to Sample
 // Pick-3, never visited, so both lotteries' folders get their first state. Each time on a

@@ -2,10 +2,11 @@
 
 // The commands of several files that the change scenarios run, each set up once: the
 // generic change of the change layer's own tests, a project saved and opened, a filter set
-// saved. A command's own tests derive their fixture from its setup; the scenario tables
-// take each as a Command, which holds fresh folders of its own.
+// saved, a lottery of the other width chosen. A command's own tests derive their fixture from its setup; the
+// scenario tables take each as a Command, which holds fresh folders of its own.
 
 #include "app/data_module.h"
+#include "app/lottery_switch.h"
 #include "app/program_changes.h"
 #include "change/change_recovery.h"
 #include "change/file_change_set.h"
@@ -598,6 +599,71 @@ inline Command FilterSetSaveOverAnEarlierSet()
 inline Command FilterSetSaveUnderANewName()
 {
     return detail::FilterSetSave(false);
+}
+
+// ---- a change of lottery ----
+
+// A program folder on the four-digit Sample Pick-4 with tickets, and the tickets a
+// three-digit game left aside, switching to Sample Pick-3: the tickets change places
+// with the choice of lottery and the working filters.
+class WidthSwitchSetup
+{
+public:
+    WidthSwitchSetup()
+        : m_ini(program.Read(QStringLiteral("Lottery_Set.ini"))),
+          m_mainDb(program.Read(QStringLiteral("Data/Corvandrel_data.mdb")))
+    {}
+
+    void Reset() const
+    {
+        program.Write(QStringLiteral("Lottery_Set.ini"), m_ini);
+        program.Write(QStringLiteral("Data/Corvandrel_data.mdb"), m_mainDb);
+        program.Write(QStringLiteral("Data/Tickets.Txt"), "1k2k3k4ktw5k6k7k8kywp");
+        program.Write(QStringLiteral("Data/Tickets_Pick-3.Txt"), "1k2k3ktwp");
+        QFile::remove(program.File(QStringLiteral("Data/Tickets_Pick-4.Txt")));
+    }
+    void Switch()
+    {
+        TDataMod data;
+        data.DataModuleCreate(program.Path());
+        (void)CommitLotterySwitch(data, {program.Path(), QStringLiteral("Sample Pick-3"),
+                                         "[PlayLottery]\r\nLotteryName=Sample Pick-3\r\nFrom=9\r\nMatch=3\r\n"
+                                         "Bouns=0\r\nLotteryFile=Sample_Pick-3.dat\r\n",
+                                         QString(), 4, 3, &changeFiles});
+    }
+    // The program's filter database is only the form the switch's work copy is made from.
+    State Now() const
+    {
+        State s;
+        change_points::AddFiles(
+            s.files, QStringLiteral("program"), program.Path(),
+            {QStringLiteral("Data/Corvandrel_data.mdb"), QStringLiteral("Data/Filters_Data.mdb")});
+        s.filters = change_points::FiltersRows(program.File(QStringLiteral("Data/Corvandrel_data.mdb")));
+        return s;
+    }
+
+    TempProgramFolder program;
+    QByteArray m_ini, m_mainDb;
+    TestChangeFiles changeFiles;
+};
+
+// Writes the program folder's own files: no second program folder shares them.
+inline Command LotterySwitchBetweenWidths()
+{
+    const auto s = std::make_shared<WidthSwitchSetup>();
+    WidthSwitchSetup* w = s.get();
+    Command c;
+    c.name = "a switch to a lottery of the other width";
+    c.owner = s;
+    c.files = &w->changeFiles;
+    c.reset = [w] { w->Reset(); };
+    c.run = [w] { w->Switch(); };
+    c.start = [w] { return TidyProgramFolderAtStart(w->program.Path(), w->changeFiles); };
+    c.now = [w] { return w->Now(); };
+    c.journal = ProgramChangeJournal(w->program.Path());
+    c.folders = {w->program.Path()};
+    c.startOther = [w](const QByteArray& journal) { StartAnotherProgramFolder(journal, w->changeFiles); };
+    return c;
 }
 
 } // namespace change_commands

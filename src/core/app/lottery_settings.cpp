@@ -1,10 +1,10 @@
 #include "app/lottery_settings.h"
 
 #include "app/globals.h"
+#include "change/file_replacement.h"
 #include "lottery/lottery_catalogue.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "change/file_replacement.h"
 #include "platform/ini_file.h"
 #include "platform/mapped_file.h"
 #include "platform/text_lines.h"
@@ -55,6 +55,8 @@ ChosenLottery ChosenLotteryIn(const QString& appFolder, const QByteArray& lotter
         if (c.bouns < 0 || c.bouns > c.match)
             refuse("Bouns", c.bouns, defaults.bouns);
     }
+    const int recorded = ini.ReadInteger(QStringLiteral("TicketsFile"), QStringLiteral("Positions"), 0);
+    c.ticketsPositions = recorded == 3 || recorded == 4 ? recorded : 0;
     c.problem = problems.join(QLatin1Char('\n'));
     c.lotteryFolder = appFolder + c.name + QLatin1Char('/');
     c.drawingsFile = appFolder + QStringLiteral("Drawings/") + c.lotteryFile;

@@ -14,7 +14,10 @@ struct ChosenLottery
 
     QString lotteryFolder; // program folder + name + "/"
     QString drawingsFile;  // program folder + "Drawings/" + lotteryFile
-    QString ticketsFile;   // program folder + "Data/Tickets.Txt", shared by every lottery
+    QString ticketsFile;   // program folder + "Data/Tickets.Txt", shared by the games of its width
+    // The width (3 or 4 positions) the tickets file holds tickets of, as the file records
+    // it (section "TicketsFile", key "Positions"); 0 where it records none.
+    int ticketsPositions = 0;
 
     // What was refused in the file and replaced by a default, for the user; empty when
     // the file was used as it stands.

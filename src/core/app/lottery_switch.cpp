@@ -3,11 +3,12 @@
 #include "app/filter_set_copies.h"
 #include "app/lottery_settings.h"
 #include "app/program_changes.h"
+#include "app/tickets_by_width.h"
+#include "change/file_change_set.h"
 #include "common/number_list.h"
 #include "common/pass_progress.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
-#include "change/file_change_set.h"
 #include "platform/mapped_file.h"
 #include "platform/query.h"
 #include "platform/sql_connection.h"
@@ -55,14 +56,29 @@ struct Costs
     std::int64_t committed = 0; // the lottery choice kept and written, and the copy loaded
 };
 
-Costs CostsOf(const LotterySwitch& change)
+// The widths of the tickets file before and after the switch: what the current
+// "Lottery_Set.ini" records it holds, and the chosen lottery's game.
+struct Widths
+{
+    int from = 0;
+    int to = 0;
+};
+
+Widths WidthsOf(const LotterySwitch& change)
+{
+    return {TicketsFileWidth(ReadChosenLottery(change.appFolder)),
+            ChosenLotteryOf(change.appFolder, change.lotterySetIni).match};
+}
+
+Costs CostsOf(const LotterySwitch& change, const Widths& widths)
 {
     const QString source = FiltersSource(change);
     const std::int64_t set = QFileInfo(source).size();
     Costs c;
     c.staged = set;
     c.filled = source == StagingDatabase(change) ? set : 0;
-    c.committed = QFileInfo(change.appFolder + kLotterySetIni).size() + change.lotterySetIni.size() + set;
+    c.committed = QFileInfo(change.appFolder + kLotterySetIni).size() + change.lotterySetIni.size() + set +
+                  TicketsExchangeCost(change.appFolder, widths.from, widths.to);
     return c;
 }
 
@@ -158,9 +174,12 @@ QString CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
     // A lottery's own set was saved for its own game, the working filters for the one
     // they were last fitted to.
     const int fittedFrom = working && change.fromPositions > 0 ? change.fromPositions : change.toPositions;
+    // The tickets go with the game's width: those of the old width are kept aside, those
+    // of the new one come back, in the same change as the choice that records it.
+    const Widths widths = WidthsOf(change);
     // The work copy made, filled and loaded, and the change, are one pass for whoever
     // shows how far the switch has come.
-    const Costs costs = CostsOf(change);
+    const Costs costs = CostsOf(change, widths);
     PassPhases phases(costs.staged + costs.filled + costs.committed);
     phases.Next(costs.staged);
     const QString staged = files.StageCopy(source, staging);
@@ -179,7 +198,8 @@ QString CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
         throw EDatabaseError(QStringLiteral("Cannot load the filter set %1\n%2")
                                  .arg(source, QString(e.Message()).replace(staged, source)));
     }
-    files.WriteBytes(change.appFolder + kLotterySetIni, change.lotterySetIni);
+    ExchangeTicketsByWidth(files, change.appFolder, widths.from, widths.to);
+    files.WriteBytes(change.appFolder + kLotterySetIni, WithTicketsWidth(change.lotterySetIni, widths.to));
     files.SetClosingStep(kLoadFiltersStep, staged, {change.lotteryName});
     phases.Next(costs.committed);
     QString note = files.Commit(ProgramChangeSteps(change.appFolder));
@@ -189,6 +209,6 @@ QString CommitLotterySwitch(TDataMod& data, const LotterySwitch& change)
 
 std::int64_t LotterySwitchCost(const LotterySwitch& change)
 {
-    const Costs costs = CostsOf(change);
+    const Costs costs = CostsOf(change, WidthsOf(change));
     return costs.staged + costs.filled + costs.committed;
 }

@@ -36,19 +36,22 @@ class TDataMod;
 // What a change of the current lottery writes, all of it or none of it.
 struct LotterySwitch
 {
-    QString appFolder;         // ends with "/"
-    QString lotteryName;       // the chosen lottery's name
-    QByteArray lotterySetIni;  // the new "Lottery_Set.ini", naming the chosen lottery
-    QString chosenFilterSet;   // the chosen lottery's own "Filters_Data.mdb"; empty or missing: none
-    int fromPositions = 0;     // the game the working filters were fitted to (0: not known)
-    int toPositions = 0;       // the chosen game's positions (drawn and bonus)
+    QString appFolder;        // ends with "/"
+    QString lotteryName;      // the chosen lottery's name
+    QByteArray lotterySetIni; // the new "Lottery_Set.ini", naming the chosen lottery
+    QString chosenFilterSet;  // the chosen lottery's own "Filters_Data.mdb"; empty or missing: none
+    int fromPositions = 0;    // the game the working filters were fitted to (0: not known)
+    int toPositions = 0;      // the chosen game's positions (drawn and bonus)
     ChangeFiles* files = &SystemChangeFiles(); // the layer the change works through
 };
 
 // Changes the current lottery as one change of files (FileChangeSet): the result tables
 // of other lotteries are emptied (ForgetOtherLotteryResults), the working filters become
-// the chosen lottery's own set, or, without one, stay as they are, in either case fitted to the chosen game (FitPositionsToGame); and "Lottery_Set.ini"
-// names the chosen lottery. The new filters are prepared in a scratch database first, so
+// the chosen lottery's own set, or, without one, stay as they are, in either case fitted
+// to the chosen game (FitPositionsToGame); the tickets file, when the chosen game is of
+// another width, is kept aside for its width and the chosen width's tickets come back
+// (ExchangeTicketsByWidth); and "Lottery_Set.ini" names the chosen lottery and the width
+// the tickets file now holds. The new filters are prepared in a scratch database first, so
 // a set that is no filter database, a full disk or a main database that refuses them
 // raise before anything changes, and a kill is finished at the next start: the program
 // starts either wholly on the old lottery or wholly on the new one. First of all, a

@@ -308,6 +308,10 @@ QByteArray IniFile::ReadForChange(const std::vector<IniValue>& values, bool& exi
                     .arg(BoundedText(key, 60), m_path));
     // Read once: the bytes changed are the bytes compared. A missing file is a new one; one
     // that cannot be read (a named pipe, a folder, no right to read it) is not written over.
+    if (m_bytes) {
+        exists = true;
+        return *m_bytes;
+    }
     QByteArray bytes;
     FileAccessFailure failure;
     exists = ReadFileBytes(m_path, bytes, &failure);

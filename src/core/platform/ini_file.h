@@ -19,7 +19,7 @@ public:
 
     // Reads the given bytes as the file's, without touching any file: settings read once
     // and then asked for several keys, or a file's bytes before they are written. Only
-    // the reads serve such a store.
+    // the reads and WithValues serve such a store.
     static IniFile OfBytes(const QByteArray& bytes);
 
     void SetPath(const QString& path)

@@ -2,11 +2,13 @@
 
 #include "app/filter_set_copies.h"
 #include "app/program_changes.h"
+#include "app/tickets_by_width.h"
 #include "change/file_change_set.h"
 #include "common/pass_progress.h"
 #include "platform/errors.h"
 #include "platform/folder_path.h"
 #include "platform/text_lines.h"
+#include "tickets/tickets_width.h"
 
 #include <cerrno>
 #include <QFileInfo>
@@ -28,6 +30,32 @@ QString ProjectFolderOf(const QString& projectFile)
     const qsizetype slash = projectFile.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = projectFile.lastIndexOf(QLatin1Char('.'));
     return dot > slash + 1 ? projectFile.left(dot) : projectFile;
+}
+
+QStringList WithoutTicketsWidth(const QStringList& projectLines, int* positions)
+{
+    const QString header = QLatin1Char('[') + kTicketsWidthSection + QLatin1Char(']');
+    QStringList kept;
+    bool inRecord = false;
+    int recorded = 0;
+    for (const QString& line : projectLines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')))
+            inRecord = trimmed.compare(header, Qt::CaseInsensitive) == 0;
+        if (!inRecord) {
+            kept << line;
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (equals > 0 &&
+            trimmed.left(equals).trimmed().compare(kTicketsWidthKey, Qt::CaseInsensitive) == 0) {
+            const int value = trimmed.mid(equals + 1).trimmed().toInt();
+            recorded = value == 3 || value == 4 ? value : 0;
+        }
+    }
+    if (positions)
+        *positions = recorded;
+    return kept;
 }
 
 QString SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString& projectFile,
@@ -54,7 +82,11 @@ QString SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString
         change.Remove(randomLines);
     change.CopyOver(sources.FilterStaging, folder + QStringLiteral("/Filters_Data.mdb"),
                     [&data](const QString& scratch) { StageFilters(data, scratch); });
-    change.WriteBytes(projectFile, TextLinesBytes(stateLines));
+    QStringList lines = WithoutTicketsWidth(stateLines);
+    if (sources.TicketsPositions > 0)
+        lines << QLatin1Char('[') + kTicketsWidthSection + QLatin1Char(']')
+              << kTicketsWidthKey + QLatin1Char('=') + QString::number(sources.TicketsPositions);
+    change.WriteBytes(projectFile, TextLinesBytes(lines));
     return change.Commit(ProgramChangeSteps(appFolder));
 }
 
@@ -62,11 +94,18 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
                                 const ProjectTargets& targets, ChangeFiles& files)
 {
     const QString folder = ProjectFolderOf(projectFile);
-    const QStringList stateLines = LoadTextLines(projectFile);
+    int recorded = 0;
+    const QStringList stateLines = WithoutTicketsWidth(LoadTextLines(projectFile), &recorded);
     const QString filters = folder + QStringLiteral("/Filters_Data.mdb");
     // The one member a project cannot open without: a project that lacks it changes nothing.
     if (!QFileInfo::exists(filters))
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
+    const QString tickets = folder + QStringLiteral("/Tickets.Txt");
+    // Tickets of another width would be shown, filtered and checked as this game's.
+    if (targets.Positions > 0 && QFileInfo::exists(tickets))
+        RequireTicketsOfWidth(QStringLiteral("the project ") + projectFile,
+                              recorded > 0 ? recorded : TicketsWidthOfFile(tickets), targets.Positions,
+                              targets.LotteryName);
 
     FileChangeSet change(ProgramChangeJournal(appFolder),
                          QStringLiteral("opening the project %1").arg(projectFile), files);
@@ -77,7 +116,6 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     const auto bytes = [](const QString& path) { return QFileInfo(path).size(); };
     std::int64_t changed = 0;
     // A project saved without tickets leaves the lottery's own tickets file as it is.
-    const QString tickets = folder + QStringLiteral("/Tickets.Txt");
     if (QFileInfo::exists(tickets)) {
         change.CopyOver(tickets, targets.TicketsFile);
         changed += bytes(tickets) + bytes(targets.TicketsFile);

@@ -24,10 +24,17 @@ QString ProjectFolderOf(const QString& projectFile);
 // Paths of the current lottery that a project copies.
 struct ProjectSources
 {
-    QString TicketsFile;   // g_TicketsFile
-    QString RandomLines;   // program folder + "randomlines.txt"
-    QString FilterStaging; // program folder + "Data/Filters_Data.mdb", the empty filter database
+    QString TicketsFile;      // g_TicketsFile
+    QString RandomLines;      // program folder + "randomlines.txt"
+    QString FilterStaging;    // program folder + "Data/Filters_Data.mdb", the empty filter database
+    int TicketsPositions = 0; // the width of game the tickets are of (g_Match); 0: not recorded
 };
+
+// A project records the width of game its tickets are of in a section of its own after
+// the state file's lines ("[TicketsFile]", "Positions=4"), so that opening it into a game
+// of the other width is refused however its tickets look. The lines without that section,
+// and the width it records (0 for none).
+QStringList WithoutTicketsWidth(const QStringList& projectLines, int* positions = nullptr);
 
 // Writes the project: creates its folder (EFileError "Cannot create:" + folder +
 // " directory.", then the system's reason, when it cannot), then replaces, as one change
@@ -48,9 +55,11 @@ QString SaveProjectFiles(TDataMod& data, const QString& appFolder, const QString
 // Where opening a project puts its files.
 struct ProjectTargets
 {
-    QString StateFile;   // g_LotteryFolder + "Current_Set.ini"
-    QString TicketsFile; // g_TicketsFile
-    QString RandomLines; // program folder + "randomlines.txt"
+    QString StateFile;               // g_LotteryFolder + "Current_Set.ini"
+    QString TicketsFile;             // g_TicketsFile
+    QString RandomLines;             // program folder + "randomlines.txt"
+    int Positions = 0;               // the current game's width (g_Match); 0: any project's tickets are taken
+    QString LotteryName = QString(); // the current lottery, for the refusal
 };
 
 struct ProjectOpening
@@ -63,8 +72,11 @@ struct ProjectOpening
 // Opens the project into the lottery of the program folder appFolder: its state lines
 // replace the lottery state file, its tickets file (when it has one) the lottery's, its
 // random lines (when it has them) the program folder's, and its filter database the
-// working filters of the main database. All of it is one change (FileChangeSet): the
-// members are written beside their targets, the filter database is staged and checked,
+// working filters of the main database. A project whose tickets are of another width of
+// game than targets.Positions (as it records, or as its tickets tell when it records
+// none: TicketsWidthOfFile) is refused before anything changes (RequireTicketsOfWidth's
+// EFileError); the state file gets the project's lines without its record. All of it is one change
+// (FileChangeSet): the members are written beside their targets, the filter database is staged and checked,
 // and the working filters are loaded by the change's closing step. A project without
 // "Filters_Data.mdb" raises EFileError("Cannot find file:  " + path), one whose filter
 // database cannot be loaded EDatabaseError naming it; every failure leaves the lottery's

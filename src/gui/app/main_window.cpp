@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/lottery_settings.h"
 #include "app/lottery_switch.h"
+#include "app/tickets_by_width.h"
 #include "common/class_names.h"
 #include "common/number_list.h"
 #include "common/progress_form.h"
@@ -146,9 +147,15 @@ void TfrmMaim::setVisible(bool visible)
 {
     if (visible && !m_firstShowDone) {
         m_firstShowDone = true;
+        // The tickets file must hold the chosen game's width before anything shows it: a
+        // folder of an earlier version may hold another width's tickets.
+        QString kept;
+        RunReportingErrors([this, &kept] { kept = KeepTicketsOfTheChosenWidth(m_appFolder, m_changeFiles); });
         // The show handler runs as the window is being shown, before it appears: a
         // failing step ends it there, and the window is still shown and usable.
         RunReportingErrors([this] { FormShow(); });
+        if (!kept.isEmpty())
+            prompter().MessageBox(kept, QStringLiteral("Tip"), Prompter::Ok, Prompter::Icon::Information);
         // The lottery's game decides which rows show: size and centre for what it shows,
         // once, before the window exists, so that the window manager puts the frame there
         // and nothing moves it afterwards. A screen smaller than that scrolls the

@@ -214,7 +214,7 @@ void TfrmMaim::BtnSaveClick()
         const DelayedProgressScope progress(this, QStringLiteral("Saving the project ") + chosen);
         note = SaveProjectFiles(*DataMod, g_AppFolder, projectFile, stateLines,
                                 {g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
-                                 g_AppFolder + QStringLiteral("Data/Filters_Data.mdb")},
+                                 g_AppFolder + QStringLiteral("Data/Filters_Data.mdb"), g_Match},
                                 m_changeFiles);
     }
     Tip(QStringLiteral("Project has been saved to: ") + chosen);
@@ -262,9 +262,11 @@ void TfrmMaim::BtnOpenClick()
         PassPhases phases(3 * tickets);
         phases.Next(2 * tickets);
         try {
-            opening = OpenProjectFiles(
-                g_AppFolder, chosen,
-                {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt")}, m_changeFiles);
+            opening =
+                OpenProjectFiles(g_AppFolder, chosen,
+                                 {StateFile(), g_TicketsFile, g_AppFolder + QStringLiteral("randomlines.txt"),
+                                  g_Match, g_LotteryName},
+                                 m_changeFiles);
         } catch (...) {
             try {
                 showFilters();

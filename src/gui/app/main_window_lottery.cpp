@@ -3,6 +3,7 @@
 #include "app/lottery_settings.h"
 #include "app/lottery_switch.h"
 #include "app/main_window.h"
+#include "app/tickets_by_width.h"
 #include "common/pass_progress.h"
 #include "common/progress_form.h"
 #include "lottery/drawing_history.h"
@@ -82,7 +83,13 @@ void TfrmMaim::SwitchLottery(const LotteryRow& row, const CatalogueChoice& choic
         // its page then.
         const DelayedProgressScope progress(this, QStringLiteral("Opening the lottery ") + row.lotteryName);
         const std::int64_t switching = LotterySwitchCost(change);
-        const std::int64_t tickets = QFileInfo(chosen.ticketsFile).size();
+        // The page is then read from the tickets the chosen width left, when its width
+        // differs from the tickets file's.
+        const int width = TicketsFileWidth(ReadChosenLottery(m_appFolder));
+        const std::int64_t tickets =
+            QFileInfo(width == chosen.match ? chosen.ticketsFile
+                                            : SetAsideTicketsFile(m_appFolder, chosen.match))
+                .size();
         PassPhases phases(switching + tickets);
         phases.Next(switching);
         try {

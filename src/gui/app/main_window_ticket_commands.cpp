@@ -6,15 +6,18 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/tickets_by_width.h"
 #include "change/file_replacement.h"
 #include "common/progress_form.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/query.h"
+#include "platform/text_lines.h"
 #include "tickets/frequency_form.h"
 #include "tickets/ticket_lists.h"
 #include "tickets/tickets_file.h"
 #include "tickets/tickets_rewrites.h"
+#include "tickets/tickets_width.h"
 #include "widgets/application.h"
 #include "widgets/command_connect.h"
 #include "widgets/control_kit.h"
@@ -110,6 +113,9 @@ void TfrmMaim::LoadTicketsFile1Click()
     if (chosen.isEmpty())
         return;
     ProgressScope progress(this, 0);
+    // A game never takes tickets of the other width: they would be shown, filtered and
+    // checked as its own.
+    RequireTicketsOfWidth(chosen, TicketsWidthOfFile(chosen), g_Match, g_LotteryName);
     const auto showFirstPage = [this] {
         RefreshTicketTotals();
         g_iCurrentPage = 1;
@@ -147,6 +153,7 @@ void TfrmMaim::LoadFromTxtFile1Click()
     if (chosen.isEmpty())
         return;
     ProgressScope progress(this, 0);
+    RequireTicketsOfWidth(chosen, TicketsWidthOfLines(LoadTextLines(chosen)), g_Match, g_LotteryName);
     // Imported before the page is emptied: an unreadable list leaves file and page as they were.
     ImportTicketsText(chosen, g_TicketsFile);
     // The page table is emptied as the page is loaded, after the totals tell the new set.

@@ -1,11 +1,12 @@
 #include "app/data_module.h"
 #include "app/lottery_switch.h"
 #include "app/program_changes.h"
-#include "platform/errors.h"
+#include "app/tickets_by_width.h"
 #include "change/file_change_set.h"
 #include "change/file_replacement.h"
-#include "platform/query.h"
 #include "change/saves_record.h"
+#include "platform/errors.h"
+#include "platform/query.h"
 #include "platform/sql_connection.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
@@ -97,6 +98,30 @@ void MakeChosenSet(const QString& appFolder)
     CloseSqliteConnection(name);
 }
 
+// The Pick-4 lottery's tickets in the tickets file, and the tickets Pick-3 left aside.
+const QByteArray kFourWide = "1k2k3k4ktw5k6k7k8kywp";
+const QByteArray kThreeWide = "1k2k3ktwp";
+const QStringList kTicketFiles = {QStringLiteral("Data/Tickets.Txt"),
+                                  QStringLiteral("Data/Tickets_Pick-3.Txt"),
+                                  QStringLiteral("Data/Tickets_Pick-4.Txt")};
+
+void WriteTickets(const TempProgramFolder& folder)
+{
+    folder.Write(kTicketFiles[0], kFourWide);
+    folder.Write(kTicketFiles[1], kThreeWide);
+    QFile::remove(folder.File(kTicketFiles[2]));
+}
+
+// The files of tickets there are, by name.
+void AddTickets(change_points::State& state, const QString& appFolder)
+{
+    for (const QString& name : kTicketFiles) {
+        QFile f(appFolder + name);
+        if (f.open(QIODevice::ReadOnly))
+            state.files[name] = f.readAll();
+    }
+}
+
 LotterySwitch ToPick3(const QString& appFolder, ChangeFiles& files = SystemChangeFiles())
 {
     return {appFolder, QStringLiteral("Sample Pick-3"),
@@ -123,6 +148,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     cuts.reset = [&] {
         folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
         folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+        WriteTickets(folder);
         QFile::remove(app + kProgramJournalName);
     };
     cuts.change = [&] {
@@ -133,6 +159,7 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     cuts.now = [&] {
         State state;
         state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
+        AddTickets(state, app);
         state.filters = WorkingFilters(app) << Results(app);
         return state;
     };
@@ -144,14 +171,21 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
         cuts.disk = disk;
         const QStringList points = CutAtEveryPoint(cuts);
         EXPECT_EQ(points.join(", ").toStdString(),
-                  "staged Filters_Data.mdb, journal, kept Lottery_Set.ini, "
-                  "prepared Lottery_Set.ini, ready, renamed Lottery_Set.ini, "
+                  "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, "
+                  "kept Tickets_Pick-3.Txt, kept Lottery_Set.ini, prepared Tickets_Pick-4.Txt, "
+                  "prepared Tickets.Txt, prepared Lottery_Set.ini, ready, renamed Tickets_Pick-4.Txt, "
+                  "renamed Tickets.Txt, removed Tickets_Pick-3.Txt, renamed Lottery_Set.ini, "
                   "closing step, done, tidied");
     }
 
     cuts.reset();
     cuts.change();
-    EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), kNewIni);
+    EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), WithTicketsWidth(kNewIni, 3));
+    EXPECT_TRUE(folder.Read(QStringLiteral("Lottery_Set.ini")).endsWith("[TicketsFile]\r\nPositions=3\r\n"));
+    // Pick-3 works on the tickets it left; Pick-4's wait for it.
+    EXPECT_EQ(folder.Read(kTicketFiles[0]), kThreeWide);
+    EXPECT_EQ(folder.Read(kTicketFiles[2]), kFourWide);
+    EXPECT_FALSE(QFileInfo::exists(folder.File(kTicketFiles[1])));
     EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
     for (const QString& row : WorkingFilters(app))
         EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
@@ -161,17 +195,21 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 }
 
 // The switch to Pick-3 as a power-cut test runs it: reset, the command, the start, and
-// the state (the lottery choice, the working filters and the results), through files.
-power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFiles& files)
+// the state (the lottery choice, the working filters and the results, and with tickets
+// the files of tickets, which change places), through files.
+power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFiles& files,
+                                       bool withTickets = true)
 {
     const QString app = folder.Path();
     MakeChosenSet(app);
     const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
     const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
     return {{app},
-            [&folder, app, ini, mainDb] {
+            [&folder, app, ini, mainDb, withTickets] {
                 folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
                 folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+                if (withTickets)
+                    WriteTickets(folder);
             },
             [app, &files] {
                 TDataMod data;
@@ -183,6 +221,7 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFile
                 change_points::State state;
                 state.files[QStringLiteral("Lottery_Set.ini")] =
                     folder.Read(QStringLiteral("Lottery_Set.ini"));
+                AddTickets(state, app);
                 state.filters = change_points::FiltersRows(app + QStringLiteral("Data/Corvandrel_data.mdb"))
                                 << Results(app);
                 return state;
@@ -205,13 +244,16 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
 
 // Every sync of the program's in a switch is one a power cut needs: made a no-op in
 // turn, each leaves some state failing or something unsynced. SQLite's syncs of the
-// main database and its journal are listed, and are SQLite's to judge.
+// main database and its journal are listed, and are SQLite's to judge. The switch is one
+// of a single width: where tickets change places in "Data", the folder of the main
+// database, SQLite's own sync of that folder at the closing step's commit makes the
+// change's sync of it after the last rename one no state needs.
 TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
 {
     TempProgramFolder folder;
     TestChangeFiles changeFiles;
     const power_cut::SyncAudit audit =
-        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles), {QString()});
+        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles, false), {QString()});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
 }
@@ -258,6 +300,8 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
                    installed.Read(QDir(installed.Path()).relativeFilePath(path)));
     }
     MakeChosenSet(disk.Path());
+    disk.Write(kTicketFiles[0], kFourWide);
+    disk.Write(kTicketFiles[1], kThreeWide);
     const QByteArray ini = disk.Read(QStringLiteral("Lottery_Set.ini"));
     const QStringList filters = WorkingFilters(disk.Path()) << Results(disk.Path());
     disk.Fill();
@@ -272,6 +316,9 @@ TEST(LotterySwitchCommit, AFullDiskLeavesTheOldLottery)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("No space left on device"))) << e.what();
     }
     EXPECT_EQ(disk.Read(QStringLiteral("Lottery_Set.ini")), ini);
+    EXPECT_EQ(disk.Read(kTicketFiles[0]), kFourWide);
+    EXPECT_EQ(disk.Read(kTicketFiles[1]), kThreeWide);
+    EXPECT_FALSE(QFileInfo::exists(disk.File(kTicketFiles[2])));
     EXPECT_EQ(WorkingFilters(disk.Path()) << Results(disk.Path()), filters);
     EXPECT_FALSE(QFileInfo::exists(disk.File(kProgramJournalName)));
 }

@@ -126,8 +126,9 @@ TEST_F(RemovableDiskChanges, EverySaveOpenAndSwitchFinishesTwiceInARow)
                                            "[Lottery]\r\nName=Sample Pick-3\r\n", QString(), 4, 3}));
         }
         EXPECT_EQ(disk.Read(QStringLiteral("projects/P/Tickets.Txt")), "1k2k3ktwp");
+        // Bytes that name no game give the default four-digit one, which the record names.
         EXPECT_EQ(disk.Read(QStringLiteral("program/Lottery_Set.ini")),
-                  "[Lottery]\r\nName=Sample Pick-3\r\n");
+                  "[Lottery]\r\nName=Sample Pick-3\r\n[TicketsFile]\r\nPositions=4\r\n");
         ExpectNothingLeft();
         ASSERT_TRUE(disk.Remount()) << disk.Problem().toStdString();
         EXPECT_TRUE(TidyProgramFolderAtStart(app).isEmpty());

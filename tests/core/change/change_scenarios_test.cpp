@@ -1,5 +1,5 @@
 // Scenarios every command of several files must pass, each one table over the commands:
-// the generic change, a project saved and opened, a filter set saved.
+// the generic change, a project saved and opened, a filter set saved, a lottery switched.
 
 #include "change/file_change_set.h"
 #include "change/saves_record.h"
@@ -72,6 +72,7 @@ TEST_F(ChangeScenarios, AJournalThatComesBackAfterItsCommandRanAgainActsOnNothin
         change_commands::ProjectOpen,
         change_commands::FilterSetSaveUnderANewName,
         change_commands::FilterSetSaveOverAnEarlierSet,
+        change_commands::LotterySwitchBetweenWidths,
     };
     const struct
     {
@@ -130,6 +131,7 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
         change_commands::ProjectSaveOverAnEarlierSave,
         change_commands::ProjectOpen,
         change_commands::FilterSetSaveOverAnEarlierSet,
+        change_commands::LotterySwitchBetweenWidths,
     };
     // Where the ready record lies in a journal: its first byte and its line's end.
     const auto readyLine = [](const QByteArray& j) {

@@ -138,6 +138,64 @@ TEST_F(ProjectChangeTest, OpenWithAFilterDatabaseThatCannotBeLoadedChangesNothin
     }
 }
 
+// A project records the width of game its tickets are of, and is refused in a game of
+// the other width before anything changes; one of an earlier version, without the
+// record, is judged by its tickets. The state file never gets the record.
+TEST_F(ProjectChangeTest, AProjectOfAnotherWidthIsRefusedAndOneOfItsOwnOpens)
+{
+    const QString state = program.File(QStringLiteral("Lotto/Current_Set.ini"));
+    const auto openAs = [&](int positions) {
+        OpenProjectFiles(program.Path(), outside.File(QStringLiteral("P.pr2")),
+                         {state, program.File(QStringLiteral("Data/Tickets.Txt")),
+                          program.File(QStringLiteral("randomlines.txt")), positions,
+                          QStringLiteral("Lotto")},
+                         changeFiles);
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray record; // after the state lines; the project's tickets are 4 5 6
+        int refusedIn, opensIn;
+    } cases[] = {
+        {"no record: its tickets tell", "", 4, 3},
+        {"the record tells, whatever its tickets look like", "[TicketsFile]\r\nPositions=4\r\n", 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetForOpen();
+        outside.Write(QStringLiteral("P.pr2"), "[LotteryParam]\r\nRun0=7\r\n" + c.record);
+        const State before = Now({});
+        try {
+            openAs(c.refusedIn);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("of a game of %1 numbers").arg(c.opensIn)))
+                << e.what();
+            EXPECT_TRUE(e.Message().contains(outside.File(QStringLiteral("P.pr2")))) << e.what();
+        }
+        const State now = Now({});
+        EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+        openAs(c.opensIn);
+        EXPECT_EQ(program.Read(QStringLiteral("Data/Tickets.Txt")), QByteArray("4k5k6ktwp"));
+        EXPECT_EQ(program.Read(QStringLiteral("Lotto/Current_Set.ini")),
+                  QByteArray("[LotteryParam]\r\nRun0=7\r\n"));
+    }
+
+    // A save records the width once, whatever the state lines brought along.
+    ResetForSave();
+    TDataMod data;
+    data.DataModuleCreate(program.Path());
+    SaveProjectFiles(data, program.Path(), outside.File(QStringLiteral("Saved.pr2")),
+                     {QStringLiteral("[LotteryParam]"), QStringLiteral("Run0=3"),
+                      QStringLiteral("[TicketsFile]"), QStringLiteral("Positions=3")},
+                     {program.File(QStringLiteral("Data/Tickets.Txt")),
+                      program.File(QStringLiteral("randomlines.txt")),
+                      program.File(QStringLiteral("Data/Filters_Data.mdb")), 4},
+                     changeFiles);
+    EXPECT_EQ(outside.Read(QStringLiteral("Saved.pr2")),
+              QByteArray("[LotteryParam]\r\nRun0=3\r\n[TicketsFile]\r\nPositions=4\r\n"));
+}
+
 // ---- save ----
 
 // The tickets, the filters and the project file replaced, the random lines removed; no
@@ -350,7 +408,8 @@ TEST_F(ProjectChangeTest, ASaveUnderANewNameCutShortIsToldAndLeavesNoProjectFold
         ResetForNewSave();
         ASSERT_EQ(RunCut(changeFiles, [this] { Save(); }, {{at, Cut::Kill}}), 7);
         const QString notice = Start();
-        EXPECT_EQ(notice.contains(QStringLiteral("saving the project")), at >= journal) << notice.toStdString();
+        EXPECT_EQ(notice.contains(QStringLiteral("saving the project")), at >= journal)
+            << notice.toStdString();
         EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved"))));
         EXPECT_FALSE(QFileInfo::exists(outside.File(QStringLiteral("Saved.pr2"))));
         EXPECT_FALSE(QFileInfo::exists(Journal()));

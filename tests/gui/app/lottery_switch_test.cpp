@@ -1,8 +1,9 @@
 #include "app/data_module.h"
 #include "app/globals.h"
 #include "app/lottery_settings.h"
-#include "app/program_changes.h"
 #include "app/main_window.h"
+#include "app/program_changes.h"
+#include "change/file_change_set.h"
 #include "checking/check_form.h"
 #include "common/number_list.h"
 #include "filters/run/filter_compiler.h"
@@ -10,7 +11,6 @@
 #include "lottery/lottery_form.h"
 #include "platform/query.h"
 #include "platform/query_model.h"
-#include "change/file_change_set.h"
 #include "prediction/prediction_form.h"
 #include "support/change_points.h"
 #include "support/failing_sqlite_writes.h"
@@ -75,8 +75,9 @@ protected:
     static void OnPickThree(TempProgramFolder& folder)
     {
         ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
-        folder.Write(QStringLiteral("Lottery_Set.ini"), folder.Read(QStringLiteral("Lottery_Set.ini")) +
-                                                            "[SelectForm]\r\nGroup=2\r\nState=3\r\nRecNo=1\r\n");
+        folder.Write(QStringLiteral("Lottery_Set.ini"),
+                     folder.Read(QStringLiteral("Lottery_Set.ini")) +
+                         "[SelectForm]\r\nGroup=2\r\nState=3\r\nRecNo=1\r\n");
     }
 
     void WithPrediction(const std::function<void(TPredictionForm*)>& work)
@@ -276,6 +277,85 @@ TEST_F(LotterySwitchTest, TheNewLotteryShowsNothingOfTheOldOne)
     ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
     EXPECT_EQ(window->ComboDrawndata->count(), 25);
     EXPECT_EQ(g_LastDrawingDigits, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Tickets built in a four-digit game stay with the four-digit games: the three-digit game
+// shows, builds on and keeps only its own, and each width's tickets come back whole, with
+// the page and totals, when a game of that width is chosen again.
+TEST_F(LotterySwitchTest, EachGameShowsOnlyTicketsOfItsOwnWidth)
+{
+    const auto build = [this](int expected) {
+        window->GenRzPageControl->setCurrentIndex(2);
+        for (TRzCheckBox* box : window->SumBoxes)
+            box->setChecked(box->Tag() == 2 || box->Tag() == 3); // sums 1 and 2
+        window->BitBtnBuild->click();
+        EXPECT_EQ(program.Prompts().Log().back().text,
+                  QStringLiteral("Total generated: %1 lines!").arg(expected));
+        return folder.Read(QStringLiteral("Data/Tickets.Txt"));
+    };
+    const auto shown = [this] {
+        Query* q = DataMod->QueTickets;
+        QStringList rows;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            rows << q->Cell(r, 1).toString();
+        return rows;
+    };
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    const QByteArray four = build(14);
+    ASSERT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 14 Tickets."));
+
+    Choose(0);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+    EXPECT_EQ(window->LabelPage->text(), QStringLiteral("Total: 0 Pages."));
+    EXPECT_TRUE(shown().isEmpty());
+    const QByteArray three = build(9);
+    EXPECT_EQ(shown().first(), QStringLiteral("0 0 1"));
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), four);
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 14 Tickets."));
+    EXPECT_EQ(shown().size(), 14);
+    EXPECT_EQ(shown().first(), QStringLiteral("0 0 0 1"));
+
+    Choose(0);
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), three);
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 9 Tickets."));
+    EXPECT_EQ(shown().size(), 9);
+
+    // Four-digit tickets saved as a ".Tck" file are refused here, naming both widths.
+    folder.Write(QStringLiteral("four.Tck"), four);
+    program.Prompts().QueueFile(folder.File(QStringLiteral("four.Tck")));
+    window->LoadTicketsFile1->trigger();
+    EXPECT_TRUE(program.Prompts().Log().back().text.contains(
+        QStringLiteral("are of a game of 4 numbers, and the lottery Sample Pick-3 plays 3 numbers")))
+        << program.Prompts().Log().back().text.toStdString();
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), three);
+}
+
+// A program folder of an earlier version on Pick-3 whose shared tickets file holds
+// four-digit tickets: the start keeps them aside, says where, and shows Pick-3 none of
+// them; the four-digit game gets them back.
+TEST_F(LotterySwitchTest, AnEarlierFoldersTicketsOfTheOtherWidthAreKeptAsideAtStart)
+{
+    OnPickThree(folder);
+    const QByteArray four = "1k2k3k4ktw5k6k7k8kywp";
+    folder.Write(QStringLiteral("Data/Tickets.Txt"), four);
+    window = program.Start();
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 0 Tickets."));
+    ASSERT_FALSE(program.Prompts().Log().empty());
+    EXPECT_EQ(program.Prompts().Log().back().caption, QStringLiteral("Tip"));
+    EXPECT_TRUE(
+        program.Prompts().Log().back().text.contains(folder.File(QStringLiteral("Data/Tickets_Pick-4.Txt"))))
+        << program.Prompts().Log().back().text.toStdString();
+
+    Choose(1);
+    ASSERT_EQ(g_LotteryName, QStringLiteral("Sample Pick-4"));
+    EXPECT_EQ(folder.Read(QStringLiteral("Data/Tickets.Txt")), four);
+    EXPECT_EQ(window->LabelTotal->text(), QStringLiteral("Total: 2 Tickets."));
 }
 
 TEST_F(LotterySwitchTest, ResultsOutliveARestartOnlyForTheirLottery)
@@ -550,7 +630,8 @@ TEST_F(LotterySwitchTest, DefaultConditionsOfAFirstVisitAreWrittenWholeOrTriedAg
     for (const auto& c : cases) {
         int failed = 0;
         for (int write = 1; write < 60; ++write) {
-            SCOPED_TRACE(QStringLiteral("%1 at write %2").arg(QLatin1String(c.reason)).arg(write).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 at write %2").arg(QLatin1String(c.reason)).arg(write).toStdString());
             TempProgramFolder folder;
             ProgramHarness program{folder};
             visit(folder, program, write, c.failure);
@@ -563,7 +644,8 @@ TEST_F(LotterySwitchTest, DefaultConditionsOfAFirstVisitAreWrittenWholeOrTriedAg
             const QStringList said = program.Prompts().Texts();
             ASSERT_FALSE(said.isEmpty());
             EXPECT_TRUE(said.front().startsWith(
-                QStringLiteral("The default conditions cannot be stored in the table Filters of the database %1.\n")
+                QStringLiteral(
+                    "The default conditions cannot be stored in the table Filters of the database %1.\n")
                     .arg(folder.File(mainDatabase))))
                 << said.front().toStdString();
             EXPECT_TRUE(said.front().contains(QLatin1String(c.reason))) << said.front().toStdString();
@@ -647,7 +729,10 @@ TEST_F(LotterySwitchTest, AFailedSwitchLeavesTheSessionWhollyOnOneLottery)
 
         int oldOnes = 0, newOnes = 0;
         for (int failAt = 1; failAt <= calls.size(); ++failAt) {
-            SCOPED_TRACE(QStringLiteral("an I/O error at call %1: %2").arg(failAt).arg(calls[failAt - 1]).toStdString());
+            SCOPED_TRACE(QStringLiteral("an I/O error at call %1: %2")
+                             .arg(failAt)
+                             .arg(calls[failAt - 1])
+                             .toStdString());
             TempProgramFolder at;
             ProgramHarness on{at};
             TfrmMaim* w = start(at, on);
@@ -655,8 +740,9 @@ TEST_F(LotterySwitchTest, AFailedSwitchLeavesTheSessionWhollyOnOneLottery)
             if (failing_system_calls::Failed().isEmpty())
                 continue; // the switch took another way to here
             const Session now = SessionOf(w, at);
-            const bool told = std::any_of(on.Prompts().Log().begin(), on.Prompts().Log().end(),
-                                          [](const ScriptedPrompter::Asked& a) { return a.caption == "Error"; });
+            const bool told =
+                std::any_of(on.Prompts().Log().begin(), on.Prompts().Log().end(),
+                            [](const ScriptedPrompter::Asked& a) { return a.caption == "Error"; });
             const bool onOld = now.lottery == old.lottery;
             const Session& whole = onOld ? old : fresh;
             (onOld ? oldOnes : newOnes)++;
@@ -721,7 +807,8 @@ TEST_F(LotterySwitchTest, AStateFileThatCannotBeCopiedFromTheTemplateIsTold)
         TfrmMaim* w = on.Start();
         on.Prompts().Clear();
         ChooseFailing(w, 0, at, failAt);
-        ASSERT_TRUE(writesState(failing_system_calls::Failed())) << failing_system_calls::Failed().toStdString();
+        ASSERT_TRUE(writesState(failing_system_calls::Failed()))
+            << failing_system_calls::Failed().toStdString();
         EXPECT_EQ(g_LotteryName, QStringLiteral("Sample Pick-3"));
         const QStringList said = on.Prompts().Texts();
         ASSERT_EQ(said.size(), 1);
@@ -751,7 +838,8 @@ TEST(LotteryChoiceRead, AFailedReadGivesTheWholeChoiceOrTheDefaults)
         const ChosenLottery c = ReadChosenLottery(at.Path());
         failing_system_calls::Disarm();
         SCOPED_TRACE(failing_system_calls::Failed().toStdString());
-        const QString read = QStringLiteral("%1|%2|%3 %4 %5").arg(c.name, c.lotteryFile).arg(c.from).arg(c.match).arg(c.bouns);
+        const QString read =
+            QStringLiteral("%1|%2|%3 %4 %5").arg(c.name, c.lotteryFile).arg(c.from).arg(c.match).arg(c.bouns);
         if (c.problem.isEmpty()) {
             EXPECT_EQ(read.toStdString(), "Sample Pick-3|Sample_Pick-3.dat|9 3 0");
         } else {

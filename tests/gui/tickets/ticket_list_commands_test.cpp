@@ -39,7 +39,12 @@ const std::vector<Ticket> kSample = {
 class TicketListCommandsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { w = program.Start(); }
+    // A three-digit game: the sample's tickets and the lists loaded are of three numbers.
+    void SetUp() override
+    {
+        ChooseLottery(folder, QStringLiteral("Sample Pick-3"), 3, QStringLiteral("Sample_Pick-3.dat"));
+        w = program.Start();
+    }
 
     // Replaces the tickets file and shows its first page.
     void Load(const std::vector<Ticket>& tickets, int page = 1)
@@ -330,8 +335,9 @@ TEST_F(TicketListCommandsTest, SetReplacementsOverAReadOnlyDatabaseTellTheNewTot
             return a.caption == QStringLiteral("Error");
         });
         ASSERT_NE(error, log.end()) << c.name;
-        EXPECT_TRUE(error->text.contains(QStringLiteral("cannot be stored in the table Tickets of the database ") +
-                                         folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))))
+        EXPECT_TRUE(
+            error->text.contains(QStringLiteral("cannot be stored in the table Tickets of the database ") +
+                                 folder.File(QStringLiteral("Data/Corvandrel_data.mdb"))))
             << c.name << ": " << error->text.toStdString();
     }
 }

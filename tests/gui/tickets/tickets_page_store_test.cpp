@@ -14,12 +14,13 @@
 
 namespace {
 
-// 250 tickets over three pages, every fifth one tagged (filtered out).
+// 250 tickets of the installed four-digit game over three pages, every fifth one tagged
+// (filtered out).
 QByteArray ThreePagesOfTickets()
 {
     QByteArray bytes;
     for (int i = 1; i <= 250; ++i) {
-        for (int n : {i % 10, i / 10 % 10, i / 100 % 10})
+        for (int n : {i % 10, i / 10 % 10, i / 100 % 10, 0})
             bytes += QByteArray::number(n) + 'k';
         bytes += i % 5 == 0 ? "yw" : "tw";
         if (i % 100 == 0 || i == 250)
