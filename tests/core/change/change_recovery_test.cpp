@@ -3,6 +3,7 @@
 
 #include "change/change_journal.h"
 #include "change/change_recovery.h"
+#include "change/file_change_set.h"
 #include "support/change_commands.h"
 #include "support/change_points.h"
 #include "support/power_cut.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -337,6 +339,51 @@ TEST(ChangeRecovery, AStrangersFileUnderAChangesNameBlocksNoStart)
     after.files[QStringLiteral("outside/") + QDir(c.folders.value(1)).relativeFilePath(strangers)] =
         "another user's";
     EXPECT_TRUE(c.now() == after) << Differences(c.now().files, after.files);
+}
+
+// A change that writes one file's old bytes again, killed once every file was replaced:
+// the start puts the others back and records the undoing, synced, before its marks go. A
+// power cut amid the tidying that keeps the removal of the first file's mark then finds
+// the undoing recorded; without it that file, holding the change's bytes without its
+// mark, would read as a way back lost.
+TEST(ChangeRecovery, APowerCutAmidTheTidyingOfAnUndoingFindsItRecorded)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString journal = root + QStringLiteral("/change.journal");
+    TestChangeFiles files;
+    const QStringList names{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    const auto change = [&] {
+        FileChangeSet set(journal, QStringLiteral("the same a"), files);
+        set.WriteBytes(root + QStringLiteral("/a.txt"), "old a");
+        set.WriteBytes(root + QStringLiteral("/b.txt"), "new b");
+        set.WriteBytes(root + QStringLiteral("/c.txt"), "new c");
+        set.Commit(ChangeSteps{});
+    };
+    const auto old = [&] {
+        for (const QString& name : names)
+            Write(root + QLatin1Char('/') + name, "old " + name.left(1).toUtf8());
+    };
+    old();
+    const QStringList points = PointsOf(files, change);
+    const int lastRename = int(points.indexOf(QStringLiteral("renamed c.txt")));
+    ASSERT_GT(lastRename, 0) << points.join(' ').toStdString();
+    const auto reset = [&] {
+        for (const QString& name : QDir(root).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(root + QLatin1Char('/') + name);
+        old();
+        ASSERT_EQ(RunCut(files, change, {{lastRename, Cut::Kill}}), 7);
+    };
+    const auto start = [&] { FinishInterruptedChange(journal, ChangeSteps{}, files); };
+    const auto now = [&] {
+        State state;
+        for (const QString& name : names)
+            state.files[name] = Read(root + QLatin1Char('/') + name);
+        return state;
+    };
+    const power_cut::Outcome o = power_cut::CutPowerEverywhere(
+        {{root}, reset, start, start, now, QStringLiteral("change.journal"), &files});
+    power_cut::ExpectWholeAfterEveryPowerCut(o);
 }
 
 } // namespace
