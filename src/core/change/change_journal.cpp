@@ -349,6 +349,7 @@ ChangeJournal::ReadResult ChangeJournal::Read(const QByteArray& bytes, ChangeJou
     QList<QByteArray> records = bytes.mid(bodyEnd + 1).split('\n');
     const QByteArray tail = records.takeLast();
     j.tornTail = !tail.isEmpty();
+    j.wholeSize = bytes.size() - tail.size();
     for (const QByteArray& line : std::as_const(records)) {
         const qsizetype tab = line.lastIndexOf('\t');
         const QByteArray content = line.left(std::max<qsizetype>(tab, 0));

@@ -69,6 +69,9 @@ struct ChangeJournal
     // After Read: the last record was torn by a power cut amid its append (bytes after
     // the last whole record, without the line's end): that record was never relied on.
     bool tornTail = false;
+    // After Read: how many of its bytes are whole records; a record appended to it goes
+    // there, over a torn tail, which would otherwise run into it.
+    qsizetype wholeSize = 0;
 
     // The most entries and made folders a change has; a writer never goes beyond what a
     // reader takes.

@@ -1,5 +1,6 @@
 #include "change/change_rollback.h"
 
+#include "change/change_survey.h"
 #include "change/content_digest.h"
 #include "change/durable_files.h"
 #include "change/file_owner.h"
@@ -170,6 +171,19 @@ namespace {
 
 // Whether the kept copy of e may go: its target holds the change's new bytes (gone, for
 // a removal) or the old ones. Otherwise the copy may hold the only old bytes there are.
+// Whether scratch, beside target, may be the change's new file: a regular file of this
+// user's own, or of the target's owner (a program run by root gives it the target's).
+bool IsNewFileOf(const QString& scratch, const QString& target)
+{
+    struct stat n
+    {
+    }, t{};
+    if (::lstat(NativePath(scratch).constData(), &n) != 0 || !S_ISREG(n.st_mode))
+        return false;
+    return n.st_uid == ::geteuid() ||
+           (::geteuid() == 0 && ::lstat(NativePath(target).constData(), &t) == 0 && t.st_uid == n.st_uid);
+}
+
 bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
 {
     const QString target = p.Path(e, e.name);
@@ -199,7 +213,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         // The new file beside a target whose mark is the change's own is the change's, even
         // where it was given the target's owner (a program run by root on a user's file).
         const bool marked = IsOwnMark(p, e);
-        const bool newFileIsOwn = marked && IsRegularFile(p.Path(e, e.scratch));
+        const bool newFileIsOwn = marked && IsNewFileOf(p.Path(e, e.scratch), p.Path(e, e.name));
         if (marked) {
             if (!e.old || !checkKept || KeptCopyMayGo(e, p))
                 files << e.mark;
@@ -215,8 +229,35 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         for (const QString& file : std::as_const(files)) {
             const QString path = p.Path(e, file);
             ReleaseScratchFile(path);
-            if (!outside || OwnFileExists(path) || (file == e.scratch && newFileIsOwn))
-                RemoveIfPresent(path);
+            // Another user's file under the change's name (a folder shared with others) is
+            // theirs: it blocks nothing, and the user is told whose it is.
+            const auto strangers = [&path, notes](int error) {
+                struct stat st
+                {
+                };
+                if (::lstat(NativePath(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
+                    return false;
+                if (notes)
+                    *notes
+                        << QStringLiteral(
+                               "%1: a file of %2's under a name of the change, which the program %3; "
+                               "it stands in no command's way.")
+                               .arg(path, UserName(st.st_uid),
+                                    error == 0
+                                        ? QStringLiteral("leaves to its owner")
+                                        : QStringLiteral("may not remove (%1)").arg(SystemErrorText(error)));
+                return true;
+            };
+            if (outside && !OwnFileExists(path) && !(file == e.scratch && newFileIsOwn)) {
+                strangers(0);
+                continue;
+            }
+            if (::unlink(NativePath(path).constData()) == 0 || errno == ENOENT)
+                continue;
+            const int error = errno;
+            if ((error == EPERM || error == EACCES) && strangers(error))
+                continue;
+            RaiseWriteError(path, error);
         }
     }
     // A work copy's removal needs no sync: one a power cut brings back, its journal gone,

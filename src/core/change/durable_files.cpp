@@ -128,12 +128,18 @@ void MakeEmptyFile(const QString& path)
 
 namespace {
 
-int AppendTo(int fd, const QByteArray& bytes, bool sync)
+int AppendTo(int fd, const QByteArray& bytes, bool sync, qint64 keep = -1)
 {
     struct stat st
     {
     };
     int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error == 0 && keep >= 0 && st.st_size > keep) {
+        if (::ftruncate(fd, keep) != 0)
+            error = errno;
+        else
+            st.st_size = keep;
+    }
     if (error == 0)
         error = WriteWhole(fd, bytes, st.st_size);
     if (error == 0 && sync && SyncDescriptor(fd) != 0)
@@ -146,12 +152,12 @@ int AppendTo(int fd, const QByteArray& bytes, bool sync)
     return error;
 }
 
-void AppendToFile(const QString& path, const QByteArray& bytes, bool sync)
+void AppendToFile(const QString& path, const QByteArray& bytes, bool sync, qint64 keep = -1)
 {
     const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         RaiseWriteError(path, errno);
-    const int error = AppendTo(fd, bytes, sync);
+    const int error = AppendTo(fd, bytes, sync, keep);
     ::close(fd);
     if (error != 0)
         RaiseWriteError(path, error);
@@ -162,6 +168,11 @@ void AppendToFile(const QString& path, const QByteArray& bytes, bool sync)
 void AppendSynced(const QString& path, const QByteArray& bytes)
 {
     AppendToFile(path, bytes, true);
+}
+
+void AppendSyncedAt(const QString& path, qint64 keep, const QByteArray& bytes)
+{
+    AppendToFile(path, bytes, true, keep);
 }
 
 void AppendUnsynced(const QString& path, const QByteArray& bytes)

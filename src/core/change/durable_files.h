@@ -39,6 +39,10 @@ void MakeEmptyFile(const QString& path);
 // Appends bytes to the regular file path and syncs it. A record that cannot be written
 // whole is cut off again, so the file says what it said before, and the error raised.
 void AppendSynced(const QString& path, const QByteArray& bytes);
+// The same after cutting the file back to its first keep bytes: a record appended over
+// the torn tail of one a power cut interrupted, which would otherwise run into it. The
+// one sync makes both durable.
+void AppendSyncedAt(const QString& path, qint64 keep, const QByteArray& bytes);
 // The same without the sync, for a record whose loss a start makes good by itself: the
 // record is durable only with a later sync of the file, if ever.
 void AppendUnsynced(const QString& path, const QByteArray& bytes);

@@ -56,6 +56,35 @@ int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* f
     return fd;
 }
 
+int OpenRegularFileAt(int folderFd, const QString& name, struct stat& info, FileAccessFailure* failure)
+{
+    FileAccessFailure unused;
+    FileAccessFailure& why = failure ? *failure : unused;
+    why = {};
+    const auto refuse = [&](int error) {
+        why.Error = error;
+        why.NotRegular = error == 0;
+        return -1;
+    };
+    const QByteArray native = QFile::encodeName(name);
+    // Looked at before it is opened (opening a device can do something of its own), then
+    // again on what was opened: the name may have been given to something else meanwhile.
+    if (::fstatat(folderFd, native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return refuse(errno);
+    if (!S_ISREG(info.st_mode))
+        return refuse(S_ISDIR(info.st_mode) ? EISDIR : 0);
+    const int fd =
+        ::openat(folderFd, native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return refuse(errno == ELOOP ? 0 : errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return refuse(error);
+    }
+    return fd;
+}
+
 QString UnreadableFileReason(const QString& path)
 {
     struct stat info

@@ -24,6 +24,11 @@ struct FileAccessFailure
 // a device is not opened at all.
 int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* failure = nullptr);
 
+// The same for name in the folder open at folderFd, opened once without following a
+// symbolic link (a link is "Not a regular file"): what was looked at is what is read.
+int OpenRegularFileAt(int folderFd, const QString& name, struct stat& info,
+                      FileAccessFailure* failure = nullptr);
+
 // Why OpenRegularFile cannot open path, in the system's words ("No such file or
 // directory", "Permission denied", "Is a directory"), or "Not a regular file" for a named
 // pipe or a device. Empty when it can.

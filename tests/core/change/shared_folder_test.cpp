@@ -420,12 +420,16 @@ TEST_F(SharedFolders, AKeptCopyRemovedAfterAKillNeverLeavesTheChangePartUndone)
                 ASSERT_EQ(RunCut(*c.files, c.run, {{ready + 1 + kill, Cut::Kill}}), 7);
                 const QString copy = keptCopyOf(c, renamed[ofAReplacedFile ? 0 : kill + 1]);
                 ASSERT_FALSE(copy.isEmpty());
+                // A file that was not there before is checked without its (empty) mark.
+                const bool ofAnOldFile = QFileInfo(copy).size() > 0;
                 ASSERT_TRUE(QFile::remove(copy));
                 const State killed = c.now();
                 const QString notice = c.start();
                 const State now = c.now();
-                EXPECT_FALSE(notice.contains(QStringLiteral("every file is as it was")))
-                    << notice.toStdString();
+                if (ofAReplacedFile || ofAnOldFile) {
+                    EXPECT_FALSE(notice.contains(QStringLiteral("every file is as it was")))
+                        << notice.toStdString();
+                }
                 if (!ofAReplacedFile) {
                     // Wholly old; wholly new only where that file's new bytes are its old ones.
                     EXPECT_TRUE(now == before || now == after) << Differences(now.files, before.files);

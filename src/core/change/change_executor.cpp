@@ -1,0 +1,206 @@
+#include "change/change_executor.h"
+
+#include "change/content_digest.h"
+#include "change/durable_files.h"
+#include "platform/errors.h"
+#include "platform/mapped_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Entry = ChangeJournal::Entry;
+using Kind = ChangeJournal::Entry::Kind;
+using Target = EntryState::Target;
+
+// An entry with its look and state, and its folder open.
+struct Step
+{
+    const Entry* entry;
+    const ChangeSurvey::EntryLook* look;
+    const EntryState* state;
+};
+
+template <typename Each>
+void ForEachEntry(const ChangeJournal& j, const ChangeSurvey& survey, const std::vector<EntryState>& states,
+                  bool lastFirst, Each each)
+{
+    std::vector<Step> steps;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < j.entries.size(); ++i)
+        if (j.entries[i].kind != Kind::Stage)
+            steps.push_back({&j.entries[i], &survey.entries[i], &states[k++]});
+    if (lastFirst)
+        std::reverse(steps.begin(), steps.end());
+    for (const Step& s : steps)
+        each(*s.entry, *s.look, *s.state);
+}
+
+int FolderOf(ChangeFolders& folders, const QString& folder)
+{
+    const int fd = folders.Open(folder);
+    if (fd < 0)
+        RaiseWriteError(folder, errno);
+    return fd;
+}
+
+// The file name in the folder open at fd, opened once without following a link: it must
+// be the file the survey looked at (same file, same owner) and hold digest. Returns it
+// open; ChangedSinceSurvey otherwise.
+int OpenAsSurveyed(int fd, const QString& folder, const QString& name, const FileLook& look,
+                   const QByteArray& digest)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat st
+    {
+    };
+    const int file = OpenRegularFileAt(fd, name, st, nullptr);
+    if (file < 0)
+        throw ChangedSinceSurvey{path};
+    bool same =
+        quint64(st.st_dev) == look.device && quint64(st.st_ino) == look.inode && st.st_uid == look.owner;
+    try {
+        same = same && ContentDigest::OfOpenFile(file, path) == digest;
+    } catch (...) {
+        ::close(file);
+        throw;
+    }
+    if (!same) {
+        ::close(file);
+        throw ChangedSinceSurvey{path};
+    }
+    return file;
+}
+
+// Whether name in the folder open at fd is the file open at file.
+bool IsNameOf(int fd, const QString& name, int file)
+{
+    struct stat a
+    {
+    }, b{};
+    return ::fstatat(fd, NativePath(name).constData(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(file, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void RenameIn(int fd, const QString& from, const QString& to, const QString& toPath)
+{
+    if (::renameat(fd, NativePath(from).constData(), fd, NativePath(to).constData()) != 0)
+        RaiseWriteError(toPath, errno);
+}
+
+// Puts the new file open at file (checked) in place of e's target. Where the mark's name
+// is free (its copy gone) it goes in from a second name made there, so the new file keeps
+// its own name until the tidying: a power cut that loses the move never loses its bytes.
+void MoveIn(const ChangePlaces& p, int fd, const QString& folder, const Entry& e,
+            const ChangeSurvey::EntryLook& look, int file)
+{
+    const QString target = folder + QLatin1Char('/') + e.name;
+    const QString scratch = folder + QLatin1Char('/') + e.scratch;
+    if (look.mark.is != FileLook::Is::Missing) {
+        RenameIn(fd, e.scratch, e.name, target);
+        if (!IsNameOf(fd, e.name, file))
+            throw ChangedSinceSurvey{scratch};
+        return;
+    }
+    MakeSecondName(*p.files, scratch, target, folder + QLatin1Char('/') + e.mark);
+    const bool link = IsNameOf(fd, e.mark, file);
+    if (!link && LookAt(fd, folder, e.mark).digest != e.fresh)
+        throw ChangedSinceSurvey{scratch};
+    RenameIn(fd, e.mark, e.name, target);
+    if (link ? !IsNameOf(fd, e.name, file) : LookAt(fd, folder, e.name).digest != e.fresh)
+        throw ChangedSinceSurvey{scratch};
+}
+
+} // namespace
+
+void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& survey,
+               const std::vector<EntryState>& states)
+{
+    ChangeFolders folders;
+    ForEachEntry(j, survey, states, false,
+                 [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
+                     if (state.target == Target::New)
+                         return;
+                     const QString folder = p.Folder(e);
+                     const int fd = FolderOf(folders, folder);
+                     const QString target = folder + QLatin1Char('/') + e.name;
+                     if (e.kind == Kind::Replace) {
+                         // Only the change's own new file goes in, checked now on the file moved.
+                         const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
+                         try {
+                             MoveIn(p, fd, folder, e, look, file);
+                         } catch (...) {
+                             ::close(file);
+                             throw;
+                         }
+                         ::close(file);
+                         p.PassPoint(QStringLiteral("renamed ") + e.name);
+                     } else if (look.target.is != FileLook::Is::Missing) {
+                         // Only the file checked to be the one from before the change goes.
+                         const int file = OpenAsSurveyed(fd, folder, e.name, look.target, look.target.digest);
+                         const bool same = IsNameOf(fd, e.name, file);
+                         ::close(file);
+                         if (!same)
+                             throw ChangedSinceSurvey{target};
+                         if (::unlinkat(fd, NativePath(e.name).constData(), 0) != 0 && errno != ENOENT)
+                             RaiseWriteError(target, errno);
+                         p.PassPoint(QStringLiteral("removed ") + e.name);
+                     }
+                 });
+    p.SyncFolders(j, false);
+}
+
+void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& survey,
+            const std::vector<EntryState>& states)
+{
+    ChangeFolders folders;
+    ForEachEntry(j, survey, states, true,
+                 [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
+                     const bool changed = state.target == Target::New || state.target == Target::Missing;
+                     if (state.mark != EntryState::Mark::Own || !changed)
+                         return;
+                     const QString folder = p.Folder(e);
+                     const int fd = FolderOf(folders, folder);
+                     const QString target = folder + QLatin1Char('/') + e.name;
+                     if (!e.old) {
+                         if (look.target.Regular()) {
+                             const int file =
+                                 OpenAsSurveyed(fd, folder, e.name, look.target, look.target.digest);
+                             const bool same = IsNameOf(fd, e.name, file);
+                             ::close(file);
+                             if (!same)
+                                 throw ChangedSinceSurvey{target};
+                             if (::unlinkat(fd, NativePath(e.name).constData(), 0) != 0 && errno != ENOENT)
+                                 RaiseWriteError(target, errno);
+                         }
+                         p.PassPoint(QStringLiteral("restored ") + e.name);
+                         return;
+                     }
+                     // From a copy made anew of the kept copy checked now, so the kept copy stays until
+                     // the tidying and a start cut short here can simply run again.
+                     const QString mark = folder + QLatin1Char('/') + e.mark;
+                     const QString scratch = folder + QLatin1Char('/') + e.scratch;
+                     const int kept = OpenAsSurveyed(fd, folder, e.mark, look.mark, look.mark.digest);
+                     try {
+                         RemoveIfPresent(scratch);
+                         MakeSecondName(*p.files, mark, target, scratch);
+                         // What was made must be a copy of what was checked.
+                         const FileLook made = LookAt(fd, folder, e.scratch);
+                         const bool link = IsNameOf(fd, e.scratch, kept);
+                         if (!made.Regular() || (!link && made.digest != look.mark.digest) ||
+                             !IsNameOf(fd, e.mark, kept))
+                             throw ChangedSinceSurvey{mark};
+                         RenameIn(fd, e.scratch, e.name, target);
+                     } catch (...) {
+                         ::close(kept);
+                         throw;
+                     }
+                     ::close(kept);
+                     p.PassPoint(QStringLiteral("restored ") + e.name);
+                 });
+    p.SyncFolders(j, false);
+}
