@@ -2,6 +2,7 @@
 
 #include "change/content_digest.h"
 #include "change/durable_files.h"
+#include "change/file_owner.h"
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 
@@ -187,7 +188,7 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                      const int kept = OpenAsSurveyed(fd, folder, e.mark, look.mark, look.mark.digest);
                      try {
                          RemoveIfPresent(scratch);
-                         MakeSecondName(*p.files, mark, target, scratch);
+                         MakePutBackCopy(*p.files, mark, target, scratch);
                          // What was made must be a copy of what was checked.
                          const FileLook made = LookAt(fd, folder, e.scratch);
                          const bool link = IsNameOf(fd, e.scratch, kept);

@@ -240,7 +240,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                 if (notes)
                     *notes
                         << QStringLiteral(
-                               "%1: a file of %2's under a name of the change, which the program %3; "
+                               "%1: a file of %2 under a name of the change, which the program %3; "
                                "it stands in no command's way.")
                                .arg(path, UserName(st.st_uid),
                                     error == 0

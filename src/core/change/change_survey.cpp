@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <QFileInfo>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -157,14 +156,3 @@ ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const C
     return survey;
 }
 
-QString UserName(uid_t owner)
-{
-    struct passwd pw
-    {
-    };
-    struct passwd* found = nullptr;
-    char buffer[1024];
-    if (::getpwuid_r(owner, &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("uid %1").arg(owner);
-}

@@ -88,5 +88,3 @@ struct ChangeSurvey
 // Looks at every file j names. Reads no work copy of a closing step.
 ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const ChangeSteps& steps);
 
-// The name of the user who owns owner ("uid 1001" where the system has no name for it).
-QString UserName(uid_t owner);
