@@ -155,4 +155,3 @@ ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const C
             survey.madeFolders << p.Folder(folder);
     return survey;
 }
-
