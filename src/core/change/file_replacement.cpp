@@ -163,25 +163,25 @@ void FileReplacement::SendWrittenToDisk()
     // sync at the end has little left to do. Only that sync makes the file durable.
     if (m_sending == Sending::NotYetKnown) {
         // A file system run by a program of its own (exFAT or NTFS through FUSE) keeps no
-        // pages the kernel could send: what it was handed reaches the disk by a sync.
+        // pages the kernel could send, and there only a sync reaches the disk: one that
+        // writes out all the program holds of the disk, the kept copies' and the other new
+        // files' bytes too, and costs about as much as the one at the end. So such a file
+        // is synced once, at the end, and the pass shows the bytes as they are handed over.
         struct statfs disk
         {
         };
-        m_sending = ::fstatfs(m_fd, &disk) == 0 && disk.f_type == FUSE_SUPER_MAGIC ? Sending::BySync
+        m_sending = ::fstatfs(m_fd, &disk) == 0 && disk.f_type == FUSE_SUPER_MAGIC ? Sending::Never
                                                                                    : Sending::ByRange;
     }
+    if (m_sending != Sending::ByRange)
+        return;
+    // The piece just written is sent, and the writes wait for the one before it only, so
+    // the disk always has a piece to write.
     constexpr unsigned kWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    bool sent = false;
-    if (m_sending == Sending::BySync)
-        sent = ::fdatasync(m_fd) == 0;
-    else if (m_sending == Sending::ByRange)
-        sent = ::sync_file_range(m_fd, m_sent, m_written - m_sent, SYNC_FILE_RANGE_WRITE) == 0 &&
-               (m_settled == m_sent || ::sync_file_range(m_fd, m_settled, m_sent - m_settled, kWait) == 0);
-    else
-        return;
-    if (sent) {
-        m_settled = m_sending == Sending::BySync ? m_written : m_sent;
+    if (::sync_file_range(m_fd, m_sent, m_written - m_sent, SYNC_FILE_RANGE_WRITE) == 0 &&
+        (m_settled == m_sent || ::sync_file_range(m_fd, m_settled, m_sent - m_settled, kWait) == 0)) {
+        m_settled = m_sent;
         m_sent = m_written;
         return;
     }

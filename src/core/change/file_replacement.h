@@ -87,8 +87,7 @@ private:
     {
         NotYetKnown,
         ByRange, // the kernel sends a range of the file's pages on request
-        BySync,  // a file system with a program of its own (FUSE) syncs what it was handed
-        Never    // the file system can do neither
+        Never    // only the sync at the end (FUSE, or no range to send)
     };
     Sending m_sending = Sending::NotYetKnown;
     bool m_committed = false;
