@@ -81,7 +81,6 @@ private:
     int m_fd = -1;
     std::int64_t m_written = 0; // bytes written so far
     std::int64_t m_sent = 0;    // of those, the ones sent to the disk
-    std::int64_t m_settled = 0; // of those, the ones the disk has taken
     // How the pieces of a large file go to the disk before the sync at the end.
     enum class Sending
     {
