@@ -15,10 +15,14 @@
 //   made again).
 // The first switch and the first save start the program afresh before each one, with
 // the clock stopped; what that costs is counted nowhere.
+// Each command is timed as the user waits for it: the handler, then the event loop's turn
+// that paints what it changed (a command that paints inside itself pays for it there, one
+// that leaves it to the loop pays here).
 // Beside each time: "syncs whole", every fsync and fdatasync of the process per command,
 // SQLite's included (the executable exports its own, counting, and the libraries it
-// loads call them), and "syncs", those the program makes itself (SyncsSoFar); both only
-// while the clock runs.
+// loads call them); "disk waits", those and every sync_file_range that waits for the
+// disk; and "syncs", those the program makes itself (SyncsSoFar); all only while the
+// clock runs.
 // Baselines: the same files written one by one through the program's single-file save,
 // which keeps no promise across several files.
 // The user's data, settings and cache folders (where the change key lies), and the
@@ -48,6 +52,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <QApplication>
 #include <QDir>
@@ -58,6 +63,8 @@
 namespace {
 
 std::atomic<quint64> g_wholeSyncs{0};
+// The sync_file_range calls that wait for the disk.
+std::atomic<quint64> g_rangeWaits{0};
 
 template <typename F> F RealOf(const char* name)
 {
@@ -82,6 +89,15 @@ int fdatasync(int fd)
     return real(fd);
 }
 
+int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags)
+{
+    static const auto real = RealOf<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    // A range only sent to the disk is no wait; one waited for before or after is.
+    if (flags & (SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER))
+        ++g_rangeWaits;
+    return real(fd, offset, bytes, flags);
+}
+
 } // extern "C"
 
 namespace {
@@ -96,6 +112,7 @@ public:
     void Pause()
     {
         m_whole += g_wholeSyncs.load() - m_wholeMark;
+        m_waits += g_rangeWaits.load() - m_waitsMark;
 #ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
         m_own += SyncsSoFar() - m_ownMark;
 #endif
@@ -103,6 +120,7 @@ public:
     void Resume()
     {
         m_wholeMark = g_wholeSyncs.load();
+        m_waitsMark = g_rangeWaits.load();
 #ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
         m_ownMark = SyncsSoFar();
 #endif
@@ -115,10 +133,13 @@ public:
 #endif
         state.counters["syncs whole"] =
             benchmark::Counter(double(m_whole), benchmark::Counter::kAvgIterations);
+        state.counters["disk waits"] =
+            benchmark::Counter(double(m_whole + m_waits), benchmark::Counter::kAvgIterations);
     }
 
 private:
     quint64 m_whole = 0, m_wholeMark = 0;
+    quint64 m_waits = 0, m_waitsMark = 0;
     quint64 m_own = 0, m_ownMark = 0;
 };
 
@@ -130,6 +151,12 @@ template <typename Work> void Untimed(benchmark::State& state, TimedSyncs& syncs
     work();
     syncs.Resume();
     state.ResumeTiming();
+}
+
+// The event loop's turn after a handler: what the command changed on screen is painted.
+void Painted()
+{
+    QApplication::processEvents();
 }
 
 // The program started on a tickets file of n tickets, with a folder of the user's own
@@ -184,10 +211,12 @@ void BM_LoadProject(benchmark::State& state)
     const QString project = win.User(QStringLiteral("P"));
     win.Answer(project);
     win.w->BtnSaveClick();
+    Painted();
     TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(project + QStringLiteral(".pr2"));
         win.w->BtnOpenClick();
+        Painted();
         if (Failed(state, win))
             break;
     }
@@ -204,6 +233,7 @@ void BM_SaveProjectNew(benchmark::State& state)
         const QString project = win.User(QStringLiteral("P%1").arg(made++));
         win.Answer(project);
         win.w->BtnSaveClick();
+        Painted();
         if (Failed(state, win))
             break;
         Untimed(state, syncs, [&] {
@@ -221,11 +251,13 @@ void BM_SaveProjectOver(benchmark::State& state)
     const QString project = win.User(QStringLiteral("P"));
     win.Answer(project);
     win.w->BtnSaveClick();
+    Painted();
     TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(project);
         win.Prompts().QueueButton(Prompter::Yes); // overwrite
         win.w->BtnSaveClick();
+        Painted();
         if (Failed(state, win))
             break;
     }
@@ -242,6 +274,7 @@ void BM_FilterSetSaveNew(benchmark::State& state)
         const QString set = win.User(QStringLiteral("F%1").arg(made++));
         win.Answer(set);
         win.w->SaveFilters1Click();
+        Painted();
         if (Failed(state, win))
             break;
         Untimed(state, syncs, [&] {
@@ -259,10 +292,12 @@ void BM_FilterSetSaveOver(benchmark::State& state)
     const QString set = win.User(QStringLiteral("F"));
     win.Answer(set);
     win.w->SaveFilters1Click();
+    Painted();
     TimedSyncs syncs;
     for (auto _ : state) {
         win.Answer(set);
         win.w->SaveFilters1Click();
+        Painted();
         if (Failed(state, win))
             break;
     }
@@ -287,6 +322,7 @@ bool Choose(Window& win, int row)
     const QString was = g_LotteryName;
     win.Prompts().Clear();
     win.w->MnuWelcome->trigger();
+    Painted();
     return g_LotteryName != was;
 }
 
@@ -351,6 +387,7 @@ void BM_SaveTicketsFile(benchmark::State& state)
     for (auto _ : state) {
         win.Answer(win.User(QStringLiteral("T")));
         win.w->SavetoTicketsFile1Click();
+        Painted();
         if (Failed(state, win))
             break;
     }
@@ -367,11 +404,13 @@ void BM_SaveTicketsFileFirst(benchmark::State& state)
     const QString target = win.User(QStringLiteral("T"));
     win.Answer(target);
     win.w->SavetoTicketsFile1Click();
+    Painted();
     TimedSyncs syncs;
     for (auto _ : state) {
         Untimed(state, syncs, [&] { win.Restart(); });
         win.Answer(target);
         win.w->SavetoTicketsFile1Click();
+        Painted();
         if (Failed(state, win))
             break;
     }

@@ -4,21 +4,34 @@
 # bench/change_bench.cpp is copied into a detached worktree of every earlier commit
 # (it includes from wherever that commit kept its headers, and where the commit kept no
 # count of its own syncs it is told to report only the whole-process count), each tree
-# is built Release, and rounds alternate between the builds on every file system. Every
-# case of the bench runs but the single-file baselines: both sizes of each command,
-# warm repeats and the first ones (a program folder's first lottery switch, a session's
-# first Save to Tickets File). Prints a table of medians, the ratios now/old and the
-# whole-process syncs per command.
+# is built Release, and the builds take turns on every file system round by round, the
+# one that went first in a round going last in the next. Every case of the bench runs
+# but the single-file baselines: both sizes of each command, warm repeats and the first
+# ones (a program folder's first lottery switch, a session's first Save to Tickets
+# File). Each command is timed as the user waits for it, the event loop's painting after
+# the handler included.
 #
-#   sudo sh bench/compare_commits.sh                      # 5 rounds, 3759cc1 and 1426e7b
-#   OLD="3759cc1" ROUNDS=7 FILESYSTEMS="tmpfs ext4" sudo -E sh bench/compare_commits.sh
-#   ROUNDS=1 REPETITIONS=1 FILESYSTEMS=tmpfs sudo -E sh bench/compare_commits.sh   # a quick check
+# The figure of a command is the median over rounds of the ratio now/old within a round
+# (the builds of a round run one after the other, so a busy spell of the machine weighs
+# on both), with the quartiles of those ratios beside it and in how many rounds now was
+# the quicker; then the medians of the times, of the syncs and of every wait on the disk
+# per command (fsync, fdatasync and the sync_file_range calls that wait, SQLite's
+# included), and the machine's load average at the runs' starts on each file system.
 #
-# Wall time with the defaults (5 rounds x 2 repetitions, 3 file systems, 3 builds: 45
-# runs of the bench): about 20 to 25 minutes of runs, a round (every file system and build
-# once) taking 4 to 5 minutes on a busy 8-core machine (a run about 15 s on tmpfs, 30 to
-# 45 s on ext4 and exFAT), plus the builds: about 10 minutes into an empty compiler
-# cache, a minute or two once the cache holds them. ROUNDS and REPETITIONS scale it.
+#   sudo sh bench/compare_commits.sh                      # 11 rounds (21 on tmpfs) against 6fc7198
+#   OLD="6fc7198" ROUNDS=7 FILESYSTEMS="tmpfs ext4" sudo -E sh bench/compare_commits.sh
+#   ROUNDS=1 TMPFS_ROUNDS=1 REPETITIONS=1 FILESYSTEMS=tmpfs sudo -E sh bench/compare_commits.sh  # a quick check
+#   CASES="LoadProject|SaveProject" sudo -E sh bench/compare_commits.sh   # some commands only
+#
+# exFAT is mounted as a USB stick is on the desktops the program is used on: through FUSE
+# (exfat-fuse), where a sync writes out all the file system's program holds of the disk;
+# EXFAT_DRIVER=kernel takes the kernel's driver instead, where there is one.
+#
+# Wall time with the defaults (11 rounds on ext4 and exFAT, 21 on tmpfs, 2 repetitions, 2
+# builds): a run of the bench takes about 15 s on tmpfs and 30 to 45 s on ext4 and exFAT
+# on a busy 8-core machine, so about an hour and a half of runs, plus the builds: about
+# 10 minutes into an empty compiler cache, a minute or two once the cache holds them.
+# ROUNDS, TMPFS_ROUNDS, REPETITIONS and CASES scale it.
 #
 # Needs root (loop images and mounts); installs what it lacks on Debian (the build's
 # packages through scripts/install-deps.sh, and ccache, git, e2fsprogs, mount, and
@@ -35,8 +48,10 @@
 set -eu
 
 REPO=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-OLD=${OLD:-"3759cc1 1426e7b"}
-ROUNDS=${ROUNDS:-5}
+OLD=${OLD:-"6fc7198"}
+ROUNDS=${ROUNDS:-11}
+# tmpfs waits on no disk: its times are the shortest and the most easily disturbed.
+TMPFS_ROUNDS=${TMPFS_ROUNDS:-21}
 REPETITIONS=${REPETITIONS:-2}
 # Seconds each repetition of a case runs at least (Google Benchmark's --benchmark_min_time).
 MIN_TIME=${MIN_TIME:-0.2}
@@ -45,13 +60,17 @@ WORKTREES=${WORKTREES:-$(dirname "$REPO")/trellis-compare}
 IMAGES=${IMAGES:-/var/tmp/trellis-compare}
 MOUNTS=${MOUNTS:-/mnt/trellis-compare}
 OUT=${OUT:-$IMAGES/results}
-JOBS=${JOBS:-6}
-BUILD=build-compare
+JOBS=${JOBS:-3}
+# The builds' type and folder in every tree (RelWithDebInfo and "build" take a checkout's
+# own build as it is).
+BUILD_TYPE=${BUILD_TYPE:-Release}
+BUILD=${BUILD:-build-compare}
+EXFAT_DRIVER=${EXFAT_DRIVER:-fuse}
 # The cases run (a --benchmark_filter): every one but the single-file baselines.
 CASES=${CASES:--Baseline}
-# One base over this checkout and the worktrees, so a source the commits share is
-# compiled once for all of them.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$REPO")}" CCACHE_NOHASHDIR=1
+# Each tree is built with itself as the compiler cache's base, so a source the commits
+# share is compiled once for all of them, and for any other checkout built the same way.
+export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$IMAGES/ccache}"
 
 # What the run needs, installed where missing.
@@ -99,8 +118,9 @@ port_bench() {
 build() {
     tree=$1
     # shellcheck disable=SC2086
-    cmake -S "$tree" -B "$tree/$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release $LAUNCHER >/dev/null
-    cmake --build "$tree/$BUILD" --target change_bench -j "$JOBS" >"$tree/$BUILD/change_bench.log" 2>&1 || {
+    cmake -S "$tree" -B "$tree/$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" $LAUNCHER >/dev/null
+    CCACHE_BASEDIR=$tree cmake --build "$tree/$BUILD" --target change_bench -j "$JOBS" \
+        >"$tree/$BUILD/change_bench.log" 2>&1 || {
         tail -n 30 "$tree/$BUILD/change_bench.log" >&2
         echo "the build in $tree failed: see $tree/$BUILD/change_bench.log" >&2
         exit 1
@@ -151,8 +171,11 @@ mount_fs() {
             mkfs.exfat "$IMAGES/exfat.img" >/dev/null || return 1
         loop=$(losetup -f --show "$IMAGES/exfat.img") || return 1
         LOOPS="$LOOPS $loop"
-        # The kernel's driver where there is one, as a USB stick is mounted; else FUSE.
-        mount -t exfat "$loop" "$MOUNTS/$fs" 2>/dev/null || mount.exfat-fuse "$loop" "$MOUNTS/$fs" ;;
+        if [ "$EXFAT_DRIVER" = kernel ]; then
+            mount -t exfat "$loop" "$MOUNTS/$fs"
+        else
+            mount.exfat-fuse "$loop" "$MOUNTS/$fs"
+        fi ;;
     *) echo "unknown file system $fs" >&2; return 1 ;;
     esac
 }
@@ -175,15 +198,36 @@ rm -rf "$HOMES" "$OUT/runtime"
 mkdir -p "$HOMES/.local/share" "$HOMES/.config" "$HOMES/.cache" "$OUT/runtime"
 chmod 700 "$OUT/runtime"
 
-# Rounds alternate the builds on each file system; every run has a fresh folder, and the
-# file system is synced after it is emptied so one run's leftovers do not cost the next.
+# The builds take turns on each file system, the order turned by one every round, so no
+# build always runs first (on a disk just emptied, or a cache just warmed). Every run has
+# a fresh folder, and the file system is synced after it is emptied so one run's
+# leftovers do not cost the next.
+rounds_of() {
+    case $1 in
+    tmpfs) echo "$TMPFS_ROUNDS" ;;
+    *) echo "$ROUNDS" ;;
+    esac
+}
+LAST=$ROUNDS
+[ "$TMPFS_ROUNDS" -gt "$LAST" ] && LAST=$TMPFS_ROUNDS
 round=1
-while [ "$round" -le "$ROUNDS" ]; do
+while [ "$round" -le "$LAST" ]; do
+    order=$NAMES
+    turn=1
+    while [ "$turn" -lt "$round" ]; do
+        # shellcheck disable=SC2086
+        set -- $order
+        first=$1
+        shift
+        order="$* $first"
+        turn=$((turn + 1))
+    done
     for fs in $USABLE; do
-        for name in $NAMES; do
+        [ "$round" -le "$(rounds_of "$fs")" ] || continue
+        for name in $order; do
             dir="$MOUNTS/$fs/run"
             rm -rf "$dir" && mkdir -p "$dir"
-            echo "round $round $fs $name" >&2
+            echo "round $round $fs $name (load $(cut -d' ' -f1-3 /proc/loadavg))" >&2
             HOME=$HOMES XDG_DATA_HOME=$HOMES/.local/share XDG_CONFIG_HOME=$HOMES/.config \
                 XDG_CACHE_HOME=$HOMES/.cache XDG_RUNTIME_DIR=$OUT/runtime TMPDIR=$dir \
                 QT_QPA_PLATFORM=offscreen \
@@ -202,7 +246,7 @@ done
 python3 - "$OUT" "$USABLE" "$NAMES" <<'EOF'
 import glob, json, os, re, statistics, sys
 out, filesystems, names = sys.argv[1], sys.argv[2].split(), sys.argv[3].split()
-times, syncs, rounds, loads, errors, order = {}, {}, {}, [], {}, []
+times, counts, rounds, loads, errors, order = {}, {}, {}, {}, {}, []
 for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     fs, name, rnd, _ = os.path.basename(path).split(".")
     try:
@@ -210,7 +254,7 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     except ValueError:
         errors.setdefault((fs, "(the run)", name), "no results: see " + path[:-5] + ".err")
         continue
-    loads.extend(data["context"].get("load_avg", [])[:1])
+    loads.setdefault(fs, []).extend(data["context"].get("load_avg", [])[:1])
     for b in data["benchmarks"]:
         c = re.sub(r"/iterations:\d+$", "", b["run_name"])
         if c not in order:
@@ -224,51 +268,64 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
         ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]]
         times.setdefault(key, []).append(ms)
         rounds.setdefault(key, {}).setdefault(rnd, []).append(ms)
-        syncs.setdefault(key, []).append(b.get("syncs whole", float("nan")))
+        for counter in ("syncs whole", "disk waits"):
+            if counter in b:
+                counts.setdefault((key, counter), []).append(b[counter])
 
 
-def paired(fs, c, n):
-    # The median, over rounds, of now's time over the old build's in the same round: the
-    # builds of a round ran one after the other, so a slow spell of the machine weighs less.
+def ratios(fs, c, n):
+    # now's time over the old build's within each round both ran in.
     a, b = rounds.get((fs, c, "now"), {}), rounds.get((fs, c, n), {})
-    r = [statistics.median(a[k]) / statistics.median(b[k]) for k in a if k in b]
-    return statistics.median(r) if r else float("nan")
+    return [statistics.median(a[k]) / statistics.median(b[k]) for k in sorted(a) if k in b]
+
+
+def quartiles(values):
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
 
 
 def shown(c):
     return c.replace("BM_", "")
 
 
-commands = order
-print("Wall-clock medians in ms (samples: rounds x repetitions; [min-max]);")
-print("now/old: ratio of the medians (in brackets: median of the ratios within each round)")
+def median_count(key, counter):
+    v = counts.get((key, counter))
+    return f"{statistics.median(v):.1f}" if v else "-"
+
+
+print("now/old: the median over rounds of the ratio of the two builds' times within a round,")
+print("[its quartiles], and in how many rounds now was the quicker.")
+print("Times: medians in ms over rounds x repetitions. Per command, medians: 'syncs' every")
+print("fsync and fdatasync of the process, 'waits' those and every sync_file_range that waits.")
 for fs in filesystems:
-    print(f"\n{fs}")
-    print(f"{'command':28}" + "".join(f"{n:>26}" for n in names) + "".join(f"{'now/' + n:>18}" for n in names[1:]))
-    for c in commands:
-        row, med = f"{shown(c):28}", {}
+    load = loads.get(fs, [])
+    about = f" (load average {min(load):.1f} to {max(load):.1f} on {os.cpu_count()} cores)" if load else ""
+    print(f"\n{fs}{about}")
+    header = f"{'command':28}"
+    for n in names[1:]:
+        header += f"{'now/' + n:>28}"
+    for n in names:
+        header += f"{n + ' ms':>13}{'syncs':>7}{'waits':>7}"
+    print(header)
+    for c in order:
+        row = f"{shown(c):28}"
+        for n in names[1:]:
+            r = ratios(fs, c, n)
+            if r:
+                q1, q3 = quartiles(r)
+                quicker = sum(1 for x in r if x < 1)
+                row += f"{statistics.median(r):.3f} [{q1:.2f}-{q3:.2f}] {quicker:>2}/{len(r):<2}".rjust(28)
+            else:
+                row += f"{'-':>28}"
         for n in names:
             v = times.get((fs, c, n), [])
-            if v:
-                med[n] = statistics.median(v)
-                row += f"{med[n]:8.2f} [{min(v):.1f}-{max(v):.1f}] n={len(v):<2}".rjust(26)
-            else:
-                row += f"{'-':>26}"
-        for n in names[1:]:
-            row += (f"{med['now'] / med[n]:.2f} ({paired(fs, c, n):.2f})".rjust(18)
-                    if "now" in med and n in med else f"{'-':>18}")
+            row += f"{statistics.median(v):13.2f}" if v else f"{'-':>13}"
+            row += f"{median_count((fs, c, n), 'syncs whole'):>7}{median_count((fs, c, n), 'disk waits'):>7}"
         print(row)
-print("\nWhole-process syncs per command (fsync + fdatasync, SQLite's included), median")
-for fs in filesystems:
-    print(f"\n{fs}")
-    print(f"{'command':28}" + "".join(f"{n:>12}" for n in names))
-    for c in commands:
-        print(f"{shown(c):28}" + "".join(
-            f"{statistics.median(syncs[(fs, c, n)]):12.2f}" if (fs, c, n) in syncs else f"{'-':>12}" for n in names))
 if errors:
     print("\nCases that stopped with an error (first message of each):")
     for (fs, c, n), message in sorted(errors.items()):
         print(f"  {fs} {n} {shown(c)}: {message}")
-if loads:
-    print(f"\nload average at the runs' starts: {min(loads):.1f} to {max(loads):.1f} ({os.cpu_count()} cores shared)")
 EOF

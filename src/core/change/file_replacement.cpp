@@ -21,8 +21,7 @@
 
 namespace {
 
-// The piece of a large file sent to the disk at a time; the writes run at most two pieces
-// ahead of the disk, so a pass that copies to a slow disk is heard every piece or so.
+// The piece of a large file handed to the disk at a time.
 constexpr std::int64_t kSendAhead = std::int64_t(2) << 20;
 
 // The file a save of path replaces: the end of a chain of symbolic links, so the link
@@ -159,31 +158,25 @@ void FileReplacement::Write(const char* bytes, std::size_t size)
 
 void FileReplacement::SendWrittenToDisk()
 {
-    // A large file goes to the disk as it is written, a piece behind the writes, rather
-    // than all at once in the sync at the end: a copy to a slow disk (a USB stick) then
-    // goes at the disk's pace, so the pass that copies it shows how long it takes, and the
-    // sync at the end has little left to do. Only that sync makes the file durable.
+    // A large file is handed to the disk piece by piece as it is written, rather than all
+    // at once in the sync at the end: the disk writes while the rest is written, so the
+    // sync at the end has little left to wait for. Nothing waits for a piece on the way
+    // (the pass shows the bytes written), and only that sync makes the file durable.
     if (m_sending == Sending::NotYetKnown) {
         // A file system run by a program of its own (exFAT or NTFS through FUSE) keeps no
-        // pages the kernel could send: what it was handed reaches the disk by a sync.
+        // pages the kernel could send, and there only a sync reaches the disk: one that
+        // writes out all the program holds of the disk, the kept copies' and the other new
+        // files' bytes too, and costs about as much as the one at the end. So such a file
+        // is synced once, at the end.
         struct statfs disk
         {
         };
-        m_sending = ::fstatfs(m_fd, &disk) == 0 && disk.f_type == FUSE_SUPER_MAGIC ? Sending::BySync
+        m_sending = ::fstatfs(m_fd, &disk) == 0 && disk.f_type == FUSE_SUPER_MAGIC ? Sending::Never
                                                                                    : Sending::ByRange;
     }
-    constexpr unsigned kWait =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    bool sent = false;
-    if (m_sending == Sending::BySync)
-        sent = ::fdatasync(m_fd) == 0;
-    else if (m_sending == Sending::ByRange)
-        sent = ::sync_file_range(m_fd, m_sent, m_written - m_sent, SYNC_FILE_RANGE_WRITE) == 0 &&
-               (m_settled == m_sent || ::sync_file_range(m_fd, m_settled, m_sent - m_settled, kWait) == 0);
-    else
+    if (m_sending != Sending::ByRange)
         return;
-    if (sent) {
-        m_settled = m_sending == Sending::BySync ? m_written : m_sent;
+    if (::sync_file_range(m_fd, m_sent, m_written - m_sent, SYNC_FILE_RANGE_WRITE) == 0) {
         m_sent = m_written;
         return;
     }

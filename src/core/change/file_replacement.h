@@ -101,14 +101,12 @@ private:
     int m_fd = -1;
     std::int64_t m_written = 0; // bytes written so far
     std::int64_t m_sent = 0;    // of those, the ones sent to the disk
-    std::int64_t m_settled = 0; // of those, the ones the disk has taken
     // How the pieces of a large file go to the disk before the sync at the end.
     enum class Sending
     {
         NotYetKnown,
         ByRange, // the kernel sends a range of the file's pages on request
-        BySync,  // a file system with a program of its own (FUSE) syncs what it was handed
-        Never    // the file system can do neither
+        Never    // only the sync at the end (FUSE, or no range to send)
     };
     Sending m_sending = Sending::NotYetKnown;
     bool m_committed = false;

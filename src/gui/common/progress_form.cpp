@@ -183,10 +183,6 @@ std::chrono::milliseconds DelayedProgressScope::ShowAfter{500};
 DelayedProgressScope::DelayedProgressScope(QWidget* owner, const QString& text) : m_owner(owner), m_text(text)
 {
     m_since.start();
-    // The dialog the command was chosen in has closed, but the window system takes it off
-    // the screen, and the window under it is painted, only when the events are let through.
-    QCoreApplication::processEvents(kPaintOnly);
-    m_sincePainted.start();
 }
 
 DelayedProgressScope::~DelayedProgressScope() = default;
@@ -194,14 +190,11 @@ DelayedProgressScope::~DelayedProgressScope() = default;
 void DelayedProgressScope::PassAdvanced(std::int64_t done, std::int64_t total)
 {
     if (!m_shown) {
-        if (m_since.elapsed() < ShowAfter.count()) {
-            // The window system's answer to the closed dialog comes later still.
-            if (m_sincePainted.elapsed() >= TprogresForm::RepaintInterval.count()) {
-                QCoreApplication::processEvents(kPaintOnly);
-                m_sincePainted.restart();
-            }
+        // Until the window is due nothing but the clock is looked at: a command that ends
+        // sooner lets no event through, so the main window it changes is painted once,
+        // after it, and never half-way through.
+        if (m_since.elapsed() < ShowAfter.count())
             return;
-        }
         // The window hears no passes itself: the phases of the operation reach it through
         // this scope, which heard them first.
         m_shown = std::make_unique<ProgressScope>(m_owner, 0, m_text, false);

@@ -82,10 +82,10 @@ private:
 // The progress window of an operation that is most often quick (a save): it follows the
 // passes over files that run on this thread and shows the window only once the operation
 // has taken ShowAfter, so a quick save shows nothing and a long one shows how far it is.
-// Until then it lets the window system repaint what the dialog before it (the file
-// dialog) covered, so no closed dialog stays on screen while the work runs. An operation
-// of several passes runs them as the phases of one (PassPhases), so the bar goes from
-// start to end once.
+// Until then it lets no event through: what the command changes on screen, and what the
+// dialog before it (the file dialog) covered, is painted after a quick command, and with
+// the window once a long one shows it. An operation of several passes runs them as the
+// phases of one (PassPhases), so the bar goes from start to end once.
 class DelayedProgressScope final : private PassProgressListener
 {
 public:
@@ -102,7 +102,6 @@ private:
     QWidget* m_owner;
     QString m_text;
     QElapsedTimer m_since;
-    QElapsedTimer m_sincePainted;
     std::unique_ptr<ProgressScope> m_shown;
     PassProgressScope m_passes{this};
 };

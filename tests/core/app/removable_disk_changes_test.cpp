@@ -2,11 +2,13 @@
 #include "app/lottery_switch.h"
 #include "app/program_changes.h"
 #include "change/file_change_set.h"
+#include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "filters/editing/filter_sets.h"
 #include "platform/errors.h"
 #include "support/change_points.h"
 #include "support/core_fixture.h"
+#include "support/power_cut.h"
 #include "support/removable_disk.h"
 #include "tickets/projects.h"
 
@@ -133,6 +135,32 @@ TEST_F(RemovableDiskChanges, EverySaveOpenAndSwitchFinishesTwiceInARow)
         ASSERT_TRUE(disk.Remount()) << disk.Problem().toStdString();
         EXPECT_TRUE(TidyProgramFolderAtStart(app).isEmpty());
     }
+}
+
+// A large file on the stick reaches the disk through the one sync at the end: there the
+// file system's own program writes out all it holds of the disk at every sync, so a sync
+// every piece on the way would cost about as much as the last, again and again.
+TEST_F(RemovableDiskChanges, ALargeFileIsSyncedOnceAtTheEnd)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (9 << 20); ++i)
+        bytes += QByteArray::number(i) + ' ';
+    const QString target = disk.File(QStringLiteral("big.txt"));
+    QString folder = disk.Path();
+    folder.chop(1);
+    const power_cut::Recording r = power_cut::Record({folder}, [&] {
+        FileReplacement out(target);
+        for (qsizetype at = 0; at < bytes.size(); at += 1 << 20)
+            out.Write(bytes.mid(at, 1 << 20));
+        out.Commit();
+    });
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QStringList fileSyncs;
+    for (const power_cut::Sync& sync : r.syncs)
+        if (!sync.folder)
+            fileSyncs << sync.path;
+    EXPECT_EQ(fileSyncs.size(), 1) << fileSyncs.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(disk.Read(QStringLiteral("big.txt")), bytes);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/pass_progress.h"
 #include "common/progress_form.h"
 #include "tickets/tickets_reader.h"
 
@@ -83,7 +84,8 @@ std::string PlainTickets(int n)
 
 TEST(ProgressForm, IsOnScreenAndPaintedWhenTheWorkStarts)
 {
-    for (const QString& text : {QString(), QStringLiteral("Building filters default value now, please wait...")}) {
+    for (const QString& text :
+         {QString(), QStringLiteral("Building filters default value now, please wait...")}) {
         SCOPED_TRACE(text.toStdString());
         PaintWatch watch;
         ProgressScope scope(nullptr, text.isEmpty() ? 0 : 23, text);
@@ -125,6 +127,58 @@ TEST(ProgressForm, WithoutItemsTheBarMovesWhileAPassReadsTheTickets)
     EXPECT_EQ(items.Form()->ProgressBar->value(), 0);
     items.Step();
     EXPECT_EQ(items.Form()->ProgressBar->value(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the events of its own kind that reach it.
+class EventCount final : public QObject
+{
+public:
+    static inline const QEvent::Type kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kType)
+            return QObject::event(event);
+        ++delivered;
+        return true;
+    }
+    int delivered = 0;
+};
+
+// A command that ends before its window is due lets no event through on the way, so
+// nothing of the window it changes is painted half-way; one that runs longer shows its
+// window and lets the pending events through with it.
+TEST(DelayedProgress, LetsNoEventThroughBeforeItsWindowIsDue)
+{
+    const auto showAfter = DelayedProgressScope::ShowAfter;
+    for (const bool due : {false, true}) {
+        SCOPED_TRACE(due ? "due" : "not due");
+        DelayedProgressScope::ShowAfter = due ? std::chrono::milliseconds(0) : std::chrono::hours(1);
+        EventCount target;
+        bool shown = false;
+        {
+            const DelayedProgressScope scope(nullptr, QStringLiteral("Opening"));
+            QCoreApplication::postEvent(&target, new QEvent(EventCount::kType));
+            PassPhases phases(2000);
+            for (int phase = 0; phase < 2; ++phase) {
+                phases.Next(1000);
+                PassProgress pass(1000);
+                for (int done = 1; done <= 1000; ++done)
+                    pass.At(done);
+                pass.Done();
+            }
+            phases.Done();
+            shown = progresForm != nullptr;
+        }
+        EXPECT_EQ(shown, due);
+        EXPECT_EQ(target.delivered, due ? 1 : 0);
+        QCoreApplication::sendPostedEvents(&target);
+        EXPECT_EQ(target.delivered, 1);
+    }
+    DelayedProgressScope::ShowAfter = showAfter;
 }
 
 } // namespace
