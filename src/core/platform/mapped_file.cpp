@@ -21,7 +21,11 @@ QString FileAccessFailure::Reason() const
     return NotRegular ? QStringLiteral("Not a regular file") : SystemErrorText(Error);
 }
 
-int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* failure)
+namespace {
+
+// Opens name (relative to folderFd) for reading when it is a regular file; follow: whether
+// a symbolic link under the name leads on to its file or counts as no regular file.
+int OpenRegular(int folderFd, const QString& name, bool follow, struct stat& info, FileAccessFailure* failure)
 {
     FileAccessFailure unused;
     FileAccessFailure& why = failure ? *failure : unused;
@@ -34,21 +38,18 @@ int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* f
     const auto kind = [&](const struct stat& st) {
         return S_ISREG(st.st_mode) ? -1 : S_ISDIR(st.st_mode) ? EISDIR : 0;
     };
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray native = QFile::encodeName(name);
     // Looked at before it is opened: opening a device can do something of its own.
-    if (::stat(name.constData(), &info) != 0)
+    if (::fstatat(folderFd, native.constData(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return refuse(errno);
     if (const int k = kind(info); k >= 0)
         return refuse(k);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folderFd, native.constData(),
+                            O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return refuse(errno);
+        return refuse(!follow && errno == ELOOP ? 0 : errno);
     // Again on what was opened: the name may have been given to something else meanwhile.
-    int k = -1;
-    if (::fstat(fd, &info) != 0)
-        k = errno;
-    else
-        k = kind(info);
+    const int k = ::fstat(fd, &info) != 0 ? errno : kind(info);
     if (k >= 0) {
         ::close(fd);
         return refuse(k);
@@ -56,33 +57,16 @@ int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* f
     return fd;
 }
 
+} // namespace
+
+int OpenRegularFile(const QString& path, struct stat& info, FileAccessFailure* failure)
+{
+    return OpenRegular(AT_FDCWD, path, true, info, failure);
+}
+
 int OpenRegularFileAt(int folderFd, const QString& name, struct stat& info, FileAccessFailure* failure)
 {
-    FileAccessFailure unused;
-    FileAccessFailure& why = failure ? *failure : unused;
-    why = {};
-    const auto refuse = [&](int error) {
-        why.Error = error;
-        why.NotRegular = error == 0;
-        return -1;
-    };
-    const QByteArray native = QFile::encodeName(name);
-    // Looked at before it is opened (opening a device can do something of its own), then
-    // again on what was opened: the name may have been given to something else meanwhile.
-    if (::fstatat(folderFd, native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return refuse(errno);
-    if (!S_ISREG(info.st_mode))
-        return refuse(S_ISDIR(info.st_mode) ? EISDIR : 0);
-    const int fd =
-        ::openat(folderFd, native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0)
-        return refuse(errno == ELOOP ? 0 : errno);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : 0;
-        ::close(fd);
-        return refuse(error);
-    }
-    return fd;
+    return OpenRegular(folderFd, name, false, info, failure);
 }
 
 QString UnreadableFileReason(const QString& path)
