@@ -116,6 +116,19 @@ void MoveIn(const ChangePlaces& p, int fd, const QString& folder, const Entry& e
         throw ChangedSinceSurvey{scratch};
 }
 
+// Removes name from folder (open as fd) only while it is still the file the survey looked at.
+void RemoveAsSurveyed(int fd, const QString& folder, const QString& name, const FileLook& look)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    const int file = OpenAsSurveyed(fd, folder, name, look, look.digest);
+    const bool same = IsNameOf(fd, name, file);
+    ::close(file);
+    if (!same)
+        throw ChangedSinceSurvey{path};
+    if (::unlinkat(fd, NativePath(name).constData(), 0) != 0 && errno != ENOENT)
+        RaiseWriteError(path, errno);
+}
+
 } // namespace
 
 void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& survey,
@@ -142,13 +155,7 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
                          p.PassPoint(QStringLiteral("renamed ") + e.name);
                      } else if (look.target.is != FileLook::Is::Missing) {
                          // Only the file checked to be the one from before the change goes.
-                         const int file = OpenAsSurveyed(fd, folder, e.name, look.target, look.target.digest);
-                         const bool same = IsNameOf(fd, e.name, file);
-                         ::close(file);
-                         if (!same)
-                             throw ChangedSinceSurvey{target};
-                         if (::unlinkat(fd, NativePath(e.name).constData(), 0) != 0 && errno != ENOENT)
-                             RaiseWriteError(target, errno);
+                         RemoveAsSurveyed(fd, folder, e.name, look.target);
                          p.PassPoint(QStringLiteral("removed ") + e.name);
                      }
                  });
@@ -168,16 +175,8 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                      const int fd = FolderOf(folders, folder);
                      const QString target = folder + QLatin1Char('/') + e.name;
                      if (!e.old) {
-                         if (look.target.Regular()) {
-                             const int file =
-                                 OpenAsSurveyed(fd, folder, e.name, look.target, look.target.digest);
-                             const bool same = IsNameOf(fd, e.name, file);
-                             ::close(file);
-                             if (!same)
-                                 throw ChangedSinceSurvey{target};
-                             if (::unlinkat(fd, NativePath(e.name).constData(), 0) != 0 && errno != ENOENT)
-                                 RaiseWriteError(target, errno);
-                         }
+                         if (look.target.Regular())
+                             RemoveAsSurveyed(fd, folder, e.name, look.target);
                          p.PassPoint(QStringLiteral("restored ") + e.name);
                          return;
                      }
