@@ -243,9 +243,10 @@ TEST(ChangeRecovery, APowerCutAmidTheStartsWayForwardOrBackEndsWhole)
         const Killed k = Prepare(c);
         const auto reset = [&] {
             KillAfter(c, k, forward ? 0 : int(k.renamed.size()) - 1);
-            if (forward)
+            if (forward) {
                 for (const QString& kept : Named(c, QStringLiteral(".trellis-kept-")))
                     ASSERT_TRUE(QFile::remove(kept));
+            }
         };
         const power_cut::Outcome o =
             power_cut::CutPowerEverywhere({c.folders, reset, [&c] { c.start(); }, [&c] { c.start(); }, c.now,
@@ -285,8 +286,9 @@ TEST(ChangeRecovery, AStrangersFileUnderAChangesNameBlocksNoStart)
         while (it.hasNext()) {
             const QByteArray path = QFile::encodeName(it.next());
             ASSERT_EQ(::lchown(path.constData(), kUser, kUser), 0);
-            if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
+            if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
                 ASSERT_EQ(::chmod(path.constData(), 01777), 0);
+            }
         }
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     }
@@ -358,7 +360,7 @@ TEST(ChangeRecovery, APowerCutAmidTheTidyingOfAnUndoingFindsItRecorded)
         set.WriteBytes(root + QStringLiteral("/a.txt"), "old a");
         set.WriteBytes(root + QStringLiteral("/b.txt"), "new b");
         set.WriteBytes(root + QStringLiteral("/c.txt"), "new c");
-        set.Commit(ChangeSteps{});
+        (void)set.Commit(ChangeSteps{});
     };
     const auto old = [&] {
         for (const QString& name : names)
