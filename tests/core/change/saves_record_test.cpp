@@ -81,6 +81,21 @@ protected:
         return encoded + '\t' + (check.isEmpty() ? QByteArray("-") : check) + '\n';
     }
 
+    // Runs a save of target in a child that is killed before its rename, as a kill leaves
+    // it: the scratch file written and recorded. Returns the child's exit code.
+    int KillASaveBeforeItsRename(const QString& target)
+    {
+        return change_points::RunCut(changeFiles,
+                                     [&] {
+                                         SetSavesRecord(app.Path());
+                                         FileReplacement save(target);
+                                         save.Write(QByteArray("the whole new"));
+                                         save.Finish();
+                                         ::_exit(7); // killed before its rename
+                                     },
+                                     {});
+    }
+
     QTemporaryDir keyFolder;
     TestChangeFiles changeFiles; // keeps the key in keyFolder
     TempProgramFolder app{false};
@@ -117,15 +132,7 @@ TEST_F(SavesRecordTest, AKilledSaveOutsideTheProgramFolderGoesAtTheNextStart)
         if (c.keyBefore)
             PlantKey(KeyFile(), QByteArray(32, 'k'));
         outside.Write(QStringLiteral("Export/T1.Tck"), "old");
-        const int exit = change_points::RunCut(changeFiles,
-                                               [&] {
-                                                   SetSavesRecord(app.Path());
-                                                   FileReplacement save(target);
-                                                   save.Write(QByteArray("the whole new"));
-                                                   save.Finish();
-                                                   ::_exit(7); // killed before its rename
-                                               },
-                                               {});
+        const int exit = KillASaveBeforeItsRename(target);
         ASSERT_EQ(exit, 7);
         ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2);
         ASSERT_TRUE(QFileInfo::exists(Record()));
@@ -379,15 +386,7 @@ TEST_F(SavesRecordTest, AnotherUsersFileUnderAScratchNameIsToldOnceAndLeftAlone)
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOther, kOther), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
     }
-    const int exit = change_points::RunCut(changeFiles,
-                                           [&] {
-                                               SetSavesRecord(app.Path());
-                                               FileReplacement save(target);
-                                               save.Write(QByteArray("the whole new"));
-                                               save.Finish();
-                                               ::_exit(7); // killed before its rename
-                                           },
-                                           {});
+    const int exit = KillASaveBeforeItsRename(target);
     ASSERT_EQ(exit, 7);
     QFile record(Record());
     ASSERT_TRUE(record.open(QIODevice::Append));

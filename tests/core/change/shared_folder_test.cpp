@@ -166,6 +166,16 @@ Command WithOwners(Command c)
     return c;
 }
 
+// Puts c's state back with the files outside the program folder another user's, of a
+// group of their own and readable by no one else.
+std::function<void()> ResetOverAnotherUsersFiles(const Command& c)
+{
+    return [&c] {
+        c.reset();
+        GiveToAnotherUser(OutsideOf(c), kOtherGroup, 0640);
+    };
+}
+
 class SharedFolders : public ::testing::Test
 {
 protected:
@@ -185,10 +195,7 @@ TEST_F(SharedFolders, ASaveOverAnotherUsersFilesIsAsWholeAsOverTheUsersOwn)
         // Every file its owner's, group and permissions included, whichever way it ends.
         const Command c = WithOwners(row());
         SCOPED_TRACE(c.name);
-        const auto reset = [&c] {
-            c.reset();
-            GiveToAnotherUser(OutsideOf(c), kOtherGroup, 0640);
-        };
+        const auto reset = ResetOverAnotherUsersFiles(c);
         reset();
         for (int save = 0; save < 2; ++save) {
             ASSERT_NO_THROW(c.run());
@@ -217,10 +224,7 @@ TEST_F(SharedFolders, BeforeItIsReadyASaveOverAnotherUsersFilesMakesOnlyFilesOfI
          {change_commands::ProjectSaveOverAnEarlierSave, change_commands::FilterSetSaveOverAnEarlierSet}) {
         const Command c = WithOwners(row());
         SCOPED_TRACE(c.name);
-        const auto reset = [&c] {
-            c.reset();
-            GiveToAnotherUser(OutsideOf(c), kOtherGroup, 0640);
-        };
+        const auto reset = ResetOverAnotherUsersFiles(c);
         reset();
         const State before = c.now();
         const QStringList points = PointsOf(*c.files, c.run);
