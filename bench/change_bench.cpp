@@ -21,8 +21,11 @@
 // Beside each time: "syncs whole", every fsync and fdatasync of the process per command,
 // SQLite's included (the executable exports its own, counting, and the libraries it
 // loads call them); "disk waits", those and every sync_file_range that waits for the
-// disk; and "syncs", those the program makes itself (SyncsSoFar); all only while the
-// clock runs.
+// disk; "syncs", those the program makes itself (SyncsSoFar); and the process's read and
+// write calls and the bytes they moved (/proc/self/io); all only while the clock runs.
+// Measures a busy machine does not disturb: under valgrind --tool=callgrind
+// --collect-atstart=no only the timed work is collected, and under strace each timed
+// stretch lies between two openings of /proc/self/io (bench/work_counts.sh uses both).
 // Baselines: the same files written one by one through the program's single-file save,
 // which keeps no promise across several files.
 // The user's data, settings and cache folders (where the change key lies), and the
@@ -36,6 +39,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "bench_support.h"
+#include "common/progress_form.h"
 #if __has_include("change/durable_files.h")
 #include "change/durable_files.h"
 #include "change/file_replacement.h"
@@ -49,8 +53,11 @@
 #include "widgets/application.h"
 #include "widgets/control_kit.h"
 
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
@@ -59,6 +66,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 namespace {
 
@@ -102,6 +115,26 @@ int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags)
 
 namespace {
 
+// The process's read and write calls so far and the bytes they moved, as /proc/self/io
+// counts them (syscr, syscw, rchar, wchar).
+std::array<quint64, 4> InputOutputSoFar()
+{
+    std::array<quint64, 4> counts{};
+    FILE* io = std::fopen("/proc/self/io", "re");
+    if (!io)
+        return counts;
+    char name[32];
+    unsigned long long value = 0;
+    while (std::fscanf(io, "%31[^:]: %llu\n", name, &value) == 2) {
+        const char* keys[] = {"syscr", "syscw", "rchar", "wchar"};
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            if (std::strcmp(name, keys[i]) == 0)
+                counts[i] = value;
+    }
+    std::fclose(io);
+    return counts;
+}
+
 // The syncs made while the clock runs, the program's own count and the whole process's:
 // what a case does with the clock stopped (a fresh program folder, a restart) is not
 // counted.
@@ -111,6 +144,10 @@ public:
     TimedSyncs() { Resume(); }
     void Pause()
     {
+        CALLGRIND_TOGGLE_COLLECT;
+        const auto io = InputOutputSoFar();
+        for (std::size_t i = 0; i < io.size(); ++i)
+            m_io[i] += io[i] - m_ioMark[i];
         m_whole += g_wholeSyncs.load() - m_wholeMark;
         m_waits += g_rangeWaits.load() - m_waitsMark;
 #ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
@@ -124,6 +161,8 @@ public:
 #ifndef CHANGE_BENCH_WHOLE_SYNCS_ONLY
         m_ownMark = SyncsSoFar();
 #endif
+        m_ioMark = InputOutputSoFar();
+        CALLGRIND_TOGGLE_COLLECT;
     }
     void Report(benchmark::State& state)
     {
@@ -135,12 +174,17 @@ public:
             benchmark::Counter(double(m_whole), benchmark::Counter::kAvgIterations);
         state.counters["disk waits"] =
             benchmark::Counter(double(m_whole + m_waits), benchmark::Counter::kAvgIterations);
+        const char* names[] = {"read calls", "write calls", "bytes read", "bytes written"};
+        for (std::size_t i = 0; i < m_io.size(); ++i)
+            state.counters[names[i]] =
+                benchmark::Counter(double(m_io[i]), benchmark::Counter::kAvgIterations);
     }
 
 private:
     quint64 m_whole = 0, m_wholeMark = 0;
     quint64 m_waits = 0, m_waitsMark = 0;
     quint64 m_own = 0, m_ownMark = 0;
+    std::array<quint64, 4> m_io{}, m_ioMark{};
 };
 
 // Runs work with the clock stopped and its syncs not counted.
@@ -483,6 +527,10 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
+    // Under valgrind the work runs tens of times slower, and a progress window would come
+    // up in commands where it never does at full speed: its counts would hold the window.
+    if (RUNNING_ON_VALGRIND)
+        DelayedProgressScope::ShowAfter = std::chrono::hours(1);
     TrellisApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
