@@ -64,19 +64,6 @@ std::int64_t BytesOf(const QString& path)
     return ::stat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
-// What writing a new file of a change costs: its source's bytes, or the bytes given.
-std::int64_t BytesOf(const QString& source, const QByteArray& bytes)
-{
-    return source.isEmpty() ? bytes.size() : BytesOf(source);
-}
-
-// What filling a new file where it lies (a database of the working filters) costs: about
-// what the file it replaces holds, and no less than the copy it is filled from.
-std::int64_t FillCostOf(const QString& target, const QString& source)
-{
-    return std::max(BytesOf(target), BytesOf(source));
-}
-
 // For the user, when the change is made but what it left beside its files is not gone.
 QString LeftBehindNote(const QString& reason, bool withStep)
 {
@@ -315,6 +302,7 @@ void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, c
 void FileChangeSet::CheckTargets()
 {
     m_owners.assign(m_record.entries.size(), FileOwner{});
+    m_costs.assign(m_record.entries.size(), Costs{});
     for (Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
             continue;
@@ -337,7 +325,9 @@ void FileChangeSet::CheckTargets()
         if (!MayGiveTo(st.st_uid))
             RaiseWriteError(target, HandedOverReason(st.st_uid));
         e.old = true;
-        m_owners[std::size_t(&e - m_record.entries.data())] = OwnerOf(st);
+        const std::size_t i = std::size_t(&e - m_record.entries.data());
+        m_owners[i] = OwnerOf(st);
+        m_costs[i].kept = st.st_size;
     }
 }
 
@@ -390,7 +380,7 @@ void FileChangeSet::MakeMarks()
         const QString target = PathOf(e, e.name);
         const QString mark = PathOf(e, e.mark);
         if (m_phases)
-            m_phases->Next(e.old ? BytesOf(target) : 0);
+            m_phases->Next(m_costs[std::size_t(&e - m_record.entries.data())].kept);
         if (e.old)
             MakeSecondName(*m_places.files, target, target, mark);
         else
@@ -474,8 +464,8 @@ void FileChangeSet::WriteNewFiles()
         if (e.kind != Kind::Replace)
             continue;
         const QString target = PathOf(e, e.name);
-        const std::int64_t copied = BytesOf(m_contents[i].source, m_contents[i].bytes);
-        const std::int64_t filled = m_contents[i].prepare ? FillCostOf(target, m_contents[i].source) : 0;
+        const std::int64_t copied = m_costs[i].copied;
+        const std::int64_t filled = m_costs[i].filled;
         if (m_phases)
             m_phases->Next(copied + filled);
         const QString scratch = PathOf(e, e.scratch);
@@ -515,7 +505,6 @@ void FileChangeSet::WriteNewFiles()
 
 void FileChangeSet::Prepare()
 {
-    CheckTargets();
     WriteJournal();
     MakeMarks();
     WriteNewFiles();
@@ -569,7 +558,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
         if (e.kind == Kind::Stage) {
             m_places.PassPoint(QStringLiteral("closing step"));
             if (m_phases)
-                m_phases->Next(BytesOf(PathOf(e, e.scratch)));
+                m_phases->Next(m_costs[std::size_t(&e - m_record.entries.data())].loaded);
             steps.run(m_record.stepKind, PathOf(e, e.scratch), m_stepArgs, m_record.id);
             return;
         }
@@ -610,21 +599,33 @@ QString FileChangeSet::Commit(const ChangeSteps& steps)
     // A change of large files (a project's tickets on a USB stick) takes long: it is one
     // pass for whoever shows how far it has come, each kept copy costing its file's bytes
     // (none when it is a second name), each new file its own and what filling it takes,
-    // and the closing step the work copy it loads.
+    // and the closing step the work copy it loads. Each size is looked at once: the
+    // targets' as they are checked, the others here.
+    try {
+        CheckTargets();
+    } catch (...) {
+        Discard();
+        m_done = true;
+        throw;
+    }
     std::int64_t expected = 0;
     bool stepCounted = m_record.stepKind.isEmpty();
     for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
         const Entry& e = m_record.entries[i];
-        const QString target = PathOf(e, e.name);
+        Costs& c = m_costs[i];
         if (e.kind == Kind::Stage && !stepCounted) {
-            expected += BytesOf(PathOf(e, e.scratch)); // the one the step loads: the first
+            c.loaded = BytesOf(PathOf(e, e.scratch)); // the one the step loads: the first
             stepCounted = true;
         }
-        if (e.kind != Kind::Stage)
-            expected += BytesOf(target);
-        if (e.kind == Kind::Replace)
-            expected += BytesOf(m_contents[i].source, m_contents[i].bytes) +
-                        (m_contents[i].prepare ? FillCostOf(target, m_contents[i].source) : 0);
+        if (e.kind == Kind::Replace) {
+            const Content& content = m_contents[i];
+            c.copied = content.source.isEmpty() ? content.bytes.size() : BytesOf(content.source);
+            // Filling a new file where it lies (a database of the working filters) costs
+            // about what the file it replaces holds, and no less than the copy it is
+            // filled from.
+            c.filled = content.prepare ? std::max(c.kept, content.source.isEmpty() ? 0 : c.copied) : 0;
+        }
+        expected += c.kept + c.copied + c.filled + c.loaded;
     }
     PassPhases phases(expected);
     m_phases = &phases;

@@ -100,6 +100,12 @@ private:
         QString source; // when not empty: the bytes are this file's
         std::function<void(const QString&)> prepare;
     };
+    // What each entry's phases of Commit cost, in bytes: its target kept, its new file
+    // copied and filled, the work copy its step loads.
+    struct Costs
+    {
+        std::int64_t kept = 0, copied = 0, filled = 0, loaded = 0;
+    };
     std::size_t Add(ChangeJournal::Entry::Kind kind, const QString& target);
     QString PathOf(const ChangeJournal::Entry& e, const QString& file) const;
     void CheckTargets();
@@ -119,6 +125,7 @@ private:
     ChangeJournal m_record;
     std::vector<Content> m_contents; // by entry
     std::vector<FileOwner> m_owners; // by entry: whose each old target was
+    std::vector<Costs> m_costs;      // by entry
     QStringList m_made;              // the files this change made, to remove when it fails early
     QStringList m_madeFolders;       // the folders it made
     QStringList m_stepArgs;

@@ -96,13 +96,16 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     const QString folder = ProjectFolderOf(projectFile);
     int recorded = 0;
     const QStringList stateLines = WithoutTicketsWidth(LoadTextLines(projectFile), &recorded);
+    // Each member is looked at once: whether it is there and its size (what its copy costs).
     const QString filters = folder + QStringLiteral("/Filters_Data.mdb");
+    const QFileInfo filtersInfo(filters);
     // The one member a project cannot open without: a project that lacks it changes nothing.
-    if (!QFileInfo::exists(filters))
+    if (!filtersInfo.exists())
         throw EFileError(QStringLiteral("Cannot find file:  ") + filters);
     const QString tickets = folder + QStringLiteral("/Tickets.Txt");
+    const QFileInfo ticketsInfo(tickets);
     // Tickets of another width would be shown, filtered and checked as this game's.
-    if (targets.Positions > 0 && QFileInfo::exists(tickets))
+    if (targets.Positions > 0 && ticketsInfo.exists())
         RequireTicketsOfWidth(QStringLiteral("the project ") + projectFile,
                               recorded > 0 ? recorded : TicketsWidthOfFile(tickets), targets.Positions,
                               targets.LotteryName);
@@ -116,26 +119,27 @@ ProjectOpening OpenProjectFiles(const QString& appFolder, const QString& project
     const auto bytes = [](const QString& path) { return QFileInfo(path).size(); };
     std::int64_t changed = 0;
     // A project saved without tickets leaves the lottery's own tickets file as it is.
-    if (QFileInfo::exists(tickets)) {
+    if (ticketsInfo.exists()) {
         change.CopyOver(tickets, targets.TicketsFile);
-        changed += bytes(tickets) + bytes(targets.TicketsFile);
+        changed += ticketsInfo.size() + bytes(targets.TicketsFile);
     }
     ProjectOpening opening;
     const QString randomLines = folder + QStringLiteral("/randomlines.txt");
-    if (QFileInfo::exists(randomLines)) {
+    if (const QFileInfo randomLinesInfo(randomLines); randomLinesInfo.exists()) {
         opening.HasRandomLines = true;
         opening.RandomLines = LoadTextLines(randomLines);
         change.CopyOver(randomLines, targets.RandomLines);
-        changed += bytes(randomLines) + bytes(targets.RandomLines);
+        changed += randomLinesInfo.size() + bytes(targets.RandomLines);
     }
-    PassPhases phases(2 * bytes(filters) + changed);
-    phases.Next(bytes(filters));
+    const std::int64_t filtersBytes = filtersInfo.size();
+    PassPhases phases(2 * filtersBytes + changed);
+    phases.Next(filtersBytes);
     // The filters are loaded from a copy beside the program's own filter database, which
     // the next start still finds when a kill cuts the change short.
     const QString staged = change.StageCopy(filters, appFolder + QStringLiteral("Data/Filters_Data.mdb"));
     CheckFiltersToLoad(staged, filters);
     change.SetClosingStep(kLoadFiltersStep, staged, {});
-    phases.Next(changed + bytes(filters));
+    phases.Next(changed + filtersBytes);
     opening.Note = change.Commit(ProgramChangeSteps(appFolder));
     phases.Done();
     return opening;
