@@ -404,23 +404,52 @@ QStringList SettleLeftoverMarks(const QString& programFolder)
             dir.entryList({QStringLiteral("*.trellis-kept-??????")},
                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
         bool removed = false;
+        // Every name looked at through the folder opened once; each copy read through the
+        // descriptor it is checked on, and removed only while its name is still that file.
+        ChangeFolders open;
+        const int fd = names.isEmpty() ? -1 : open.Open(folder);
+        if (fd < 0)
+            continue;
         for (const QString& name : names) {
             const QString target = name.left(name.size() - kept.size() - 6);
             const QString path = dir.filePath(name);
             if (!IsScratchName(target, name, ScratchKind::KeptCopy) || IsScratchFileInUse(path))
                 continue;
             const QString targetPath = dir.filePath(target);
-            try {
-                if (!OwnFileExists(path))
-                    continue;
-                const bool same =
-                    NameExists(targetPath) ? SameBytes(targetPath, path) : QFileInfo(path).size() == 0;
-                if (same) {
-                    removed = RemoveIfPresent(path) || removed;
-                    continue;
+            const FileLook mark = LookAt(fd, folder, name, false);
+            if (mark.is == FileLook::Is::Unreadable) {
+                notes << OneLine(mark.reason, 300);
+                continue;
+            }
+            if (!mark.Own())
+                continue;
+            const FileLook now = LookAt(fd, folder, target, false);
+            bool same = false;
+            if (now.is == FileLook::Is::Missing) {
+                same = mark.size == 0;
+            } else if (now.Regular()) {
+                // Files of different sizes differ, and one file under two names is the same.
+                same = mark.SameFile(now);
+                if (!same && mark.size == now.size) {
+                    const FileLook file = LookAt(fd, folder, target);
+                    const FileLook copy = LookAt(fd, folder, name, true, &file);
+                    if (file.is == FileLook::Is::Unreadable || copy.is == FileLook::Is::Unreadable) {
+                        notes << OneLine(file.is == FileLook::Is::Unreadable ? file.reason : copy.reason,
+                                         300);
+                        continue;
+                    }
+                    same = file.SameFile(now) && copy.SameFile(mark) && copy.digest == file.digest;
                 }
-            } catch (const EFileError& e) {
-                notes << OneLine(e.Message(), 300);
+            } else if (now.is == FileLook::Is::Unreadable) {
+                notes << OneLine(now.reason, 300);
+                continue;
+            }
+            if (same) {
+                try {
+                    removed = RemoveLooked(fd, folder, name, mark) || removed;
+                } catch (const EFileError& e) {
+                    notes << OneLine(e.Message(), 300);
+                }
                 continue;
             }
             notes << QStringLiteral("%1 is the copy of %2 from before a change of several files whose record "
