@@ -87,14 +87,23 @@ Found LoadJournal(const QString& journal, Loaded* loaded, ChangeFiles& files)
         Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
     QByteArray bytes;
     FileAccessFailure failure;
-    // Read no further than the largest record, whatever the file grew to since.
-    if (!ReadFileBytes(journal, bytes, &failure, kLargestJournal)) {
-        if (failure.NotRegular)
-            Refuse(journal, failure.Reason());
+    // Read no further than the largest record, whatever the file grew to since, and only
+    // the file looked at: never one a link put under its name since leads to.
+    struct stat read
+    {
+    };
+    if (!ReadFileBytesNotFollowing(journal, bytes, read, &failure, kLargestJournal)) {
+        if (failure.NotRegular || failure.Error == EISDIR)
+            Refuse(journal, QStringLiteral("Not a regular file"));
         if (failure.Error == EFBIG)
             Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
         loaded->waitFor = journal;
         loaded->reason = failure.Reason();
+        return Found::Unreadable;
+    }
+    if (read.st_dev != st.st_dev || read.st_ino != st.st_ino || read.st_uid != ::geteuid()) {
+        loaded->waitFor = journal;
+        loaded->reason = QStringLiteral("It was changed by something else while it was read.");
         return Found::Unreadable;
     }
     ChangeJournal& j = loaded->journal;

@@ -333,18 +333,27 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
     if (end != ChangeEnd::Committed) {
         // A folder the change made goes with it, when nothing else came into it.
         std::set<QString> above;
+        // Looked at and removed through the folder above it, opened once.
         for (const QString& folder : j.folders) {
             const QString path = p.Folder(folder);
+            const QFileInfo info(path);
+            const int up = folders.Open(info.absolutePath());
+            if (up < 0) {
+                if (errno == ENOENT)
+                    continue;
+                RaiseWriteError(path, errno);
+            }
+            const QByteArray name = NativePath(info.fileName());
             if (folder.startsWith(QLatin1Char('/'))) {
                 struct stat st
                 {
                 };
-                if (!ownOutside || ::lstat(NativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-                    st.st_uid != ::geteuid())
+                if (!ownOutside || ::fstatat(up, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
                     continue;
             }
-            if (::rmdir(NativePath(path).constData()) == 0)
-                above.insert(QFileInfo(path).absolutePath());
+            if (::unlinkat(up, name.constData(), AT_REMOVEDIR) == 0)
+                above.insert(info.absolutePath());
             else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
                 RaiseWriteError(path, errno);
         }
