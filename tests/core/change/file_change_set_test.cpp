@@ -1116,3 +1116,48 @@ TEST_F(FileChangeSetTest, SomethingElseUnderAChangesNamesIsNeverReadIntoItsFiles
         QFile::remove(secret);
     }
 }
+
+// A file of the change taken by a link (another user's, where the test may make one) to a
+// file the user can read, once the change has written its journal and before it keeps its
+// copy: the change keeps no copy of what the link leads to and stops before any file
+// changes, so neither its undo nor the start ever puts those bytes in a file of it.
+TEST_F(FileChangeSetTest, AFileTakenByALinkBeforeItsCopyIsKeptIsNeverCopied)
+{
+    const QString secret = parent.path() + QStringLiteral("/secret.txt");
+    const QByteArray secretBytes = "the user's secret";
+    Reset(program);
+    Write(secret, secretBytes);
+    const QString a = program + QStringLiteral("a.txt");
+    changeFiles.onPoint = [&](const QString& point) {
+        if (point == QStringLiteral("journal")) {
+            ASSERT_TRUE(QFile::remove(a));
+            ASSERT_TRUE(QFile::link(secret, a));
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::lchown(QFile::encodeName(a).constData(), 65534, 65534), 0);
+            }
+        }
+        if (point == QStringLiteral("renamed a.txt"))
+            throw ForcedFailure();
+    };
+    EXPECT_THROW(
+        {
+            FileChangeSet change(program + kJournalName, QStringLiteral("a change in a shared folder"),
+                                 changeFiles);
+            change.WriteBytes(a, "new a");
+            change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
+            (void)change.Commit({});
+        },
+        EFileError);
+    changeFiles.onPoint = nullptr;
+    Start(program);
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+    EXPECT_EQ(Read(secret), secretBytes);
+    EXPECT_EQ(QFileInfo(a).symLinkTarget(), secret);
+    EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "old o");
+    std::map<QString, QByteArray> files;
+    AddFiles(files, QStringLiteral("program"), program);
+    AddFiles(files, QStringLiteral("outside"), outside);
+    for (const auto& [name, bytes] : files) {
+        EXPECT_NE(bytes, secretBytes) << name.toStdString();
+    }
+}
