@@ -24,7 +24,7 @@ bool EntryState::CanGoForward() const
     return mark == Mark::Own ? target == Target::Before : old || target == Target::Before;
 }
 
-EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook& look)
+EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook& look, bool afterAStart)
 {
     using Kind = ChangeJournal::Entry::Kind;
     EntryState s;
@@ -32,15 +32,12 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
     s.old = e.old;
     s.unreadable = look.target.is == FileLook::Is::Unreadable || look.mark.is == FileLook::Is::Unreadable ||
                    look.scratch.is == FileLook::Is::Unreadable;
-    // A mark is a regular file of this user's own (no other user can make one) that is a
-    // file of its own or a second name of the target, or of the copy an undoing puts back
-    // from it: a second name of some other file proves nothing of the target.
     const FileLook& m = look.mark;
     // One holding the change's new bytes beside a target without them is the second name
-    // the way forward moves a new file in from: no way back.
-    const bool fresh =
-        e.kind == Kind::Replace && !e.fresh.isEmpty() && m.digest == e.fresh && look.target.digest != e.fresh;
-    if (m.Own() && !fresh && (m.links <= 1 || m.SameFile(look.target) || m.SameFile(look.scratch)))
+    // the way forward moves a new file in from: no way back. A running change never made one.
+    const bool fresh = afterAStart && e.kind == Kind::Replace && !e.fresh.isEmpty() && m.digest == e.fresh &&
+                       look.target.digest != e.fresh;
+    if (!fresh && IsOwnMark(m, look.target, look.scratch))
         s.mark = EntryState::Mark::Own;
     const FileLook& t = look.target;
     const bool isNew = e.kind == Kind::Replace ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh

@@ -56,8 +56,11 @@ struct EntryState
     bool CanGoForward() const;
 };
 
-// Classifies entry e from its look, j's digests and this process's user.
-EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook& look);
+// Classifies entry e from its look, j's digests and this process's user. afterAStart
+// false: the change is the one this process is running (none of its new files went in
+// through its mark's name, as only a start's way forward does).
+EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook& look,
+                   bool afterAStart = true);
 
 // What the decision is made from.
 struct ChangeCase

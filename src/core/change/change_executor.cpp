@@ -186,8 +186,9 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                      const QString scratch = folder + QLatin1Char('/') + e.scratch;
                      const int kept = OpenAsSurveyed(fd, folder, e.mark, look.mark, look.mark.digest);
                      try {
-                         RemoveIfPresent(scratch);
-                         MakePutBackCopy(*p.files, mark, target, scratch);
+                         if (::unlinkat(fd, NativePath(e.scratch).constData(), 0) != 0 && errno != ENOENT)
+                             RaiseWriteError(scratch, errno);
+                         MakePutBackCopy(*p.files, fd, folder, kept, e.mark, e.name, e.scratch);
                          // What was made must be a copy of what was checked.
                          const FileLook made = LookAt(fd, folder, e.scratch);
                          const bool link = IsNameOf(fd, e.scratch, kept);

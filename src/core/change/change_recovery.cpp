@@ -87,14 +87,23 @@ Found LoadJournal(const QString& journal, Loaded* loaded, ChangeFiles& files)
         Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
     QByteArray bytes;
     FileAccessFailure failure;
-    // Read no further than the largest record, whatever the file grew to since.
-    if (!ReadFileBytes(journal, bytes, &failure, kLargestJournal)) {
-        if (failure.NotRegular)
-            Refuse(journal, failure.Reason());
+    // Read no further than the largest record, whatever the file grew to since, and only
+    // the file looked at: never one a link put under its name since leads to.
+    struct stat read
+    {
+    };
+    if (!ReadFileBytesNotFollowing(journal, bytes, read, &failure, kLargestJournal)) {
+        if (failure.NotRegular || failure.Error == EISDIR)
+            Refuse(journal, QStringLiteral("Not a regular file"));
         if (failure.Error == EFBIG)
             Refuse(journal, QStringLiteral("It is larger than any record the program writes."));
         loaded->waitFor = journal;
         loaded->reason = failure.Reason();
+        return Found::Unreadable;
+    }
+    if (read.st_dev != st.st_dev || read.st_ino != st.st_ino || read.st_uid != ::geteuid()) {
+        loaded->waitFor = journal;
+        loaded->reason = QStringLiteral("It was changed by something else while it was read.");
         return Found::Unreadable;
     }
     ChangeJournal& j = loaded->journal;
@@ -404,23 +413,52 @@ QStringList SettleLeftoverMarks(const QString& programFolder)
             dir.entryList({QStringLiteral("*.trellis-kept-??????")},
                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
         bool removed = false;
+        // Every name looked at through the folder opened once; each copy read through the
+        // descriptor it is checked on, and removed only while its name is still that file.
+        ChangeFolders open;
+        const int fd = names.isEmpty() ? -1 : open.Open(folder);
+        if (fd < 0)
+            continue;
         for (const QString& name : names) {
             const QString target = name.left(name.size() - kept.size() - 6);
             const QString path = dir.filePath(name);
             if (!IsScratchName(target, name, ScratchKind::KeptCopy) || IsScratchFileInUse(path))
                 continue;
             const QString targetPath = dir.filePath(target);
-            try {
-                if (!OwnFileExists(path))
-                    continue;
-                const bool same =
-                    NameExists(targetPath) ? SameBytes(targetPath, path) : QFileInfo(path).size() == 0;
-                if (same) {
-                    removed = RemoveIfPresent(path) || removed;
-                    continue;
+            const FileLook mark = LookAt(fd, folder, name, false);
+            if (mark.is == FileLook::Is::Unreadable) {
+                notes << OneLine(mark.reason, 300);
+                continue;
+            }
+            if (!mark.Own())
+                continue;
+            const FileLook now = LookAt(fd, folder, target, false);
+            bool same = false;
+            if (now.is == FileLook::Is::Missing) {
+                same = mark.size == 0;
+            } else if (now.Regular()) {
+                // Files of different sizes differ, and one file under two names is the same.
+                same = mark.SameFile(now);
+                if (!same && mark.size == now.size) {
+                    const FileLook file = LookAt(fd, folder, target);
+                    const FileLook copy = LookAt(fd, folder, name, true, &file);
+                    if (file.is == FileLook::Is::Unreadable || copy.is == FileLook::Is::Unreadable) {
+                        notes << OneLine(file.is == FileLook::Is::Unreadable ? file.reason : copy.reason,
+                                         300);
+                        continue;
+                    }
+                    same = file.SameFile(now) && copy.SameFile(mark) && copy.digest == file.digest;
                 }
-            } catch (const EFileError& e) {
-                notes << OneLine(e.Message(), 300);
+            } else if (now.is == FileLook::Is::Unreadable) {
+                notes << OneLine(now.reason, 300);
+                continue;
+            }
+            if (same) {
+                try {
+                    removed = RemoveLooked(fd, folder, name, mark) || removed;
+                } catch (const EFileError& e) {
+                    notes << OneLine(e.Message(), 300);
+                }
                 continue;
             }
             notes << QStringLiteral("%1 is the copy of %2 from before a change of several files whose record "

@@ -1,5 +1,7 @@
 #include "change/change_rollback.h"
 
+#include "change/change_decision.h"
+#include "change/change_executor.h"
 #include "change/change_survey.h"
 #include "change/content_digest.h"
 #include "change/durable_files.h"
@@ -7,9 +9,12 @@
 #include "change/file_replacement.h"
 #include "change/scratch_files.h"
 #include "platform/errors.h"
+#include "platform/mapped_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,52 +37,62 @@ QString ChangedSince(const QString& target)
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
                     const QString& copyName)
 {
-    // A second name shares its file's owner: a link to another user's file (a shared
-    // folder, or a program run by root on a user's files) would be a mark no start takes
-    // for this user's own, so the change could neither be undone nor tidied through it.
+    // Both names lie in one folder, opened once: the file looked at is the file linked or
+    // copied, never one a link under its name leads to.
+    const QFileInfo info(from);
+    const QString name = info.fileName();
+    const QString copyAs = QFileInfo(copyName).fileName();
+    const int folder =
+        ::open(NativePath(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        RaiseWriteError(target, errno);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const auto cannotRead = [&from](const QString& reason) {
+        return EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(from, reason));
+    };
+    const auto changed = [&] {
+        RaiseWriteError(target, QStringLiteral("%1 was changed by something else meanwhile.").arg(from));
+    };
     struct stat st
     {
     };
-    const bool own = ::lstat(NativePath(from).constData(), &st) == 0 && st.st_uid == ::geteuid();
+    if (::fstatat(folder, NativePath(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw cannotRead(SystemErrorText(errno));
+    if (!S_ISREG(st.st_mode))
+        throw cannotRead(QStringLiteral("Not a regular file"));
+    // A second name shares its file's owner: a link to another user's file (a shared
+    // folder, or a program run by root on a user's files) would be a mark no start takes
+    // for this user's own, so the change could neither be undone nor tidied through it.
+    const bool own = st.st_uid == ::geteuid();
     if (own && files.KeptCopiesByLink()) {
-        if (::link(NativePath(from).constData(), NativePath(copyName).constData()) == 0)
-            return;
+        if (::linkat(folder, NativePath(name).constData(), folder, NativePath(copyAs).constData(), 0) == 0) {
+            // The name linked (a link never leads on) must still be the file looked at.
+            struct stat made
+            {
+            };
+            if (::fstatat(folder, NativePath(copyAs).constData(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
+                made.st_dev == st.st_dev && made.st_ino == st.st_ino)
+                return;
+            ::unlinkat(folder, NativePath(copyAs).constData(), 0);
+            changed();
+        }
         const int error = errno;
         if (error != EPERM && error != EXDEV && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
             RaiseWriteError(target, error);
     }
-    FileReplacement copy(target, QString(), copyName, own);
-    WriteFileContents(copy, from);
-    copy.Release();
-}
-
-bool IsOwnMark(const QString& mark, const QString& target, const QString& scratch)
-{
-    struct stat st
+    struct stat opened
     {
     };
-    if (::lstat(NativePath(mark).constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false;
-        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(mark, SystemErrorText(errno)));
-    }
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if (st.st_nlink <= 1)
-        return true;
-    const auto sameFile = [&st](const QString& path) {
-        struct stat t
-        {
-        };
-        return !path.isEmpty() && ::lstat(NativePath(path).constData(), &t) == 0 && t.st_dev == st.st_dev &&
-               t.st_ino == st.st_ino;
-    };
-    return sameFile(target) || sameFile(scratch);
-}
-
-bool IsOwnMark(const ChangePlaces& p, const Entry& e)
-{
-    return !e.mark.isEmpty() && IsOwnMark(p.Path(e, e.mark), p.Path(e, e.name), p.Path(e, e.scratch));
+    FileAccessFailure failure;
+    const int fd = OpenRegularFileAt(folder, name, opened, &failure);
+    if (fd < 0)
+        throw cannotRead(failure.Reason());
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        changed();
+    FileReplacement copy(target, QString(), copyName, own);
+    WriteOpenFileContents(copy, fd, from, opened.st_size);
+    copy.Release();
 }
 
 // ---- where a journal's files lie ----
@@ -112,85 +127,108 @@ void ChangePlaces::SyncFolders(const ChangeJournal& j, bool withStages, const QS
 
 int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& changedSince)
 {
-    // First how every target stands, before any is touched: one that holds neither what
-    // it held before the change nor the change's new file was changed by something else
-    // since (another program, or a later save this record came back after). Undoing the
-    // others then would leave the set mixed, so nothing is undone.
-    std::vector<const Entry*> targets;
-    int marked = 0;
+    // One look at every file of the change before any is touched, and the decision a start
+    // would make from it: a target that holds neither what it held before the change nor
+    // the change's new file was changed by something else since, and a replaced target
+    // whose mark is gone (removed, or something else put under its name: a mark another
+    // user made proves nothing) has no way back. Undoing the others then would leave the
+    // set mixed, so nothing is undone.
+    const ChangeSurvey survey = SurveyChange(j, p, ChangeSteps{});
+    ChangeCase c;
+    c.ready = true;
+    c.withStep = !j.stepKind.isEmpty();
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        const Entry& e = j.entries[i];
+        if (e.kind == Kind::Stage) {
+            c.withStep = true;
+            c.workCopy = c.workCopy || survey.entries[i].scratch.Own();
+            continue;
+        }
+        const ChangeSurvey::EntryLook& look = survey.entries[i];
+        EntryState state = StateOf(e, look, false);
+        // A target holding its old bytes needs nothing, whether or not the new ones are the same.
+        if (state.mark == EntryState::Mark::Own && state.target == EntryState::Target::New && e.old &&
+            look.target.Regular() && look.mark.Regular() && look.target.digest == look.mark.digest)
+            state.target = EntryState::Target::Before;
+        c.entries.push_back(state);
+    }
+    const RecoveryDecision d = Decide(c);
+    using Way = RecoveryDecision::Way;
+    if (d.way == Way::Back) {
+        // Each file checked again on the descriptor it is used through, as at a start.
+        try {
+            GoBack(j, p, survey, c.entries);
+        } catch (const ChangedSinceSurvey& changed) {
+            throw EFileError(QStringLiteral("Cannot write file: %1\nIt was changed by something else while "
+                                            "the change was undone.")
+                                 .arg(changed.file));
+        }
+        return d.marked;
+    }
+    // Named last entry first, as the undoing goes.
+    QStringList noWayBack;
+    std::size_t k = c.entries.size();
     for (auto e = j.entries.rbegin(); e != j.entries.rend(); ++e) {
         if (e->kind == Kind::Stage)
             continue;
-        // Without its mark the target is not this change's to touch: the change never
-        // got that far, or it was tidied and this is a record that came back. A mark
-        // another user made proves nothing: only this user's own is a mark.
-        const QString mark = p.Path(*e, e->mark);
-        const QString target = p.Path(*e, e->name);
-        if (!IsOwnMark(p, *e))
-            continue;
-        ++marked;
-        const QByteArray now = ContentDigest::OfFile(target);
-        const bool isNew = e->kind == Kind::Replace && !now.isEmpty() && now == e->fresh;
-        if (!e->old) {
-            if (isNew)
-                targets.push_back(&*e);
-            else if (!now.isEmpty())
-                changedSince << ChangedSince(target);
-            continue;
-        }
-        // The old bytes still (or the new ones are the same): nothing to do.
-        if (!now.isEmpty() && SameBytes(target, mark))
-            continue;
-        if (!now.isEmpty() && !isNew)
-            changedSince << ChangedSince(target);
-        else
-            targets.push_back(&*e);
+        const EntryState& state = c.entries[--k];
+        const ChangeSurvey::EntryLook& look = survey.entries[std::size_t(j.entries.rend() - e - 1)];
+        for (const FileLook* f : {&look.target, &look.mark, &look.scratch})
+            if (d.why == RecoveryDecision::Why::Unreadable && f->is == FileLook::Is::Unreadable)
+                throw EFileError(f->reason);
+        if (state.mark == EntryState::Mark::Own && state.target == EntryState::Target::Other)
+            changedSince << ChangedSince(p.Path(*e, e->name));
+        else if (state.WayBackGone())
+            noWayBack << p.Path(*e, e->name);
     }
-    if (!changedSince.isEmpty())
-        return marked;
-    for (const Entry* each : targets) {
-        const Entry& e = *each;
-        const QString target = p.Path(e, e.name);
-        if (!e.old) {
-            RemoveIfPresent(target);
-        } else {
-            // From a copy made anew, so the kept copy stays until the tidying and a
-            // rollback cut short can simply run again.
-            const QString scratch = p.Path(e, e.scratch);
-            RemoveIfPresent(scratch);
-            MakePutBackCopy(*p.files, p.Path(e, e.mark), target, scratch);
-            RenameOver(scratch, target);
-        }
-        p.PassPoint(QStringLiteral("restored ") + e.name);
-    }
-    p.SyncFolders(j, false);
-    return marked;
+    if (d.why == RecoveryDecision::Why::ChangedSince)
+        return d.marked;
+    throw EFileError(
+        QStringLiteral("The copy from before the change of %1 was removed or replaced by something "
+                       "else meanwhile, so undoing the others would leave the files mixed.")
+            .arg(noWayBack.join(QStringLiteral(", "))));
 }
 
 namespace {
 
-// Whether the kept copy of e may go: its target holds the change's new bytes (gone, for
-// a removal) or the old ones. Otherwise the copy may hold the only old bytes there are.
+// One entry's files as the tidying finds them, in its folder opened once.
+struct TidyLook
+{
+    int fd = -1;
+    QString folder;
+    FileLook target, mark, scratch, stepJournal;
+    bool marked = false; // the mark is this change's own
+};
+
 // Whether scratch, beside target, may be the change's new file: a regular file of this
 // user's own, or of the target's owner (a program run by root gives it the target's).
-bool IsNewFileOf(const QString& scratch, const QString& target)
+bool IsNewFileOf(const FileLook& scratch, const FileLook& target)
 {
-    struct stat n
-    {
-    }, t{};
-    if (::lstat(NativePath(scratch).constData(), &n) != 0 || !S_ISREG(n.st_mode))
-        return false;
-    return n.st_uid == ::geteuid() ||
-           (::geteuid() == 0 && ::lstat(NativePath(target).constData(), &t) == 0 && t.st_uid == n.st_uid);
+    return scratch.Regular() && (scratch.owner == ::geteuid() ||
+                                 (::geteuid() == 0 && target.Regular() && target.owner == scratch.owner));
 }
 
-bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
+// Whether the kept copy of e may go: its target holds the change's new bytes (gone, for
+// a removal) or the old ones, each read through the one descriptor it is looked at by.
+// Otherwise the copy may hold the only old bytes there are.
+bool KeptCopyMayGo(const Entry& e, const TidyLook& l)
 {
-    const QString target = p.Path(e, e.name);
-    const QByteArray now = ContentDigest::OfFile(target);
-    if (now.isEmpty())
+    const FileLook target = LookAt(l.fd, l.folder, e.name);
+    if (target.is == FileLook::Is::Unreadable)
+        throw EFileError(target.reason);
+    if (target.is == FileLook::Is::Missing)
         return e.kind == Kind::Remove;
-    return now == e.fresh || SameBytes(target, p.Path(e, e.mark));
+    if (!target.Regular())
+        return false;
+    if (!e.fresh.isEmpty() && target.digest == e.fresh)
+        return true;
+    if (!target.SameFile(l.mark) && target.size != l.mark.size)
+        return false;
+    const FileLook mark = LookAt(l.fd, l.folder, e.mark, true, &target);
+    if (mark.is == FileLook::Is::Unreadable)
+        throw EFileError(mark.reason);
+    // Only the copy judged to be the change's own mark tells.
+    return mark.SameFile(l.mark) && mark.digest == target.digest;
 }
 
 } // namespace
@@ -198,25 +236,50 @@ bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
                 bool checkKept, QStringList* notes)
 {
+    // One look at every name, each in its folder opened once; what is removed is removed
+    // only while its name is still the file looked at.
+    ChangeFolders folders;
+    std::vector<TidyLook> looks;
     // Outside the program folder only a change with a mark of this user's own there is
     // this user's change: a record without one (brought back alone, or from elsewhere)
     // removes no folder there, not even an empty one it names as made.
     bool ownOutside = false;
-    for (const Entry& e : j.entries)
-        if (e.folder.startsWith(QLatin1Char('/')) && IsOwnMark(p, e))
-            ownOutside = true;
     for (const Entry& e : j.entries) {
-        QStringList files{e.scratch};
+        TidyLook l;
+        l.folder = p.Folder(e);
+        l.fd = folders.Open(l.folder);
+        if (l.fd < 0 && errno != ENOENT)
+            RaiseWriteError(l.folder, errno);
+        if (e.kind != Kind::Stage) {
+            l.target = LookAt(l.fd, l.folder, e.name, false);
+            l.mark = LookAt(l.fd, l.folder, e.mark, false);
+        }
+        l.scratch = LookAt(l.fd, l.folder, e.scratch, false);
         if (e.kind == Kind::Stage)
-            files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
-        const QString mark = p.Path(e, e.mark);
+            l.stepJournal = LookAt(l.fd, l.folder, e.scratch + QStringLiteral("-journal"), false);
+        if (l.mark.is == FileLook::Is::Unreadable)
+            throw EFileError(l.mark.reason);
+        l.marked = !e.mark.isEmpty() && IsOwnMark(l.mark, l.target, l.scratch);
+        ownOutside = ownOutside || (l.marked && e.folder.startsWith(QLatin1Char('/')));
+        looks.push_back(l);
+    }
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        const Entry& e = j.entries[i];
+        const TidyLook& l = looks[i];
+        struct Name
+        {
+            QString name;
+            const FileLook* look;
+        };
+        std::vector<Name> files{{e.scratch, &l.scratch}};
+        if (e.kind == Kind::Stage)
+            files.push_back({e.scratch + QStringLiteral("-journal"), &l.stepJournal}); // SQLite's
         // The new file beside a target whose mark is the change's own is the change's, even
         // where it was given the target's owner (a program run by root on a user's file).
-        const bool marked = IsOwnMark(p, e);
-        const bool newFileIsOwn = marked && IsNewFileOf(p.Path(e, e.scratch), p.Path(e, e.name));
-        if (marked) {
-            if (!e.old || !checkKept || KeptCopyMayGo(e, p))
-                files << e.mark;
+        const bool newFileIsOwn = l.marked && IsNewFileOf(l.scratch, l.target);
+        if (l.marked) {
+            if (!e.old || !checkKept || KeptCopyMayGo(e, l))
+                files.push_back({e.mark, &l.mark});
             else if (notes)
                 *notes << QStringLiteral("%1: it holds neither the file from before the change nor the "
                                          "new one, so the copy from before it stays beside it as %2.")
@@ -226,35 +289,39 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         // name no user gives a file), or the change's new file beside its own mark: a record
         // that came from elsewhere takes nothing else from the user's folders.
         const bool outside = e.folder.startsWith(QLatin1Char('/'));
-        for (const QString& file : std::as_const(files)) {
-            const QString path = p.Path(e, file);
+        for (const Name& file : files) {
+            const QString path = p.Path(e, file.name);
             ReleaseScratchFile(path);
+            const FileLook& look = *file.look;
+            if (look.is == FileLook::Is::Missing)
+                continue;
+            if (look.is == FileLook::Is::Unreadable)
+                throw EFileError(look.reason);
             // Another user's file under the change's name (a folder shared with others) is
             // theirs: it blocks nothing, and the user is told whose it is.
-            const auto strangers = [&path, notes](int error) {
-                struct stat st
-                {
-                };
-                if (::lstat(NativePath(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
+            const auto strangers = [&path, &look, notes](int error) {
+                if (look.owner == ::geteuid())
                     return false;
                 if (notes)
                     *notes
                         << QStringLiteral(
                                "%1: a file of %2 under a name of the change, which the program %3; "
                                "it stands in no command's way.")
-                               .arg(path, UserName(st.st_uid),
+                               .arg(path, UserName(look.owner),
                                     error == 0
                                         ? QStringLiteral("leaves to its owner")
                                         : QStringLiteral("may not remove (%1)").arg(SystemErrorText(error)));
                 return true;
             };
-            if (outside && !OwnFileExists(path) && !(file == e.scratch && newFileIsOwn)) {
+            if (outside && !look.Own() && !(file.name == e.scratch && newFileIsOwn)) {
                 strangers(0);
                 continue;
             }
-            if (::unlink(NativePath(path).constData()) == 0 || errno == ENOENT)
+            int error = 0;
+            if (RemoveLooked(l.fd, l.folder, file.name, look, &error))
                 continue;
-            const int error = errno;
+            if (error == 0)
+                RaiseWriteError(path, QStringLiteral("It was changed by something else meanwhile."));
             if ((error == EPERM || error == EACCES) && strangers(error))
                 continue;
             RaiseWriteError(path, error);
@@ -266,18 +333,27 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
     if (end != ChangeEnd::Committed) {
         // A folder the change made goes with it, when nothing else came into it.
         std::set<QString> above;
+        // Looked at and removed through the folder above it, opened once.
         for (const QString& folder : j.folders) {
             const QString path = p.Folder(folder);
+            const QFileInfo info(path);
+            const int up = folders.Open(info.absolutePath());
+            if (up < 0) {
+                if (errno == ENOENT)
+                    continue;
+                RaiseWriteError(path, errno);
+            }
+            const QByteArray name = NativePath(info.fileName());
             if (folder.startsWith(QLatin1Char('/'))) {
                 struct stat st
                 {
                 };
-                if (!ownOutside || ::lstat(NativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-                    st.st_uid != ::geteuid())
+                if (!ownOutside || ::fstatat(up, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
                     continue;
             }
-            if (::rmdir(NativePath(path).constData()) == 0)
-                above.insert(QFileInfo(path).absolutePath());
+            if (::unlinkat(up, name.constData(), AT_REMOVEDIR) == 0)
+                above.insert(info.absolutePath());
             else if (errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST)
                 RaiseWriteError(path, errno);
         }

@@ -26,15 +26,6 @@ struct ChangePlaces
     void SyncFolders(const ChangeJournal& j, bool withStages = true, const QStringList& more = {}) const;
 };
 
-// Whether mark, beside target, is a mark a change of this user's made: a regular file of
-// the user's own (no other user can make one) that is a file of its own or a second name
-// of target itself, or of scratch (the copy an undoing puts back from it). A second name
-// of some other file (a link a stranger made of another file of the user's) proves
-// nothing of target. Raises when it cannot be told.
-bool IsOwnMark(const QString& mark, const QString& target, const QString& scratch = QString());
-// The same for an entry of a journal.
-bool IsOwnMark(const ChangePlaces& p, const ChangeJournal::Entry& e);
-
 // How a change ended, for its tidying.
 enum class ChangeEnd
 {
@@ -46,9 +37,13 @@ enum class ChangeEnd
 // Puts every target back as it was where the change's mark shows it is this change's to
 // put back: a target holding the change's new file (known by its digest) or missing gets
 // its kept copy back, made anew under the entry's scratch name, and a new file that had
-// no old one goes. Where any target holds something else (changed since by another
-// program, or a later save this record came back after), undoing the rest would mix the
-// set: nothing is undone, and changedSince names each such target.
+// no old one goes. Decided as a start decides (Decide) from one look at every file
+// (SurveyChange), and done as a start does (GoBack): every file is read, copied or
+// removed through the descriptor it was checked on. Where any target holds something
+// else (changed since by another program, or a later save this record came back after),
+// undoing the rest would mix the set: nothing is undone, and changedSince names each such
+// target. Where a replaced target's mark is gone (or something else stands under its
+// name) nothing is undone either, and that is raised: the start finishes the change.
 // Returns how many targets had their mark.
 int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& changedSince);
 // Removes what the change left (its scratch files, its marks, its work copy, the
@@ -59,12 +54,15 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
 // new file beside the change's own mark), and a folder the change made only while a mark
 // of the user's own there shows the change is this user's.
 // checkKept: a kept copy stays (notes) unless its target holds the change's new bytes or
-// the old ones.
+// the old ones. Every name is looked at once through its open folder before anything
+// goes, and removed only while it is still the file looked at; one that is not raises.
 void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& journal, ChangeEnd end,
                 bool checkKept, QStringList* notes = nullptr);
 
 // A second name for from under copyName beside target: a hard link, or a synced copy on a
 // disk without them, where files keeps kept copies by copy, or where from belongs to
-// another user (a link would too, and so be no mark of this user's own).
+// another user (a link would too, and so be no mark of this user's own). from and copyName
+// lie in one folder; from is looked at without following a link, and what is linked or
+// copied is the file looked at (raises when something else came under its name).
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
                     const QString& copyName);

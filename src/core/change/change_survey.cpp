@@ -46,9 +46,31 @@ FileLook LookAt(int folderFd, const QString& folder, const QString& name, bool w
     FileLook look;
     if (name.isEmpty() || folderFd < 0)
         return look;
+    const auto fill = [&look](const struct stat& st) {
+        look.owner = st.st_uid;
+        look.device = st.st_dev;
+        look.inode = st.st_ino;
+        look.links = st.st_nlink;
+        look.size = st.st_size;
+    };
     struct stat st
     {
     };
+    if (!withDigest) {
+        // What the name is, without opening it: a file this user may not read is still
+        // told, and nothing is read.
+        if (::fstatat(folderFd, NativePath(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return look;
+            look.is = FileLook::Is::Unreadable;
+            look.reason =
+                QStringLiteral("Cannot read file: %1/%2\n%3").arg(folder, name, SystemErrorText(errno));
+            return look;
+        }
+        look.is = S_ISREG(st.st_mode) ? FileLook::Is::Regular : FileLook::Is::NotRegular;
+        fill(st);
+        return look;
+    }
     FileAccessFailure failure;
     const int fd = OpenRegularFileAt(folderFd, name, st, &failure);
     if (fd < 0) {
@@ -60,7 +82,7 @@ FileLook LookAt(int folderFd, const QString& folder, const QString& name, bool w
             {
             };
             if (::fstatat(folderFd, NativePath(name).constData(), &ls, AT_SYMLINK_NOFOLLOW) == 0)
-                look.owner = ls.st_uid;
+                fill(ls);
             return look;
         }
         look.is = FileLook::Is::Unreadable;
@@ -77,11 +99,8 @@ FileLook LookAt(int folderFd, const QString& folder, const QString& name, bool w
         return look;
     }
     look.is = FileLook::Is::Regular;
-    look.owner = st.st_uid;
-    look.device = st.st_dev;
-    look.inode = st.st_ino;
-    look.links = st.st_nlink;
-    if (known && known->SameFile(look)) {
+    fill(st);
+    if (known && known->SameFile(look) && !known->digest.isEmpty()) {
         look.digest = known->digest;
         withDigest = false;
     }
@@ -94,6 +113,39 @@ FileLook LookAt(int folderFd, const QString& folder, const QString& name, bool w
     }
     ::close(fd);
     return look;
+}
+
+bool IsOwnMark(const FileLook& mark, const FileLook& target, const FileLook& scratch)
+{
+    return mark.Own() && (mark.links <= 1 || mark.SameFile(target) || mark.SameFile(scratch));
+}
+
+bool RemoveLooked(int folderFd, const QString& folder, const QString& name, const FileLook& look, int* error)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    const QByteArray native = NativePath(name);
+    struct stat now
+    {
+    };
+    if (::fstatat(folderFd, native.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return true;
+        if (error) {
+            *error = errno;
+            return false;
+        }
+        RaiseWriteError(path, errno);
+    }
+    if (look.is == FileLook::Is::Missing || quint64(now.st_dev) != look.device ||
+        quint64(now.st_ino) != look.inode || now.st_uid != look.owner)
+        return false;
+    if (::unlinkat(folderFd, native.constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    if (error) {
+        *error = errno;
+        return false;
+    }
+    RaiseWriteError(path, errno);
 }
 
 namespace {

@@ -31,7 +31,8 @@ struct FileLook
     quint64 device = 0;
     quint64 inode = 0;
     quint64 links = 0;
-    QByteArray digest;             // Regular: of its bytes
+    qint64 size = 0;               // Regular: its bytes when looked at
+    QByteArray digest;             // Regular, looked at with its digest: of its bytes
     QString reason;                // Unreadable: the system's words
     bool othersUnreadable = false; // Unreadable: another user's file this user may not read
 
@@ -61,9 +62,27 @@ private:
 };
 
 // Looks at name in the folder open at folderFd (-1: a folder that is not there).
-// withDigest false reads no bytes; nor does a second name of known, whose digest it takes.
+// withDigest false neither opens nor reads it (its kind, owner and file are those of the
+// name itself); nor does a second name of known, whose digest it takes.
 FileLook LookAt(int folderFd, const QString& folder, const QString& name, bool withDigest = true,
                 const FileLook* known = nullptr);
+
+// Whether mark, beside target, is a mark a change of this user's made: a regular file of
+// the user's own (no other user can make one) that is a file of its own or a second name
+// of target itself, or of scratch (the copy an undoing puts back from it). A second name
+// of some other file (a link a stranger made of another file of the user's) proves
+// nothing of target.
+bool IsOwnMark(const FileLook& mark, const FileLook& target, const FileLook& scratch = {});
+
+// Removes name from the folder open at folderFd only while the name is still the file
+// look found there (the same file, of the same owner), looked at again just before; true
+// when it is gone (or was already). False, leaving it, when something else stands there
+// now. Between that last look and the removal another process able to rename in the
+// folder may still swap the name: POSIX removes by name only. Raises when the removal
+// fails (errno-bearing EFileError through RaiseWriteError); *error, when given, gets the
+// errno instead of a raise.
+bool RemoveLooked(int folderFd, const QString& folder, const QString& name, const FileLook& look,
+                  int* error = nullptr);
 
 // Everything the decision needs of a change, one look per file.
 struct ChangeSurvey
@@ -87,4 +106,3 @@ struct ChangeSurvey
 
 // Looks at every file j names. Reads no work copy of a closing step.
 ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const ChangeSteps& steps);
-

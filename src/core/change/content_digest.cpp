@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,20 +39,17 @@ namespace {
 // there is no such file; EFileError when it cannot be read.
 int OpenToCompare(const QString& path)
 {
+    // Looked at and opened once, without following a link: what was checked is what is read.
     struct stat st
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return -1;
-        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
-    }
-    if (!S_ISREG(st.st_mode))
-        throw EFileError(QStringLiteral("Cannot read file: %1\nNot a regular file").arg(path));
     FileAccessFailure failure;
-    const int fd = OpenRegularFile(path, st, &failure);
-    if (fd < 0)
+    const int fd = OpenRegularFileAt(AT_FDCWD, path, st, &failure);
+    if (fd < 0) {
+        if (failure.Error == ENOENT)
+            return -1;
         throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, failure.Reason()));
+    }
     return fd;
 }
 

@@ -392,7 +392,8 @@ void FileChangeSet::MakeMarks()
     // program folder) changing the same file, or a change whose record is gone. Looked
     // for once this change's own marks are there, so of two changes begun at once at
     // least one sees the other.
-    QStringList blocking, settled;
+    QStringList blocking;
+    std::vector<SettledMark> settled;
     for (const Entry& e : m_record.entries)
         if (e.kind != Kind::Stage)
             blocking << OtherMarks(e, &settled);
@@ -400,46 +401,55 @@ void FileChangeSet::MakeMarks()
         throw EFileError(blocking.join(QLatin1Char('\n')));
     // Only once nothing stands in the way: a change that stops here leaves them as it
     // found them. Their removal is made durable with this change's own names, before any
-    // file changes.
-    for (const QString& mark : std::as_const(settled))
-        RemoveIfPresent(mark);
+    // file changes. One that is no longer the file looked at is no longer known to be a
+    // mark, and stays.
+    ChangeFolders folders;
+    for (const SettledMark& mark : settled)
+        if (const int fd = folders.Open(mark.folder); fd >= 0)
+            RemoveLooked(fd, mark.folder, mark.name, mark.look);
 }
 
-QStringList FileChangeSet::OtherMarks(const Entry& e, QStringList* settled)
+QStringList FileChangeSet::OtherMarks(const Entry& e, std::vector<SettledMark>* settled)
 {
+    const QString folder = m_places.Folder(e);
     const QString target = PathOf(e, e.name);
-    const QStringList others = ScratchNamesBeside(m_places.Folder(e), e.name, ScratchKind::KeptCopy);
+    const QStringList others = ScratchNamesBeside(folder, e.name, ScratchKind::KeptCopy);
     // In the program folder no other copy of the program works (its lock sees to that):
     // a mark there is left by a change whose record is gone.
     const bool programFolder = !e.folder.startsWith(QLatin1Char('/'));
     QStringList blocking;
+    if (others.isEmpty() || others == QStringList{e.mark})
+        return blocking;
+    // Every name looked at in the folder opened once, each file read through the one
+    // descriptor it is checked on.
+    ChangeFolders folders;
+    const int fd = folders.Open(folder);
+    if (fd < 0)
+        return blocking; // nothing in it can be told to be a mark
+    const FileLook targetLook = LookAt(fd, folder, e.name, false);
     for (const QString& other : others) {
         if (other == e.mark)
             continue;
-        const QString path = PathOf(e, other);
         // Only a mark a change of this user's can have made (IsOwnMark): anything else under
         // such a name (another user's file, a link, a pipe, a folder, a second name of
         // another file) proves nothing and stands in no change's way.
-        bool mark = false;
-        try {
-            mark = IsOwnMark(path, target);
-        } catch (const EFileError&) {
-            mark = false; // gone meanwhile, or cannot be looked at: it cannot be told to be one
-        }
-        if (!mark)
+        const FileLook look = LookAt(fd, folder, other, false);
+        if (!IsOwnMark(look, targetLook))
             continue;
         // A copy whose file holds the same bytes (or an empty mark of a file that is still
         // not there) tells nothing the file does not: it may go, whoever left it.
         bool same = false;
-        try {
-            const bool exists = NameExists(target);
-            const bool empty = QFileInfo(path).size() == 0;
-            same = exists ? SameBytes(target, path) : empty;
-        } catch (const EFileError&) {
-            same = false;
+        if (targetLook.is == FileLook::Is::Missing) {
+            same = look.size == 0;
+        } else if (look.SameFile(targetLook)) {
+            same = true;
+        } else if (targetLook.Regular() && look.size == targetLook.size) {
+            const FileLook t = LookAt(fd, folder, e.name);
+            const FileLook m = LookAt(fd, folder, other, true, &t);
+            same = t.SameFile(targetLook) && m.SameFile(look) && m.digest == t.digest;
         }
         if (same) {
-            *settled << path;
+            settled->push_back({folder, other, look});
             continue;
         }
         if (programFolder)
@@ -584,9 +594,10 @@ void FileChangeSet::Fail(std::exception_ptr failure)
         // The journal stays, and with it every file it names: the next start undoes the
         // change (or, where that would mix the files, says what each holds), and no other
         // change begins before it.
-        throw EFileError(QStringLiteral("%1\nThe change could not be undone either; the program's next "
-                                        "start undoes it, or says what each of its files holds.\n%2")
-                             .arg(WhatOf(failure), QString::fromUtf8(back.what())));
+        throw EFileError(
+            QStringLiteral("%1\nThe change could not be undone either; the program's next "
+                           "start undoes or finishes it, or says what each of its files holds.\n%2")
+                .arg(WhatOf(failure), QString::fromUtf8(back.what())));
     }
     if (!notes.isEmpty())
         throw EFileError(WhatOf(failure) + QStringLiteral("\nThe change was undone, but:\n") +

@@ -3,6 +3,7 @@
 #include "change/change_journal.h"
 #include "change/change_rollback.h"
 #include "change/change_steps.h"
+#include "change/change_survey.h"
 #include "change/file_owner.h"
 
 #include <functional>
@@ -112,9 +113,15 @@ private:
     void WriteJournal();
     void MakeMarks();
     void WriteNewFiles();
+    // Another change's mark that may go, as it was looked at.
+    struct SettledMark
+    {
+        QString folder, name;
+        FileLook look;
+    };
     // The marks of other changes beside e's target: those that may go (settled), and
     // what stands in the change's way, one message a mark.
-    QStringList OtherMarks(const ChangeJournal::Entry& e, QStringList* settled);
+    QStringList OtherMarks(const ChangeJournal::Entry& e, std::vector<SettledMark>* settled);
     void Prepare();
     void PutInPlace(const ChangeSteps& steps);
     [[noreturn]] void Fail(std::exception_ptr failure);

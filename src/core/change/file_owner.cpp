@@ -133,52 +133,49 @@ void ForgetNotedOwner(int fd)
     (void)::fremovexattr(fd, kOwnerNote);
 }
 
-void MakePutBackCopy(const ChangeFiles& files, const QString& mark, const QString& target,
-                     const QString& scratch)
+void MakePutBackCopy(const ChangeFiles& files, int folderFd, const QString& folder, int markFd,
+                     const QString& mark, const QString& target, const QString& scratch)
 {
-    const int fd =
-        ::open(NativePath(mark).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(mark, SystemErrorText(errno)));
-    try {
-        struct stat kept
+    const QString markPath = folder + QLatin1Char('/') + mark;
+    const QString targetPath = folder + QLatin1Char('/') + target;
+    const QString scratchPath = folder + QLatin1Char('/') + scratch;
+    struct stat kept
+    {
+    };
+    if (::fstat(markFd, &kept) != 0)
+        RaiseWriteError(targetPath, errno);
+    // The file checked as the change's own mark, not one put under its name since.
+    if (!S_ISREG(kept.st_mode) || kept.st_uid != ::geteuid())
+        RaiseWriteError(
+            targetPath,
+            QStringLiteral("%1 beside it was changed by something else meanwhile.").arg(markPath));
+    FileOwner before = OwnerOf(kept);
+    uid_t noted = 0;
+    if (NotedOwner(markFd, &noted))
+        before.user = noted;
+    struct stat now
+    {
+    };
+    if (::fstatat(folderFd, NativePath(target).constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(now.st_mode))
+        before = OwnerOf(now);
+    if (before == OwnerOf(kept) && files.KeptCopiesByLink() &&
+        ::linkat(folderFd, NativePath(mark).constData(), folderFd, NativePath(scratch).constData(), 0) == 0) {
+        // A second name shares everything with the copy, which is what the file was; it
+        // must be a name of the file open here, not of one put under the mark's name since.
+        struct stat linked
         {
         };
-        if (::fstat(fd, &kept) != 0)
-            RaiseWriteError(target, errno);
-        // The file checked as the change's own mark, not one put under its name since.
-        if (!S_ISREG(kept.st_mode) || kept.st_uid != ::geteuid())
-            RaiseWriteError(
-                target, QStringLiteral("%1 beside it was changed by something else meanwhile.").arg(mark));
-        FileOwner before = OwnerOf(kept);
-        uid_t noted = 0;
-        if (NotedOwner(fd, &noted))
-            before.user = noted;
-        struct stat now
-        {
-        };
-        if (::lstat(NativePath(target).constData(), &now) == 0 && S_ISREG(now.st_mode))
-            before = OwnerOf(now);
-        if (before == OwnerOf(kept) && files.KeptCopiesByLink() &&
-            ::link(NativePath(mark).constData(), NativePath(scratch).constData()) == 0) {
-            // A second name shares everything with the copy, which is what the file was.
-            struct stat linked
-            {
-            };
-            if (::lstat(NativePath(scratch).constData(), &linked) == 0 && linked.st_ino == kept.st_ino &&
-                linked.st_dev == kept.st_dev) {
-                ::close(fd);
-                return;
-            }
-            ::unlink(NativePath(scratch).constData());
-        }
-        FileReplacement copy(target, QString(), scratch, false);
-        copy.GiveOwnerOnFinish(before);
-        WriteOpenFileContents(copy, fd, mark, kept.st_size);
-        copy.Release();
-    } catch (...) {
-        ::close(fd);
-        throw;
+        if (::fstatat(folderFd, NativePath(scratch).constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+            linked.st_ino == kept.st_ino && linked.st_dev == kept.st_dev)
+            return;
+        ::unlinkat(folderFd, NativePath(scratch).constData(), 0);
     }
-    ::close(fd);
+    // Read from its beginning, whatever was read through it before.
+    if (::lseek(markFd, 0, SEEK_SET) != 0)
+        RaiseWriteError(targetPath, errno);
+    FileReplacement copy(targetPath, QString(), scratchPath, false);
+    copy.GiveOwnerOnFinish(before);
+    WriteOpenFileContents(copy, markFd, markPath, kept.st_size);
+    copy.Release();
 }

@@ -58,11 +58,12 @@ bool NotedOwner(int fd, uid_t* user);
 // Removes the note from the open file fd (a copy of a kept copy, given its owner).
 void ForgetNotedOwner(int fd);
 
-// A copy of the kept copy mark under scratch beside target, to be renamed over target by
-// an undo: it gets the owner, group and permissions the file had before the change (those
-// of target, which holds the change's new file with them, or, where target is gone, those
-// kept with the mark). A second name of the mark where that shares them; the mark is read
-// through one descriptor opened without following a link, and must be a regular file of
-// this user's own.
-void MakePutBackCopy(const ChangeFiles& files, const QString& mark, const QString& target,
-                     const QString& scratch);
+// A copy of the kept copy open at markFd (named mark in the folder open at folderFd) under
+// scratch beside target (names in that folder), to be renamed over target by an undo: it
+// gets the owner, group and permissions the file had before the change (those of target,
+// which holds the change's new file with them, or, where target is gone, those kept with
+// the mark). A second name of the mark where that shares them, and only while the name is
+// still the open file's; otherwise a copy read through markFd, which must be a regular
+// file of this user's own.
+void MakePutBackCopy(const ChangeFiles& files, int folderFd, const QString& folder, int markFd,
+                     const QString& mark, const QString& target, const QString& scratch);

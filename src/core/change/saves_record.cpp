@@ -1,6 +1,7 @@
 // The saves record: which scratch files outside the swept folders a kill may leave.
 #include "change/saves_record.h"
 
+#include "change/change_survey.h"
 #include "change/durable_files.h"
 #include "change/file_owner.h"
 #include "change/scratch_files.h"
@@ -141,13 +142,15 @@ private:
     {
         if (m_file.isEmpty() || m_earlier.contains(m_file) || IsLive(m_file))
             return;
-        const QByteArray native = QFile::encodeName(m_file);
-        struct stat st
-        {
-        };
-        if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            st.st_size == 0)
-            ::unlink(native.constData());
+        // Looked at through its open folder, and removed only while the name is that file.
+        const QFileInfo info(m_file);
+        const QString folder = info.absolutePath();
+        ChangeFolders folders;
+        const int fd = folders.Open(folder);
+        const FileLook look = LookAt(fd, folder, info.fileName(), false);
+        int error = 0;
+        if (look.Own() && look.size == 0)
+            RemoveLooked(fd, folder, info.fileName(), look, &error);
     }
 
     // Whether the start's sweep reaches scratch's folder: the program folder itself or one

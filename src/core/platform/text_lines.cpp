@@ -5,6 +5,7 @@
 #include "platform/mapped_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,15 +31,18 @@ QStringList SplitTextLines(QStringView text)
     return lines;
 }
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure, qint64 most)
+namespace {
+
+// Reads path, opened as open opens it, into bytes (see ReadFileBytes); info gets the
+// status of the file read.
+template <typename Open>
+bool ReadBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure, qint64 most,
+               struct stat& st, Open open)
 {
     FileAccessFailure unused;
     FileAccessFailure& why = failure ? *failure : unused;
     // A named pipe is refused at once instead of waited on.
-    struct stat st
-    {
-    };
-    const int fd = OpenRegularFile(path, st, &why);
+    const int fd = open(path, st, &why);
     if (fd < 0)
         return false;
     QByteArray read;
@@ -66,6 +70,28 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* fa
     ::close(fd);
     bytes = std::move(read);
     return true;
+}
+
+} // namespace
+
+bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure, qint64 most)
+{
+    struct stat st
+    {
+    };
+    return ReadBytes(path, bytes, failure, most, st,
+                     [](const QString& p, struct stat& info, FileAccessFailure* f) {
+                         return OpenRegularFile(p, info, f);
+                     });
+}
+
+bool ReadFileBytesNotFollowing(const QString& path, QByteArray& bytes, struct stat& info,
+                               FileAccessFailure* failure, qint64 most)
+{
+    return ReadBytes(path, bytes, failure, most, info,
+                     [](const QString& p, struct stat& st, FileAccessFailure* f) {
+                         return OpenRegularFileAt(AT_FDCWD, p, st, f);
+                     });
 }
 
 QStringList LoadTextLines(const QString& path)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct stat;
+
 struct FileAccessFailure;
 
 // Plain text files as lists of lines, the way every list and history file is read:
@@ -18,6 +20,10 @@ QStringList LoadTextLines(const QString& path);
 // negative: a file that turns out longer is not read on (false, with EFBIG).
 bool ReadFileBytes(const QString& path, QByteArray& bytes, FileAccessFailure* failure = nullptr,
                    qint64 most = -1);
+// The same for the file under path itself: a symbolic link under its name is no regular
+// file. info gets the status of the file read, taken from it once open.
+bool ReadFileBytesNotFollowing(const QString& path, QByteArray& bytes, struct stat& info,
+                               FileAccessFailure* failure = nullptr, qint64 most = -1);
 
 // Splits text already in memory by the same rules.
 QStringList SplitTextLines(QStringView text);

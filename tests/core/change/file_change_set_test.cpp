@@ -986,3 +986,178 @@ TEST_F(FileChangeSetTest, AChangeThatMustWaitSaysWhyOnce)
         EXPECT_TRUE(text.contains(QStringLiteral("move the record out of the program folder"))) << e.what();
     }
 }
+
+// In a folder others may write, something else may stand under a kept copy's or a new
+// file's name once a change has begun: a link to a file the user can read, or a second
+// name of another file of the user's. Whether the change is undone or tidied, no file of
+// it ever gets that file's bytes, that file stays as it was, the files end wholly old or
+// wholly new (the way back of a replaced file gone: the start finishes the change), and
+// the change says it was undone only where it was.
+TEST_F(FileChangeSetTest, SomethingElseUnderAChangesNamesIsNeverReadIntoItsFiles)
+{
+    enum class Under
+    {
+        KeptCopy,
+        NewFile,
+    };
+    enum class Plant
+    {
+        Link,
+        SecondName,
+    };
+    enum class Ends
+    {
+        Old,
+        New,
+    };
+    struct Case
+    {
+        const char* name;
+        QString point; // the planting is done there (then a failure forced, for "renamed a.txt")
+        QString file;  // the target whose name is taken
+        Under under;
+        Plant plant;
+        Ends ends;
+    };
+    const QString a = QStringLiteral("a.txt"), o = QStringLiteral("o.txt");
+    const QString renamedA = QStringLiteral("renamed a.txt");
+    const Case cases[] = {
+        {"undo: a link for the copy of a replaced file", renamedA, a, Under::KeptCopy, Plant::Link,
+         Ends::New},
+        {"undo: another file for the copy of a replaced file", renamedA, a, Under::KeptCopy,
+         Plant::SecondName, Ends::New},
+        {"undo: a link for the copy of a file still to be replaced", renamedA, o, Under::KeptCopy,
+         Plant::Link, Ends::Old},
+        {"undo: a link for a waiting new file", renamedA, o, Under::NewFile, Plant::Link, Ends::Old},
+        {"undo: another file for a waiting new file", renamedA, o, Under::NewFile, Plant::SecondName,
+         Ends::Old},
+        {"tidy after the undo: a link for a copy", QStringLiteral("undone"), a, Under::KeptCopy, Plant::Link,
+         Ends::Old},
+        {"tidy after the undo: another file for a new file", QStringLiteral("undone"), a, Under::NewFile,
+         Plant::SecondName, Ends::Old},
+        {"tidy once made: a link for a copy", QStringLiteral("done"), o, Under::KeptCopy, Plant::Link,
+         Ends::New},
+        {"tidy once made: another file for a new file", QStringLiteral("done"), a, Under::NewFile,
+         Plant::SecondName, Ends::New},
+    };
+    const QString secret = parent.path() + QStringLiteral("/secret.txt");
+    const QByteArray secretBytes = "the user's secret";
+    const auto folderOf = [&](const QString& file) { return file == a ? program : outside; };
+    // The one name of kind beside file, as the change named it.
+    const auto nameOf = [&](const QString& file, Under under) {
+        const QString prefix = file + (under == Under::KeptCopy ? QStringLiteral(".trellis-kept-")
+                                                                : QStringLiteral(".trellis-save-"));
+        const QStringList names =
+            QDir(folderOf(file))
+                .entryList({prefix + QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        if (!names.isEmpty())
+            return folderOf(file) + names.front();
+        // A name no longer there (a new file put in place): taken from the journal.
+        const QByteArray journal = Read(program + kJournalName);
+        const qsizetype at = journal.indexOf(prefix.toUtf8());
+        return at < 0 ? QString() : folderOf(file) + QString::fromUtf8(journal.mid(at, prefix.size() + 6));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(program);
+        Write(secret, secretBytes);
+        QString planted;
+        // Every change but the one planted in once made fails after its first rename.
+        const bool fails = c.point != QStringLiteral("done");
+        changeFiles.onPoint = [&](const QString& point) {
+            if (point == c.point) {
+                planted = nameOf(c.file, c.under);
+                ASSERT_FALSE(planted.isEmpty());
+                QFile::remove(planted);
+                if (c.plant == Plant::Link)
+                    ASSERT_TRUE(QFile::link(secret, planted));
+                else
+                    ASSERT_EQ(
+                        ::link(QFile::encodeName(secret).constData(), QFile::encodeName(planted).constData()),
+                        0);
+            }
+            if (fails && point == renamedA)
+                throw ForcedFailure();
+        };
+        QString failure;
+        try {
+            FileChangeSet change(program + kJournalName, QStringLiteral("a change in a shared folder"),
+                                 changeFiles);
+            change.WriteBytes(program + a, "new a");
+            change.WriteBytes(outside + o, "new o");
+            (void)change.Commit({});
+        } catch (const EFileError& e) {
+            failure = e.Message();
+        }
+        changeFiles.onPoint = nullptr;
+        ASSERT_FALSE(planted.isEmpty());
+        EXPECT_EQ(failure.isEmpty(), !fails) << failure.toStdString();
+        if (fails) {
+            EXPECT_EQ(failure.contains(QStringLiteral("could not be undone either")), c.ends == Ends::New)
+                << failure.toStdString();
+        }
+        Start(program);
+        EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+        EXPECT_EQ(Read(secret), secretBytes);
+        if (c.plant == Plant::Link) {
+            EXPECT_EQ(QFileInfo(planted).symLinkTarget(), secret);
+        }
+        const QByteArray ends = c.ends == Ends::Old ? "old" : "new";
+        EXPECT_EQ(Read(program + a), ends + " a");
+        EXPECT_EQ(Read(outside + o), ends + " o");
+        std::map<QString, QByteArray> files;
+        AddFiles(files, QStringLiteral("program"), program);
+        AddFiles(files, QStringLiteral("outside"), outside);
+        for (const auto& [name, bytes] : files) {
+            EXPECT_TRUE(bytes != secretBytes || name.contains(QFileInfo(planted).fileName()))
+                << name.toStdString();
+        }
+        QFile::remove(planted);
+        QFile::remove(secret);
+    }
+}
+
+// A file of the change taken by a link (another user's, where the test may make one) to a
+// file the user can read, once the change has written its journal and before it keeps its
+// copy: the change keeps no copy of what the link leads to and stops before any file
+// changes, so neither its undo nor the start ever puts those bytes in a file of it.
+TEST_F(FileChangeSetTest, AFileTakenByALinkBeforeItsCopyIsKeptIsNeverCopied)
+{
+    const QString secret = parent.path() + QStringLiteral("/secret.txt");
+    const QByteArray secretBytes = "the user's secret";
+    Reset(program);
+    Write(secret, secretBytes);
+    const QString a = program + QStringLiteral("a.txt");
+    changeFiles.onPoint = [&](const QString& point) {
+        if (point == QStringLiteral("journal")) {
+            ASSERT_TRUE(QFile::remove(a));
+            ASSERT_TRUE(QFile::link(secret, a));
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::lchown(QFile::encodeName(a).constData(), 65534, 65534), 0);
+            }
+        }
+        if (point == QStringLiteral("renamed a.txt"))
+            throw ForcedFailure();
+    };
+    EXPECT_THROW(
+        {
+            FileChangeSet change(program + kJournalName, QStringLiteral("a change in a shared folder"),
+                                 changeFiles);
+            change.WriteBytes(a, "new a");
+            change.WriteBytes(outside + QStringLiteral("o.txt"), "new o");
+            (void)change.Commit({});
+        },
+        EFileError);
+    changeFiles.onPoint = nullptr;
+    Start(program);
+    EXPECT_FALSE(QFileInfo::exists(program + kJournalName));
+    EXPECT_EQ(Read(secret), secretBytes);
+    EXPECT_EQ(QFileInfo(a).symLinkTarget(), secret);
+    EXPECT_EQ(Read(outside + QStringLiteral("o.txt")), "old o");
+    std::map<QString, QByteArray> files;
+    AddFiles(files, QStringLiteral("program"), program);
+    AddFiles(files, QStringLiteral("outside"), outside);
+    for (const auto& [name, bytes] : files) {
+        EXPECT_NE(bytes, secretBytes) << name.toStdString();
+    }
+}
