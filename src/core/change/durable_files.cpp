@@ -211,23 +211,3 @@ bool NameExists(const QString& path)
         return false;
     throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
 }
-
-bool OwnFileExists(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::lstat(NativePath(path).constData(), &st) == 0)
-        return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    if (errno == ENOENT || errno == ENOTDIR)
-        return false;
-    throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(path, SystemErrorText(errno)));
-}
-
-bool IsRegularFile(const QString& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}

@@ -57,13 +57,5 @@ bool RemoveIfPresent(const QString& path);
 void RenameOver(const QString& from, const QString& to);
 // Whether a name path exists (a link is not followed); raises when it cannot be told.
 bool NameExists(const QString& path);
-// Whether path is a regular file of this user's own (a link is not followed): what no
-// other user can have made. Raises when it cannot be told.
-bool OwnFileExists(const QString& path);
-
-// Whether path is a regular file, of any owner (a link is not followed); false when it
-// cannot be told.
-bool IsRegularFile(const QString& path);
-
 [[noreturn]] void RaiseWriteError(const QString& file, int error);
 [[noreturn]] void RaiseWriteError(const QString& file, const QString& reason);
