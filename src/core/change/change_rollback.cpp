@@ -184,6 +184,16 @@ bool IsNewFileOf(const QString& scratch, const QString& target)
            (::geteuid() == 0 && ::lstat(NativePath(target).constData(), &t) == 0 && t.st_uid == n.st_uid);
 }
 
+// Whether path is a second name of target's file: removing it takes nothing from anyone.
+bool IsSecondNameOf(const QString& path, const QString& target)
+{
+    struct stat a
+    {
+    }, b{};
+    return ::lstat(NativePath(path).constData(), &a) == 0 && S_ISREG(a.st_mode) &&
+           ::lstat(NativePath(target).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool KeptCopyMayGo(const Entry& e, const ChangePlaces& p)
 {
     const QString target = p.Path(e, e.name);
@@ -205,6 +215,21 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
     for (const Entry& e : j.entries)
         if (e.folder.startsWith(QLatin1Char('/')) && IsOwnMark(p, e))
             ownOutside = true;
+    // A new file given its target's owner (a program run by root on a user's file) is the
+    // change's only while its mark lies beside it: it goes durably before any mark does,
+    // or a power cut could leave it, that user's, under a name no record gives. Only an
+    // undone change leaves such a file, so a committed one syncs nothing more.
+    bool givenGone = false;
+    for (const Entry& e : j.entries) {
+        const QString scratch = p.Path(e, e.scratch);
+        if (e.kind == Kind::Replace && IsNewFileOf(scratch, p.Path(e, e.name)) && !OwnFileExists(scratch) &&
+            IsOwnMark(p, e)) {
+            ReleaseScratchFile(scratch);
+            givenGone = ::unlink(NativePath(scratch).constData()) == 0 || givenGone;
+        }
+    }
+    if (givenGone)
+        p.SyncFolders(j, false);
     for (const Entry& e : j.entries) {
         QStringList files{e.scratch};
         if (e.kind == Kind::Stage)
@@ -221,6 +246,8 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                 *notes << QStringLiteral("%1: it holds neither the file from before the change nor the "
                                          "new one, so the copy from before it stays beside it as %2.")
                               .arg(p.Path(e, e.name), e.mark);
+        } else if (e.kind == Kind::Replace && IsSecondNameOf(mark, p.Path(e, e.name))) {
+            files << e.mark; // a name the way forward gave a new file of another user's
         }
         // Outside the program folder only a file of this user's own is removed (a scratch
         // name no user gives a file), or the change's new file beside its own mark: a record
@@ -248,7 +275,8 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                                         : QStringLiteral("may not remove (%1)").arg(SystemErrorText(error)));
                 return true;
             };
-            if (outside && !OwnFileExists(path) && !(file == e.scratch && newFileIsOwn)) {
+            if (outside && !OwnFileExists(path) && !(file == e.scratch && newFileIsOwn) &&
+                !IsSecondNameOf(path, p.Path(e, e.name))) {
                 strangers(0);
                 continue;
             }
