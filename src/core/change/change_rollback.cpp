@@ -236,9 +236,15 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
             files << e.scratch + QStringLiteral("-journal"); // SQLite's, beside the work copy
         const QString mark = p.Path(e, e.mark);
         // The new file beside a target whose mark is the change's own is the change's, even
-        // where it was given the target's owner (a program run by root on a user's file).
+        // where it was given the target's owner (a program run by root on a user's file);
+        // so is such a file holding the change's new bytes where the mark is gone (a way
+        // forward that found its target new already, the same bytes saved again).
         const bool marked = IsOwnMark(p, e);
-        const bool newFileIsOwn = marked && IsNewFileOf(p.Path(e, e.scratch), p.Path(e, e.name));
+        const QString scratch = p.Path(e, e.scratch);
+        const bool newFileIsOwn =
+            IsNewFileOf(scratch, p.Path(e, e.name)) &&
+            (marked || (e.kind == Kind::Replace && !e.fresh.isEmpty() && !OwnFileExists(scratch) &&
+                        ContentDigest::OfFile(scratch) == e.fresh));
         if (marked) {
             if (!e.old || !checkKept || KeptCopyMayGo(e, p))
                 files << e.mark;
