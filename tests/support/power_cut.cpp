@@ -1310,10 +1310,12 @@ public:
             if (!cut)
                 continue;
             // A start that changed nothing on the disk leaves no state of its own; one
-            // that takes the course another took is cut as that one was.
-            if (started.points.size() <= 1 || m_courses.contains(CourseOf(started)))
+            // that takes the course another took over a journal torn alike is cut as that
+            // one was.
+            const QByteArray course = CourseOf(started) + TornJournalOf(s);
+            if (started.points.size() <= 1 || m_courses.contains(course))
                 continue;
-            m_courses.insert(CourseOf(started));
+            m_courses.insert(course);
             for (const DiskState& t : StatesOf(started, m_combinationsUpTo)) {
                 if (!Unseen(t))
                     continue;
@@ -1346,6 +1348,23 @@ private:
             course += Relative(m_roots, {}, p.what).toUtf8() + (changed ? " (changed)\n" : "\n");
         }
         return course;
+    }
+
+    // Which record of the journal s holds torn, and how ("done: 3 bytes", "undone: all
+    // but one"), "" for none: a start appends its own record over it, which only a cut of
+    // that start shows whole or not, whatever calls it makes.
+    QByteArray TornJournalOf(const DiskState& s) const
+    {
+        const QRegularExpression torn(QStringLiteral("/%1 \\((\\d+) of (\\d+) new bytes of \"(\\w*)\"\\)")
+                                          .arg(QRegularExpression::escape(m_c.journalName)));
+        const QRegularExpressionMatch m = torn.match(s.about);
+        if (!m.hasMatch())
+            return QByteArray();
+        const int kept = m.captured(1).toInt(), of = m.captured(2).toInt();
+        const QString how = kept <= 3        ? QStringLiteral("%1 bytes").arg(kept)
+                            : kept + 1 == of ? QStringLiteral("all but one")
+                                             : QStringLiteral("part");
+        return QStringLiteral("torn %1: %2\n").arg(m.captured(3), how).toUtf8();
     }
 
     bool Unseen(const DiskState& s)

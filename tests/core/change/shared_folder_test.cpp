@@ -367,8 +367,8 @@ TEST_F(SharedFolders, AnAdministratorsSaveGivesTheFileItsOwnerAsItTakesItsPlace)
 
 // The start of c, held to what it leaves and says: every file as before the save or every
 // one as after it, owners, groups and permissions included, and "as it was", undone or
-// not happened said only of the first, finished forward only of the second. Untrue, it
-// raises, which fails the state it ran on.
+// not happened said only of the first, finished forward only of the second, and no
+// record called damaged. Untrue, it raises, which fails the state it ran on.
 std::function<void()> StartEndingWhole(const Command& c, const State& before, const State& after)
 {
     return [&c, before, after] {
@@ -384,7 +384,9 @@ std::function<void()> StartEndingWhole(const Command& c, const State& before, co
                                 notice.contains(QStringLiteral("did not happen"));
         const bool saysAfter =
             notice.contains(QStringLiteral("every file it names holds the change's new file"));
-        if ((saysBefore && !asBefore) || (saysAfter && !asAfter))
+        // A power cut tears no record but the last, which a start reads as no record.
+        const bool saysDamaged = notice.contains(QStringLiteral("damaged"));
+        if ((saysBefore && !asBefore) || (saysAfter && !asAfter) || saysDamaged)
             wrong += (wrong.empty() ? "" : "; ") + std::string("untrue words");
         if (!wrong.empty())
             throw std::runtime_error(wrong + ", saying: " + notice.toStdString());
@@ -413,7 +415,8 @@ std::map<QString, std::set<QString>> TornRecords(const power_cut::Outcome& o, co
 // set, each file of a group of the user's and readable by no one else) through every disk
 // state a power cut can leave: amid the save, amid its own undoing and amid the start
 // after it; and amid the start's ways after a kill: forward once every kept copy is gone
-// (the way back lost), back once every file was replaced. Every state starts into every
+// (the way back lost), back once every file was replaced, and back over a record torn at
+// the journal's end. Every state starts into every
 // file wholly as before or wholly as after, each with its owner, group and permissions,
 // nothing left under a name no record gives, and words that are true. Every record the
 // journal is appended is seen torn after a byte, three and all but its last.
@@ -426,7 +429,10 @@ TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
         TheSave,
         ForwardWithEveryKeptCopyGone,
         BackOnceEveryFileWasReplaced,
+        BackOverATornRecord,
     };
+    using change_commands::FilterSetSaveOverAnEarlierSet;
+    using change_commands::ProjectSaveOverAnEarlierSave;
     const struct
     {
         Row row;
@@ -434,17 +440,13 @@ TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
         const char* name;
         std::vector<QString> torn; // records seen torn
     } cases[] = {
-        {change_commands::ProjectSaveOverAnEarlierSave, Way::TheSave, "the save", {"ready", "done"}},
-        {change_commands::ProjectSaveOverAnEarlierSave, Way::ForwardWithEveryKeptCopyGone, "forward", {}},
-        {change_commands::ProjectSaveOverAnEarlierSave,
-         Way::BackOnceEveryFileWasReplaced,
-         "back",
-         {"undone"}},
-        {change_commands::FilterSetSaveOverAnEarlierSet, Way::TheSave, "the save", {"ready", "done"}},
-        {change_commands::FilterSetSaveOverAnEarlierSet,
-         Way::BackOnceEveryFileWasReplaced,
-         "back",
-         {"undone"}},
+        {ProjectSaveOverAnEarlierSave, Way::TheSave, "the save", {"ready", "done"}},
+        {ProjectSaveOverAnEarlierSave, Way::ForwardWithEveryKeptCopyGone, "forward", {}},
+        {ProjectSaveOverAnEarlierSave, Way::BackOnceEveryFileWasReplaced, "back", {"undone"}},
+        {ProjectSaveOverAnEarlierSave, Way::BackOverATornRecord, "back over a torn record", {"undone"}},
+        {FilterSetSaveOverAnEarlierSet, Way::TheSave, "the save", {"ready", "done"}},
+        {FilterSetSaveOverAnEarlierSet, Way::ForwardWithEveryKeptCopyGone, "forward", {}},
+        {FilterSetSaveOverAnEarlierSet, Way::BackOnceEveryFileWasReplaced, "back", {"undone"}},
     };
     for (const auto& k : cases) {
         const Command c = WithOwners(k.row());
@@ -465,14 +467,24 @@ TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
         power_cut::Command cut{c.folders, reset, c.run, start, c.now, QFileInfo(c.journal).fileName(),
                                c.files};
         if (k.way != Way::TheSave) {
+            // Killed after the first rename, after the last, or after the last but one with
+            // the journal's last record torn as a power cut amid its append leaves it (the
+            // start of a "done"): the start writes its own record over the torn bytes.
             const bool forward = k.way == Way::ForwardWithEveryKeptCopyGone;
-            cut.reset = [&c, reset, forward, at = ready + (forward ? 1 : replaced)] {
+            const bool torn = k.way == Way::BackOverATornRecord;
+            const int at = ready + (forward ? 1 : torn ? replaced - 1 : replaced);
+            cut.reset = [&c, reset, forward, torn, at] {
                 reset();
                 ASSERT_EQ(RunCut(*c.files, c.run, {{at, Cut::Kill}}), 7);
                 if (forward) {
                     for (const QString& left : Leftovers(c.folders))
                         if (left.contains(QStringLiteral(".trellis-kept-")))
                             ASSERT_TRUE(QFile::remove(left));
+                }
+                if (torn) {
+                    QFile journal(c.journal);
+                    ASSERT_TRUE(journal.open(QIODevice::Append));
+                    ASSERT_EQ(journal.write("do"), 2);
                 }
             };
             cut.change = start;
