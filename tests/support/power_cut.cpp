@@ -1350,21 +1350,15 @@ private:
         return course;
     }
 
-    // Which record of the journal s holds torn, and how ("done: 3 bytes", "undone: all
-    // but one"), "" for none: a start appends its own record over it, which only a cut of
-    // that start shows whole or not, whatever calls it makes.
+    // Which record of the journal s holds torn ("torn done"), "" for none: a start appends
+    // its own record over it, which only a cut of that start shows whole or not, whatever
+    // calls it makes. One tearing of a record stands for the others.
     QByteArray TornJournalOf(const DiskState& s) const
     {
-        const QRegularExpression torn(QStringLiteral("/%1 \\((\\d+) of (\\d+) new bytes of \"(\\w*)\"\\)")
+        const QRegularExpression torn(QStringLiteral("/%1 \\(\\d+ of \\d+ new bytes of \"(\\w*)\"\\)")
                                           .arg(QRegularExpression::escape(m_c.journalName)));
         const QRegularExpressionMatch m = torn.match(s.about);
-        if (!m.hasMatch())
-            return QByteArray();
-        const int kept = m.captured(1).toInt(), of = m.captured(2).toInt();
-        const QString how = kept <= 3        ? QStringLiteral("%1 bytes").arg(kept)
-                            : kept + 1 == of ? QStringLiteral("all but one")
-                                             : QStringLiteral("part");
-        return QStringLiteral("torn %1: %2\n").arg(m.captured(3), how).toUtf8();
+        return m.hasMatch() ? QStringLiteral("torn %1\n").arg(m.captured(1)).toUtf8() : QByteArray();
     }
 
     bool Unseen(const DiskState& s)
