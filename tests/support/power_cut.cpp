@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -24,19 +25,28 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
 
 namespace power_cut {
 
+QDataStream& operator<<(QDataStream& s, const Meta& m)
+{
+    return s << m.user << m.group << m.mode << m.note;
+}
+QDataStream& operator>>(QDataStream& s, Meta& m)
+{
+    return s >> m.user >> m.group >> m.mode >> m.note;
+}
 QDataStream& operator<<(QDataStream& s, const View& v)
 {
-    return s << v.listings << v.bytes;
+    return s << v.listings << v.bytes << v.meta;
 }
 QDataStream& operator>>(QDataStream& s, View& v)
 {
-    return s >> v.listings >> v.bytes;
+    return s >> v.listings >> v.bytes >> v.meta;
 }
 QDataStream& operator<<(QDataStream& s, const Point& p)
 {
@@ -116,6 +126,19 @@ Identity IdentityOf(const struct statx& st)
             born ? st.stx_btime.tv_nsec : 0};
 }
 
+// The extended attribute a kept copy notes its file's owner in.
+constexpr char kOwnerNote[] = "user.trellisgram.owner";
+
+Meta MetaOf(const QByteArray& path, const struct statx& st)
+{
+    Meta m{st.stx_uid, st.stx_gid, quint32(st.stx_mode & 07777), QByteArray()};
+    char note[64];
+    const ssize_t n = ::lgetxattr(path.constData(), kOwnerNote, note, sizeof note);
+    if (n > 0)
+        m.note = QByteArray(note, int(n));
+    return m;
+}
+
 qint64 Nanoseconds(const struct statx_timestamp& t)
 {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -179,8 +202,8 @@ public:
     }
 
     // After a sync of fd succeeded: its bytes, or a folder's names, as the point before
-    // the sync saw them are durable.
-    void Synced(int fd)
+    // the sync saw them are durable, and with metadata (fsync, not fdatasync) whose it is.
+    void Synced(int fd, bool metadata)
     {
         struct statx st
         {
@@ -195,6 +218,8 @@ public:
             m_durable.listings[object] = m_current.listings.value(object);
         else
             m_durable.bytes[object] = m_current.bytes.value(object, EmptyKey());
+        if (metadata && m_current.meta.contains(object))
+            m_durable.meta[object] = m_current.meta.value(object);
     }
 
     // Notes a sync of fd about to be made, after its point; whether it is the one to drop.
@@ -228,30 +253,40 @@ private:
     void Snapshot(bool initial)
     {
         m_current.listings.clear();
+        m_current.meta.clear();
         m_present.clear();
         m_initial = initial;
         for (const QString& root : m_out.roots)
             Walk(QFile::encodeName(root));
     }
 
-    // The object at path (already stat'ed), made known when new.
-    quint64 ObjectOf(const struct statx& st, bool folder)
+    // The object at path (already stat'ed), made known when new, and whose it is now.
+    quint64 ObjectOf(const QByteArray& path, const struct statx& st, bool folder)
     {
         const Identity identity = IdentityOf(st);
+        const Meta meta = MetaOf(path, st);
         auto found = m_ids.find(identity);
-        if (found != m_ids.end())
-            return found->second;
-        const quint64 object = ++m_lastObject;
-        m_ids[identity] = object;
-        m_out.objects[object] = Object{folder, quint32(st.stx_mode & 07777)};
-        // A new folder holds no durable name until it is synced; a new file's bytes are
-        // durable only once synced. What was there when the recording began is durable.
-        if (!m_initial) {
-            if (folder)
-                m_durable.listings[object] = {};
-            else
-                m_durable.bytes[object] = EmptyKey();
+        quint64 object = 0;
+        if (found != m_ids.end()) {
+            object = found->second;
+        } else {
+            object = ++m_lastObject;
+            m_ids[identity] = object;
+            m_out.objects[object] = Object{folder, meta.mode};
+            // A new folder holds no durable name until it is synced; a new file's bytes are
+            // durable only once synced. What was there when the recording began is durable,
+            // and so is whose a file is as it is first seen: its inode comes with its name.
+            if (!m_initial) {
+                if (folder)
+                    m_durable.listings[object] = {};
+                else
+                    m_durable.bytes[object] = EmptyKey();
+            }
+            m_durable.meta[object] = meta;
         }
+        m_current.meta[object] = meta;
+        if (m_initial)
+            m_durable.meta[object] = meta;
         return object;
     }
 
@@ -262,7 +297,7 @@ private:
         };
         if (!StatOf(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, &st))
             return 0;
-        const quint64 folder = ObjectOf(st, true);
+        const quint64 folder = ObjectOf(path, st, true);
         m_present.insert(folder);
         QMap<QString, quint64> listing;
         if (DIR* dir = ::opendir(path.constData())) {
@@ -294,7 +329,7 @@ private:
 
     quint64 File(const QByteArray& path, const struct statx& st)
     {
-        const quint64 object = ObjectOf(st, false);
+        const quint64 object = ObjectOf(path, st, false);
         m_present.insert(object);
         Seen& seen = m_seen[object];
         const qint64 modified = Nanoseconds(st.stx_mtime), changed = Nanoseconds(st.stx_ctime);
@@ -409,7 +444,7 @@ template <typename Call> int AtSync(int fd, const char* name, const void* caller
     const int result = g_syncsOnlyModelled ? 0 : call();
     const int error = errno;
     if (result == 0)
-        g_recorder->Synced(fd);
+        g_recorder->Synced(fd, std::strcmp(name, "fsync") == 0);
     errno = error;
     return result;
 }
@@ -676,7 +711,14 @@ struct Difference
     QString entry;
     quint64 was = 0, now = 0; // a name's durable and current object (0: none)
     QString about;
+    bool meta = false; // whose the object is, rather than its bytes
 };
+
+Meta CurrentMeta(const Point& p, quint64 object)
+{
+    const auto found = p.current.meta.constFind(object);
+    return found != p.current.meta.cend() ? *found : p.durable.meta.value(object);
+}
 
 QMap<QString, quint64> CurrentListing(const Point& p, quint64 folder)
 {
@@ -731,6 +773,11 @@ std::vector<Difference> DifferencesAt(const Recording& r, const Point& p)
     QList<quint64> objects(reachable.cbegin(), reachable.cend());
     std::sort(objects.begin(), objects.end());
     for (const quint64 object : objects) {
+        if (CurrentMeta(p, object) != p.durable.meta.value(object))
+            differences.push_back(
+                {false, object, QString(), 0, 0,
+                 QStringLiteral("the owner, group, permissions or owner note of %1").arg(paths.value(object)),
+                 true});
         if (r.objects.value(object).folder) {
             const QMap<QString, quint64> was = p.durable.listings.value(object);
             const QMap<QString, quint64> now = CurrentListing(p, object);
@@ -774,14 +821,31 @@ struct PartialWrite
     QString about; // "3 of 40 new bytes"
 };
 
+// How much a write may leave of the durable bytes after it and still count as one at the
+// end: a torn record's bytes, cut off by a truncation a power cut lost.
+constexpr qsizetype kTornTailUpTo = 64;
+
 std::vector<PartialWrite> PartialWrites(const QByteArray& durable, const QByteArray& current)
 {
     qsizetype shared = 0;
     const qsizetype common = std::min(durable.size(), current.size());
     while (shared < common && durable[shared] == current[shared])
         ++shared;
+    // A write at the end (an append, or one over a torn tail that a truncation not yet
+    // durable may leave behind it) is a record of a journal or a log: a cut may leave any
+    // of its prefixes, so a few bytes and all but its last one are kept too.
+    const bool atTheEnd = shared + kTornTailUpTo >= durable.size();
+    std::vector<qsizetype> cuts{shared + 1, shared + (current.size() - shared) / 2};
+    QString record;
+    if (atTheEnd) {
+        cuts.insert(cuts.begin() + 1, shared + 3);
+        cuts.push_back(current.size() - 1);
+        static const QRegularExpression end(QStringLiteral("[\\t\\n ]"));
+        record = QString::fromLatin1(current.mid(shared, 16));
+        record = QStringLiteral(" of \"%1\"").arg(record.left(record.indexOf(end)));
+    }
     std::vector<PartialWrite> writes;
-    for (const qsizetype cut : {shared + 1, shared + (current.size() - shared) / 2}) {
+    for (const qsizetype cut : cuts) {
         if (cut <= shared || cut >= current.size())
             continue;
         const QByteArray bytes = current.left(cut) + durable.mid(cut);
@@ -789,8 +853,10 @@ std::vector<PartialWrite> PartialWrites(const QByteArray& durable, const QByteAr
             std::any_of(writes.cbegin(), writes.cend(),
                         [&](const PartialWrite& w) { return w.bytes == bytes; }))
             continue;
-        writes.push_back(
-            {bytes, QStringLiteral("%1 of %2 new bytes").arg(cut - shared).arg(current.size() - shared)});
+        writes.push_back({bytes, QStringLiteral("%1 of %2 new bytes%3")
+                                     .arg(cut - shared)
+                                     .arg(current.size() - shared)
+                                     .arg(record)});
     }
     return writes;
 }
@@ -801,6 +867,7 @@ DiskState Build(const Recording& r, const Point& p, const std::vector<Difference
 {
     QHash<quint64, QMap<QString, quint64>> listings;
     QHash<quint64, QByteArray> contentOf;
+    QHash<quint64, Meta> metaOf;
     DiskState state;
     QStringList lost, kept, inPart;
     for (std::size_t i = 0; i < differences.size(); ++i) {
@@ -812,6 +879,10 @@ DiskState Build(const Recording& r, const Point& p, const std::vector<Difference
         }
         if (choice == Kept)
             kept << d.about;
+        if (d.meta) {
+            metaOf[d.object] = CurrentMeta(p, d.object);
+            continue;
+        }
         if (!d.name) {
             if (choice == Kept) {
                 const QByteArray durable = p.durable.bytes.value(d.object, EmptyKey());
@@ -854,6 +925,7 @@ DiskState Build(const Recording& r, const Point& p, const std::vector<Difference
             DiskState::Entry e;
             e.object = it.value();
             e.folder = r.objects.value(e.object).folder;
+            e.meta = metaOf.contains(e.object) ? metaOf.value(e.object) : p.durable.meta.value(e.object);
             if (!e.folder)
                 e.content = contentOf.contains(e.object) ? contentOf.value(e.object)
                                                          : p.durable.bytes.value(e.object, EmptyKey());
@@ -876,7 +948,9 @@ QByteArray Fingerprint(const DiskState& s)
             links.insert(it->object, int(links.size()));
         const int group = links.value(it->object);
         text += QFile::encodeName(it.key()) + '\0' + (it->folder ? "d" : "f") + it->content + '\0' +
-                QByteArray::number(group) + '\n';
+                QByteArray::number(group) + '\0' + QByteArray::number(it->meta.user) + ':' +
+                QByteArray::number(it->meta.group) + ':' + QByteArray::number(it->meta.mode, 8) + ':' +
+                it->meta.note + '\n';
     }
     return KeyOf(text);
 }
@@ -893,7 +967,7 @@ std::vector<DiskState> StatesAt(const Recording& r, int at, int everyCombination
     std::size_t combinations = 1;
     for (std::size_t i = 0; i < n; ++i) {
         const Difference& d = differences[i];
-        if (!d.name) {
+        if (!d.name && !d.meta) {
             const QByteArray durable = p.durable.bytes.value(d.object, EmptyKey());
             partial[i] = PartialWrites(r.contents.value(durable),
                                        r.contents.value(p.current.bytes.value(d.object, durable)));
@@ -992,13 +1066,33 @@ void Materialize(const Recording& r, const DiskState& state)
         if (error)
             throw std::runtime_error("cannot empty " + root.toStdString() + ": " + error.message());
     }
+    // Whose the object made at fd is: the owner and group first, for a change of them
+    // clears the set-user and set-group bits; a folder stays open to this process.
+    const auto give = [](int fd, const QByteArray& path, const Meta& meta, bool folder) {
+        struct stat st
+        {
+        };
+        bool given = ::fstat(fd, &st) == 0;
+        if (given && (st.st_uid != meta.user || st.st_gid != meta.group))
+            given = ::fchown(fd, meta.user, meta.group) == 0;
+        given = given && ::fchmod(fd, folder ? meta.mode | 0700 : meta.mode) == 0;
+        if (given && !meta.note.isEmpty())
+            given = ::fsetxattr(fd, kOwnerNote, meta.note.constData(), std::size_t(meta.note.size()), 0) == 0;
+        if (!given)
+            throw std::runtime_error("cannot give " + path.toStdString() + " its owner");
+    };
     QHash<quint64, QByteArray> written;
     for (auto it = state.entries.cbegin(); it != state.entries.cend(); ++it) {
         const QByteArray path = QFile::encodeName(it.key());
-        const quint32 mode = r.objects.value(it->object).mode;
+        const quint32 mode = it->meta.mode;
         if (it->folder) {
             if (::mkdir(path.constData(), mode | 0700) != 0)
                 throw std::runtime_error("cannot make the folder " + path.toStdString());
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("cannot open the folder " + path.toStdString());
+            give(fd, path, it->meta, true);
+            ::close(fd);
             continue;
         }
         if (written.contains(it->object)) {
@@ -1011,6 +1105,7 @@ void Materialize(const Recording& r, const DiskState& state)
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode | 0600);
         if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
             throw std::runtime_error("cannot write " + path.toStdString());
+        give(fd, path, it->meta, false);
         ::close(fd);
         written.insert(it->object, path);
     }
@@ -1215,10 +1310,12 @@ public:
             if (!cut)
                 continue;
             // A start that changed nothing on the disk leaves no state of its own; one
-            // that takes the course another took is cut as that one was.
-            if (started.points.size() <= 1 || m_courses.contains(CourseOf(started)))
+            // that takes the course another took over a journal torn alike is cut as that
+            // one was.
+            const QByteArray course = CourseOf(started) + TornJournalOf(s);
+            if (started.points.size() <= 1 || m_courses.contains(course))
                 continue;
-            m_courses.insert(CourseOf(started));
+            m_courses.insert(course);
             for (const DiskState& t : StatesOf(started, m_combinationsUpTo)) {
                 if (!Unseen(t))
                     continue;
@@ -1251,6 +1348,17 @@ private:
             course += Relative(m_roots, {}, p.what).toUtf8() + (changed ? " (changed)\n" : "\n");
         }
         return course;
+    }
+
+    // Which record of the journal s holds torn ("torn done"), "" for none: a start appends
+    // its own record over it, which only a cut of that start shows whole or not, whatever
+    // calls it makes. One tearing of a record stands for the others.
+    QByteArray TornJournalOf(const DiskState& s) const
+    {
+        const QRegularExpression torn(QStringLiteral("/%1 \\(\\d+ of \\d+ new bytes of \"(\\w*)\"\\)")
+                                          .arg(QRegularExpression::escape(m_c.journalName)));
+        const QRegularExpressionMatch m = torn.match(s.about);
+        return m.hasMatch() ? QStringLiteral("torn %1\n").arg(m.captured(1)).toUtf8() : QByteArray();
     }
 
     bool Unseen(const DiskState& s)
@@ -1310,10 +1418,11 @@ private:
 };
 
 // The states whose start is cut: at each point of the change layer's own, the state a
-// kill leaves there and the one that lost everything unsynced. A start's course depends
-// on how far the change got, which these tell; cutting the start of every state would
-// take hours.
-QSet<QByteArray> StagesOf(const Recording& r, int first, int combinationsUpTo)
+// kill leaves there and the one that lost everything unsynced; and at every point each
+// state with a record of the journal torn, which the start appends its own record over.
+// A start's course depends on how far the change got, which these tell (starts of one
+// course are cut once); cutting the start of every state would take hours.
+QSet<QByteArray> StagesOf(const Recording& r, int first, int combinationsUpTo, const QString& journalName)
 {
     QSet<QByteArray> stages;
     for (const Checkpoint& c : r.checkpoints) {
@@ -1324,6 +1433,11 @@ QSet<QByteArray> StagesOf(const Recording& r, int first, int combinationsUpTo)
         for (std::size_t i = 0; i < std::min<std::size_t>(2, states.size()); ++i)
             stages.insert(Fingerprint(states[i]));
     }
+    const QString torn = QStringLiteral("/%1 (").arg(journalName);
+    for (int at = std::max(first, 0); at < r.points.size(); ++at)
+        for (const DiskState& s : StatesAt(r, at, combinationsUpTo))
+            if (!s.partial.isEmpty() && s.about.contains(torn))
+                stages.insert(Fingerprint(s));
     return stages;
 }
 
@@ -1387,7 +1501,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync, Reach reach, int ever
     // sync, whose states its own test tries: only the ones from that sync on are new.
     const int first = dropSync >= 0 && dropSync < r.syncs.size() ? r.syncs[dropSync].point : 0;
     cutter.Try(r, StatesFrom(r, first, everyCombinationUpTo), {before, after}, QString(), &o.states,
-               everything ? StagesOf(r, first, everyCombinationUpTo) : QSet<QByteArray>());
+               everything ? StagesOf(r, first, everyCombinationUpTo, c.journalName) : QSet<QByteArray>());
 
     // Made to fail once ready, the command undoes its change itself: cut that undoing.
     if (everything && dropSync < 0) {
@@ -1411,7 +1525,7 @@ Outcome CutPowerEverywhere(const Command& c, int dropSync, Reach reach, int ever
             // From the first point after the failure: those before it are the command's.
             const int from = f.checkpoints[failAt].point + 1;
             cutter.Try(f, StatesFrom(f, from, everyCombinationUpTo), {before}, prefix, &o.undoStates,
-                       StagesOf(f, from, everyCombinationUpTo));
+                       StagesOf(f, from, everyCombinationUpTo, c.journalName));
         }
     }
     Materialize(initial, StatesAt(initial, 0).front());

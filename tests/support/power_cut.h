@@ -23,12 +23,26 @@
 
 namespace power_cut {
 
-// What a folder holds (name -> object) and a file's bytes (a key into the recording's
-// contents), by object: a file or folder as long as it lives, whatever its names.
+// Whose a file or folder is: its owner, group and permissions, and the owner a kept copy
+// notes for an undo (an extended attribute), all kept in its inode. A change of them is
+// durable only by a sync of the file itself with fsync: fdatasync and a sync of the
+// folder holding it may leave them as they were, the conservative reading of what a
+// file system promises.
+struct Meta
+{
+    quint32 user = 0, group = 0, mode = 0;
+    QByteArray note; // "" for none
+    bool operator==(const Meta&) const = default;
+};
+
+// What a folder holds (name -> object), a file's bytes (a key into the recording's
+// contents) and whose each is, by object: a file or folder as long as it lives, whatever
+// its names.
 struct View
 {
     QMap<quint64, QMap<QString, quint64>> listings;
     QMap<quint64, QByteArray> bytes;
+    QMap<quint64, Meta> meta;
 };
 
 struct Point
@@ -86,6 +100,7 @@ struct DiskState
         quint64 object = 0;
         bool folder = false;
         QByteArray content; // a key into the recording's contents
+        Meta meta;
     };
     QString about; // "at point 37 (before fsync of /x/Data), lost: the replacement of /x/Data/T"
     QMap<QString, Entry> entries;
@@ -136,7 +151,10 @@ constexpr int kAuditCombinationsUpTo = 4;
 // after it, and what no sync covered may be lost whatever was kept. Unsynced bytes may
 // also be kept in part, as a write the disk got only partly: the new bytes up to one byte
 // past what the durable ones share with them, or up to half of the rest, over the durable
-// bytes (an append cut after one byte or halfway; a rewrite half done). With at most
+// bytes (an append cut after one byte or halfway; a rewrite half done); a write at the end
+// (an append, a record over a torn tail) also up to three bytes and up to all but its last
+// byte, so that every record appended to a journal is seen torn anywhere in it. Whose a
+// file is (see Meta) may be kept as before or after, as a difference of its own. With at most
 // everyCombinationUpTo differences every combination is built (each partial write too,
 // where that stays within 2^everyCombinationUpTo states; else each partial write with every
 // other difference lost or kept); with more, every difference lost, every one kept, each

@@ -96,6 +96,10 @@ void RenameIn(int fd, const QString& from, const QString& to, const QString& toP
 // Puts the new file open at file (checked) in place of e's target. Where the mark's name
 // is free (its copy gone) it goes in from a second name made there, so the new file keeps
 // its own name until the tidying: a power cut that loses the move never loses its bytes.
+// A new file already given its target's owner (a program run by root on a user's file)
+// gets its second name as a link, which root may make: a copy would be root's own and
+// hand the user's file to root. The tidying removes such names as second names of the
+// target.
 void MoveIn(const ChangePlaces& p, int fd, const QString& folder, const Entry& e,
             const ChangeSurvey::EntryLook& look, int file)
 {
@@ -107,7 +111,10 @@ void MoveIn(const ChangePlaces& p, int fd, const QString& folder, const Entry& e
             throw ChangedSinceSurvey{scratch};
         return;
     }
-    MakeSecondName(*p.files, scratch, target, folder + QLatin1Char('/') + e.mark);
+    if (look.scratch.Own())
+        MakeSecondName(*p.files, scratch, target, folder + QLatin1Char('/') + e.mark);
+    else if (::linkat(fd, NativePath(e.scratch).constData(), fd, NativePath(e.mark).constData(), 0) != 0)
+        RaiseWriteError(target, errno);
     const bool link = IsNameOf(fd, e.mark, file);
     if (!link && LookAt(fd, folder, e.mark).digest != e.fresh)
         throw ChangedSinceSurvey{scratch};

@@ -263,6 +263,24 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         ownOutside = ownOutside || (l.marked && e.folder.startsWith(QLatin1Char('/')));
         looks.push_back(l);
     }
+    // A new file given its target's owner (a program run by root on a user's file) is the
+    // change's only while its mark lies beside it: it goes durably before any mark does,
+    // or a power cut could leave it, that user's, under a name no record gives. Only an
+    // undone change leaves such a file, so a committed one syncs nothing more.
+    bool givenGone = false;
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        const Entry& e = j.entries[i];
+        TidyLook& l = looks[i];
+        if (e.kind != Kind::Replace || !l.marked || l.scratch.Own() || !IsNewFileOf(l.scratch, l.target))
+            continue;
+        ReleaseScratchFile(p.Path(e, e.scratch));
+        if (RemoveLooked(l.fd, l.folder, e.scratch, l.scratch)) {
+            l.scratch = FileLook{};
+            givenGone = true;
+        }
+    }
+    if (givenGone)
+        p.SyncFolders(j, false);
     for (std::size_t i = 0; i < j.entries.size(); ++i) {
         const Entry& e = j.entries[i];
         const TidyLook& l = looks[i];
@@ -275,8 +293,17 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         if (e.kind == Kind::Stage)
             files.push_back({e.scratch + QStringLiteral("-journal"), &l.stepJournal}); // SQLite's
         // The new file beside a target whose mark is the change's own is the change's, even
-        // where it was given the target's owner (a program run by root on a user's file).
-        const bool newFileIsOwn = l.marked && IsNewFileOf(l.scratch, l.target);
+        // where it was given the target's owner (a program run by root on a user's file);
+        // so is such a file holding the change's new bytes where the mark is gone (a way
+        // forward that found its target new already, the same bytes saved again), read
+        // through the descriptor it is judged on.
+        const auto holdsNewBytes = [&] {
+            if (e.kind != Kind::Replace || e.fresh.isEmpty() || l.scratch.Own())
+                return false;
+            const FileLook now = LookAt(l.fd, l.folder, e.scratch);
+            return now.SameFile(l.scratch) && now.digest == e.fresh;
+        };
+        const bool newFileIsOwn = IsNewFileOf(l.scratch, l.target) && (l.marked || holdsNewBytes());
         if (l.marked) {
             if (!e.old || !checkKept || KeptCopyMayGo(e, l))
                 files.push_back({e.mark, &l.mark});
@@ -284,6 +311,8 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                 *notes << QStringLiteral("%1: it holds neither the file from before the change nor the "
                                          "new one, so the copy from before it stays beside it as %2.")
                               .arg(p.Path(e, e.name), e.mark);
+        } else if (e.kind == Kind::Replace && l.mark.SameFile(l.target)) {
+            files.push_back({e.mark, &l.mark}); // a name the way forward gave a new file of another user's
         }
         // Outside the program folder only a file of this user's own is removed (a scratch
         // name no user gives a file), or the change's new file beside its own mark: a record
@@ -313,7 +342,8 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
                                         : QStringLiteral("may not remove (%1)").arg(SystemErrorText(error)));
                 return true;
             };
-            if (outside && !look.Own() && !(file.name == e.scratch && newFileIsOwn)) {
+            if (outside && !look.Own() && !(file.name == e.scratch && newFileIsOwn) &&
+                !look.SameFile(l.target)) {
                 strangers(0);
                 continue;
             }

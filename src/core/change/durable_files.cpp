@@ -135,7 +135,10 @@ int AppendTo(int fd, const QByteArray& bytes, bool sync, qint64 keep = -1)
     };
     int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
     if (error == 0 && keep >= 0 && st.st_size > keep) {
-        if (::ftruncate(fd, keep) != 0)
+        // The torn bytes durably gone before the record goes in: a power cut amid the
+        // append could otherwise leave the record's first bytes over the torn ones, which
+        // read as neither. Only a record over a torn tail pays this sync.
+        if (::ftruncate(fd, keep) != 0 || SyncDescriptor(fd) != 0)
             error = errno;
         else
             st.st_size = keep;

@@ -41,7 +41,7 @@ void MakeEmptyFile(const QString& path);
 void AppendSynced(const QString& path, const QByteArray& bytes);
 // The same after cutting the file back to its first keep bytes: a record appended over
 // the torn tail of one a power cut interrupted, which would otherwise run into it. The
-// one sync makes both durable.
+// cut is synced before the record is written (only where there is a torn tail to cut).
 void AppendSyncedAt(const QString& path, qint64 keep, const QByteArray& bytes);
 // The same without the sync, for a record whose loss a start makes good by itself: the
 // record is durable only with a later sync of the file, if ever.

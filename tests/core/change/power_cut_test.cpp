@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <set>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -112,8 +113,8 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
         {"renamed over the target before its bytes were synced",
          replace(false, true),
          "target",
-         {"", "n", "old", "new"},
-         {"", "n", "new"},
+         {"", "n", "ne", "old", "new"},
+         {"", "n", "ne", "new"},
          1,
          true},
         {"bytes synced, the folder not",
@@ -138,7 +139,8 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
          {"f"},
          0,
          false},
-        // Cut after its first byte or halfway before its sync, never once synced.
+        // Cut after its first byte, a few, halfway or all but its last before its sync,
+        // never once synced.
         {"an append synced",
          [](const QString& dir) {
              const int fd = ::open(Native(dir + "/target").constData(), O_WRONLY | O_APPEND);
@@ -148,7 +150,7 @@ TEST(PowerCut, EachMissingSyncShowsInTheStatesAndNoneIsInventedWhereAllAreThere)
              ::close(fd);
          },
          "target",
-         {"old", "old ", "old app", "old appended"},
+         {"old", "old ", "old ap", "old app", "old appende", "old appended"},
          {"old appended"},
          0,
          false},
@@ -431,6 +433,80 @@ TEST(PowerCut, MaterializeWritesBackFilesFoldersAndLinks)
     ASSERT_EQ(::stat(Native(d + "/a").constData(), &a), 0);
     ASSERT_EQ(::stat(Native(d + "/b").constData(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);
+}
+
+// Whose a file is changes durably only by an fsync of the file: a change of its
+// permissions, owner or group (the owner note a kept copy carries too) may be kept or
+// lost up to then, whatever else is synced, fdatasync and the folder's sync included. A
+// state written back gives each file whose it is in that state.
+TEST(PowerCut, WhoseAFileIsIsDurableOnlyByItsOwnFsync)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case
+    {
+        const char* name;
+        std::function<int(int fd, const QString& dir)> sync; // after the change of whose it is
+        bool durable;
+    };
+    const std::vector<Case> cases = {
+        {"nothing synced", [](int, const QString&) { return 0; }, false},
+        {"fdatasync", [](int fd, const QString&) { return ::fdatasync(fd); }, false},
+        {"the folder synced",
+         [](int, const QString& dir) {
+             const int fd = ::open(Native(dir).constData(), O_RDONLY | O_DIRECTORY);
+             const int synced = ::fsync(fd);
+             ::close(fd);
+             return synced;
+         },
+         false},
+        {"fsync", [](int fd, const QString&) { return ::fsync(fd); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString path = d + "/f";
+        WriteFile(path, "f", true);
+        ASSERT_EQ(::chmod(Native(path).constData(), 0600), 0);
+        const Recording r = Record({d}, [&] {
+            const int fd = ::open(Native(path).constData(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::fchmod(fd, 0640), 0);
+            if (root) {
+                ASSERT_EQ(::fchown(fd, 65534, 65533), 0);
+                ASSERT_EQ(::fsetxattr(fd, "user.trellisgram.owner", "1234", 4, 0), 0);
+            }
+            ASSERT_EQ(c.sync(fd, d), 0);
+            ::close(fd);
+        });
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const QByteArray before = root ? "0:0:600:" : "600";
+        const QByteArray after = root ? "65534:65533:640:1234" : "640";
+        std::set<QByteArray> atEnd, written;
+        for (const DiskState& s : StatesAt(r, int(r.points.size()) - 1)) {
+            const Meta m = s.entries.value(path).meta;
+            atEnd.insert(root ? QByteArray::number(m.user) + ':' + QByteArray::number(m.group) + ':' +
+                                    QByteArray::number(m.mode, 8) + ':' + m.note
+                              : QByteArray::number(m.mode, 8));
+            Materialize(r, s);
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(Native(path).constData(), &st), 0);
+            char note[16] = {};
+            const ssize_t n =
+                ::getxattr(Native(path).constData(), "user.trellisgram.owner", note, sizeof note);
+            written.insert(root ? QByteArray::number(st.st_uid) + ':' + QByteArray::number(st.st_gid) + ':' +
+                                      QByteArray::number(st.st_mode & 07777, 8) + ':' +
+                                      QByteArray(note, n > 0 ? int(n) : 0)
+                                : QByteArray::number(st.st_mode & 07777, 8));
+        }
+        const std::set<QByteArray> expected =
+            c.durable ? std::set<QByteArray>{after} : std::set<QByteArray>{before, after};
+        EXPECT_EQ(atEnd, expected);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(UnsyncedAtEnd(r).isEmpty(), c.durable) << UnsyncedAtEnd(r).join(", ").toStdString();
+    }
 }
 
 // A file replaced by a rename, then synced again under its new name: leaving out the

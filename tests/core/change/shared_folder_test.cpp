@@ -14,14 +14,19 @@
 #include "support/change_points.h"
 #include "support/power_cut.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -360,20 +365,142 @@ TEST_F(SharedFolders, AnAdministratorsSaveGivesTheFileItsOwnerAsItTakesItsPlace)
     EXPECT_EQ(OwnerText(file), owner);
 }
 
-// The same save through every disk state a power cut can leave.
+// The start of c, held to what it leaves and says: every file as before the save or every
+// one as after it, owners, groups and permissions included, and "as it was", undone or
+// not happened said only of the first, finished forward only of the second, and no
+// record called damaged. Untrue, it raises, which fails the state it ran on.
+std::function<void()> StartEndingWhole(const Command& c, const State& before, const State& after)
+{
+    return [&c, before, after] {
+        const QString notice = c.start();
+        const State now = c.now();
+        const bool asBefore = now == before, asAfter = now == after;
+        std::string wrong;
+        if (!asBefore && !asAfter)
+            wrong = "a mix: differs from before in " + Differences(now.files, before.files) +
+                    ", from after in " + Differences(now.files, after.files);
+        const bool saysBefore = notice.contains(QStringLiteral("as it was before")) ||
+                                notice.contains(QStringLiteral("has been undone")) ||
+                                notice.contains(QStringLiteral("did not happen"));
+        const bool saysAfter =
+            notice.contains(QStringLiteral("every file it names holds the change's new file"));
+        // A power cut tears no record but the last, which a start reads as no record.
+        const bool saysDamaged = notice.contains(QStringLiteral("damaged"));
+        if ((saysBefore && !asBefore) || (saysAfter && !asAfter) || saysDamaged)
+            wrong += (wrong.empty() ? "" : "; ") + std::string("untrue words");
+        if (!wrong.empty())
+            throw std::runtime_error(wrong + ", saying: " + notice.toStdString());
+    };
+}
+
+// The records of journal each write kept in part tore, and where: "done" -> {1, 3, "all but
+// one"}.
+std::map<QString, std::set<QString>> TornRecords(const power_cut::Outcome& o, const QString& journal)
+{
+    static const QRegularExpression torn(
+        QStringLiteral("the bytes of [^,]*/%1 \\((\\d+) of (\\d+) new bytes of \"(\\w+)\"\\)")
+            .arg(QRegularExpression::escape(journal)));
+    std::map<QString, std::set<QString>> records;
+    for (const QString& about : o.partialWrites) {
+        for (auto it = torn.globalMatch(about); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int kept = m.captured(1).toInt(), of = m.captured(2).toInt();
+            records[m.captured(3)].insert(kept + 1 == of ? QStringLiteral("all but one") : m.captured(1));
+        }
+    }
+    return records;
+}
+
+// A save over another user's files (the program run by root on a user's project or filter
+// set, each file of a group of the user's and readable by no one else) through every disk
+// state a power cut can leave: amid the save, amid its own undoing and amid the start
+// after it; and amid the start's ways after a kill: forward once every kept copy is gone
+// (the way back lost), back once every file was replaced, and back over a record torn at
+// the journal's end. Every state starts into every
+// file wholly as before or wholly as after, each with its owner, group and permissions,
+// nothing left under a name no record gives, and words that are true. Every record the
+// journal is appended is seen torn after a byte, three and all but its last.
 TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only an administrator can give files to another user";
-    const Command c = change_commands::ProjectSaveOverAnEarlierSave();
-    const power_cut::Outcome o = power_cut::CutPowerEverywhere({c.folders,
-                                                                [&c] {
-                                                                    c.reset();
-                                                                    GiveToAnotherUser(OutsideOf(c));
-                                                                },
-                                                                c.run, [&c] { c.start(); }, c.now,
-                                                                QFileInfo(c.journal).fileName(), c.files});
-    power_cut::ExpectWholeAfterEveryPowerCut(o);
+    enum class Way
+    {
+        TheSave,
+        ForwardWithEveryKeptCopyGone,
+        BackOnceEveryFileWasReplaced,
+        BackOverATornRecord,
+    };
+    using change_commands::FilterSetSaveOverAnEarlierSet;
+    using change_commands::ProjectSaveOverAnEarlierSave;
+    const struct
+    {
+        Row row;
+        Way way;
+        const char* name;
+        std::vector<QString> torn; // records seen torn
+    } cases[] = {
+        {ProjectSaveOverAnEarlierSave, Way::TheSave, "the save", {"ready", "done"}},
+        {ProjectSaveOverAnEarlierSave, Way::ForwardWithEveryKeptCopyGone, "forward", {}},
+        {ProjectSaveOverAnEarlierSave, Way::BackOnceEveryFileWasReplaced, "back", {"undone"}},
+        {ProjectSaveOverAnEarlierSave, Way::BackOverATornRecord, "back over a torn record", {"undone"}},
+        {FilterSetSaveOverAnEarlierSet, Way::TheSave, "the save", {"ready", "done"}},
+        {FilterSetSaveOverAnEarlierSet, Way::ForwardWithEveryKeptCopyGone, "forward", {}},
+        {FilterSetSaveOverAnEarlierSet, Way::BackOnceEveryFileWasReplaced, "back", {"undone"}},
+    };
+    for (const auto& k : cases) {
+        const Command c = WithOwners(k.row());
+        SCOPED_TRACE(c.name + ", " + k.name);
+        const auto reset = ResetOverAnotherUsersFiles(c);
+        reset();
+        const State before = c.now();
+        const QStringList points = PointsOf(*c.files, c.run);
+        const State after = c.now();
+        const int ready = int(points.indexOf(QStringLiteral("ready")));
+        int replaced = 0;
+        while (ready + 1 + replaced < points.size() &&
+               (points[ready + 1 + replaced].startsWith(QStringLiteral("renamed ")) ||
+                points[ready + 1 + replaced].startsWith(QStringLiteral("removed "))))
+            ++replaced;
+        ASSERT_GE(replaced, 2) << Joined(points);
+        const std::function<void()> start = StartEndingWhole(c, before, after);
+        power_cut::Command cut{c.folders, reset, c.run, start, c.now, QFileInfo(c.journal).fileName(),
+                               c.files};
+        if (k.way != Way::TheSave) {
+            // Killed after the first rename, after the last, or after the last but one with
+            // the journal's last record torn as a power cut amid its append leaves it (the
+            // start of a "done"): the start writes its own record over the torn bytes.
+            const bool forward = k.way == Way::ForwardWithEveryKeptCopyGone;
+            const bool torn = k.way == Way::BackOverATornRecord;
+            const int at = ready + (forward ? 1 : torn ? replaced - 1 : replaced);
+            cut.reset = [&c, reset, forward, torn, at] {
+                reset();
+                ASSERT_EQ(RunCut(*c.files, c.run, {{at, Cut::Kill}}), 7);
+                if (forward) {
+                    for (const QString& left : Leftovers(c.folders))
+                        if (left.contains(QStringLiteral(".trellis-kept-")))
+                            ASSERT_TRUE(QFile::remove(left));
+                }
+                if (torn) {
+                    QFile journal(c.journal);
+                    ASSERT_TRUE(journal.open(QIODevice::Append));
+                    ASSERT_EQ(journal.write("do"), 2);
+                }
+            };
+            cut.change = start;
+        }
+        const power_cut::Outcome o = power_cut::CutPowerEverywhere(cut);
+        power_cut::ExpectWholeAfterEveryPowerCut(o);
+        EXPECT_GT(o.states, 0);
+        const auto torn = TornRecords(o, QFileInfo(c.journal).fileName());
+        for (const QString& record : k.torn) {
+            const std::set<QString> expected{"1", "3", "all but one"};
+            const auto found = torn.find(record);
+            EXPECT_TRUE(found != torn.end() && std::includes(found->second.cbegin(), found->second.cend(),
+                                                             expected.cbegin(), expected.cend()))
+                << record.toStdString() << ": " << o.partialWrites.join("\n").toStdString();
+        }
+    }
 }
 
 // Killed amid its renames, then the kept copy of a file it had already replaced removed
