@@ -258,89 +258,113 @@ TEST(ChangeRecovery, APowerCutAmidTheStartsWayForwardOrBackEndsWhole)
 
 // A change committed, its tidying cut short, and another user's file put under a name of
 // the change in a folder shared with others (sticky, so the user may not remove it): the
-// start run by the user still finishes, leaves that file, and says whose it is.
+// start run by the user still finishes, leaves that file, and says whose it is; in the
+// user's own folders outside the program folder it is left without trying, in a program
+// folder another user owns the removal is refused and said so.
 TEST(ChangeRecovery, AStrangersFileUnderAChangesNameBlocksNoStart)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only an administrator can act as two other users here";
     constexpr uid_t kUser = 4242;
-    const Command c = change_commands::ProjectSaveOverAnEarlierSave();
-    const Killed k = Prepare(c);
-    c.reset();
-    ASSERT_EQ(RunCut(*c.files, c.run, {{int(k.points.indexOf(QStringLiteral("done"))), Cut::Kill}}), 7);
-    ChangeJournal j;
-    QString problem;
-    ASSERT_EQ(ChangeJournal::Read(Read(c.journal), &j, &problem), ChangeJournal::ReadResult::Usable);
-    ASSERT_TRUE(j.done);
-    // Every file the user's, every folder shared and sticky, reachable from the root.
-    QStringList folders{QFileInfo(c.journal).absolutePath()};
-    for (const QString& folder : c.folders)
-        folders << QDir::cleanPath(folder);
-    for (const QString& folder : std::as_const(folders))
-        for (QString up = QFileInfo(folder).absolutePath();
-             up != QStringLiteral("/") && up != QDir::tempPath(); up = QFileInfo(up).absolutePath())
-            ::chmod(QFile::encodeName(up).constData(), 0755);
-    for (const QString& folder : std::as_const(folders)) {
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QByteArray path = QFile::encodeName(it.next());
-            ASSERT_EQ(::lchown(path.constData(), kUser, kUser), 0);
-            if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
-                ASSERT_EQ(::chmod(path.constData(), 01777), 0);
+    struct Case
+    {
+        Command (*command)();
+        bool inProgramFolder; // plant it there, a folder of root's, not the user's
+        const char* says;
+    };
+    for (const Case& t :
+         {Case{change_commands::ProjectSaveOverAnEarlierSave, false, "leaves to its owner"},
+          Case{change_commands::GenericFiveFiles, true, "may not remove (Operation not permitted)"}}) {
+        const Command c = t.command();
+        SCOPED_TRACE(c.name);
+        const Killed k = Prepare(c);
+        c.reset();
+        ASSERT_EQ(RunCut(*c.files, c.run, {{int(k.points.indexOf(QStringLiteral("done"))), Cut::Kill}}), 7);
+        ChangeJournal j;
+        QString problem;
+        ASSERT_EQ(ChangeJournal::Read(Read(c.journal), &j, &problem), ChangeJournal::ReadResult::Usable);
+        // Committed: recorded "done", or its closing step's transaction ran.
+        ASSERT_TRUE(j.done || !j.stepKind.isEmpty());
+        const QString programFolder = QFileInfo(c.journal).absolutePath();
+        // Every file the user's, every folder shared and sticky, reachable from the root.
+        QStringList folders{programFolder};
+        for (const QString& folder : c.folders)
+            folders << QDir::cleanPath(folder);
+        for (const QString& folder : std::as_const(folders))
+            for (QString up = QFileInfo(folder).absolutePath();
+                 up != QStringLiteral("/") && up != QDir::tempPath(); up = QFileInfo(up).absolutePath())
+                ::chmod(QFile::encodeName(up).constData(), 0755);
+        for (const QString& folder : std::as_const(folders)) {
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QByteArray path = QFile::encodeName(it.next());
+                ASSERT_EQ(::lchown(path.constData(), kUser, kUser), 0);
+                if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
+                    ASSERT_EQ(::chmod(path.constData(), 01777), 0);
+                }
             }
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
         }
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
-    }
-    const ChangeJournal::Entry* planted = nullptr;
-    for (const ChangeJournal::Entry& e : j.entries)
-        if (e.kind == ChangeJournal::Entry::Kind::Replace)
-            planted = &e;
-    ASSERT_NE(planted, nullptr);
-    const QString folder = planted->folder.startsWith('/')
-                               ? planted->folder
-                               : QFileInfo(c.journal).absolutePath() + QLatin1Char('/') + planted->folder;
-    const QString strangers = QDir::cleanPath(folder + QLatin1Char('/') + planted->scratch);
-    Write(strangers, "another user's");
-    ASSERT_EQ(::chown(QFile::encodeName(strangers).constData(), kOtherUser, kOtherUser), 0);
+        const ChangeJournal::Entry* planted = nullptr;
+        for (const ChangeJournal::Entry& e : j.entries)
+            if (e.kind == ChangeJournal::Entry::Kind::Replace &&
+                e.folder.startsWith('/') != t.inProgramFolder)
+                planted = &e;
+        ASSERT_NE(planted, nullptr);
+        const QString folder = QDir::cleanPath(planted->folder.startsWith('/')
+                                                   ? planted->folder
+                                                   : programFolder + QLatin1Char('/') + planted->folder);
+        // A sticky folder of another owner's: only that file's owner may remove it there.
+        if (t.inProgramFolder) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+        }
+        const QString strangers = QDir::cleanPath(folder + QLatin1Char('/') + planted->scratch);
+        Write(strangers, "another user's");
+        ASSERT_EQ(::chown(QFile::encodeName(strangers).constData(), kOtherUser, kOtherUser), 0);
 
-    int toParent[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(toParent[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
-            ::setresuid(kUser, kUser, kUser) != 0)
-            ::_exit(3);
-        QByteArray notice;
-        try {
-            notice = FinishInterruptedChange(c.journal, ChangeSteps{}, *c.files).notice.toUtf8();
-        } catch (...) {
-            ::_exit(1);
+        int toParent[2];
+        ASSERT_EQ(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(toParent[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
+                ::setresuid(kUser, kUser, kUser) != 0)
+                ::_exit(3);
+            QByteArray notice;
+            try {
+                notice =
+                    (j.done ? FinishInterruptedChange(c.journal, ChangeSteps{}, *c.files).notice : c.start())
+                        .toUtf8();
+            } catch (...) {
+                ::_exit(1);
+            }
+            if (::write(toParent[1], notice.constData(), std::size_t(notice.size())) < 0)
+                ::_exit(2);
+            ::_exit(0);
         }
-        if (::write(toParent[1], notice.constData(), std::size_t(notice.size())) < 0)
-            ::_exit(2);
-        ::_exit(0);
+        ::close(toParent[1]);
+        QByteArray notice;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
+            notice.append(buffer, n);
+        ::close(toParent[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_FALSE(QFileInfo::exists(c.journal)) << notice.toStdString();
+        EXPECT_EQ(Read(strangers), "another user's");
+        EXPECT_TRUE(notice.contains(strangers.toUtf8())) << notice.toStdString();
+        EXPECT_TRUE(notice.contains("nobody") || notice.contains("uid 65534")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(t.says)) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("later start")) << notice.toStdString();
+        State after = k.after;
+        const QString root = t.inProgramFolder ? programFolder : c.folders.value(1);
+        after.files[QLatin1String(t.inProgramFolder ? "program/" : "outside/") +
+                    QDir(root).relativeFilePath(strangers)] = "another user's";
+        EXPECT_TRUE(c.now() == after) << Differences(c.now().files, after.files);
     }
-    ::close(toParent[1]);
-    QByteArray notice;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
-        notice.append(buffer, n);
-    ::close(toParent[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(QFileInfo::exists(c.journal)) << notice.toStdString();
-    EXPECT_EQ(Read(strangers), "another user's");
-    EXPECT_TRUE(notice.contains(strangers.toUtf8())) << notice.toStdString();
-    EXPECT_TRUE(notice.contains("nobody") || notice.contains("uid 65534")) << notice.toStdString();
-    EXPECT_FALSE(notice.contains("later start")) << notice.toStdString();
-    State after = k.after;
-    after.files[QStringLiteral("outside/") + QDir(c.folders.value(1)).relativeFilePath(strangers)] =
-        "another user's";
-    EXPECT_TRUE(c.now() == after) << Differences(c.now().files, after.files);
 }
 
 // A change that writes one file's old bytes again, killed once every file was replaced:
