@@ -44,7 +44,10 @@ class PassPhases;
 // Every file keeps its owner, group and permissions, through the change and through its
 // undoing: a new file and a copy put back get those of the file they replace (FileOwner).
 // A target of another user's that this process could not give back to its owner (it is no
-// administrator) refuses the change before it begins, naming the file and its owner.
+// administrator) but may write keeps its inode: its new bytes are written into it in place
+// (and an undo writes its kept copy's back the same way), under the journal like every
+// other step. One it may not write refuses the change before it begins, naming the file
+// and its owner.
 // Only one change at a time: a change refuses to begin while a journal needs more than
 // tidying (and tidies one that needs no more).
 class FileChangeSet
@@ -132,9 +135,14 @@ private:
     ChangeJournal m_record;
     std::vector<Content> m_contents; // by entry
     std::vector<FileOwner> m_owners; // by entry: whose each old target was
-    std::vector<Costs> m_costs;      // by entry
-    QStringList m_made;              // the files this change made, to remove when it fails early
-    QStringList m_madeFolders;       // the folders it made
+    struct Looked
+    {
+        quint64 device = 0, inode = 0;
+    };
+    std::vector<Looked> m_looked; // by entry: which file each old target was
+    std::vector<Costs> m_costs;   // by entry
+    QStringList m_made;           // the files this change made, to remove when it fails early
+    QStringList m_madeFolders;    // the folders it made
     QStringList m_stepArgs;
     bool m_journalWritten = false;
     bool m_journalNameSynced = false;

@@ -256,13 +256,15 @@ TEST_F(SharedFolders, BeforeItIsReadyASaveOverAnotherUsersFilesMakesOnlyFilesOfI
     }
 }
 
-// A save by a user of files of another user's keeps every file its owner's: a file that
-// would become the saving user's is refused before anything is written (a save puts a new
-// file in the old one's place, which only an administrator may give to another user),
-// saying whose it is, and stays as it was; the owner saves it afterwards as ever. A file of
-// the saving user's own keeps its group, one of the user's groups other than their own,
-// and its permissions. Alone or as a change of several files, in a folder of a shared
-// group without the set-group bit, and in a folder open to all with the sticky bit.
+// A save by a user of files of another user's keeps every file its owner's. A change of
+// several files writes such a file in place where the user may write it (a member of its
+// group), so it keeps its owner, group and permissions; a file the user may not write, and
+// a save of one file alone (which puts a new file in the old one's place, which only an
+// administrator may give to another user), is refused before anything is written, saying
+// whose it is, and stays as it was. The owner saves it afterwards as ever. A file of the
+// saving user's own keeps its group, one of the user's groups other than their own, and
+// its permissions. In a folder of a shared group with and without the set-group bit, and
+// in a folder open to all with the sticky bit.
 TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
 {
     if (::geteuid() != 0)
@@ -275,9 +277,12 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
         const char* name;
         mode_t folderMode;
         uid_t fileOwner;
+        mode_t fileMode = 0660;
     } cases[] = {
         {"another member's file, a shared group's folder", 0775, kOwner},
+        {"another member's file, a shared group's folder with the set-group bit", 02770, kOwner},
         {"another user's file, a sticky folder open to all", 01777, kOwner},
+        {"another member's file the group may only read, a shared group's folder", 0775, kOwner, 0640},
         {"the user's own file of the shared group, a shared group's folder", 0775, kMember},
         {"the user's own file of the shared group, a sticky folder open to all", 01777, kMember},
     };
@@ -299,7 +304,7 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
             for (const QString& file : files) {
                 GenericChange::Write(file, "old");
                 ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.fileOwner, kShared), 0);
-                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
             }
             const QByteArray owner = OwnerText(files[0]);
             const auto save = [&](const QByteArray& bytes) {
@@ -316,10 +321,14 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
                 };
             };
             const QString raised = RunAs(kMember, kMember, {kShared}, save("new"));
-            const bool refused = c.fileOwner != kMember;
+            const bool othersFile = c.fileOwner != kMember;
+            const bool refused = othersFile && (!several || (c.fileMode & S_IWGRP) == 0);
             if (refused) {
+                // A save of one file the user may not write is refused by the system's words.
+                const bool ownerNamed = several || (c.fileMode & S_IWGRP) != 0;
                 EXPECT_TRUE(raised.contains(QStringLiteral("Cannot write file: %1").arg(files[0])) &&
-                            raised.contains(QStringLiteral("It belongs to %1.").arg(UserName(kOwner))))
+                            (!ownerNamed ||
+                             raised.contains(QStringLiteral("It belongs to %1.").arg(UserName(kOwner)))))
                     << raised.toStdString();
             } else {
                 EXPECT_EQ(raised, QString());
@@ -331,7 +340,7 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
             }
             EXPECT_TRUE(Leftovers({folder, program}).isEmpty()) << Joined(Leftovers({folder, program}));
             EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/change.journal")));
-            if (!refused)
+            if (!othersFile)
                 continue;
             // The owner saves the file as ever.
             ASSERT_EQ(::chown(QFile::encodeName(program).constData(), kOwner, kOwner), 0);
