@@ -25,7 +25,8 @@ class PassPhases;
 //   none), or an empty file where there was none; the new files are written and synced
 //   beside their targets; their folders are synced, and the journal records "ready"
 //   with the digest of every new file;
-// - the new files are renamed over their targets and their folders synced; the change
+// - the new files are renamed over their targets (or written into them in place, see
+//   below) and their folders synced; the change
 //   commits when the database step's transaction does (it records the change's id) or,
 //   without a step, when the journal records "done" (unsynced) or its first mark goes:
 //   a start that finds a mark gone and every target new knows it committed. Before

@@ -987,6 +987,38 @@ TEST(ChangeJournalRead, OnlyTheBeginningOfTheNextRecordPassesAsTorn)
     }
 }
 
+// An entry written in place reads back as written, its new file's digest from "ready"
+// included; one of a file that was not there (nothing to write into) is no record the
+// program writes.
+TEST(ChangeJournalRead, AnEntryWrittenInPlaceReadsBackOnlyForAFileThatWasThere)
+{
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "a file that was there" : "no file before");
+        ChangeJournal j;
+        j.id = QByteArray(32, 'a');
+        j.entries = {Replacing(QStringLiteral("a.txt")), Replacing(QStringLiteral("b.txt"))};
+        j.entries[1].kind = ChangeJournal::Entry::Kind::Overwrite;
+        j.entries[1].old = old;
+        j.entries[0].fresh = QByteArray(32, 'e');
+        j.entries[1].fresh = QByteArray(32, 'f');
+        const QByteArray body = j.BodyBytes(); // binds the records that follow
+        const QByteArray bytes = body + j.ReadyRecord();
+        ChangeJournal read;
+        QString problem;
+        const auto result = ChangeJournal::Read(bytes, &read, &problem);
+        if (!old) {
+            EXPECT_EQ(result, ChangeJournal::ReadResult::Refused);
+            continue;
+        }
+        ASSERT_EQ(result, ChangeJournal::ReadResult::Usable) << problem.toStdString();
+        ASSERT_EQ(read.entries.size(), 2u);
+        EXPECT_EQ(read.entries[0].kind, ChangeJournal::Entry::Kind::Replace);
+        EXPECT_EQ(read.entries[1].kind, ChangeJournal::Entry::Kind::Overwrite);
+        EXPECT_EQ(read.entries[1].fresh, QByteArray(32, 'f'));
+        EXPECT_TRUE(read.ready);
+    }
+}
+
 // A folder this user may write but not read cannot be synced: that is an error, not
 // passed by as if its names were durable.
 TEST(DurableFiles, AFolderThatCannotBeOpenedIsNotTakenAsSynced)
