@@ -582,8 +582,14 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
             m_places.PassPoint(QStringLiteral("removed ") + e.name);
         }
     }
-    // Every target's new name is durable before the change commits.
-    m_places.SyncFolders(m_record, false);
+    // Every target's new name is durable before the change commits. A file written in
+    // place keeps its name, and its bytes were synced as they were written.
+    std::set<QString> renamedIn;
+    for (const Entry& e : m_record.entries)
+        if (e.kind == Kind::Replace || e.kind == Kind::Remove)
+            renamedIn.insert(m_places.Folder(e));
+    for (const QString& folder : renamedIn)
+        SyncFolder(folder);
     if (m_record.stepKind.isEmpty()) {
         // Not synced: the tidying makes the marks' removal durable before the journal
         // goes, and a start that finds a ready journal whose marks are (partly) gone and

@@ -737,6 +737,33 @@ TEST_F(SharedFolders, APowerCutAmidAMembersSaveWrittenInPlaceEndsWhole)
     }
 }
 
+// Every sync of the program's in a member's save written in place is one a power cut
+// needs: made a no-op in turn, each leaves some state failing or something unsynced. But
+// for the new files' own: written into their targets from the page cache, they are needed
+// only by the way forward of a start after a kill whose kept copies were then removed (the
+// "ready" record vouches for their bytes), which cutting the command alone never meets.
+TEST_F(SharedFolders, EverySyncOfAMembersSaveWrittenInPlaceIsNeeded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as other users here";
+    const Command c = ActedAs(change_commands::ProjectSaveOverAnEarlierSave(), kGroupMember);
+    const auto reset = ResetSharedWithAMember(c);
+    const power_cut::SyncAudit audit = power_cut::AuditSyncs(
+        {c.folders, reset, c.run, [&c] { (void)c.start(); }, c.now, QFileInfo(c.journal).fileName(), c.files},
+        {QStringLiteral("program"), QStringLiteral("outside")});
+    QStringList forward;
+    QString before = QStringLiteral("kept Saved.pr2");
+    for (const QString& name : {QStringLiteral("Saved/Tickets.Txt"), QStringLiteral("Saved/randomlines.txt"),
+                                QStringLiteral("Saved/Filters_Data.mdb"), QStringLiteral("Saved.pr2")}) {
+        forward << QStringLiteral("outside/%1.trellis-save-?????? (file), after \"%2\" and the rename of "
+                                  "program/trellisgram.journal.trellis-save-?????? over "
+                                  "program/trellisgram.journal")
+                       .arg(name, before);
+        before = QStringLiteral("prepared ") + QFileInfo(name).fileName();
+    }
+    power_cut::ExpectEverySyncOfTheProgramNeeded(audit, forward);
+}
+
 // Killed amid its renames, then the kept copy of a file it had already replaced removed
 // (by the user, a clean-up tool, another user of the folder): the way back is gone for
 // that file, so the next start never undoes the rest. Where every other new file waits
