@@ -5,6 +5,10 @@
 
 bool EntryState::WayBackGone() const
 {
+    // A file written in place may have been written, or torn, whatever its bytes: without
+    // its mark nothing tells what it held before.
+    if (kind == Kind::Overwrite)
+        return mark != Mark::Own;
     // A target whose new file still waits beside it was not put in place by the change:
     // it holds the same bytes by chance (another program folder's save of them).
     return mark != Mark::Own && target == Target::New && waiting != Waiting::Own;
@@ -16,8 +20,11 @@ bool EntryState::CanGoForward() const
         return true;
     if (unreadable)
         return false;
-    if (kind == Kind::Replace && waiting != Waiting::Own)
+    if ((kind == Kind::Replace || kind == Kind::Overwrite) && waiting != Waiting::Own)
         return false;
+    // Written in place again from its waiting new file, whatever a cut left in it.
+    if (kind == Kind::Overwrite)
+        return mark != Mark::Own || target == Target::Before || target == Target::Torn;
     // With its mark the target must be as it was; without it a file from before cannot be
     // checked (its copy is gone, and with it the only way back), but a target that was
     // not there must still not be.
@@ -40,8 +47,8 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
     if (!fresh && IsOwnMark(m, look.target, look.scratch))
         s.mark = EntryState::Mark::Own;
     const FileLook& t = look.target;
-    const bool isNew = e.kind == Kind::Replace ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh
-                                               : t.is == FileLook::Is::Missing;
+    const bool isNew =
+        e.Writes() ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh : t.is == FileLook::Is::Missing;
     const bool before = e.old ? s.mark == EntryState::Mark::Own && t.Regular() && t.digest == m.digest
                               : t.is == FileLook::Is::Missing;
     // A removal of what was not there holds the same either way: as before.
@@ -52,9 +59,11 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
         s.target = EntryState::Target::Before;
     else if (e.old && e.kind == Kind::Replace && t.is == FileLook::Is::Missing)
         s.target = EntryState::Target::Missing;
+    else if (e.kind == Kind::Overwrite && s.mark == EntryState::Mark::Own && t.Regular())
+        s.target = EntryState::Target::Torn;
     else
         s.target = EntryState::Target::Other;
-    if (e.kind == Kind::Replace && look.scratch.is != FileLook::Is::Missing) {
+    if (e.Writes() && look.scratch.is != FileLook::Is::Missing) {
         const FileLook& n = look.scratch;
         // The change's new file may have been given its target's owner (a program run by
         // root on a user's file); any other user's is not the change's.

@@ -34,6 +34,8 @@ struct EntryState
         New,     // the change's new file (by its digest); missing, for a removal
         Missing, // not there, where there was a file the change replaces
         Other,   // neither, or it cannot be told (a file from before whose copy is gone)
+        Torn,    // written in place, with its mark there, and neither before nor new: a write
+                 // into it cut short, which its mark puts right
     };
     enum class Waiting
     {

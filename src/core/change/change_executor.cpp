@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <QScopeGuard>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,21 @@ void MoveIn(const ChangePlaces& p, int fd, const QString& folder, const Entry& e
         throw ChangedSinceSurvey{scratch};
 }
 
+// Writes the file open at source (checked) into e's target itself, the file the survey
+// looked at: a file of another user's that keeps its inode.
+void WriteInto(int fd, const QString& folder, const Entry& e, const ChangeSurvey::EntryLook& look, int source)
+{
+    const QString target = folder + QLatin1Char('/') + e.name;
+    if (!look.target.Regular())
+        throw ChangedSinceSurvey{target};
+    struct stat st
+    {
+    };
+    if (::fstat(source, &st) != 0)
+        RaiseWriteError(target, errno);
+    OverwriteInPlace(fd, e.name, target, look.target.device, look.target.inode, source, st.st_size);
+}
+
 // Removes name from folder (open as fd) only while it is still the file the survey looked at.
 void RemoveAsSurveyed(int fd, const QString& folder, const QString& name, const FileLook& look)
 {
@@ -149,7 +165,12 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
                      const QString folder = p.Folder(e);
                      const int fd = FolderOf(folders, folder);
                      const QString target = folder + QLatin1Char('/') + e.name;
-                     if (e.kind == Kind::Replace) {
+                     if (e.kind == Kind::Overwrite) {
+                         const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
+                         const auto close = qScopeGuard([file] { ::close(file); });
+                         WriteInto(fd, folder, e, look, file);
+                         p.PassPoint(QStringLiteral("overwritten ") + e.name);
+                     } else if (e.kind == Kind::Replace) {
                          // Only the change's own new file goes in, checked now on the file moved.
                          const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
                          try {
@@ -175,12 +196,22 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
     ChangeFolders folders;
     ForEachEntry(j, survey, states, true,
                  [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
-                     const bool changed = state.target == Target::New || state.target == Target::Missing;
+                     const bool changed = state.target == Target::New || state.target == Target::Missing ||
+                                          state.target == Target::Torn;
                      if (state.mark != EntryState::Mark::Own || !changed)
                          return;
                      const QString folder = p.Folder(e);
                      const int fd = FolderOf(folders, folder);
                      const QString target = folder + QLatin1Char('/') + e.name;
+                     if (e.kind == Kind::Overwrite) {
+                         // The kept copy's bytes written back into the file itself, which stays
+                         // its owner's; the copy stays until the tidying.
+                         const int kept = OpenAsSurveyed(fd, folder, e.mark, look.mark, look.mark.digest);
+                         const auto close = qScopeGuard([kept] { ::close(kept); });
+                         WriteInto(fd, folder, e, look, kept);
+                         p.PassPoint(QStringLiteral("restored ") + e.name);
+                         return;
+                     }
                      if (!e.old) {
                          if (look.target.Regular())
                              RemoveAsSurveyed(fd, folder, e.name, look.target);

@@ -16,7 +16,8 @@ public:
 
     // Passed at each point where a change, its undoing or the start's recovery can be cut
     // short, by the point's name ("journal", "kept Tickets.Txt", "ready", "renamed
-    // Tickets.Txt", "restored Tickets.Txt", "undone", "done", "tidied"). May raise there,
+    // Tickets.Txt", "overwritten Tickets.Txt" (written in place), "restored Tickets.Txt",
+    // "undone", "done", "tidied"). May raise there,
     // as a failing system call would.
     virtual void PassPoint(const QString& point) = 0;
     // Whether a kept copy may be a hard link of its file; false makes every one a copy, as

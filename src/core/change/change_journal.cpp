@@ -38,6 +38,8 @@ const char* KindName(Kind kind)
         return "remove";
     case Kind::Stage:
         return "stage";
+    case Kind::Overwrite:
+        return "overwrite";
     case Kind::Replace:
         break;
     }
@@ -126,9 +128,9 @@ bool ReadEntry(Kind kind, const QList<QByteArray>& f, Entry* e, QString* problem
     const bool staged = kind == Kind::Stage;
     const bool scratchOk =
         IsScratchName(e->name, e->scratch, staged ? ScratchKind::Staged : ScratchKind::NewContent);
-    const bool markOk =
-        staged ? e->mark.isEmpty() && f[5] == "-"
-               : IsScratchName(e->name, e->mark, ScratchKind::KeptCopy) && (f[5] == "o" || f[5] == "n");
+    const bool markOk = staged ? e->mark.isEmpty() && f[5] == "-"
+                               : IsScratchName(e->name, e->mark, ScratchKind::KeptCopy) &&
+                                     (f[5] == "o" || (f[5] == "n" && kind != Kind::Overwrite));
     if (!scratchOk || !markOk) {
         *problem = QStringLiteral("It names a file that is not one of the program's scratch files beside %1")
                        .arg(OneLine(e->name, 200));
@@ -164,10 +166,13 @@ bool ReadBodyLine(const QByteArray& line, ChangeJournal* j, QString* problem)
             return false;
         }
         j->folders << folder;
-    } else if ((tag == "replace" || tag == "remove" || tag == "stage") && f.size() == 6 &&
-               j->entries.size() < kMostEntries) {
+    } else if ((tag == "replace" || tag == "remove" || tag == "stage" || tag == "overwrite") &&
+               f.size() == 6 && j->entries.size() < kMostEntries) {
         Entry e;
-        const Kind kind = tag == "replace" ? Kind::Replace : tag == "remove" ? Kind::Remove : Kind::Stage;
+        const Kind kind = tag == "replace"     ? Kind::Replace
+                          : tag == "remove"    ? Kind::Remove
+                          : tag == "overwrite" ? Kind::Overwrite
+                                               : Kind::Stage;
         if (!ReadEntry(kind, f, &e, problem))
             return false;
         j->entries.push_back(e);
@@ -213,12 +218,11 @@ bool ReadReady(const QByteArray& field, ChangeJournal* j)
         return false;
     for (std::size_t i = 0; i < j->entries.size(); ++i) {
         const QByteArray& digest = digests[qsizetype(i)];
-        const bool replace = j->entries[i].kind == Kind::Replace;
-        if (replace ? !IsHex(digest, 32) : digest != "-")
+        if (j->entries[i].Writes() ? !IsHex(digest, 32) : digest != "-")
             return false;
     }
     for (std::size_t i = 0; i < j->entries.size(); ++i)
-        if (j->entries[i].kind == Kind::Replace)
+        if (j->entries[i].Writes())
             j->entries[i].fresh = digests[qsizetype(i)];
     return true;
 }
@@ -238,7 +242,7 @@ bool IsTornNextRecord(const QByteArray& tail, const ChangeJournal& j)
     } else {
         QByteArrayList digests;
         for (const Entry& e : j.entries)
-            digests << (e.kind == Kind::Replace ? QByteArray(32, '#') : QByteArray("-"));
+            digests << (e.Writes() ? QByteArray(32, '#') : QByteArray("-"));
         shapes = {"ready\t" + digests.join(' ')};
     }
     const auto fits = [&tail](QByteArray shape) {

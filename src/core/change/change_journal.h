@@ -41,10 +41,17 @@ struct ChangeJournal
     {
         enum class Kind
         {
-            Replace, // scratch replaces the target
-            Remove,  // the target goes
-            Stage,   // scratch is a work copy in the program folder (a database the step loads)
+            Replace,   // scratch replaces the target
+            Remove,    // the target goes
+            Stage,     // scratch is a work copy in the program folder (a database the step loads)
+            Overwrite, // scratch's bytes are written into the target itself, which keeps its
+                       // inode (its owner, group and permissions): a file of another user's
+                       // this process may write but could not give back to its owner. Its
+                       // mark is always a copy of its own, never a second name, and the
+                       // scratch file stays, the way forward, until the change is tidied.
         };
+        // Whether the entry's target gets a new file (scratch, whose digest "ready" records).
+        bool Writes() const { return kind == Kind::Replace || kind == Kind::Overwrite; }
         Kind kind = Kind::Replace;
         QString folder;   // "." or relative to the program folder, or absolute
         QString name;     // the target's file name

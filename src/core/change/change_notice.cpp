@@ -36,7 +36,7 @@ QStringList Compared(const ChangeJournal& j, const std::vector<EntryState>& stat
         const ChangeJournal::Entry& e = j.entries[std::size_t(entryOf[i])];
         // Whether it holds what the change wrote, where the record tells (its ready
         // record carries the new file's digest).
-        const bool known = e.kind == ChangeJournal::Entry::Kind::Replace && !e.fresh.isEmpty();
+        const bool known = e.Writes() && !e.fresh.isEmpty();
         if (s.target == Target::Before)
             lines << QStringLiteral("%1: as it was before the change.").arg(target);
         else if (s.old && s.target == Target::New)

@@ -229,7 +229,11 @@ NoticeFacts FactsOf(const Loaded& loaded, const QString& journal, const Surveyed
     for (std::size_t i = 0; i < j.entries.size(); ++i) {
         const Entry& e = j.entries[i];
         const FileLook& scratch = s.survey.entries[i].scratch;
-        if ((e.kind == Kind::Replace && scratch.Regular()) ||
+        // A file written in place keeps its new file beside it once it holds it.
+        const bool putInPlace = e.kind == Kind::Overwrite && i < s.survey.entries.size() &&
+                                s.survey.entries[i].target.Regular() &&
+                                s.survey.entries[i].target.digest == e.fresh && !e.fresh.isEmpty();
+        if ((e.Writes() && scratch.Regular() && !putInPlace) ||
             (e.kind == Kind::Stage && scratch.is != FileLook::Is::Missing))
             f.leftNew << (e.kind == Kind::Stage
                               ? QStringLiteral("%1: a work copy of the change.").arg(p.Path(e, e.scratch))

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/mapped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ QString ChangedSince(const QString& target)
 } // namespace
 
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
-                    const QString& copyName)
+                    const QString& copyName, bool byCopy)
 {
     // Both names lie in one folder, opened once: the file looked at is the file linked or
     // copied, never one a link under its name leads to.
@@ -64,7 +65,7 @@ void MakeSecondName(const ChangeFiles& files, const QString& from, const QString
     // folder, or a program run by root on a user's files) would be a mark no start takes
     // for this user's own, so the change could neither be undone nor tidied through it.
     const bool own = st.st_uid == ::geteuid();
-    if (own && files.KeptCopiesByLink()) {
+    if (own && !byCopy && files.KeptCopiesByLink()) {
         if (::linkat(folder, NativePath(name).constData(), folder, NativePath(copyAs).constData(), 0) == 0) {
             // The name linked (a link never leads on) must still be the file looked at.
             struct stat made
@@ -314,6 +315,10 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
         } else if (e.kind == Kind::Replace && l.mark.SameFile(l.target)) {
             files.push_back({e.mark, &l.mark}); // a name the way forward gave a new file of another user's
         }
+        // A file written in place keeps its new file beside it, the way forward, until its
+        // mark is gone: a start that finds the mark gone first goes forward, never back.
+        if (e.kind == Kind::Overwrite)
+            std::reverse(files.begin(), files.end());
         // Outside the program folder only a file of this user's own is removed (a scratch
         // name no user gives a file), or the change's new file beside its own mark: a record
         // that came from elsewhere takes nothing else from the user's folders.

@@ -64,5 +64,7 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
 // another user (a link would too, and so be no mark of this user's own). from and copyName
 // lie in one folder; from is looked at without following a link, and what is linked or
 // copied is the file looked at (raises when something else came under its name).
+// byCopy: a copy whatever the disk, for a file that is written in place (a link would
+// change with it).
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
-                    const QString& copyName);
+                    const QString& copyName, bool byCopy = false);

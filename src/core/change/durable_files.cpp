@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,60 @@ int SyncDescriptor(int fd)
         synced = ::fsync(fd);
     } while (synced != 0 && errno == EINTR);
     return synced;
+}
+
+void OverwriteInPlace(int folderFd, const QString& name, const QString& path, quint64 device, quint64 inode,
+                      int source, qint64 size)
+{
+    // Non-blocking, so that a named pipe put under the name cannot hold the change; a
+    // regular file's writes are not affected.
+    const int fd =
+        ::openat(folderFd, NativePath(name).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        RaiseWriteError(path, errno);
+    int error = 0;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode) || quint64(st.st_dev) != device || quint64(st.st_ino) != inode) {
+        ::close(fd);
+        RaiseWriteError(path, QStringLiteral("It was replaced by something else meanwhile."));
+    }
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (qint64 done = 0; error == 0 && done < size;) {
+        const ssize_t got =
+            ::pread(source, buffer.data(), std::size_t(std::min<qint64>(qint64(buffer.size()), size - done)),
+                    off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // A source that ends early would leave the file neither old nor new.
+            error = got < 0 ? errno : EIO;
+            break;
+        }
+        // Written in order from the start: the descriptor's own offset follows done.
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::write(fd, buffer.data() + put, std::size_t(got - put));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            put += n;
+        }
+        done += got;
+    }
+    if (error == 0 && ::ftruncate(fd, off_t(size)) != 0)
+        error = errno;
+    if (error == 0 && SyncDescriptor(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        RaiseWriteError(path, error);
 }
 
 quint64 SyncsSoFar()

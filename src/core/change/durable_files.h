@@ -51,6 +51,16 @@ void AppendUnsynced(const QString& path, const QByteArray& bytes);
 // file that is not regular), the file then as it was.
 int AppendSyncedTo(int fd, const QByteArray& bytes);
 
+// Writes the first size bytes of the regular file open at source into name, in the folder
+// open at folderFd, itself: the file keeps its inode, and with it its owner, group and
+// permissions, where a new file in its place could not be given them. Opened for writing
+// without following a link, it must be the regular file device and inode name it was
+// looked at as; it is then cut to size and synced. Raises naming path (the file's full
+// name) with the system's reason; a write cut short leaves the file torn, which only the
+// caller's kept copy of it mends.
+void OverwriteInPlace(int folderFd, const QString& name, const QString& path, quint64 device, quint64 inode,
+                      int source, qint64 size);
+
 // Removes path; false when there was none. Durable with a sync of its folder.
 bool RemoveIfPresent(const QString& path);
 // Renames from over to (raising with to's name). Durable with a sync of to's folder.

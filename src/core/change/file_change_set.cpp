@@ -302,6 +302,7 @@ void FileChangeSet::SetClosingStep(const QString& kind, const QString& staged, c
 void FileChangeSet::CheckTargets()
 {
     m_owners.assign(m_record.entries.size(), FileOwner{});
+    m_looked.assign(m_record.entries.size(), {});
     m_costs.assign(m_record.entries.size(), Costs{});
     for (Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
@@ -322,11 +323,19 @@ void FileChangeSet::CheckTargets()
             RaiseWriteError(target, QStringLiteral("Not a regular file"));
         // Replaced or removed, a file of another user's comes back (new, or put back by an
         // undo) as a file this process made: only where it can be given back to its owner.
-        if (!MayGiveTo(st.st_uid))
-            RaiseWriteError(target, HandedOverReason(st.st_uid));
+        // One this process may write itself keeps its inode instead: its new bytes, and an
+        // undo's old ones, are written into it, so it stays its owner's with its group and
+        // permissions (a member of its group saving a project in a shared folder).
+        if (!MayGiveTo(st.st_uid)) {
+            if (e.kind != Kind::Replace ||
+                ::faccessat(AT_FDCWD, NativePath(target).constData(), W_OK, AT_EACCESS) != 0)
+                RaiseWriteError(target, HandedOverReason(st.st_uid));
+            e.kind = Kind::Overwrite;
+        }
         e.old = true;
         const std::size_t i = std::size_t(&e - m_record.entries.data());
         m_owners[i] = OwnerOf(st);
+        m_looked[i] = {quint64(st.st_dev), quint64(st.st_ino)};
         m_costs[i].kept = st.st_size;
     }
 }
@@ -382,7 +391,7 @@ void FileChangeSet::MakeMarks()
         if (m_phases)
             m_phases->Next(m_costs[std::size_t(&e - m_record.entries.data())].kept);
         if (e.old)
-            MakeSecondName(*m_places.files, target, target, mark);
+            MakeSecondName(*m_places.files, target, target, mark, e.kind == Kind::Overwrite);
         else
             MakeEmptyFile(mark);
         m_made << mark;
@@ -471,7 +480,7 @@ void FileChangeSet::WriteNewFiles()
 {
     for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
         Entry& e = m_record.entries[i];
-        if (e.kind != Kind::Replace)
+        if (!e.Writes())
             continue;
         const QString target = PathOf(e, e.name);
         const std::int64_t copied = m_costs[i].copied;
@@ -480,7 +489,9 @@ void FileChangeSet::WriteNewFiles()
             m_phases->Next(copied + filled);
         const QString scratch = PathOf(e, e.scratch);
         ContentDigest digest;
-        FileReplacement out(target, QString(), scratch);
+        // A file written into its target in place never takes its place: it stays this
+        // process's own.
+        FileReplacement out(target, QString(), scratch, e.kind != Kind::Overwrite);
         m_made << scratch;
         if (m_contents[i].prepare) {
             // The copy and the filling are each a part of this file's share of the pass.
@@ -544,18 +555,41 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
                 RaiseWriteError(PathOf(e, e.name), error);
         }
     }
-    for (const Entry& e : m_record.entries) {
+    for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
+        const Entry& e = m_record.entries[i];
         const QString target = PathOf(e, e.name);
         if (e.kind == Kind::Replace) {
             RenameOver(PathOf(e, e.scratch), target);
             m_places.PassPoint(QStringLiteral("renamed ") + e.name);
+        } else if (e.kind == Kind::Overwrite) {
+            // Into the very file looked at before the change began; the new file stays
+            // under its scratch name, the way forward, until the tidying.
+            ChangeFolders folders;
+            const int fd = folders.Open(m_places.Folder(e));
+            if (fd < 0)
+                RaiseWriteError(target, errno);
+            struct stat st
+            {
+            };
+            const int source = OpenRegularFileAt(fd, e.scratch, st, nullptr);
+            if (source < 0)
+                RaiseWriteError(target, QStringLiteral("Its new content is gone from beside it."));
+            const auto closeSource = qScopeGuard([source] { ::close(source); });
+            OverwriteInPlace(fd, e.name, target, m_looked[i].device, m_looked[i].inode, source, st.st_size);
+            m_places.PassPoint(QStringLiteral("overwritten ") + e.name);
         } else if (e.kind == Kind::Remove) {
             RemoveIfPresent(target);
             m_places.PassPoint(QStringLiteral("removed ") + e.name);
         }
     }
-    // Every target's new name is durable before the change commits.
-    m_places.SyncFolders(m_record, false);
+    // Every target's new name is durable before the change commits. A file written in
+    // place keeps its name, and its bytes were synced as they were written.
+    std::set<QString> renamedIn;
+    for (const Entry& e : m_record.entries)
+        if (e.kind == Kind::Replace || e.kind == Kind::Remove)
+            renamedIn.insert(m_places.Folder(e));
+    for (const QString& folder : renamedIn)
+        SyncFolder(folder);
     if (m_record.stepKind.isEmpty()) {
         // Not synced: the tidying makes the marks' removal durable before the journal
         // goes, and a start that finds a ready journal whose marks are (partly) gone and
@@ -628,7 +662,7 @@ QString FileChangeSet::Commit(const ChangeSteps& steps)
             c.loaded = BytesOf(PathOf(e, e.scratch)); // the one the step loads: the first
             stepCounted = true;
         }
-        if (e.kind == Kind::Replace) {
+        if (e.Writes()) {
             const Content& content = m_contents[i];
             c.copied = content.source.isEmpty() ? content.bytes.size() : BytesOf(content.source);
             // Filling a new file where it lies (a database of the working filters) costs

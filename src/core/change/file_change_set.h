@@ -25,7 +25,8 @@ class PassPhases;
 //   none), or an empty file where there was none; the new files are written and synced
 //   beside their targets; their folders are synced, and the journal records "ready"
 //   with the digest of every new file;
-// - the new files are renamed over their targets and their folders synced; the change
+// - the new files are renamed over their targets (or written into them in place, see
+//   below) and their folders synced; the change
 //   commits when the database step's transaction does (it records the change's id) or,
 //   without a step, when the journal records "done" (unsynced) or its first mark goes:
 //   a start that finds a mark gone and every target new knows it committed. Before
@@ -44,7 +45,10 @@ class PassPhases;
 // Every file keeps its owner, group and permissions, through the change and through its
 // undoing: a new file and a copy put back get those of the file they replace (FileOwner).
 // A target of another user's that this process could not give back to its owner (it is no
-// administrator) refuses the change before it begins, naming the file and its owner.
+// administrator) but may write keeps its inode: its new bytes are written into it in place
+// (and an undo writes its kept copy's back the same way), under the journal like every
+// other step. One it may not write refuses the change before it begins, naming the file
+// and its owner.
 // Only one change at a time: a change refuses to begin while a journal needs more than
 // tidying (and tidies one that needs no more).
 class FileChangeSet
@@ -132,9 +136,14 @@ private:
     ChangeJournal m_record;
     std::vector<Content> m_contents; // by entry
     std::vector<FileOwner> m_owners; // by entry: whose each old target was
-    std::vector<Costs> m_costs;      // by entry
-    QStringList m_made;              // the files this change made, to remove when it fails early
-    QStringList m_madeFolders;       // the folders it made
+    struct Looked
+    {
+        quint64 device = 0, inode = 0;
+    };
+    std::vector<Looked> m_looked; // by entry: which file each old target was
+    std::vector<Costs> m_costs;   // by entry
+    QStringList m_made;           // the files this change made, to remove when it fails early
+    QStringList m_madeFolders;    // the folders it made
     QStringList m_stepArgs;
     bool m_journalWritten = false;
     bool m_journalNameSynced = false;

@@ -10,8 +10,10 @@ struct stat;
 // leaves every file its owner's, group and permissions included. A process may give a
 // file of its own to another user only as an administrator; the group of one it keeps,
 // where it is a member of that group (or an administrator); the permissions always.
-// Where the owner cannot be kept, a file of another user is not replaced at all: a save
-// says so before it begins (HandedOverReason) rather than handing the file over.
+// Where the owner cannot be kept, a file of another user is not replaced at all: a change
+// of several files writes one this process may write in place (its inode, and with it its
+// owner, kept), and otherwise a save says so before it begins (HandedOverReason) rather
+// than handing the file over.
 struct FileOwner
 {
     uid_t user = 0;

@@ -22,19 +22,24 @@ using Step = ChangeSurvey::Step;
 std::vector<EntryState> EveryEntryState()
 {
     std::vector<EntryState> all;
-    for (const Kind kind : {Kind::Replace, Kind::Remove})
+    for (const Kind kind : {Kind::Replace, Kind::Remove, Kind::Overwrite})
         for (const bool old : {true, false})
             for (const Mark mark : {Mark::Own, Mark::Gone})
-                for (const Target target : {Target::Before, Target::New, Target::Missing, Target::Other})
+                for (const Target target :
+                     {Target::Before, Target::New, Target::Missing, Target::Other, Target::Torn})
                     for (const Waiting waiting : {Waiting::None, Waiting::Own, Waiting::Other})
                         for (const bool unreadable : {false, true}) {
                             // A file from before is checked only by its copy; a missing target is
                             // its own state only where a file is replaced; a removal waits for
                             // nothing, and one of what was not there is as before when missing.
+                            // A file written in place was there before, is never taken for
+                            // missing, and is told torn only beside its mark.
                             if ((old && mark == Mark::Gone && target == Target::Before) ||
                                 (target == Target::Missing && !(kind == Kind::Replace && old)) ||
                                 (kind == Kind::Remove && waiting != Waiting::None) ||
-                                (kind == Kind::Remove && !old && target == Target::New))
+                                (kind == Kind::Remove && !old && target == Target::New) ||
+                                (kind == Kind::Overwrite && !old) ||
+                                (target == Target::Torn && (kind != Kind::Overwrite || mark != Mark::Own)))
                                 continue;
                             all.push_back({kind, old, mark, target, waiting, unreadable});
                         }
@@ -75,9 +80,12 @@ std::string Describe(const ChangeCase& c, const RecoveryDecision& d)
         << " done=" << c.done << " undone=" << c.undone << " step=" << c.withStep << "/" << int(c.step)
         << " workCopy=" << c.workCopy << "; entries:";
     for (const EntryState& e : c.entries)
-        out << " [" << (e.kind == Kind::Replace ? "replace" : "remove") << (e.old ? " old" : " none")
-            << " mark=" << int(e.mark) << " target=" << int(e.target) << " waiting=" << int(e.waiting)
-            << (e.unreadable ? " unreadable" : "") << "]";
+        out << " ["
+            << (e.kind == Kind::Replace     ? "replace"
+                : e.kind == Kind::Overwrite ? "overwrite"
+                                            : "remove")
+            << (e.old ? " old" : " none") << " mark=" << int(e.mark) << " target=" << int(e.target)
+            << " waiting=" << int(e.waiting) << (e.unreadable ? " unreadable" : "") << "]";
     out << " -> way=" << int(d.way) << " why=" << int(d.why) << " end=" << int(d.end)
         << " asItWas=" << d.asItWas;
     return out.str();
@@ -90,8 +98,12 @@ std::string Broken(const ChangeCase& c, const RecoveryDecision& d)
     const auto any = [&c](auto p) { return std::any_of(c.entries.begin(), c.entries.end(), p); };
     const auto all = [&c](auto p) { return std::all_of(c.entries.begin(), c.entries.end(), p); };
     const bool unreadable = any([](const EntryState& e) { return e.unreadable; });
+    // A file written in place without its mark cannot be told to hold what it held before:
+    // its way back is gone whatever it holds.
     const bool wayBackGone = any([](const EntryState& e) {
-        return e.mark != Mark::Own && e.target == Target::New && e.waiting != Waiting::Own;
+        return e.kind == Kind::Overwrite
+                   ? e.mark != Mark::Own
+                   : e.mark != Mark::Own && e.target == Target::New && e.waiting != Waiting::Own;
     });
     const bool changedSince =
         any([](const EntryState& e) { return e.mark == Mark::Own && e.target == Target::Other; });
@@ -127,9 +139,10 @@ std::string Broken(const ChangeCase& c, const RecoveryDecision& d)
         for (const EntryState& e : c.entries) {
             if (e.target == Target::New)
                 continue;
-            if (e.kind == Kind::Replace && e.waiting != Waiting::Own)
+            if (e.kind != Kind::Remove && e.waiting != Waiting::Own)
                 return "went forward without the change's own new file";
-            if (e.mark == Mark::Own && e.target != Target::Before)
+            // A torn file written in place is the change's own write cut short.
+            if (e.mark == Mark::Own && e.target != Target::Before && e.target != Target::Torn)
                 return "went forward over a file changed since";
             if (!e.old && e.target != Target::Before)
                 return "went forward over a file made since";
@@ -188,7 +201,7 @@ TEST(ChangeDecision, EveryCombinationOfEntryStatesEndsWholeWithTrueWords)
                 failures.push_back(why + ": " + Describe(c, d));
         }
     }
-    EXPECT_EQ(states.size(), 96u);
+    EXPECT_EQ(states.size(), 132u);
     EXPECT_GT(rows, 100000);
     for (const std::string& f : failures)
         ADD_FAILURE() << f;
@@ -203,6 +216,12 @@ TEST(ChangeDecision, AChangeWhoseWayBackIsGoneGoesForwardOnlyWithItsOwnNewFiles)
     const EntryState waitingStrangers{Kind::Replace, true, Mark::Gone, Target::Other, Waiting::Other, false};
     const EntryState waitingChanged{Kind::Replace, true, Mark::Own, Target::Before, Waiting::Other, false};
     const EntryState replacedWithCopy{Kind::Replace, true, Mark::Own, Target::New, Waiting::None, false};
+    // A file of another user's written in place: its new file stays beside it till the tidying.
+    const EntryState tornWithCopy{Kind::Overwrite, true, Mark::Own, Target::Torn, Waiting::Own, false};
+    const EntryState tornNoCopy{Kind::Overwrite, true, Mark::Gone, Target::Other, Waiting::Own, false};
+    const EntryState tornAlone{Kind::Overwrite, true, Mark::Gone, Target::Other, Waiting::None, false};
+    const EntryState writtenNoCopy{Kind::Overwrite, true, Mark::Gone, Target::New, Waiting::Own, false};
+    const EntryState writtenWithCopy{Kind::Overwrite, true, Mark::Own, Target::New, Waiting::None, false};
     struct Row
     {
         const char* what;
@@ -236,6 +255,26 @@ TEST(ChangeDecision, AChangeWhoseWayBackIsGoneGoesForwardOnlyWithItsOwnNewFiles)
         {"every target new, the tidying cut short",
          false,
          {replacedNoCopy, replacedWithCopy},
+         Way::Forward,
+         Why::None},
+        {"a file written in place torn, its copy there",
+         false,
+         {tornWithCopy, replacedWithCopy},
+         Way::Back,
+         Why::None},
+        {"a file written in place torn, its copy gone, its new file waiting",
+         false,
+         {tornNoCopy, replacedWithCopy},
+         Way::Forward,
+         Why::None},
+        {"a file written in place torn, its copy and its new file gone",
+         false,
+         {tornAlone, replacedWithCopy},
+         Way::Keep,
+         Why::NoWayOut},
+        {"files written in place, the tidying cut short after a copy went",
+         false,
+         {writtenNoCopy, writtenWithCopy},
          Way::Forward,
          Why::None},
     };

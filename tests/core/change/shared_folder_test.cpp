@@ -181,6 +181,91 @@ std::function<void()> ResetOverAnotherUsersFiles(const Command& c)
     };
 }
 
+// A member of a group shared with the other user, and that group.
+constexpr uid_t kGroupMember = 65533;
+constexpr gid_t kSharedGroup = 4242;
+
+// Gives every file and folder under folder (itself included) user and group, and, where
+// given (not 0), those permissions.
+void GiveTree(const QString& folder, uid_t user, gid_t group, mode_t folderMode = 0, mode_t fileMode = 0)
+{
+    const auto give = [&](const QString& path, mode_t mode) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, group), 0) << path.toStdString();
+        if (mode != 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+        }
+    };
+    give(folder, folderMode);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        give(path, it.fileInfo().isDir() ? folderMode : fileMode);
+    }
+}
+
+// Puts c's state back with the files outside the program folder the other user's, of the
+// group they share with the member and writable by it, in folders of the other user's with
+// the set-group bit; the program folder is the member's. A project's random lines are
+// there too, so its save writes every file and removes none (a file of another user's
+// that a save removes is refused, as an undo could put it back only as the member's).
+std::function<void()> ResetSharedWithAMember(const Command& c)
+{
+    return [&c] {
+        c.reset();
+        if (QFileInfo::exists(OutsideOf(c) + QStringLiteral("/Saved/randomlines.txt")))
+            GenericChange::Write(QDir(c.folders.value(0)).filePath(QStringLiteral("randomlines.txt")),
+                                 "the program's lines");
+        GiveTree(c.folders.value(0), kGroupMember, kGroupMember);
+        GiveTree(OutsideOf(c), kOtherUser, kSharedGroup, 02770, 0660);
+    };
+}
+
+// While it lives, this process acts as user, a member of the shared group: its effective
+// user, group and groups only, so it can be the administrator again afterwards (a power
+// cut's recording and its states are written as the administrator).
+class ActingAs
+{
+public:
+    explicit ActingAs(uid_t user)
+    {
+        m_groups.resize(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+        m_groups.resize(std::size_t(std::max(::getgroups(int(m_groups.size()), m_groups.data()), 0)));
+        if (::setgroups(1, &kSharedGroup) != 0 || ::setresgid(gid_t(-1), user, gid_t(-1)) != 0 ||
+            ::setresuid(uid_t(-1), user, uid_t(-1)) != 0) {
+            Restore();
+            throw std::runtime_error("cannot act as another user");
+        }
+    }
+    ~ActingAs() { Restore(); }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    void Restore()
+    {
+        if (::setresuid(uid_t(-1), 0, uid_t(-1)) != 0 || ::setresgid(gid_t(-1), 0, gid_t(-1)) != 0 ||
+            ::setgroups(m_groups.size(), m_groups.data()) != 0)
+            ::abort(); // the rest of the tests would run as another user
+    }
+    std::vector<gid_t> m_groups;
+};
+
+// c with its command and its start run as user, and its state holding owners.
+Command ActedAs(const Command& c, uid_t user)
+{
+    Command as = WithOwners(c);
+    as.run = [run = c.run, user] {
+        const ActingAs acting(user);
+        run();
+    };
+    as.start = [start = c.start, user] {
+        const ActingAs acting(user);
+        return start();
+    };
+    return as;
+}
+
 class SharedFolders : public ::testing::Test
 {
 protected:
@@ -256,13 +341,15 @@ TEST_F(SharedFolders, BeforeItIsReadyASaveOverAnotherUsersFilesMakesOnlyFilesOfI
     }
 }
 
-// A save by a user of files of another user's keeps every file its owner's: a file that
-// would become the saving user's is refused before anything is written (a save puts a new
-// file in the old one's place, which only an administrator may give to another user),
-// saying whose it is, and stays as it was; the owner saves it afterwards as ever. A file of
-// the saving user's own keeps its group, one of the user's groups other than their own,
-// and its permissions. Alone or as a change of several files, in a folder of a shared
-// group without the set-group bit, and in a folder open to all with the sticky bit.
+// A save by a user of files of another user's keeps every file its owner's. A change of
+// several files writes such a file in place where the user may write it (a member of its
+// group), so it keeps its owner, group and permissions; a file the user may not write, and
+// a save of one file alone (which puts a new file in the old one's place, which only an
+// administrator may give to another user), is refused before anything is written, saying
+// whose it is, and stays as it was. The owner saves it afterwards as ever. A file of the
+// saving user's own keeps its group, one of the user's groups other than their own, and
+// its permissions. In a folder of a shared group with and without the set-group bit, and
+// in a folder open to all with the sticky bit.
 TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
 {
     if (::geteuid() != 0)
@@ -275,9 +362,12 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
         const char* name;
         mode_t folderMode;
         uid_t fileOwner;
+        mode_t fileMode = 0660;
     } cases[] = {
         {"another member's file, a shared group's folder", 0775, kOwner},
+        {"another member's file, a shared group's folder with the set-group bit", 02770, kOwner},
         {"another user's file, a sticky folder open to all", 01777, kOwner},
+        {"another member's file the group may only read, a shared group's folder", 0775, kOwner, 0640},
         {"the user's own file of the shared group, a shared group's folder", 0775, kMember},
         {"the user's own file of the shared group, a sticky folder open to all", 01777, kMember},
     };
@@ -299,7 +389,7 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
             for (const QString& file : files) {
                 GenericChange::Write(file, "old");
                 ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.fileOwner, kShared), 0);
-                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
             }
             const QByteArray owner = OwnerText(files[0]);
             const auto save = [&](const QByteArray& bytes) {
@@ -316,10 +406,14 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
                 };
             };
             const QString raised = RunAs(kMember, kMember, {kShared}, save("new"));
-            const bool refused = c.fileOwner != kMember;
+            const bool othersFile = c.fileOwner != kMember;
+            const bool refused = othersFile && (!several || (c.fileMode & S_IWGRP) == 0);
             if (refused) {
+                // A save of one file the user may not write is refused by the system's words.
+                const bool ownerNamed = several || (c.fileMode & S_IWGRP) != 0;
                 EXPECT_TRUE(raised.contains(QStringLiteral("Cannot write file: %1").arg(files[0])) &&
-                            raised.contains(QStringLiteral("It belongs to %1.").arg(UserName(kOwner))))
+                            (!ownerNamed ||
+                             raised.contains(QStringLiteral("It belongs to %1.").arg(UserName(kOwner)))))
                     << raised.toStdString();
             } else {
                 EXPECT_EQ(raised, QString());
@@ -331,7 +425,7 @@ TEST_F(SharedFolders, AUserSavingAnotherUsersFileLeavesItTheirs)
             }
             EXPECT_TRUE(Leftovers({folder, program}).isEmpty()) << Joined(Leftovers({folder, program}));
             EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/change.journal")));
-            if (!refused)
+            if (!othersFile)
                 continue;
             // The owner saves the file as ever.
             ASSERT_EQ(::chown(QFile::encodeName(program).constData(), kOwner, kOwner), 0);
@@ -391,6 +485,90 @@ std::function<void()> StartEndingWhole(const Command& c, const State& before, co
         if (!wrong.empty())
             throw std::runtime_error(wrong + ", saying: " + notice.toStdString());
     };
+}
+
+// A member of a shared group saves a project or a filter set of another member's, in a
+// folder of theirs with the set-group bit: every file is written in place and stays the
+// other user's, group and permissions included, and the other user saves it again as
+// ever. Killed after a file was written in place, made to fail there, or its sync failing,
+// the save is undone into the same files (or the next start undoes it), the owners kept,
+// and the start's words are true.
+TEST_F(SharedFolders, AGroupMembersSaveOverAnotherMembersFilesKeepsThemTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as other users here";
+    for (const Row row :
+         {change_commands::ProjectSaveOverAnEarlierSave, change_commands::FilterSetSaveOverAnEarlierSet}) {
+        const Command plain = row();
+        const Command c = ActedAs(plain, kGroupMember);
+        SCOPED_TRACE(c.name);
+        const auto reset = ResetSharedWithAMember(c);
+        reset();
+        const State before = c.now();
+        const QStringList points = PointsOf(*c.files, c.run);
+        const State after = c.now();
+        QStringList written;
+        for (const QString& point : points)
+            if (point.startsWith(QStringLiteral("overwritten ")))
+                written << point;
+        ASSERT_GE(written.size(), 2) << Joined(points);
+        for (const auto& [file, owner] : before.files) {
+            if (file.startsWith(QStringLiteral("owner of "))) {
+                EXPECT_EQ(after.files.at(file), owner) << file.toStdString();
+            }
+        }
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+        EXPECT_FALSE(QFileInfo::exists(c.journal));
+
+        // The owner saves it again, from a program folder of their own.
+        GiveTree(c.folders.value(0), kOtherUser, kOtherUser);
+        EXPECT_NO_THROW(ActedAs(plain, kOtherUser).run());
+        EXPECT_TRUE(c.now() == after) << Differences(c.now().files, after.files);
+
+        // The full path of the file a point wrote in place.
+        const auto pathOf = [&c](const QString& point) {
+            const QString name = point.mid(int(qstrlen("overwritten ")));
+            QDirIterator it(OutsideOf(c), {name}, QDir::Files, QDirIterator::Subdirectories);
+            return it.hasNext() ? it.next() : QString();
+        };
+        const struct
+        {
+            const char* what;
+            int at; // the point cut, as its index among the points; -1: none
+            Cut cut;
+            QString failingSync; // a file whose every sync fails
+        } cases[] = {
+            {"killed after the first file was written in place",
+             int(points.indexOf(written.first())),
+             Cut::Kill,
+             {}},
+            {"killed after the last", int(points.indexOf(written.last())), Cut::Kill, {}},
+            {"failing after the last", int(points.indexOf(written.last())), Cut::Fail, {}},
+            {"the sync of the first file written in place failing", -1, Cut::Fail, pathOf(written.first())},
+        };
+        const std::function<void()> start = StartEndingWhole(c, before, after);
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.what);
+            reset();
+            int code = 0;
+            {
+                std::unique_ptr<power_cut::FailingSyncs> failing;
+                if (!k.failingSync.isEmpty())
+                    failing = std::make_unique<power_cut::FailingSyncs>(k.failingSync);
+                std::map<int, Cut> cuts;
+                if (k.at >= 0)
+                    cuts[k.at] = k.cut;
+                code = RunCut(*c.files, c.run, cuts);
+            }
+            EXPECT_EQ(code, k.cut == Cut::Kill ? 7 : 1);
+            EXPECT_NO_THROW(start());
+            const State now = c.now();
+            EXPECT_TRUE(now == before) << Differences(now.files, before.files);
+            EXPECT_TRUE(Leftovers(c.folders).isEmpty()) << Joined(Leftovers(c.folders));
+            EXPECT_FALSE(QFileInfo::exists(c.journal));
+        }
+    }
 }
 
 // The records of journal each write kept in part tore, and where: "done" -> {1, 3, "all but
@@ -501,6 +679,89 @@ TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
                 << record.toStdString() << ": " << o.partialWrites.join("\n").toStdString();
         }
     }
+}
+
+// A member of a shared group saving another member's project or filter set, each file
+// written in place, through every disk state a power cut can leave: amid the save, amid
+// its own undoing and amid the start after it; and amid the start's way forward after a
+// kill once every kept copy is gone. Every state starts into every file wholly as before
+// or wholly as after, each still the other member's with its group and permissions,
+// nothing left under a name no record gives, and words that are true.
+TEST_F(SharedFolders, APowerCutAmidAMembersSaveWrittenInPlaceEndsWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as other users here";
+    using change_commands::FilterSetSaveOverAnEarlierSet;
+    using change_commands::ProjectSaveOverAnEarlierSave;
+    const struct
+    {
+        Row row;
+        bool forward; // the start after a kill with every kept copy gone, rather than the save
+    } cases[] = {
+        {ProjectSaveOverAnEarlierSave, false},
+        {ProjectSaveOverAnEarlierSave, true},
+        {FilterSetSaveOverAnEarlierSet, false},
+    };
+    for (const auto& k : cases) {
+        const Command c = ActedAs(k.row(), kGroupMember);
+        SCOPED_TRACE(c.name + (k.forward ? ", forward" : ", the save"));
+        const auto reset = ResetSharedWithAMember(c);
+        reset();
+        const State before = c.now();
+        const QStringList points = PointsOf(*c.files, c.run);
+        const State after = c.now();
+        const int first =
+            int(std::find_if(points.cbegin(), points.cend(),
+                             [](const QString& p) { return p.startsWith(QStringLiteral("overwritten ")); }) -
+                points.cbegin());
+        ASSERT_LT(first, points.size()) << Joined(points);
+        const std::function<void()> start = StartEndingWhole(c, before, after);
+        power_cut::Command cut{c.folders, reset, c.run, start, c.now, QFileInfo(c.journal).fileName(),
+                               c.files};
+        if (k.forward) {
+            cut.reset = [&c, reset, first] {
+                reset();
+                ASSERT_EQ(RunCut(*c.files, c.run, {{first, Cut::Kill}}), 7);
+                for (const QString& left : Leftovers(c.folders))
+                    if (left.contains(QStringLiteral(".trellis-kept-")))
+                        ASSERT_TRUE(QFile::remove(left));
+            };
+            cut.change = start;
+        }
+        const power_cut::Outcome o = power_cut::CutPowerEverywhere(cut);
+        power_cut::ExpectWholeAfterEveryPowerCut(o);
+        EXPECT_GT(o.states, 0);
+        EXPECT_FALSE(o.partialWrites.filter(QStringLiteral("Filters_Data.mdb (")).isEmpty() &&
+                     o.partialWrites.filter(QStringLiteral(".pr2 (")).isEmpty())
+            << "no file written in place was seen torn";
+    }
+}
+
+// Every sync of the program's in a member's save written in place is one a power cut
+// needs: made a no-op in turn, each leaves some state failing or something unsynced. But
+// for the new files' own: written into their targets from the page cache, they are needed
+// only by the way forward of a start after a kill whose kept copies were then removed (the
+// "ready" record vouches for their bytes), which cutting the command alone never meets.
+TEST_F(SharedFolders, EverySyncOfAMembersSaveWrittenInPlaceIsNeeded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator can act as other users here";
+    const Command c = ActedAs(change_commands::ProjectSaveOverAnEarlierSave(), kGroupMember);
+    const auto reset = ResetSharedWithAMember(c);
+    const power_cut::SyncAudit audit = power_cut::AuditSyncs(
+        {c.folders, reset, c.run, [&c] { (void)c.start(); }, c.now, QFileInfo(c.journal).fileName(), c.files},
+        {QStringLiteral("program"), QStringLiteral("outside")});
+    QStringList forward;
+    QString before = QStringLiteral("kept Saved.pr2");
+    for (const QString& name : {QStringLiteral("Saved/Tickets.Txt"), QStringLiteral("Saved/randomlines.txt"),
+                                QStringLiteral("Saved/Filters_Data.mdb"), QStringLiteral("Saved.pr2")}) {
+        forward << QStringLiteral("outside/%1.trellis-save-?????? (file), after \"%2\" and the rename of "
+                                  "program/trellisgram.journal.trellis-save-?????? over "
+                                  "program/trellisgram.journal")
+                       .arg(name, before);
+        before = QStringLiteral("prepared ") + QFileInfo(name).fileName();
+    }
+    power_cut::ExpectEverySyncOfTheProgramNeeded(audit, forward);
 }
 
 // Killed amid its renames, then the kept copy of a file it had already replaced removed
@@ -750,6 +1011,38 @@ TEST(ChangeJournalRead, OnlyTheBeginningOfTheNextRecordPassesAsTorn)
         if (c.result == R::Usable) {
             EXPECT_EQ(read.ready, c.ready);
         }
+    }
+}
+
+// An entry written in place reads back as written, its new file's digest from "ready"
+// included; one of a file that was not there (nothing to write into) is no record the
+// program writes.
+TEST(ChangeJournalRead, AnEntryWrittenInPlaceReadsBackOnlyForAFileThatWasThere)
+{
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "a file that was there" : "no file before");
+        ChangeJournal j;
+        j.id = QByteArray(32, 'a');
+        j.entries = {Replacing(QStringLiteral("a.txt")), Replacing(QStringLiteral("b.txt"))};
+        j.entries[1].kind = ChangeJournal::Entry::Kind::Overwrite;
+        j.entries[1].old = old;
+        j.entries[0].fresh = QByteArray(32, 'e');
+        j.entries[1].fresh = QByteArray(32, 'f');
+        const QByteArray body = j.BodyBytes(); // binds the records that follow
+        const QByteArray bytes = body + j.ReadyRecord();
+        ChangeJournal read;
+        QString problem;
+        const auto result = ChangeJournal::Read(bytes, &read, &problem);
+        if (!old) {
+            EXPECT_EQ(result, ChangeJournal::ReadResult::Refused);
+            continue;
+        }
+        ASSERT_EQ(result, ChangeJournal::ReadResult::Usable) << problem.toStdString();
+        ASSERT_EQ(read.entries.size(), 2u);
+        EXPECT_EQ(read.entries[0].kind, ChangeJournal::Entry::Kind::Replace);
+        EXPECT_EQ(read.entries[1].kind, ChangeJournal::Entry::Kind::Overwrite);
+        EXPECT_EQ(read.entries[1].fresh, QByteArray(32, 'f'));
+        EXPECT_TRUE(read.ready);
     }
 }
 
