@@ -329,7 +329,7 @@ void FileChangeSet::CheckTargets()
         if (!MayGiveTo(st.st_uid)) {
             if (e.kind != Kind::Replace ||
                 ::faccessat(AT_FDCWD, NativePath(target).constData(), W_OK, AT_EACCESS) != 0)
-                RaiseWriteError(target, HandedOverReason(st.st_uid));
+                RaiseWriteError(target, HandedOverReason(st.st_uid, e.kind == Kind::Remove));
             e.kind = Kind::Overwrite;
         }
         e.old = true;

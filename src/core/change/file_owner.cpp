@@ -43,13 +43,16 @@ QString UserName(uid_t user)
     return QStringLiteral("the user with the number %1").arg(user);
 }
 
-QString HandedOverReason(uid_t user)
+QString HandedOverReason(uid_t user, bool removed)
 {
     const QString owner = UserName(user);
-    return QStringLiteral("It belongs to %1. A save puts a new file in its place, and that file would be "
-                          "yours, no longer %1's, so the program leaves it as it is. %2 can save it; or "
+    const QString why = removed ? QStringLiteral("A save removes it, and an undo could bring it back only as a "
+                                                 "file of yours, no longer %1's")
+                                : QStringLiteral("A save puts a new file in its place, and that file would be "
+                                                 "yours, no longer %1's");
+    return QStringLiteral("It belongs to %1. %2, so the program leaves it as it is. %3 can save it; or "
                           "save under another name, or in a folder of your own.")
-        .arg(owner, owner.left(1).toUpper() + owner.mid(1));
+        .arg(owner, why.arg(owner), owner.left(1).toUpper() + owner.mid(1));
 }
 
 int TakeGroupAndMode(int fd, const FileOwner& owner)

@@ -28,9 +28,9 @@ FileOwner OwnerOf(const struct stat& st);
 // administrator.
 bool MayGiveTo(uid_t user);
 
-// Why a file of user's is not replaced by this process, for the user: whose it is and
-// what can be done instead.
-QString HandedOverReason(uid_t user);
+// Why a file of user's is not replaced (removed: not removed) by this process, for the
+// user: whose it is and what can be done instead.
+QString HandedOverReason(uid_t user, bool removed = false);
 
 // The name of user for a message ("the user with the number 1001" when it has none).
 QString UserName(uid_t user);

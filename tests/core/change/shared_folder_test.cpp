@@ -656,8 +656,9 @@ TEST_F(SharedFolders, APowerCutAmidASaveOverAnotherUsersFilesEndsWhole)
                 ASSERT_EQ(RunCut(*c.files, c.run, {{at, Cut::Kill}}), 7);
                 if (forward) {
                     for (const QString& left : Leftovers(c.folders))
-                        if (left.contains(QStringLiteral(".trellis-kept-")))
+                        if (left.contains(QStringLiteral(".trellis-kept-"))) {
                             ASSERT_TRUE(QFile::remove(left));
+                        }
                 }
                 if (torn) {
                     QFile journal(c.journal);
@@ -723,8 +724,9 @@ TEST_F(SharedFolders, APowerCutAmidAMembersSaveWrittenInPlaceEndsWhole)
                 reset();
                 ASSERT_EQ(RunCut(*c.files, c.run, {{first, Cut::Kill}}), 7);
                 for (const QString& left : Leftovers(c.folders))
-                    if (left.contains(QStringLiteral(".trellis-kept-")))
+                    if (left.contains(QStringLiteral(".trellis-kept-"))) {
                         ASSERT_TRUE(QFile::remove(left));
+                    }
             };
             cut.change = start;
         }
