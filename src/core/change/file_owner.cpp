@@ -46,10 +46,11 @@ QString UserName(uid_t user)
 QString HandedOverReason(uid_t user, bool removed)
 {
     const QString owner = UserName(user);
-    const QString why = removed ? QStringLiteral("A save removes it, and an undo could bring it back only as a "
-                                                 "file of yours, no longer %1's")
-                                : QStringLiteral("A save puts a new file in its place, and that file would be "
-                                                 "yours, no longer %1's");
+    const QString why = removed
+                            ? QStringLiteral("A save removes it, and an undo could bring it back only as a "
+                                             "file of yours, no longer %1's")
+                            : QStringLiteral("A save puts a new file in its place, and that file would be "
+                                             "yours, no longer %1's");
     return QStringLiteral("It belongs to %1. %2, so the program leaves it as it is. %3 can save it; or "
                           "save under another name, or in a folder of your own.")
         .arg(owner, why.arg(owner), owner.left(1).toUpper() + owner.mid(1));
