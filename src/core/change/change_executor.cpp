@@ -94,6 +94,26 @@ void RenameIn(int fd, const QString& from, const QString& to, const QString& toP
         RaiseWriteError(toPath, errno);
 }
 
+// Renames from to to in the folder open at fd, only while to is free: a move's way back
+// never takes the place of a file that came under its source's name since. Where the disk
+// cannot rename without replacing (some FUSE disks) the name is looked at just before.
+void RenameToFree(int fd, const QString& from, const QString& to, const QString& toPath)
+{
+    const QByteArray a = NativePath(from), b = NativePath(to);
+    if (::renameat2(fd, a.constData(), fd, b.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        throw ChangedSinceSurvey{toPath};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        RaiseWriteError(toPath, errno);
+    struct stat st
+    {
+    };
+    if (::fstatat(fd, b.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        throw ChangedSinceSurvey{toPath};
+    RenameIn(fd, from, to, toPath);
+}
+
 // Puts the new file open at file (checked) in place of e's target. Where the mark's name
 // is free (its copy gone) it goes in from a second name made there, so the new file keeps
 // its own name until the tidying: a power cut that loses the move never loses its bytes.
@@ -170,6 +190,14 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
                          const auto close = qScopeGuard([file] { ::close(file); });
                          WriteInto(fd, folder, e, look, file);
                          p.PassPoint(QStringLiteral("overwritten ") + e.name);
+                     } else if (e.kind == Kind::Move) {
+                         // Only the file checked now to be the one the change moves.
+                         const int file = OpenAsSurveyed(fd, folder, e.source, look.source, e.fresh);
+                         const auto close = qScopeGuard([file] { ::close(file); });
+                         RenameIn(fd, e.source, e.name, target);
+                         if (!IsNameOf(fd, e.name, file))
+                             throw ChangedSinceSurvey{folder + QLatin1Char('/') + e.source};
+                         p.PassPoint(QStringLiteral("moved ") + e.name);
                      } else if (e.kind == Kind::Replace) {
                          // Only the change's own new file goes in, checked now on the file moved.
                          const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
@@ -211,6 +239,23 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                          WriteInto(fd, folder, e, look, kept);
                          p.PassPoint(QStringLiteral("restored ") + e.name);
                          return;
+                     }
+                     if (e.kind == Kind::Move && state.target == Target::New) {
+                         // The moved file goes back to its own name first, checked now; then
+                         // the target gets its kept copy back like any other.
+                         const int file = OpenAsSurveyed(fd, folder, e.name, look.target, e.fresh);
+                         const auto close = qScopeGuard([file] { ::close(file); });
+                         RenameToFree(fd, e.name, e.source, folder + QLatin1Char('/') + e.source);
+                         if (!IsNameOf(fd, e.source, file))
+                             throw ChangedSinceSurvey{target};
+                         p.PassPoint(QStringLiteral("moved back ") + e.name);
+                         if (!e.old)
+                             return;
+                         // Durable before the old file takes the target's name again: a power
+                         // cut that kept that rename and lost this one would lose the moved file.
+                         SyncFolder(folder);
+                     } else if (e.kind == Kind::Move && !e.old) {
+                         return; // nothing of the move's own is in the target's place
                      }
                      if (!e.old) {
                          if (look.target.Regular())
