@@ -49,8 +49,10 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
     const FileLook& t = look.target;
     // A moved file is in its target once its source's name is free: both names holding its
     // bytes is a copy something else made, not the move (a rename leaves one name).
-    const bool isNew = e.kind == Kind::Move ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh &&
-                                                  look.source.is == FileLook::Is::Missing
+    // A source name still naming the target's file is what a power cut left of the rename.
+    const bool isNew = e.kind == Kind::Move
+                           ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh &&
+                                 (look.source.is == FileLook::Is::Missing || look.source.SameFile(t))
                        : e.Writes() ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh
                                     : t.is == FileLook::Is::Missing;
     const bool before = e.old ? s.mark == EntryState::Mark::Own && t.Regular() && t.digest == m.digest
@@ -69,11 +71,15 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
         s.target = EntryState::Target::Other;
     // A move's file waits under its own name: the user's file, of the user's own (a move
     // keeps its owner, so another user's file is never one this change moves in).
-    if (e.kind == Kind::Move && look.source.is != FileLook::Is::Missing) {
-        const FileLook& n = look.source;
-        s.waiting = n.Regular() && n.owner == ::geteuid() && !e.fresh.isEmpty() && n.digest == e.fresh
-                        ? EntryState::Waiting::Own
-                        : EntryState::Waiting::Other;
+    // Its second name (scratch) stands for it where a power cut lost the source's name.
+    if (e.kind == Kind::Move) {
+        const auto own = [&e](const FileLook& n) {
+            return n.Regular() && n.owner == ::geteuid() && !e.fresh.isEmpty() && n.digest == e.fresh;
+        };
+        if (look.source.is != FileLook::Is::Missing && !look.source.SameFile(t))
+            s.waiting = own(look.source) ? EntryState::Waiting::Own : EntryState::Waiting::Other;
+        else if (!isNew && look.scratch.is != FileLook::Is::Missing)
+            s.waiting = own(look.scratch) ? EntryState::Waiting::Own : EntryState::Waiting::Other;
     } else if (e.Writes() && look.scratch.is != FileLook::Is::Missing) {
         const FileLook& n = look.scratch;
         // The change's new file may have been given its target's owner (a program run by

@@ -50,9 +50,12 @@ struct ChangeJournal
                        // mark is always a copy of its own, never a second name, and the
                        // scratch file stays, the way forward, until the change is tidied.
             Move,      // source, a file beside the target, is renamed to the target: no byte
-                       // copied. "ready" records source's digest, by which a start tells
+                       // of it written. "ready" records source's digest, by which a start tells
                        // where the file is; its way back is the rename the other way, onto a
-                       // free name only. scratch is a name the change never makes.
+                       // free name only. scratch is a second name of the same file (a hard
+                       // link, a copy where the disk has none), durable before "ready" and
+                       // gone only with the tidying: a disk may keep a rename's new name and
+                       // its freed old one apart, and the file must never be left nameless.
         };
         // Whether the entry's target gets a new file (scratch, whose digest "ready" records).
         bool Writes() const { return kind == Kind::Replace || kind == Kind::Overwrite; }

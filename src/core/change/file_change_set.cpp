@@ -518,7 +518,13 @@ void FileChangeSet::WriteNewFiles()
                 RaiseWriteError(source, HandedOverReason(st.st_uid));
             e.fresh = ContentDigest::OfOpenFile(file, source);
             m_moved[i] = {quint64(st.st_dev), quint64(st.st_ino)};
-            m_places.PassPoint(QStringLiteral("digested ") + e.source);
+            // A second name of it under the entry's scratch name, durable before "ready": a
+            // rename is two names on a disk (a FAT folder writes the new entry and frees the
+            // old one apart), and a power cut that keeps only the freeing must not leave the
+            // file under no name. A hard link where the disk has them, else a copy.
+            m_made << PathOf(e, e.scratch);
+            MakeSecondName(*m_places.files, source, PathOf(e, e.name), PathOf(e, e.scratch));
+            m_places.PassPoint(QStringLiteral("second name ") + e.source);
             continue;
         }
         if (!e.Writes())

@@ -79,9 +79,11 @@ public:
     void CopyOver(const QString& source, const QString& target,
                   std::function<void(const QString& scratch)> prepare);
     // source, a file of the user's own beside target (in the same folder), is renamed to
-    // target when the change puts its files in place: no byte of it copied, its bytes read
-    // once for their digest. target's old file, if any, is kept by its mark as for every
-    // target; undoing renames the file back to source, then puts target's old file back.
+    // target when the change puts its files in place: its bytes read once for their digest,
+    // and given a second name beside it until the change is tidied (a hard link; a copy
+    // only where the disk has no hard links). target's old file, if any, is kept by its
+    // mark as for every target; undoing renames the file back to source, syncs, then puts
+    // target's old file back.
     // EFileError naming source when it cannot be read or lies in another folder.
     void MoveOver(const QString& source, const QString& target);
     // target is removed with the change (nothing happens when it does not exist).
