@@ -116,10 +116,12 @@ struct ChangeJournal
     // clean relative or absolute paths, every scratch file and mark carries the program's
     // scratch name of its own kind for its target, a Stage entry lies in the program
     // folder, and a Move's source is a plain name beside its target that is no scratch
-    // name of the program's, the source of no other entry and not its own target. Only the last record may be
-    // torn (an append a power cut cut short, which nothing relied on); any other flaw makes the whole record
-    // Damaged. earlierKey: the key an earlier version signed its records with, asked for only when the record
-    // is one of that version's (empty when there is none). Damaged and Refused: *problem says why.
+    // name of the program's, the source of no other entry and not its own target. Only the
+    // last record may be torn (an append a power cut cut short, which nothing relied on);
+    // any other flaw makes the whole record Damaged.
+    // earlierKey: the key an earlier version signed its records with, asked for only
+    // when the record is one of that version's (empty when there is none).
+    // Damaged and Refused: *problem says why.
     static ReadResult Read(const QByteArray& bytes, ChangeJournal* journal, QString* problem,
                            const std::function<QByteArray()>& earlierKey = {});
 };

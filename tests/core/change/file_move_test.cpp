@@ -164,7 +164,15 @@ TEST_F(FileMoveTest, TheWayBackNeverTakesTheSourcesNameFromAnotherFile)
     Write(program + QStringLiteral("kept.txt"), "a file made since");
     const auto before = Files();
     const ChangeRecovery recovery = Start(program);
-    EXPECT_FALSE(recovery.notice.isEmpty());
+    // Each moved file is named with the name it came from, the way back being a rename.
+    EXPECT_TRUE(recovery.notice.contains(program + QStringLiteral("moved.txt: holds the file ") + program +
+                                         QStringLiteral("lone.txt, moved here by the change")))
+        << recovery.notice.toStdString();
+    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("rename it back to ") + program +
+                                         QStringLiteral("lone.txt.")))
+        << recovery.notice.toStdString();
+    EXPECT_TRUE(recovery.notice.contains(QStringLiteral("a second name the change gave lone.txt")))
+        << recovery.notice.toStdString();
     const auto now = Files();
     EXPECT_EQ(now, before) << Differences(now, before);
     EXPECT_TRUE(QFileInfo::exists(program + kJournalName));
