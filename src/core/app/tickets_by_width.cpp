@@ -63,6 +63,18 @@ void ExchangeTicketsByWidth(FileChangeSet& change, const QString& appFolder, int
     const QString tickets = TicketsFileIn(appFolder);
     const QString keptFrom = SetAsideTicketsFile(appFolder, from);
     const QString keptTo = SetAsideTicketsFile(appFolder, to);
+    const bool hasTickets = QFileInfo::exists(tickets);
+    const bool hasFrom = QFileInfo::exists(keptFrom);
+    const bool hasTo = QFileInfo::exists(keptTo);
+    // Where no name is both a source and a target, each file is moved by its name: on a
+    // disk with hard links not a byte of it is copied.
+    if (!hasFrom && !(hasTickets && hasTo)) {
+        if (hasTickets)
+            change.MoveOver(tickets, keptFrom);
+        if (hasTo)
+            change.MoveOver(keptTo, tickets);
+        return;
+    }
     // Every source is read before any name changes, so one file may be both a source
     // and a target of the change.
     // A file that is not there needs no removal: the change names only what it changes.

@@ -20,7 +20,7 @@ bool EntryState::CanGoForward() const
         return true;
     if (unreadable)
         return false;
-    if ((kind == Kind::Replace || kind == Kind::Overwrite) && waiting != Waiting::Own)
+    if ((kind == Kind::Replace || kind == Kind::Overwrite || kind == Kind::Move) && waiting != Waiting::Own)
         return false;
     // Written in place again from its waiting new file, whatever a cut left in it.
     if (kind == Kind::Overwrite)
@@ -38,7 +38,7 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
     s.kind = e.kind;
     s.old = e.old;
     s.unreadable = look.target.is == FileLook::Is::Unreadable || look.mark.is == FileLook::Is::Unreadable ||
-                   look.scratch.is == FileLook::Is::Unreadable;
+                   look.scratch.is == FileLook::Is::Unreadable || look.source.is == FileLook::Is::Unreadable;
     const FileLook& m = look.mark;
     // One holding the change's new bytes beside a target without them is the second name
     // the way forward moves a new file in from: no way back. A running change never made one.
@@ -47,8 +47,14 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
     if (!fresh && IsOwnMark(m, look.target, look.scratch))
         s.mark = EntryState::Mark::Own;
     const FileLook& t = look.target;
-    const bool isNew =
-        e.Writes() ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh : t.is == FileLook::Is::Missing;
+    // A moved file is in its target once its source's name is free: both names holding its
+    // bytes is a copy something else made, not the move (a rename leaves one name).
+    // A source name still naming the target's file is what a power cut left of the rename.
+    const bool isNew = e.kind == Kind::Move
+                           ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh &&
+                                 (look.source.is == FileLook::Is::Missing || look.source.SameFile(t))
+                       : e.Writes() ? t.Regular() && !e.fresh.isEmpty() && t.digest == e.fresh
+                                    : t.is == FileLook::Is::Missing;
     const bool before = e.old ? s.mark == EntryState::Mark::Own && t.Regular() && t.digest == m.digest
                               : t.is == FileLook::Is::Missing;
     // A removal of what was not there holds the same either way: as before.
@@ -57,13 +63,24 @@ EntryState StateOf(const ChangeJournal::Entry& e, const ChangeSurvey::EntryLook&
         s.target = EntryState::Target::New;
     else if (before || removedNothing)
         s.target = EntryState::Target::Before;
-    else if (e.old && e.kind == Kind::Replace && t.is == FileLook::Is::Missing)
+    else if (e.old && (e.kind == Kind::Replace || e.kind == Kind::Move) && t.is == FileLook::Is::Missing)
         s.target = EntryState::Target::Missing;
     else if (e.kind == Kind::Overwrite && s.mark == EntryState::Mark::Own && t.Regular())
         s.target = EntryState::Target::Torn;
     else
         s.target = EntryState::Target::Other;
-    if (e.Writes() && look.scratch.is != FileLook::Is::Missing) {
+    // A move's file waits under its own name: the user's file, of the user's own (a move
+    // keeps its owner, so another user's file is never one this change moves in).
+    // Its second name (scratch) stands for it where a power cut lost the source's name.
+    if (e.kind == Kind::Move) {
+        const auto own = [&e](const FileLook& n) {
+            return n.Regular() && n.owner == ::geteuid() && !e.fresh.isEmpty() && n.digest == e.fresh;
+        };
+        if (look.source.is != FileLook::Is::Missing && !look.source.SameFile(t))
+            s.waiting = own(look.source) ? EntryState::Waiting::Own : EntryState::Waiting::Other;
+        else if (!isNew && look.scratch.is != FileLook::Is::Missing)
+            s.waiting = own(look.scratch) ? EntryState::Waiting::Own : EntryState::Waiting::Other;
+    } else if (e.Writes() && look.scratch.is != FileLook::Is::Missing) {
         const FileLook& n = look.scratch;
         // The change's new file may have been given its target's owner (a program run by
         // root on a user's file); any other user's is not the change's.

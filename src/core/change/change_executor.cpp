@@ -94,6 +94,26 @@ void RenameIn(int fd, const QString& from, const QString& to, const QString& toP
         RaiseWriteError(toPath, errno);
 }
 
+// Renames from to to in the folder open at fd, only while to is free: a move's way back
+// never takes the place of a file that came under its source's name since. Where the disk
+// cannot rename without replacing (some FUSE disks) the name is looked at just before.
+void RenameToFree(int fd, const QString& from, const QString& to, const QString& toPath)
+{
+    const QByteArray a = NativePath(from), b = NativePath(to);
+    if (::renameat2(fd, a.constData(), fd, b.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        throw ChangedSinceSurvey{toPath};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        RaiseWriteError(toPath, errno);
+    struct stat st
+    {
+    };
+    if (::fstatat(fd, b.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        throw ChangedSinceSurvey{toPath};
+    RenameIn(fd, from, to, toPath);
+}
+
 // Puts the new file open at file (checked) in place of e's target. Where the mark's name
 // is free (its copy gone) it goes in from a second name made there, so the new file keeps
 // its own name until the tidying: a power cut that loses the move never loses its bytes.
@@ -152,6 +172,43 @@ void RemoveAsSurveyed(int fd, const QString& folder, const QString& name, const 
         RaiseWriteError(path, errno);
 }
 
+// Removes name from the folder open at fd while it is still a second name of other: what a
+// power cut left of a rename, both names on one file.
+void RemoveSecondName(int fd, const QString& folder, const QString& name, const QString& other)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat a
+    {
+    }, b{};
+    if (::fstatat(fd, NativePath(name).constData(), &a, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(fd, NativePath(other).constData(), &b, AT_SYMLINK_NOFOLLOW) != 0 || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino)
+        throw ChangedSinceSurvey{path};
+    if (::unlinkat(fd, NativePath(name).constData(), 0) != 0 && errno != ENOENT)
+        RaiseWriteError(path, errno);
+}
+
+// Gives a move's file its source name back where the name is gone, from the second name
+// the change made before "ready" (checked now), as a second name again: the scratch name
+// stays until the tidying, so a power cut amid this loses nothing. Synced before the
+// caller renames it on.
+void SourceFromSecondName(const ChangePlaces& p, int fd, const QString& folder, const Entry& e,
+                          const ChangeSurvey::EntryLook& look)
+{
+    const QString source = folder + QLatin1Char('/') + e.source;
+    const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
+    const auto close = qScopeGuard([file] { ::close(file); });
+    struct stat st
+    {
+    };
+    if (::fstatat(fd, NativePath(e.source).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        throw ChangedSinceSurvey{source};
+    MakeSecondName(*p.files, folder + QLatin1Char('/') + e.scratch, source, source);
+    if (!IsNameOf(fd, e.source, file) && LookAt(fd, folder, e.source).digest != e.fresh)
+        throw ChangedSinceSurvey{source};
+    SyncFolder(folder);
+}
+
 } // namespace
 
 void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& survey,
@@ -160,8 +217,16 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
     ChangeFolders folders;
     ForEachEntry(j, survey, states, false,
                  [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
-                     if (state.target == Target::New)
+                     if (state.target == Target::New) {
+                         // A move whose source name a power cut left beside its target: the
+                         // same file under two names, the target's is the change's.
+                         if (e.kind == Kind::Move && look.source.SameFile(look.target)) {
+                             const QString folder = p.Folder(e);
+                             const int fd = FolderOf(folders, folder);
+                             RemoveSecondName(fd, folder, e.source, e.name);
+                         }
                          return;
+                     }
                      const QString folder = p.Folder(e);
                      const int fd = FolderOf(folders, folder);
                      const QString target = folder + QLatin1Char('/') + e.name;
@@ -170,6 +235,20 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
                          const auto close = qScopeGuard([file] { ::close(file); });
                          WriteInto(fd, folder, e, look, file);
                          p.PassPoint(QStringLiteral("overwritten ") + e.name);
+                     } else if (e.kind == Kind::Move) {
+                         // Only the file checked now to be the one the change moves, under its
+                         // own name again first where a power cut left it only its second.
+                         FileLook from = look.source;
+                         if (look.source.is == FileLook::Is::Missing) {
+                             SourceFromSecondName(p, fd, folder, e, look);
+                             from = LookAt(fd, folder, e.source);
+                         }
+                         const int file = OpenAsSurveyed(fd, folder, e.source, from, e.fresh);
+                         const auto close = qScopeGuard([file] { ::close(file); });
+                         RenameIn(fd, e.source, e.name, target);
+                         if (!IsNameOf(fd, e.name, file))
+                             throw ChangedSinceSurvey{folder + QLatin1Char('/') + e.source};
+                         p.PassPoint(QStringLiteral("moved ") + e.name);
                      } else if (e.kind == Kind::Replace) {
                          // Only the change's own new file goes in, checked now on the file moved.
                          const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);
@@ -198,7 +277,7 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                  [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
                      const bool changed = state.target == Target::New || state.target == Target::Missing ||
                                           state.target == Target::Torn;
-                     if (state.mark != EntryState::Mark::Own || !changed)
+                     if (e.kind != Kind::Move && (state.mark != EntryState::Mark::Own || !changed))
                          return;
                      const QString folder = p.Folder(e);
                      const int fd = FolderOf(folders, folder);
@@ -211,6 +290,38 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                          WriteInto(fd, folder, e, look, kept);
                          p.PassPoint(QStringLiteral("restored ") + e.name);
                          return;
+                     }
+                     if (e.kind == Kind::Move) {
+                         // The moved file goes back to its own name first, checked now; then
+                         // the target gets its kept copy back like any other.
+                         if (state.target == Target::New) {
+                             if (look.source.SameFile(look.target)) {
+                                 RemoveSecondName(fd, folder, e.name, e.source);
+                             } else {
+                                 const int file = OpenAsSurveyed(fd, folder, e.name, look.target, e.fresh);
+                                 const auto close = qScopeGuard([file] { ::close(file); });
+                                 // Its second name again first where a tidying cut short took it:
+                                 // the rename back must never leave the file under no name.
+                                 if (look.scratch.is == FileLook::Is::Missing) {
+                                     MakeSecondName(*p.files, target, target,
+                                                    folder + QLatin1Char('/') + e.scratch);
+                                     SyncFolder(folder);
+                                 }
+                                 RenameToFree(fd, e.name, e.source, folder + QLatin1Char('/') + e.source);
+                                 if (!IsNameOf(fd, e.source, file))
+                                     throw ChangedSinceSurvey{target};
+                             }
+                             // Durable before the old file takes the target's name again: a
+                             // power cut that kept that and lost this would leave the moved
+                             // file only its second name.
+                             SyncFolder(folder);
+                             p.PassPoint(QStringLiteral("moved back ") + e.name);
+                         } else if (look.source.is == FileLook::Is::Missing) {
+                             SourceFromSecondName(p, fd, folder, e, look);
+                             p.PassPoint(QStringLiteral("moved back ") + e.name);
+                         }
+                         if (!e.old || state.mark != EntryState::Mark::Own || !changed)
+                             return;
                      }
                      if (!e.old) {
                          if (look.target.Regular())

@@ -40,6 +40,8 @@ const char* KindName(Kind kind)
         return "stage";
     case Kind::Overwrite:
         return "overwrite";
+    case Kind::Move:
+        return "move";
     case Kind::Replace:
         break;
     }
@@ -136,6 +138,19 @@ bool ReadEntry(Kind kind, const QList<QByteArray>& f, Entry* e, QString* problem
                        .arg(OneLine(e->name, 200));
         return false;
     }
+    // A moved file is one of the user's named files beside the target, never a file of the
+    // program's own (a crafted record must not move a kept copy or a new file about).
+    if (kind == Kind::Move) {
+        e->source = Decoded(f[6]);
+        const bool scratchLike = IsAnyScratchName(e->source, ScratchKind::NewContent) ||
+                                 IsAnyScratchName(e->source, ScratchKind::KeptCopy) ||
+                                 IsAnyScratchName(e->source, ScratchKind::Staged);
+        if (!IsPlainName(e->source) || e->source == e->name || scratchLike) {
+            *problem = QStringLiteral("It moves a file that is not one the program moves: %1")
+                           .arg(OneLine(e->source, 200));
+            return false;
+        }
+    }
     // A work copy the step would load lies in the program folder.
     if (staged && e->folder.startsWith(QLatin1Char('/'))) {
         *problem = QStringLiteral("It names a work copy outside the program folder: %1")
@@ -166,15 +181,31 @@ bool ReadBodyLine(const QByteArray& line, ChangeJournal* j, QString* problem)
             return false;
         }
         j->folders << folder;
-    } else if ((tag == "replace" || tag == "remove" || tag == "stage" || tag == "overwrite") &&
-               f.size() == 6 && j->entries.size() < kMostEntries) {
+    } else if (((tag == "replace" || tag == "remove" || tag == "stage" || tag == "overwrite") &&
+                f.size() == 6) ||
+               (tag == "move" && f.size() == 7)) {
+        if (j->entries.size() >= kMostEntries) {
+            *problem = QStringLiteral("A line of it cannot be read: %1")
+                           .arg(OneLine(QString::fromUtf8(line.left(80)), 80));
+            return false;
+        }
         Entry e;
         const Kind kind = tag == "replace"     ? Kind::Replace
                           : tag == "remove"    ? Kind::Remove
                           : tag == "overwrite" ? Kind::Overwrite
+                          : tag == "move"      ? Kind::Move
                                                : Kind::Stage;
         if (!ReadEntry(kind, f, &e, problem))
             return false;
+        // One file is moved once: a second move of it, or one onto its own source's name in
+        // the same folder, would rename what the first already took away.
+        for (const Entry& other : std::as_const(j->entries)) {
+            if (kind == Kind::Move && other.kind == Kind::Move && other.folder == e.folder &&
+                other.source == e.source) {
+                *problem = QStringLiteral("It moves one file twice: %1").arg(OneLine(e.source, 200));
+                return false;
+            }
+        }
         j->entries.push_back(e);
     } else if (tag == "step" && f.size() == 2 && j->stepKind.isEmpty()) {
         j->stepKind = Decoded(f[1]);
@@ -218,11 +249,11 @@ bool ReadReady(const QByteArray& field, ChangeJournal* j)
         return false;
     for (std::size_t i = 0; i < j->entries.size(); ++i) {
         const QByteArray& digest = digests[qsizetype(i)];
-        if (j->entries[i].Writes() ? !IsHex(digest, 32) : digest != "-")
+        if (j->entries[i].Digested() ? !IsHex(digest, 32) : digest != "-")
             return false;
     }
     for (std::size_t i = 0; i < j->entries.size(); ++i)
-        if (j->entries[i].Writes())
+        if (j->entries[i].Digested())
             j->entries[i].fresh = digests[qsizetype(i)];
     return true;
 }
@@ -242,7 +273,7 @@ bool IsTornNextRecord(const QByteArray& tail, const ChangeJournal& j)
     } else {
         QByteArrayList digests;
         for (const Entry& e : j.entries)
-            digests << (e.Writes() ? QByteArray(32, '#') : QByteArray("-"));
+            digests << (e.Digested() ? QByteArray(32, '#') : QByteArray("-"));
         shapes = {"ready\t" + digests.join(' ')};
     }
     const auto fits = [&tail](QByteArray shape) {
@@ -275,7 +306,10 @@ QByteArray ChangeJournal::BodyBytes()
     for (const Entry& e : entries) {
         const QByteArray old = e.kind == Kind::Stage ? "-" : e.old ? "o" : "n";
         out += QByteArray(KindName(e.kind)) + '\t' + Encoded(e.folder) + '\t' + Encoded(e.name) + '\t' +
-               Encoded(e.scratch) + '\t' + Encoded(e.mark) + '\t' + old + '\n';
+               Encoded(e.scratch) + '\t' + Encoded(e.mark) + '\t' + old;
+        if (e.kind == Kind::Move)
+            out += '\t' + Encoded(e.source);
+        out += '\n';
     }
     if (!stepKind.isEmpty())
         out += "step\t" + Encoded(stepKind) + '\n';

@@ -49,16 +49,26 @@ struct ChangeJournal
                        // this process may write but could not give back to its owner. Its
                        // mark is always a copy of its own, never a second name, and the
                        // scratch file stays, the way forward, until the change is tidied.
+            Move,      // source, a file beside the target, is renamed to the target: no byte
+                       // of it written. "ready" records source's digest, by which a start tells
+                       // where the file is; its way back is the rename the other way, onto a
+                       // free name only. scratch is a second name of the same file (a hard
+                       // link, a copy where the disk has none), durable before "ready" and
+                       // gone only with the tidying: a disk may keep a rename's new name and
+                       // its freed old one apart, and the file must never be left nameless.
         };
         // Whether the entry's target gets a new file (scratch, whose digest "ready" records).
         bool Writes() const { return kind == Kind::Replace || kind == Kind::Overwrite; }
+        // Whether "ready" records a digest for it: its new file's, or its source's.
+        bool Digested() const { return Writes() || kind == Kind::Move; }
         Kind kind = Kind::Replace;
         QString folder;   // "." or relative to the program folder, or absolute
         QString name;     // the target's file name
         QString scratch;  // a file name beside the target: the new content, or the work copy
         QString mark;     // the target's mark, a file name beside it; "" for Stage
         bool old = false; // the target had a file: the mark is its kept copy, else it is empty
-        QByteArray fresh; // from the ready record, Replace: the new content's digest
+        QByteArray fresh; // from the ready record: the new content's digest (Move: the source's)
+        QString source;   // Move: the file name beside the target that is renamed to it
     };
 
     QByteArray id;        // 32 hex digits, also recorded by the step's transaction
@@ -104,9 +114,11 @@ struct ChangeJournal
     };
     // Reads bytes written by the calls above and checks every entry: the folders are
     // clean relative or absolute paths, every scratch file and mark carries the program's
-    // scratch name of its own kind for its target, and a Stage entry lies in the program
-    // folder. Only the last record may be torn (an append a power cut cut short, which
-    // nothing relied on); any other flaw makes the whole record Damaged.
+    // scratch name of its own kind for its target, a Stage entry lies in the program
+    // folder, and a Move's source is a plain name beside its target that is no scratch
+    // name of the program's, the source of no other entry and not its own target. Only the
+    // last record may be torn (an append a power cut cut short, which nothing relied on);
+    // any other flaw makes the whole record Damaged.
     // earlierKey: the key an earlier version signed its records with, asked for only
     // when the record is one of that version's (empty when there is none).
     // Damaged and Refused: *problem says why.

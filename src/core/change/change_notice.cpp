@@ -37,6 +37,19 @@ QStringList Compared(const ChangeJournal& j, const std::vector<EntryState>& stat
         // Whether it holds what the change wrote, where the record tells (its ready
         // record carries the new file's digest).
         const bool known = e.Writes() && !e.fresh.isEmpty();
+        if (e.kind == ChangeJournal::Entry::Kind::Move && s.target == Target::New) {
+            // Its way back is a rename, which only a free name takes.
+            const QString source = target.left(target.size() - e.name.size()) + e.source;
+            lines << (s.old ? QStringLiteral("%1: holds the file %3, moved here by the change; the file from "
+                                             "before the change is %2 beside it. To have both as they were, "
+                                             "rename %1 back to %3 first.")
+                                  .arg(target, f.marks[i], source)
+                            : QStringLiteral(
+                                  "%1: holds the file %2, moved here by the change (there was no "
+                                  "such file before it). To have it as it was, rename it back to %2.")
+                                  .arg(target, source));
+            continue;
+        }
         if (s.target == Target::Before)
             lines << QStringLiteral("%1: as it was before the change.").arg(target);
         else if (s.old && s.target == Target::New)

@@ -239,6 +239,9 @@ NoticeFacts FactsOf(const Loaded& loaded, const QString& journal, const Surveyed
                               ? QStringLiteral("%1: a work copy of the change.").arg(p.Path(e, e.scratch))
                               : QStringLiteral("%1: the change's new file for %2, never put in its place.")
                                     .arg(p.Path(e, e.scratch), e.name));
+        else if (e.kind == Kind::Move && scratch.Regular())
+            f.leftNew << QStringLiteral("%1: a second name the change gave %2 while moving it to %3.")
+                             .arg(p.Path(e, e.scratch), e.source, e.name);
         if (e.kind == Kind::Stage)
             continue;
         f.targets.push_back(p.Path(e, e.name));

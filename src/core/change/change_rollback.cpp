@@ -148,8 +148,10 @@ int RollBackChange(const ChangeJournal& j, const ChangePlaces& p, QStringList& c
         const ChangeSurvey::EntryLook& look = survey.entries[i];
         EntryState state = StateOf(e, look, false);
         // A target holding its old bytes needs nothing, whether or not the new ones are the same.
+        // A moved file is never its target's old one: it goes back to its own name.
         if (state.mark == EntryState::Mark::Own && state.target == EntryState::Target::New && e.old &&
-            look.target.Regular() && look.mark.Regular() && look.target.digest == look.mark.digest)
+            e.kind != Kind::Move && look.target.Regular() && look.mark.Regular() &&
+            look.target.digest == look.mark.digest)
             state.target = EntryState::Target::Before;
         c.entries.push_back(state);
     }

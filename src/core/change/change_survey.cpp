@@ -189,6 +189,9 @@ ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const C
         // The new file waiting beside its target, or (an undoing cut short) the copy of
         // the kept copy an undoing puts back from: a second name of the mark.
         look.scratch = OnlyOwn(LookAt(fd, folder, e.scratch, true, &look.mark));
+        // A move's file not yet moved: a second name of the target only by chance.
+        if (e.kind == Kind::Move)
+            look.source = OnlyOwn(LookAt(fd, folder, e.source, true, &look.target));
         survey.entries.push_back(look);
     }
     if (j.ready && !j.done && !j.stepKind.isEmpty()) {

@@ -90,6 +90,7 @@ struct ChangeSurvey
     struct EntryLook
     {
         FileLook target, mark, scratch;
+        FileLook source; // a move's file before it moves (Missing for every other kind)
     };
     enum class Step
     {

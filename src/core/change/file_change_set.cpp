@@ -265,6 +265,20 @@ void FileChangeSet::CopyOver(const QString& source, const QString& target,
     content.prepare = std::move(prepare);
 }
 
+void FileChangeSet::MoveOver(const QString& source, const QString& target)
+{
+    RequireReadable(source);
+    const QFileInfo from(ReplacedPathOf(source));
+    const QFileInfo to(ReplacedPathOf(target));
+    if (QFileInfo(from.absolutePath()).canonicalFilePath() !=
+            QFileInfo(to.absolutePath()).canonicalFilePath() ||
+        from.fileName() == to.fileName())
+        RaiseWriteError(source,
+                        QStringLiteral("A change moves a file only to another name in its own folder."));
+    const std::size_t index = Add(Kind::Move, target);
+    m_record.entries[index].source = from.fileName();
+}
+
 void FileChangeSet::Remove(const QString& target)
 {
     Add(Kind::Remove, target);
@@ -478,8 +492,41 @@ QStringList FileChangeSet::OtherMarks(const Entry& e, std::vector<SettledMark>* 
 
 void FileChangeSet::WriteNewFiles()
 {
+    m_moved.assign(m_record.entries.size(), {});
     for (std::size_t i = 0; i < m_record.entries.size(); ++i) {
         Entry& e = m_record.entries[i];
+        if (e.kind == Kind::Move) {
+            // Read once for its digest, through the descriptor it is checked on: a file of the
+            // user's own (a start moves back or on only such a file), looked at without
+            // following a link.
+            if (m_phases)
+                m_phases->Next(m_costs[i].copied);
+            const QString source = PathOf(e, e.source);
+            ChangeFolders folders;
+            const int fd = folders.Open(m_places.Folder(e));
+            if (fd < 0)
+                RaiseWriteError(source, errno);
+            struct stat st
+            {
+            };
+            FileAccessFailure failure;
+            const int file = OpenRegularFileAt(fd, e.source, st, &failure);
+            if (file < 0)
+                throw EFileError(QStringLiteral("Cannot read file: %1\n%2").arg(source, failure.Reason()));
+            const auto closeFile = qScopeGuard([file] { ::close(file); });
+            if (st.st_uid != ::geteuid())
+                RaiseWriteError(source, HandedOverReason(st.st_uid));
+            e.fresh = ContentDigest::OfOpenFile(file, source);
+            m_moved[i] = {quint64(st.st_dev), quint64(st.st_ino)};
+            // A second name of it under the entry's scratch name, durable before "ready": a
+            // rename is two names on a disk (a FAT folder writes the new entry and frees the
+            // old one apart), and a power cut that keeps only the freeing must not leave the
+            // file under no name. A hard link where the disk has them, else a copy.
+            m_made << PathOf(e, e.scratch);
+            MakeSecondName(*m_places.files, source, PathOf(e, e.name), PathOf(e, e.scratch));
+            m_places.PassPoint(QStringLiteral("second name ") + e.source);
+            continue;
+        }
         if (!e.Writes())
             continue;
         const QString target = PathOf(e, e.name);
@@ -577,6 +624,17 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
             const auto closeSource = qScopeGuard([source] { ::close(source); });
             OverwriteInPlace(fd, e.name, target, m_looked[i].device, m_looked[i].inode, source, st.st_size);
             m_places.PassPoint(QStringLiteral("overwritten ") + e.name);
+        } else if (e.kind == Kind::Move) {
+            // The very file digested before "ready", or the change stops and is undone.
+            const QString source = PathOf(e, e.source);
+            struct stat st
+            {
+            };
+            if (::lstat(NativePath(source).constData(), &st) != 0 ||
+                quint64(st.st_dev) != m_moved[i].device || quint64(st.st_ino) != m_moved[i].inode)
+                RaiseWriteError(source, QStringLiteral("It was changed by something else meanwhile."));
+            RenameOver(source, target);
+            m_places.PassPoint(QStringLiteral("moved ") + e.name);
         } else if (e.kind == Kind::Remove) {
             RemoveIfPresent(target);
             m_places.PassPoint(QStringLiteral("removed ") + e.name);
@@ -586,7 +644,7 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
     // place keeps its name, and its bytes were synced as they were written.
     std::set<QString> renamedIn;
     for (const Entry& e : m_record.entries)
-        if (e.kind == Kind::Replace || e.kind == Kind::Remove)
+        if (e.kind == Kind::Replace || e.kind == Kind::Remove || e.kind == Kind::Move)
             renamedIn.insert(m_places.Folder(e));
     for (const QString& folder : renamedIn)
         SyncFolder(folder);
@@ -662,6 +720,8 @@ QString FileChangeSet::Commit(const ChangeSteps& steps)
             c.loaded = BytesOf(PathOf(e, e.scratch)); // the one the step loads: the first
             stepCounted = true;
         }
+        if (e.kind == Kind::Move)
+            c.copied = BytesOf(PathOf(e, e.source)); // read once, for its digest
         if (e.Writes()) {
             const Content& content = m_contents[i];
             c.copied = content.source.isEmpty() ? content.bytes.size() : BytesOf(content.source);

@@ -78,6 +78,14 @@ public:
     // work copy of its own to write, copy and remove.
     void CopyOver(const QString& source, const QString& target,
                   std::function<void(const QString& scratch)> prepare);
+    // source, a file of the user's own beside target (in the same folder), is renamed to
+    // target when the change puts its files in place: its bytes read once for their digest,
+    // and given a second name beside it until the change is tidied (a hard link; a copy
+    // only where the disk has no hard links). target's old file, if any, is kept by its
+    // mark as for every target; undoing renames the file back to source, syncs, then puts
+    // target's old file back.
+    // EFileError naming source when it cannot be read or lies in another folder.
+    void MoveOver(const QString& source, const QString& target);
     // target is removed with the change (nothing happens when it does not exist).
     void Remove(const QString& target);
     // A copy of source beside nearTarget (in the program folder) under a scratch name, for
@@ -141,6 +149,7 @@ private:
         quint64 device = 0, inode = 0;
     };
     std::vector<Looked> m_looked; // by entry: which file each old target was
+    std::vector<Looked> m_moved;  // by entry: which file a move's source was when digested
     std::vector<Costs> m_costs;   // by entry
     QStringList m_made;           // the files this change made, to remove when it fails early
     QStringList m_madeFolders;    // the folders it made

@@ -105,10 +105,28 @@ const QStringList kTicketFiles = {QStringLiteral("Data/Tickets.Txt"),
                                   QStringLiteral("Data/Tickets_Pick-3.Txt"),
                                   QStringLiteral("Data/Tickets_Pick-4.Txt")};
 
-void WriteTickets(const TempProgramFolder& folder)
+// Which of the files of tickets there are before the switch: the Pick-4 game's in the
+// tickets file and Pick-3's aside (a name is then both the source of one file and the
+// target of another), or only one of them (each file then moves by its name).
+struct TicketsLayout
 {
-    folder.Write(kTicketFiles[0], kFourWide);
-    folder.Write(kTicketFiles[1], kThreeWide);
+    const char* what;
+    bool current, aside;
+};
+const TicketsLayout kLayouts[] = {
+    {"tickets of both widths", true, true},
+    {"only the tickets of the game left", true, false},
+    {"only the tickets of the game chosen", false, true},
+};
+
+void WriteTickets(const TempProgramFolder& folder, const TicketsLayout& layout = kLayouts[0])
+{
+    QFile::remove(folder.File(kTicketFiles[0]));
+    QFile::remove(folder.File(kTicketFiles[1]));
+    if (layout.current)
+        folder.Write(kTicketFiles[0], kFourWide);
+    if (layout.aside)
+        folder.Write(kTicketFiles[1], kThreeWide);
     QFile::remove(folder.File(kTicketFiles[2]));
 }
 
@@ -142,74 +160,94 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     MakeChosenSet(app);
     const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
     const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
+    const char* const expectedPoints[] = {
+        "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, kept "
+        "Tickets_Pick-3.Txt, "
+        "kept Lottery_Set.ini, prepared Tickets_Pick-4.Txt, prepared Tickets.Txt, prepared Lottery_Set.ini, "
+        "ready, renamed Tickets_Pick-4.Txt, renamed Tickets.Txt, removed Tickets_Pick-3.Txt, renamed "
+        "Lottery_Set.ini, closing step, done, tidied",
+        "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Lottery_Set.ini, second name "
+        "Tickets.Txt, prepared Lottery_Set.ini, ready, moved Tickets_Pick-4.Txt, renamed Lottery_Set.ini, "
+        "closing step, done, tidied",
+        "staged Filters_Data.mdb, journal, kept Tickets.Txt, kept Lottery_Set.ini, second name "
+        "Tickets_Pick-3.Txt, prepared Lottery_Set.ini, ready, moved Tickets.Txt, renamed Lottery_Set.ini, "
+        "closing step, done, tidied",
+    };
 
-    TestChangeFiles changeFiles;
-    Cuts cuts;
-    cuts.reset = [&] {
-        folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
-        folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
-        WriteTickets(folder);
-        QFile::remove(app + kProgramJournalName);
-    };
-    cuts.change = [&] {
-        TDataMod data;
-        data.DataModuleCreate(app);
-        CommitLotterySwitch(data, ToPick3(app, changeFiles));
-    };
-    cuts.now = [&] {
-        State state;
-        state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
-        AddTickets(state, app);
-        state.filters = WorkingFilters(app) << Results(app);
-        return state;
-    };
-    cuts.nextStart = [&] { TidyProgramFolderAtStart(app, changeFiles); };
-    cuts.journal = app + kProgramJournalName;
-    cuts.folders = {app};
-    cuts.files = &changeFiles;
-    for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
-        cuts.disk = disk;
-        const QStringList points = CutAtEveryPoint(cuts);
-        EXPECT_EQ(points.join(", ").toStdString(),
-                  "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, "
-                  "kept Tickets_Pick-3.Txt, kept Lottery_Set.ini, prepared Tickets_Pick-4.Txt, "
-                  "prepared Tickets.Txt, prepared Lottery_Set.ini, ready, renamed Tickets_Pick-4.Txt, "
-                  "renamed Tickets.Txt, removed Tickets_Pick-3.Txt, renamed Lottery_Set.ini, "
-                  "closing step, done, tidied");
+    for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
+        const TicketsLayout& layout = kLayouts[l];
+        SCOPED_TRACE(layout.what);
+        TestChangeFiles changeFiles;
+        Cuts cuts;
+        cuts.reset = [&] {
+            folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
+            folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
+            WriteTickets(folder, layout);
+            QFile::remove(app + kProgramJournalName);
+        };
+        cuts.change = [&] {
+            TDataMod data;
+            data.DataModuleCreate(app);
+            CommitLotterySwitch(data, ToPick3(app, changeFiles));
+        };
+        cuts.now = [&] {
+            State state;
+            state.files[QStringLiteral("Lottery_Set.ini")] = folder.Read(QStringLiteral("Lottery_Set.ini"));
+            AddTickets(state, app);
+            state.filters = WorkingFilters(app) << Results(app);
+            return state;
+        };
+        cuts.nextStart = [&] { TidyProgramFolderAtStart(app, changeFiles); };
+        cuts.journal = app + kProgramJournalName;
+        cuts.folders = {app};
+        cuts.files = &changeFiles;
+        for (const Disk disk : {Disk::Plain, Disk::NoHardLinks, Disk::NewInodes}) {
+            SCOPED_TRACE(DiskName(disk));
+            cuts.disk = disk;
+            const QStringList points = CutAtEveryPoint(cuts);
+            EXPECT_EQ(points.join(", ").toStdString(), expectedPoints[l]);
+        }
+
+        cuts.reset();
+        cuts.change();
+        EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), WithTicketsWidth(kNewIni, 3));
+        EXPECT_TRUE(
+            folder.Read(QStringLiteral("Lottery_Set.ini")).endsWith("[TicketsFile]\r\nPositions=3\r\n"));
+        // Pick-3 works on the tickets it left; Pick-4's wait for it.
+        EXPECT_EQ(QFileInfo::exists(folder.File(kTicketFiles[0])), layout.aside);
+        if (layout.aside) {
+            EXPECT_EQ(folder.Read(kTicketFiles[0]), kThreeWide);
+        }
+        EXPECT_EQ(QFileInfo::exists(folder.File(kTicketFiles[2])), layout.current);
+        if (layout.current) {
+            EXPECT_EQ(folder.Read(kTicketFiles[2]), kFourWide);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.File(kTicketFiles[1])));
+        EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
+        for (const QString& row : WorkingFilters(app))
+            EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
+        QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
     }
-
-    cuts.reset();
-    cuts.change();
-    EXPECT_EQ(folder.Read(QStringLiteral("Lottery_Set.ini")), WithTicketsWidth(kNewIni, 3));
-    EXPECT_TRUE(folder.Read(QStringLiteral("Lottery_Set.ini")).endsWith("[TicketsFile]\r\nPositions=3\r\n"));
-    // Pick-3 works on the tickets it left; Pick-4's wait for it.
-    EXPECT_EQ(folder.Read(kTicketFiles[0]), kThreeWide);
-    EXPECT_EQ(folder.Read(kTicketFiles[2]), kFourWide);
-    EXPECT_FALSE(QFileInfo::exists(folder.File(kTicketFiles[1])));
-    EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
-    for (const QString& row : WorkingFilters(app))
-        EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
-    QDirIterator left(app, {QStringLiteral("*trellis*")}, QDir::Files | QDir::Hidden,
-                      QDirIterator::Subdirectories);
-    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }
 
 // The switch to Pick-3 as a power-cut test runs it: reset, the command, the start, and
 // the state (the lottery choice, the working filters and the results, and with tickets
 // the files of tickets, which change places), through files.
 power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFiles& files,
-                                       bool withTickets = true)
+                                       const TicketsLayout* layout = &kLayouts[0])
 {
     const QString app = folder.Path();
     MakeChosenSet(app);
     const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
     const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
     return {{app},
-            [&folder, app, ini, mainDb, withTickets] {
+            [&folder, app, ini, mainDb, layout] {
                 folder.Write(QStringLiteral("Lottery_Set.ini"), ini);
                 folder.Write(QStringLiteral("Data/Corvandrel_data.mdb"), mainDb);
-                if (withTickets)
-                    WriteTickets(folder);
+                if (layout)
+                    WriteTickets(folder, *layout);
             },
             [app, &files] {
                 TDataMod data;
@@ -235,11 +273,15 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFile
 // no scratch file or journal left, and nothing stays unsynced.
 TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 {
-    TempProgramFolder folder;
-    TestChangeFiles changeFiles;
-    const power_cut::Outcome o = power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder, changeFiles));
-    power_cut::ExpectWholeAfterEveryPowerCut(o);
-    SetSavesRecord(QString());
+    for (const TicketsLayout& layout : kLayouts) {
+        SCOPED_TRACE(layout.what);
+        TempProgramFolder folder;
+        TestChangeFiles changeFiles;
+        const power_cut::Outcome o =
+            power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder, changeFiles, &layout));
+        power_cut::ExpectWholeAfterEveryPowerCut(o);
+        SetSavesRecord(QString());
+    }
 }
 
 // Every sync of the program's in a switch is one a power cut needs: made a no-op in
@@ -253,7 +295,7 @@ TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
     TempProgramFolder folder;
     TestChangeFiles changeFiles;
     const power_cut::SyncAudit audit =
-        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles, false), {QString()});
+        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles, nullptr), {QString()});
     power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
     SetSavesRecord(QString());
 }

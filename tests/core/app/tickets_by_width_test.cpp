@@ -209,9 +209,8 @@ TEST_F(TicketsByWidthTest, AStartCutShortKeepsTheTicketsWhereTheyWereOrWholeAsid
     cuts.folders = {folder.Path()};
     cuts.files = &changeFiles;
     EXPECT_EQ(CutAtEveryPoint(cuts).join(", ").toStdString(),
-              "journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, kept Lottery_Set.ini, prepared "
-              "Tickets_Pick-4.Txt, prepared Lottery_Set.ini, ready, renamed Tickets_Pick-4.Txt, removed "
-              "Tickets.Txt, renamed Lottery_Set.ini, done, tidied");
+              "journal, kept Tickets_Pick-4.Txt, kept Lottery_Set.ini, second name Tickets.Txt, prepared "
+              "Lottery_Set.ini, ready, moved Tickets_Pick-4.Txt, renamed Lottery_Set.ini, done, tidied");
 }
 
 // A "Lottery_Set.ini" the program cannot use is the lottery load's to report: the start

@@ -22,7 +22,7 @@ using Step = ChangeSurvey::Step;
 std::vector<EntryState> EveryEntryState()
 {
     std::vector<EntryState> all;
-    for (const Kind kind : {Kind::Replace, Kind::Remove, Kind::Overwrite})
+    for (const Kind kind : {Kind::Replace, Kind::Remove, Kind::Overwrite, Kind::Move})
         for (const bool old : {true, false})
             for (const Mark mark : {Mark::Own, Mark::Gone})
                 for (const Target target :
@@ -33,9 +33,12 @@ std::vector<EntryState> EveryEntryState()
                             // its own state only where a file is replaced; a removal waits for
                             // nothing, and one of what was not there is as before when missing.
                             // A file written in place was there before, is never taken for
-                            // missing, and is told torn only beside its mark.
+                            // missing, and is told torn only beside its mark. A moved file is
+                            // told by its digest as a new file is, its source standing for the
+                            // waiting new file.
                             if ((old && mark == Mark::Gone && target == Target::Before) ||
-                                (target == Target::Missing && !(kind == Kind::Replace && old)) ||
+                                (target == Target::Missing &&
+                                 !((kind == Kind::Replace || kind == Kind::Move) && old)) ||
                                 (kind == Kind::Remove && waiting != Waiting::None) ||
                                 (kind == Kind::Remove && !old && target == Target::New) ||
                                 (kind == Kind::Overwrite && !old) ||
@@ -83,6 +86,7 @@ std::string Describe(const ChangeCase& c, const RecoveryDecision& d)
         out << " ["
             << (e.kind == Kind::Replace     ? "replace"
                 : e.kind == Kind::Overwrite ? "overwrite"
+                : e.kind == Kind::Move      ? "move"
                                             : "remove")
             << (e.old ? " old" : " none") << " mark=" << int(e.mark) << " target=" << int(e.target)
             << " waiting=" << int(e.waiting) << (e.unreadable ? " unreadable" : "") << "]";
@@ -201,7 +205,7 @@ TEST(ChangeDecision, EveryCombinationOfEntryStatesEndsWholeWithTrueWords)
                 failures.push_back(why + ": " + Describe(c, d));
         }
     }
-    EXPECT_EQ(states.size(), 132u);
+    EXPECT_EQ(states.size(), 210u);
     EXPECT_GT(rows, 100000);
     for (const std::string& f : failures)
         ADD_FAILURE() << f;
@@ -222,6 +226,12 @@ TEST(ChangeDecision, AChangeWhoseWayBackIsGoneGoesForwardOnlyWithItsOwnNewFiles)
     const EntryState tornAlone{Kind::Overwrite, true, Mark::Gone, Target::Other, Waiting::None, false};
     const EntryState writtenNoCopy{Kind::Overwrite, true, Mark::Gone, Target::New, Waiting::Own, false};
     const EntryState writtenWithCopy{Kind::Overwrite, true, Mark::Own, Target::New, Waiting::None, false};
+    // A file moved by rename: its source's name is what waits, until the move.
+    const EntryState movedWithMark{Kind::Move, false, Mark::Own, Target::New, Waiting::None, false};
+    const EntryState movedNoMark{Kind::Move, true, Mark::Gone, Target::New, Waiting::None, false};
+    const EntryState toMoveWithMark{Kind::Move, true, Mark::Own, Target::Before, Waiting::Own, false};
+    const EntryState toMoveNoMark{Kind::Move, true, Mark::Gone, Target::Other, Waiting::Own, false};
+    const EntryState sourceTaken{Kind::Move, true, Mark::Own, Target::Other, Waiting::Other, false};
     struct Row
     {
         const char* what;
@@ -272,6 +282,17 @@ TEST(ChangeDecision, AChangeWhoseWayBackIsGoneGoesForwardOnlyWithItsOwnNewFiles)
          {tornAlone, replacedWithCopy},
          Way::Keep,
          Why::NoWayOut},
+        {"one file moved, the next not yet", false, {movedWithMark, toMoveWithMark}, Way::Back, Why::None},
+        {"a file moved, its mark gone, the next still under its own name",
+         false,
+         {movedNoMark, toMoveNoMark},
+         Way::Forward,
+         Why::None},
+        {"a moved file's own name taken by another file since",
+         false,
+         {sourceTaken, movedWithMark},
+         Way::Keep,
+         Why::ChangedSince},
         {"files written in place, the tidying cut short after a copy went",
          false,
          {writtenNoCopy, writtenWithCopy},
