@@ -286,18 +286,31 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
 
 // Every sync of the program's in a switch is one a power cut needs: made a no-op in
 // turn, each leaves some state failing or something unsynced. SQLite's syncs of the
-// main database and its journal are listed, and are SQLite's to judge. The switch is one
-// of a single width: where tickets change places in "Data", the folder of the main
-// database, SQLite's own sync of that folder at the closing step's commit makes the
-// change's sync of it after the last rename one no state needs.
+// main database and its journal are listed, and are SQLite's to judge. Audited for a
+// switch of a single width, and for one that moves the tickets file aside: there SQLite's
+// own sync of "Data", the folder of the main database, at the closing step's commit makes
+// the change's sync of it after the last rename one no state needs.
 TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
 {
-    TempProgramFolder folder;
-    TestChangeFiles changeFiles;
-    const power_cut::SyncAudit audit =
-        power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles, nullptr), {QString()});
-    power_cut::ExpectEverySyncOfTheProgramNeeded(audit);
-    SetSavesRecord(QString());
+    const struct
+    {
+        const TicketsLayout* layout;
+        QStringList coveredBySqlite;
+    } cases[] = {
+        {nullptr, {}},
+        {&kLayouts[1],
+         {QStringLiteral("Data/ (folder), after \"renamed Lottery_Set.ini\" and the rename of "
+                         "Lottery_Set.ini.trellis-save-?????? over Lottery_Set.ini")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout ? c.layout->what : "no tickets");
+        TempProgramFolder folder;
+        TestChangeFiles changeFiles;
+        const power_cut::SyncAudit audit =
+            power_cut::AuditSyncs(SwitchUnderPowerCut(folder, changeFiles, c.layout), {QString()});
+        power_cut::ExpectEverySyncOfTheProgramNeeded(audit, c.coveredBySqlite);
+        SetSavesRecord(QString());
+    }
 }
 
 // The closing step of a switch fails while it copies the filters (the main database
