@@ -66,9 +66,10 @@ void ExchangeTicketsByWidth(FileChangeSet& change, const QString& appFolder, int
     const bool hasTickets = QFileInfo::exists(tickets);
     const bool hasFrom = QFileInfo::exists(keptFrom);
     const bool hasTo = QFileInfo::exists(keptTo);
-    // Where no name is both a source and a target, each file is moved by its name: on a
+    // Where nothing waits aside in the width left, each file is moved by its name (the
+    // tickets file's first, so that its name is free for the tickets that come back): on a
     // disk with hard links not a byte of it is copied.
-    if (!hasFrom && !(hasTickets && hasTo)) {
+    if (!hasFrom) {
         if (hasTickets)
             change.MoveOver(tickets, keptFrom);
         if (hasTo)

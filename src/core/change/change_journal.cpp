@@ -197,12 +197,20 @@ bool ReadBodyLine(const QByteArray& line, ChangeJournal* j, QString* problem)
                                                : Kind::Stage;
         if (!ReadEntry(kind, f, &e, problem))
             return false;
-        // One file is moved once: a second move of it, or one onto its own source's name in
-        // the same folder, would rename what the first already took away.
+        // One file is moved once, from a name no entry writes: a second move of it, or a move
+        // of what an entry put in place, would rename what the first already took away, and
+        // a chain of moves would turn back on itself. A name a move frees is taken only by a
+        // later move, keeping nothing of it (the file that left it is the first move's).
         for (const Entry& other : std::as_const(j->entries)) {
-            if (kind == Kind::Move && other.kind == Kind::Move && other.folder == e.folder &&
-                other.source == e.source) {
-                *problem = QStringLiteral("It moves one file twice: %1").arg(OneLine(e.source, 200));
+            if (other.folder != e.folder)
+                continue;
+            const bool movedTwice =
+                kind == Kind::Move && other.kind == Kind::Move && other.source == e.source;
+            const bool movesATarget = kind == Kind::Move && other.name == e.source;
+            const bool takesAFreedName = other.kind == Kind::Move && other.source == e.name;
+            if (movedTwice || movesATarget || (takesAFreedName && (kind != Kind::Move || e.old))) {
+                *problem = QStringLiteral("It moves one file twice: %1")
+                               .arg(OneLine(movedTwice || movesATarget ? e.source : e.name, 200));
                 return false;
             }
         }
@@ -295,6 +303,16 @@ bool IsTornNextRecord(const QByteArray& tail, const ChangeJournal& j)
 }
 
 } // namespace
+
+int ChangeJournal::FreedBefore(std::size_t i) const
+{
+    const Entry& e = entries[i];
+    for (std::size_t k = 0; k < i; ++k)
+        if (entries[k].kind == Entry::Kind::Move && entries[k].folder == e.folder &&
+            entries[k].source == e.name)
+            return int(k);
+    return -1;
+}
 
 QByteArray ChangeJournal::BodyBytes()
 {

@@ -95,6 +95,11 @@ struct ChangeJournal
     static constexpr std::size_t kMostEntries = 64;
     static constexpr qsizetype kMostFolders = 8;
 
+    // The earlier move whose source is entry i's target, or -1: a move can take a name
+    // that an earlier move of the same change frees (a file that leaves its name as another
+    // comes to it), which then counts as free before the change for entry i.
+    int FreedBefore(std::size_t i) const;
+
     // The body with its check (sets bodyCheck).
     QByteArray BodyBytes();
     QByteArray ReadyRecord() const;
@@ -116,12 +121,12 @@ struct ChangeJournal
     // clean relative or absolute paths, every scratch file and mark carries the program's
     // scratch name of its own kind for its target, a Stage entry lies in the program
     // folder, and a Move's source is a plain name beside its target that is no scratch
-    // name of the program's, the source of no other entry and not its own target. Only the
-    // last record may be torn (an append a power cut cut short, which nothing relied on);
-    // any other flaw makes the whole record Damaged.
-    // earlierKey: the key an earlier version signed its records with, asked for only
-    // when the record is one of that version's (empty when there is none).
-    // Damaged and Refused: *problem says why.
+    // name of the program's, the source of no other entry and the target of none; a
+    // target named as an earlier move's source is a later move's, with no file kept (the
+    // name counts as free). Only the last record may be torn (an append a power cut cut short, which nothing
+    // relied on); any other flaw makes the whole record Damaged. earlierKey: the key an earlier version
+    // signed its records with, asked for only when the record is one of that version's (empty when there is
+    // none). Damaged and Refused: *problem says why.
     static ReadResult Read(const QByteArray& bytes, ChangeJournal* journal, QString* problem,
                            const std::function<QByteArray()>& earlierKey = {});
 };

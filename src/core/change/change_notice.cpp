@@ -40,6 +40,16 @@ QStringList Compared(const ChangeJournal& j, const std::vector<EntryState>& stat
         if (e.kind == ChangeJournal::Entry::Kind::Move && s.target == Target::New) {
             // Its way back is a rename, which only a free name takes.
             const QString source = target.left(target.size() - e.name.size()) + e.source;
+            if (const int k = j.FreedBefore(std::size_t(entryOf[i])); k >= 0) {
+                const QString away =
+                    target.left(target.size() - e.name.size()) + j.entries[std::size_t(k)].name;
+                lines << QStringLiteral(
+                             "%1: holds the file %2, moved here by the change; the file from before "
+                             "the change was moved to %3. To have both as they were, rename %1 "
+                             "back to %2, then %3 to %1.")
+                             .arg(target, source, away);
+                continue;
+            }
             lines << (s.old ? QStringLiteral("%1: holds the file %3, moved here by the change; the file from "
                                              "before the change is %2 beside it. To have both as they were, "
                                              "rename %1 back to %3 first.")

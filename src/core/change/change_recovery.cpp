@@ -441,7 +441,10 @@ QStringList SettleLeftoverMarks(const QString& programFolder)
                 continue;
             const FileLook now = LookAt(fd, folder, target, false);
             bool same = false;
-            if (now.is == FileLook::Is::Missing) {
+            if (now.is == FileLook::Is::Missing || mark.size == 0) {
+                // An empty mark holds nothing to put back, whatever its name holds now: a
+                // record lost to a power cut is one that never reached "ready", so nothing
+                // was put in place (and a name a move was to free still holds its file).
                 same = mark.size == 0;
             } else if (now.Regular()) {
                 // Files of different sizes differ, and one file under two names is the same.

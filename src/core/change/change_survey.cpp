@@ -194,6 +194,29 @@ ChangeSurvey SurveyChange(const ChangeJournal& j, const ChangePlaces& p, const C
             look.source = OnlyOwn(LookAt(fd, folder, e.source, true, &look.target));
         survey.entries.push_back(look);
     }
+    // A name one move frees and a later one takes is looked at once for both: the file
+    // under it is the later move's where that has moved in (its digest, its source's name
+    // free or the same file), and then counts as gone for the first move's source; else it
+    // is the first move's, not yet moved (before "ready" nothing has), and the name counts
+    // as free for the later move, as the change found it.
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        const int k = j.FreedBefore(i);
+        if (k < 0)
+            continue;
+        const ChangeJournal::Entry& later = j.entries[i];
+        const ChangeJournal::Entry& first = j.entries[std::size_t(k)];
+        ChangeSurvey::EntryLook& taking = survey.entries[i];
+        ChangeSurvey::EntryLook& leaving = survey.entries[std::size_t(k)];
+        const FileLook& name = taking.target;
+        if (!name.Regular())
+            continue;
+        const bool laterMovedIn = !later.fresh.isEmpty() && name.digest == later.fresh &&
+                                  (taking.source.is == FileLook::Is::Missing || taking.source.SameFile(name));
+        if (laterMovedIn)
+            leaving.source = FileLook{};
+        else if (!j.ready || (!first.fresh.isEmpty() && name.digest == first.fresh))
+            taking.target = FileLook{};
+    }
     if (j.ready && !j.done && !j.stepKind.isEmpty()) {
         try {
             if (!steps.committed)

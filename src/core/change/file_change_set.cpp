@@ -240,6 +240,12 @@ std::size_t FileChangeSet::Add(Kind kind, const QString& target)
     entry.scratch = nameOf(kind == Kind::Stage ? ScratchKind::Staged : ScratchKind::NewContent);
     if (kind != Kind::Stage)
         entry.mark = nameOf(ScratchKind::KeptCopy);
+    // A name an earlier move frees is taken only by another move.
+    for (const Entry& other : std::as_const(m_record.entries))
+        if (kind != Kind::Move && other.kind == Kind::Move && other.folder == entry.folder &&
+            other.source == entry.name)
+            RaiseWriteError(
+                path, QStringLiteral("A change moves this file away; only another move takes its name."));
     m_record.entries.push_back(entry);
     m_contents.emplace_back();
     return m_record.entries.size() - 1;
@@ -276,7 +282,19 @@ void FileChangeSet::MoveOver(const QString& source, const QString& target)
         RaiseWriteError(source,
                         QStringLiteral("A change moves a file only to another name in its own folder."));
     const std::size_t index = Add(Kind::Move, target);
-    m_record.entries[index].source = from.fileName();
+    Entry& e = m_record.entries[index];
+    e.source = from.fileName();
+    // What a reader would refuse: one file moved twice, or a file an entry puts in place moved.
+    for (std::size_t k = 0; k < index; ++k) {
+        const Entry& other = m_record.entries[k];
+        if (other.folder == e.folder &&
+            (other.name == e.source || (other.kind == Kind::Move && other.source == e.source))) {
+            m_record.entries.pop_back();
+            m_contents.pop_back();
+            RaiseWriteError(source,
+                            QStringLiteral("A change moves a file once, from a name it leaves alone."));
+        }
+    }
 }
 
 void FileChangeSet::Remove(const QString& target)
@@ -321,6 +339,11 @@ void FileChangeSet::CheckTargets()
     for (Entry& e : m_record.entries) {
         if (e.kind == Kind::Stage)
             continue;
+        // A name an earlier move frees: its file is that move's, kept by its second name.
+        if (m_record.FreedBefore(std::size_t(&e - m_record.entries.data())) >= 0) {
+            e.old = false;
+            continue;
+        }
         const QString target = PathOf(e, e.name);
         struct stat st
         {
@@ -635,6 +658,13 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
                 RaiseWriteError(source, QStringLiteral("It was changed by something else meanwhile."));
             RenameOver(source, target);
             m_places.PassPoint(QStringLiteral("moved ") + e.name);
+            // The freed name is durably free before a later move takes it: a disk that kept
+            // that rename and lost this one would leave the name to neither file's way back.
+            for (std::size_t k = i + 1; k < m_record.entries.size(); ++k)
+                if (m_record.FreedBefore(k) == int(i)) {
+                    SyncFolder(m_places.Folder(e));
+                    break;
+                }
         } else if (e.kind == Kind::Remove) {
             RemoveIfPresent(target);
             m_places.PassPoint(QStringLiteral("removed ") + e.name);

@@ -101,33 +101,38 @@ void MakeChosenSet(const QString& appFolder)
 // The Pick-4 lottery's tickets in the tickets file, and the tickets Pick-3 left aside.
 const QByteArray kFourWide = "1k2k3k4ktw5k6k7k8kywp";
 const QByteArray kThreeWide = "1k2k3ktwp";
-const QStringList kTicketFiles = {QStringLiteral("Data/Tickets.Txt"),
-                                  QStringLiteral("Data/Tickets_Pick-3.Txt"),
-                                  QStringLiteral("Data/Tickets_Pick-4.Txt")};
+const QStringList kTicketFiles = {
+    QStringLiteral("Data/Tickets.Txt"), QStringLiteral("Data/Tickets_Pick-3.Txt"),
+    QStringLiteral("Data/Tickets_Pick-4.Txt"), QStringLiteral("Data/Tickets_Pick-4 (2).Txt")};
 
 // Which of the files of tickets there are before the switch: the Pick-4 game's in the
-// tickets file and Pick-3's aside (a name is then both the source of one file and the
-// target of another), or only one of them (each file then moves by its name).
+// tickets file and Pick-3's aside (the tickets file's name is then freed by one move and
+// taken by the next), only one of them (one move), or besides those Pick-4 tickets aside
+// too, as a folder of an earlier version can hold (they are kept under a free name, and
+// the files change places by copies).
 struct TicketsLayout
 {
     const char* what;
-    bool current, aside;
+    bool current, aside, leftAside;
 };
 const TicketsLayout kLayouts[] = {
-    {"tickets of both widths", true, true},
-    {"only the tickets of the game left", true, false},
-    {"only the tickets of the game chosen", false, true},
+    {"tickets of both widths", true, true, false},
+    {"only the tickets of the game left", true, false, false},
+    {"only the tickets of the game chosen", false, true, false},
+    {"tickets of both widths and the game left's aside too", true, true, true},
 };
+const QByteArray kLeftAside = "9k9k9k9ktwp";
 
 void WriteTickets(const TempProgramFolder& folder, const TicketsLayout& layout = kLayouts[0])
 {
-    QFile::remove(folder.File(kTicketFiles[0]));
-    QFile::remove(folder.File(kTicketFiles[1]));
+    for (const QString& name : kTicketFiles)
+        QFile::remove(folder.File(name));
     if (layout.current)
         folder.Write(kTicketFiles[0], kFourWide);
     if (layout.aside)
         folder.Write(kTicketFiles[1], kThreeWide);
-    QFile::remove(folder.File(kTicketFiles[2]));
+    if (layout.leftAside)
+        folder.Write(kTicketFiles[2], kLeftAside);
 }
 
 // The files of tickets there are, by name.
@@ -161,17 +166,21 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
     const QByteArray ini = folder.Read(QStringLiteral("Lottery_Set.ini"));
     const QByteArray mainDb = folder.Read(QStringLiteral("Data/Corvandrel_data.mdb"));
     const char* const expectedPoints[] = {
-        "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, kept "
-        "Tickets_Pick-3.Txt, "
-        "kept Lottery_Set.ini, prepared Tickets_Pick-4.Txt, prepared Tickets.Txt, prepared Lottery_Set.ini, "
-        "ready, renamed Tickets_Pick-4.Txt, renamed Tickets.Txt, removed Tickets_Pick-3.Txt, renamed "
-        "Lottery_Set.ini, closing step, done, tidied",
+        "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Tickets.Txt, kept Lottery_Set.ini, "
+        "second name Tickets.Txt, second name Tickets_Pick-3.Txt, prepared Lottery_Set.ini, ready, moved "
+        "Tickets_Pick-4.Txt, moved Tickets.Txt, renamed Lottery_Set.ini, closing step, done, tidied",
         "staged Filters_Data.mdb, journal, kept Tickets_Pick-4.Txt, kept Lottery_Set.ini, second name "
         "Tickets.Txt, prepared Lottery_Set.ini, ready, moved Tickets_Pick-4.Txt, renamed Lottery_Set.ini, "
         "closing step, done, tidied",
         "staged Filters_Data.mdb, journal, kept Tickets.Txt, kept Lottery_Set.ini, second name "
         "Tickets_Pick-3.Txt, prepared Lottery_Set.ini, ready, moved Tickets.Txt, renamed Lottery_Set.ini, "
         "closing step, done, tidied",
+        "staged Filters_Data.mdb, journal, kept Tickets_Pick-4 (2).Txt, kept Tickets_Pick-4.Txt, kept "
+        "Tickets.Txt, kept Tickets_Pick-3.Txt, kept Lottery_Set.ini, prepared Tickets_Pick-4 (2).Txt, "
+        "prepared "
+        "Tickets_Pick-4.Txt, prepared Tickets.Txt, prepared Lottery_Set.ini, ready, renamed Tickets_Pick-4 "
+        "(2).Txt, renamed Tickets_Pick-4.Txt, renamed Tickets.Txt, removed Tickets_Pick-3.Txt, renamed "
+        "Lottery_Set.ini, closing step, done, tidied",
     };
 
     for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
@@ -223,6 +232,10 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
             EXPECT_EQ(folder.Read(kTicketFiles[2]), kFourWide);
         }
         EXPECT_FALSE(QFileInfo::exists(folder.File(kTicketFiles[1])));
+        EXPECT_EQ(QFileInfo::exists(folder.File(kTicketFiles[3])), layout.leftAside);
+        if (layout.leftAside) {
+            EXPECT_EQ(folder.Read(kTicketFiles[3]), kLeftAside);
+        }
         EXPECT_EQ(Results(app), QStringLiteral("0:Sample Pick-3")); // the old lottery's results go with it
         for (const QString& row : WorkingFilters(app))
             EXPECT_TRUE(row.endsWith(QStringLiteral(":1 2 3:Pick-3 set"))) << row.toStdString();
