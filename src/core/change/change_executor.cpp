@@ -249,13 +249,6 @@ void GoForward(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey
                          if (!IsNameOf(fd, e.name, file))
                              throw ChangedSinceSurvey{folder + QLatin1Char('/') + e.source};
                          p.PassPoint(QStringLiteral("moved ") + e.name);
-                         // The freed name durably free before a later move takes it.
-                         const std::size_t i = std::size_t(&e - j.entries.data());
-                         for (std::size_t k = i + 1; k < j.entries.size(); ++k)
-                             if (j.FreedBefore(k) == int(i)) {
-                                 SyncFolder(folder);
-                                 break;
-                             }
                      } else if (e.kind == Kind::Replace) {
                          // Only the change's own new file goes in, checked now on the file moved.
                          const int file = OpenAsSurveyed(fd, folder, e.scratch, look.scratch, e.fresh);

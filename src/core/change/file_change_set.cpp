@@ -658,13 +658,6 @@ void FileChangeSet::PutInPlace(const ChangeSteps& steps)
                 RaiseWriteError(source, QStringLiteral("It was changed by something else meanwhile."));
             RenameOver(source, target);
             m_places.PassPoint(QStringLiteral("moved ") + e.name);
-            // The freed name is durably free before a later move takes it: a disk that kept
-            // that rename and lost this one would leave the name to neither file's way back.
-            for (std::size_t k = i + 1; k < m_record.entries.size(); ++k)
-                if (m_record.FreedBefore(k) == int(i)) {
-                    SyncFolder(m_places.Folder(e));
-                    break;
-                }
         } else if (e.kind == Kind::Remove) {
             RemoveIfPresent(target);
             m_places.PassPoint(QStringLiteral("removed ") + e.name);
