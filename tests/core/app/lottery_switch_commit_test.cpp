@@ -300,7 +300,7 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
 // Every sync of the program's in a switch is one a power cut needs: made a no-op in
 // turn, each leaves some state failing or something unsynced. SQLite's syncs of the
 // main database and its journal are listed, and are SQLite's to judge. Audited for a
-// switch of a single width, and for one that moves the tickets file aside: there SQLite's
+// switch of a single width, and for those that move the tickets by name: there SQLite's
 // own sync of "Data", the folder of the main database, at the closing step's commit makes
 // the change's sync of it after the last rename one no state needs.
 TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
@@ -311,6 +311,9 @@ TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
         QStringList coveredBySqlite;
     } cases[] = {
         {nullptr, {}},
+        {&kLayouts[0],
+         {QStringLiteral("Data/ (folder), after \"renamed Lottery_Set.ini\" and the rename of "
+                         "Lottery_Set.ini.trellis-save-?????? over Lottery_Set.ini")}},
         {&kLayouts[1],
          {QStringLiteral("Data/ (folder), after \"renamed Lottery_Set.ini\" and the rename of "
                          "Lottery_Set.ini.trellis-save-?????? over Lottery_Set.ini")}},

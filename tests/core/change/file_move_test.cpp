@@ -214,7 +214,20 @@ TEST(ChangeJournalMove, AMoveReadsBackAndOnlyAPlainFileOfTheUsersIsMoved)
     EXPECT_EQ(read.entries[0].kind, ChangeJournal::Entry::Kind::Move);
     EXPECT_EQ(read.entries[0].source, QStringLiteral("a.txt"));
     EXPECT_EQ(read.entries[0].fresh, QByteArray(32, 'a'));
+    // A name one move frees, taken by the next: read back, the second told so.
+    const QString aMark = QStringLiteral("a.txt.trellis-kept-abc123");
+    ASSERT_EQ(ChangeJournal::Read(bytes({Move("b.txt", "a.txt", mark), Move("a.txt", "c.txt", aMark)}), &read,
+                                  &problem),
+              ChangeJournal::ReadResult::Usable)
+        << problem.toStdString();
+    EXPECT_EQ(read.FreedBefore(0), -1);
+    EXPECT_EQ(read.FreedBefore(1), 0);
 
+    ChangeJournal::Entry replace = Move("a.txt", "", aMark);
+    replace.kind = ChangeJournal::Entry::Kind::Replace;
+    replace.source.clear();
+    ChangeJournal::Entry keeping = Move("a.txt", "c.txt", aMark);
+    keeping.old = true;
     const struct
     {
         const char* what;
@@ -228,6 +241,11 @@ TEST(ChangeJournalMove, AMoveReadsBackAndOnlyAPlainFileOfTheUsersIsMoved)
         {"no source", {Move("b.txt", "", mark)}},
         {"one file moved twice",
          {Move("b.txt", "a.txt", mark), Move("c.txt", "a.txt", QStringLiteral("c.txt.trellis-kept-abc123"))}},
+        {"a freed name taken by a new file", {Move("b.txt", "a.txt", mark), replace}},
+        {"a freed name taken keeping a copy", {Move("b.txt", "a.txt", mark), keeping}},
+        {"a file put in place moved on",
+         {Move("b.txt", "a.txt", mark), Move("d.txt", "b.txt", QStringLiteral("d.txt.trellis-kept-abc123"))}},
+        {"a chain turned back on itself", {Move("b.txt", "a.txt", mark), Move("a.txt", "b.txt", aMark)}},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
