@@ -36,7 +36,7 @@ QString ChangedSince(const QString& target)
 } // namespace
 
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
-                    const QString& copyName, bool byCopy)
+                    const QString& copyName, bool byCopy, const std::function<void()>& beforeCopy)
 {
     // Both names lie in one folder, opened once: the file looked at is the file linked or
     // copied, never one a link under its name leads to.
@@ -91,6 +91,8 @@ void MakeSecondName(const ChangeFiles& files, const QString& from, const QString
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
         changed();
+    if (beforeCopy)
+        beforeCopy();
     FileReplacement copy(target, QString(), copyName, own);
     WriteOpenFileContents(copy, fd, from, opened.st_size);
     copy.Release();

@@ -3,6 +3,7 @@
 #include "change/change_files.h"
 #include "change/change_journal.h"
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,8 @@ void TidyChange(const ChangeJournal& j, const ChangePlaces& p, const QString& jo
 // lie in one folder; from is looked at without following a link, and what is linked or
 // copied is the file looked at (raises when something else came under its name).
 // byCopy: a copy whatever the disk, for a file that is written in place (a link would
-// change with it).
+// change with it). beforeCopy, where given, runs once a copy is to be made, before its
+// first byte is written.
 void MakeSecondName(const ChangeFiles& files, const QString& from, const QString& target,
-                    const QString& copyName, bool byCopy = false);
+                    const QString& copyName, bool byCopy = false,
+                    const std::function<void()>& beforeCopy = {});

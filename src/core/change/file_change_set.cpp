@@ -407,6 +407,18 @@ void FileChangeSet::WriteJournal()
     m_places.PassPoint(QStringLiteral("journal"));
 }
 
+void FileChangeSet::JournalNameDurable()
+{
+    // A copy written under a mark's name can be cut short half written. A start must find
+    // the record that names it then, or it would take the half copy for a file's copy
+    // from before a change whose record is gone, and keep it: where a copy is made (a disk
+    // without hard links), the journal's name is made durable before its first byte.
+    if (m_journalNameSynced)
+        return;
+    SyncFolderHolding(m_journalPath);
+    m_journalNameSynced = true;
+}
+
 void FileChangeSet::MakeMarks()
 {
     for (const QString& folder : std::as_const(m_record.folders)) {
@@ -428,7 +440,8 @@ void FileChangeSet::MakeMarks()
         if (m_phases)
             m_phases->Next(m_costs[std::size_t(&e - m_record.entries.data())].kept);
         if (e.old)
-            MakeSecondName(*m_places.files, target, target, mark, e.kind == Kind::Overwrite);
+            MakeSecondName(*m_places.files, target, target, mark, e.kind == Kind::Overwrite,
+                           [this] { JournalNameDurable(); });
         else
             MakeEmptyFile(mark);
         m_made << mark;
@@ -546,7 +559,8 @@ void FileChangeSet::WriteNewFiles()
             // old one apart), and a power cut that keeps only the freeing must not leave the
             // file under no name. A hard link where the disk has them, else a copy.
             m_made << PathOf(e, e.scratch);
-            MakeSecondName(*m_places.files, source, PathOf(e, e.name), PathOf(e, e.scratch));
+            MakeSecondName(*m_places.files, source, PathOf(e, e.name), PathOf(e, e.scratch), false,
+                           [this] { JournalNameDurable(); });
             m_places.PassPoint(QStringLiteral("second name ") + e.source);
             continue;
         }

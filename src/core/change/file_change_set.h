@@ -124,6 +124,8 @@ private:
     void CheckTargets();
     void WriteJournal();
     void MakeMarks();
+    // Syncs the folder holding the journal, once, where that is not done already.
+    void JournalNameDurable();
     void WriteNewFiles();
     // Another change's mark that may go, as it was looked at.
     struct SettledMark

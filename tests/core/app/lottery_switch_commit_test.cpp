@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,12 +288,21 @@ power_cut::Command SwitchUnderPowerCut(TempProgramFolder& folder, TestChangeFile
 // no scratch file or journal left, and nothing stays unsynced.
 TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 {
-    for (const TicketsLayout& layout : kLayouts) {
-        SCOPED_TRACE(layout.what);
+    // Every layout on a disk with hard links; the one whose tickets both move, on one
+    // without them too (kept copies and second names are then copies, which a cut can
+    // leave half written).
+    std::vector<std::pair<const TicketsLayout*, bool>> cases;
+    for (const TicketsLayout& layout : kLayouts)
+        cases.emplace_back(&layout, true);
+    cases.emplace_back(&kLayouts[0], false);
+    for (const auto& [layout, byLink] : cases) {
+        SCOPED_TRACE(layout->what);
+        SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
         TempProgramFolder folder;
         TestChangeFiles changeFiles;
+        changeFiles.keptCopiesByLink = byLink;
         const power_cut::Outcome o =
-            power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder, changeFiles, &layout));
+            power_cut::CutPowerEverywhere(SwitchUnderPowerCut(folder, changeFiles, layout));
         power_cut::ExpectWholeAfterEveryPowerCut(o);
         SetSavesRecord(QString());
     }

@@ -130,13 +130,12 @@ TEST_F(FileMoveTest, ACutAtAnyPointEndsWhollyOldOrWhollyNewOnEveryDisk)
 // the whole old set or the whole new one. Such a disk keeps or loses each name of a folder
 // on its own, so a rename is two changes (a FAT folder writes the new entry and frees the
 // old one apart): the moved file's second name is what no cut can take.
-// Kept copies by hard link, as the program folder's other changes are tested: by copy, a
-// cut before "ready" can leave a half-written kept copy whose record was never synced,
-// which the start keeps and names.
+// Kept copies and second names by hard link and by copy: a copy can be cut short half
+// written, and its record is then durable for the start to tell it from a file's copy.
 TEST_F(FileMoveTest, APowerCutAtAnyPointEndsWhollyOldOrWhollyNew)
 {
     Roots() = {program};
-    for (const bool byLink : {true}) {
+    for (const bool byLink : {true, false}) {
         SCOPED_TRACE(byLink ? "kept copies by hard link" : "kept copies by copy");
         changeFiles.keptCopiesByLink = byLink;
         const power_cut::Outcome o = power_cut::CutPowerEverywhere({{program, outside},
