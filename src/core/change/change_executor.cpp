@@ -277,7 +277,10 @@ void GoBack(const ChangeJournal& j, const ChangePlaces& p, const ChangeSurvey& s
                  [&](const Entry& e, const ChangeSurvey::EntryLook& look, const EntryState& state) {
                      const bool changed = state.target == Target::New || state.target == Target::Missing ||
                                           state.target == Target::Torn;
-                     if (e.kind != Kind::Move && (state.mark != EntryState::Mark::Own || !changed))
+                     // A move acts, as every entry does, only while its own mark is there: a record
+                     // that came back after its command ran again names files that are no longer
+                     // its to move.
+                     if (state.mark != EntryState::Mark::Own || (e.kind != Kind::Move && !changed))
                          return;
                      const QString folder = p.Folder(e);
                      const int fd = FolderOf(folders, folder);

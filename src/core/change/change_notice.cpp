@@ -60,6 +60,24 @@ QStringList Compared(const ChangeJournal& j, const std::vector<EntryState>& stat
                                   .arg(target, source));
             continue;
         }
+        if (e.kind == ChangeJournal::Entry::Kind::Move && s.target != Target::Before) {
+            // Where the record cannot tell (its digests damaged) or the file is not there yet:
+            // what the change moves, so that every file can be found by its name.
+            const QString source = target.left(target.size() - e.name.size()) + e.source;
+            if (const int k = j.FreedBefore(std::size_t(entryOf[i])); k >= 0)
+                lines << QStringLiteral("%1: the change moves %2 here, and the file that was here to %3.")
+                             .arg(target, source,
+                                  target.left(target.size() - e.name.size()) +
+                                      j.entries[std::size_t(k)].name);
+            else if (s.old)
+                lines << QStringLiteral("%1: the change moves %2 here; the file from before the change is %3 "
+                                        "beside it.")
+                             .arg(target, source, f.marks[i]);
+            else
+                lines << QStringLiteral("%1: the change moves %2 here (there was no such file before it).")
+                             .arg(target, source);
+            continue;
+        }
         if (s.target == Target::Before)
             lines << QStringLiteral("%1: as it was before the change.").arg(target);
         else if (s.old && s.target == Target::New)

@@ -92,7 +92,9 @@ TEST_F(ChangeScenarios, AJournalThatComesBackAfterItsCommandRanAgainActsOnNothin
         const int ready = int(points.indexOf(QStringLiteral("ready")));
         const int done = int(points.indexOf(QStringLiteral("done")));
         ASSERT_TRUE(ready >= 2 && done > ready + 1) << Joined(points);
-        ASSERT_TRUE(points.value(ready + 1).startsWith(QStringLiteral("renamed "))) << Joined(points);
+        ASSERT_TRUE(points.value(ready + 1).startsWith(QStringLiteral("renamed ")) ||
+                    points.value(ready + 1).startsWith(QStringLiteral("moved ")))
+            << Joined(points);
         for (const auto& kill : kills) {
             SCOPED_TRACE(kill.name);
             c.reset();
@@ -172,7 +174,9 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
         int secondRename = -1;
         for (int at = int(points.indexOf(QStringLiteral("ready"))) + 1, renames = 0;
              at > 0 && at < points.size() && secondRename < 0; ++at) {
-            if (points[at].startsWith(QStringLiteral("renamed ")) && ++renames == 2)
+            if ((points[at].startsWith(QStringLiteral("renamed ")) ||
+                 points[at].startsWith(QStringLiteral("moved "))) &&
+                ++renames == 2)
                 secondRename = at;
         }
         ASSERT_GT(secondRename, 0) << Joined(points);
@@ -217,6 +221,10 @@ TEST_F(ChangeScenarios, AJournalDamagedAfterTheRenamesKeepsEveryOldFile)
                         ++copies;
                         keptWhole = keptWhole || otherBytes == bytes;
                     }
+                    // A file the change moves: under another name the notice gives.
+                    const QString inFolder = other.mid(other.indexOf(QLatin1Char('/')) + 1);
+                    keptWhole =
+                        keptWhole || (otherBytes == bytes && other != name && notice.contains(inFolder));
                 }
                 EXPECT_TRUE(inPlace || keptWhole) << "the old bytes of " << name.toStdString() << " are gone";
                 EXPECT_LE(copies, 1) << name.toStdString();
