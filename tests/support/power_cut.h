@@ -23,6 +23,20 @@
 
 namespace power_cut {
 
+// Whether this build runs under the address sanitizer, which makes every state several
+// times slower to start on: a test with many cases of one path may sample them there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderSanitizers = true;
+#else
+constexpr bool kUnderSanitizers = false;
+#endif
+#else
+constexpr bool kUnderSanitizers = false;
+#endif
+
 // Whose a file or folder is: its owner, group and permissions, and the owner a kept copy
 // notes for an undo (an extended attribute), all kept in its inode. A change of them is
 // durable only by a sync of the file itself with fsync: fdatasync and a sync of the

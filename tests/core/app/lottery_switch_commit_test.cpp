@@ -112,16 +112,20 @@ const QStringList kTicketFiles = {
 // taken by the next), only one of them (one move), or besides those Pick-4 tickets aside
 // too, as a folder of an earlier version can hold (they are kept under a free name, and
 // the files change places by copies).
+// Under the sanitizers, whose every state is several times slower, the tests that run each
+// layout leave out those of a single move: each is a part of the chain, and a move alone
+// has its own tests.
 struct TicketsLayout
 {
     const char* what;
     bool current, aside, leftAside;
+    bool single; // one file moves
 };
 const TicketsLayout kLayouts[] = {
-    {"tickets of both widths", true, true, false},
-    {"only the tickets of the game left", true, false, false},
-    {"only the tickets of the game chosen", false, true, false},
-    {"tickets of both widths and the game left's aside too", true, true, true},
+    {"tickets of both widths", true, true, false, false},
+    {"only the tickets of the game left", true, false, false, true},
+    {"only the tickets of the game chosen", false, true, false, true},
+    {"tickets of both widths and the game left's aside too", true, true, true, false},
 };
 const QByteArray kLeftAside = "9k9k9k9ktwp";
 
@@ -187,6 +191,8 @@ TEST(LotterySwitchCommit, ACutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne)
 
     for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
         const TicketsLayout& layout = kLayouts[l];
+        if (power_cut::kUnderSanitizers && layout.single)
+            continue;
         SCOPED_TRACE(layout.what);
         TestChangeFiles changeFiles;
         Cuts cuts;
@@ -293,7 +299,8 @@ TEST(LotterySwitchCommit, APowerCutAtAnyPointLeavesTheOldLotteryOrTheWholeNewOne
     // leave half written).
     std::vector<std::pair<const TicketsLayout*, bool>> cases;
     for (const TicketsLayout& layout : kLayouts)
-        cases.emplace_back(&layout, true);
+        if (!power_cut::kUnderSanitizers || !layout.single)
+            cases.emplace_back(&layout, true);
     cases.emplace_back(&kLayouts[0], false);
     for (const auto& [layout, byLink] : cases) {
         SCOPED_TRACE(layout->what);
@@ -330,6 +337,8 @@ TEST(LotterySwitchCommit, EverySyncOfTheSwitchIsNeededByAPowerCut)
                          "Lottery_Set.ini.trellis-save-?????? over Lottery_Set.ini")}},
     };
     for (const auto& c : cases) {
+        if (power_cut::kUnderSanitizers && c.layout && c.layout->single)
+            continue;
         SCOPED_TRACE(c.layout ? c.layout->what : "no tickets");
         TempProgramFolder folder;
         TestChangeFiles changeFiles;
